@@ -1,0 +1,431 @@
+#include "engine/CCheat.h"
+
+#include "engine/DataLine.h"
+#include "engine/IniFile.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/win32/Profile.h"
+
+#include <utility>
+
+namespace {
+
+const char* const kCategoryNames[CCheat::CategoryCount] = {
+    "00:God Hand",
+    "01:Player Faculty",
+    "02:Stage Property",
+    "03:Stage Visible",
+    "04:Environment Define",
+    "05:Debug",
+    "06:Map Edit",
+    "07:Game Play",
+    "08:Training/Title",
+    "09:Application",
+    "10:Camera",
+    "11:System Visible",
+    "12:Sound",
+};
+
+struct SwitchRow {
+    int category;
+    int id;
+    const char* name;
+    BOOL enabled;
+    int value;
+};
+
+// The built-in switches with their defaults, in registry order.
+const SwitchRow kSwitchTable[] = {
+    // 00:God Hand
+    {0, CheatId::WORLDSTOP, "WORLDSTOP", 0, -1},
+    {0, CheatId::STAGECOMPLETE, "STAGECOMPLETE", 0, -1},
+    {0, CheatId::GOTOTITLE, "GOTOTITLE", 0, -1},
+    {0, CheatId::MESSAGERECORD, "MESSAGERECORD", 0, -1},
+    {0, CheatId::STATECLEANUP, "STATECLEANUP", 0, -1},
+    {0, CheatId::FILESAVE, "FILESAVE", 0, -1},
+    {0, CheatId::FILELOAD, "FILELOAD", 0, -1},
+    {0, CheatId::ITEMUSE, "ITEMUSE", 0, -1},
+
+    // 01:Player Faculty
+    {1, CheatId::IMMOTAL, "IMMOTAL", 0, -1},
+    {1, CheatId::COCKPITVIEW, "COCKPITVIEW", 0, 100},
+    {1, CheatId::CRIFFHANGDISTANCE, "CRIFFHANGDISTANCE", 1, 37},
+    {1, CheatId::SCREENMOVE, "SCREENMOVE", 0, -1},
+
+    // 02:Stage Property
+    {2, CheatId::GRIPFACTOR, "GRIPFACTOR", 1, 100},
+    {2, CheatId::GRAVITYFACTOR, "GRAVITYFACTOR", 1, 100},
+    {2, CheatId::MAXSLIPPOWER, "MAXSLIPPOWER", 1, 30},
+    {2, CheatId::WORLDSCALE, "WORLDSCALE", 1, 5},
+
+    // 03:Stage Visible
+    {3, CheatId::STAGEDIRLIGHTX, "STAGEDIRLIGHTX", 1, 0},
+    {3, CheatId::STAGEDIRLIGHTY, "STAGEDIRLIGHTY", 1, -100},
+    {3, CheatId::STAGEDIRLIGHTZ, "STAGEDIRLIGHTZ", 1, 0},
+    {3, CheatId::STAGEDIRLIGHTR, "STAGEDIRLIGHTR", 1, 100},
+    {3, CheatId::STAGEDIRLIGHTG, "STAGEDIRLIGHTG", 1, 100},
+    {3, CheatId::STAGEDIRLIGHTB, "STAGEDIRLIGHTB", 1, 100},
+    {3, CheatId::STAGEDIFFUSER, "STAGEDIFFUSER", 1, 100},
+    {3, CheatId::STAGEDIFFUSEG, "STAGEDIFFUSEG", 1, 100},
+    {3, CheatId::STAGEDIFFUSEB, "STAGEDIFFUSEB", 1, 100},
+    {3, CheatId::STAGEAMBIENTR, "STAGEAMBIENTR", 1, 10},
+    {3, CheatId::STAGEAMBIENTG, "STAGEAMBIENTG", 1, 10},
+    {3, CheatId::STAGEAMBIENTB, "STAGEAMBIENTB", 1, 10},
+    {3, CheatId::STAGEGRADIENTR, "STAGEGRADIENTR", 1, 100},
+    {3, CheatId::STAGEGRADIENTG, "STAGEGRADIENTG", 1, 100},
+    {3, CheatId::STAGEGRADIENTB, "STAGEGRADIENTB", 1, 100},
+    {3, CheatId::VISIBLEFOG, "VISIBLEFOG", 1, -1},
+    {3, CheatId::TRANSPARENTFOG, "TRANSPARENTFOG", 0, -1},
+    {3, CheatId::STAGEFOGR, "STAGEFOGR", 1, 100},
+    {3, CheatId::STAGEFOGG, "STAGEFOGG", 1, 100},
+    {3, CheatId::STAGEFOGB, "STAGEFOGB", 1, 100},
+    {3, CheatId::VISIBLEFOGMIN, "VISIBLEFOGMIN", 1, 10},
+    {3, CheatId::VISIBLEFOGMAX, "VISIBLEFOGMAX", 1, 20},
+    {3, CheatId::VISIBLESTORM, "VISIBLESTORM", 1, 100},
+
+    // 04:Environment Define
+    {4, CheatId::VISIBLEDISTANCE, "VISIBLEDISTANCE", 1, 40},
+    {4, CheatId::VISIBLEFIELDCONPOSITELEVEL, "VISIBLEFIELDCONPOSITELEVEL", 1, 2},
+    {4, CheatId::MAXSOUNDDISTANCE, "MAXSOUNDDISTANCE", 1, 20},
+    {4, CheatId::VISIBLEMINZ, "VISIBLEMINZ", 1, 10},
+    {4, CheatId::ILLUSIONDEPTH, "ILLUSIONDEPTH", 1, 4},
+    {4, CheatId::VISIBLEMAXEMISSIVE, "VISIBLEMAXEMISSIVE", 0, 100},
+    {4, CheatId::VISIBLEGAMMA, "VISIBLEGAMMA", 1, 100},
+    {4, CheatId::VISIBLEAMBIENT, "VISIBLEAMBIENT", 1, 100},
+    {4, CheatId::VISIBLEDEPTHBIAS, "VISIBLEDEPTHBIAS", 1, 0},
+    {4, CheatId::VISIBLESLOPEDEPTHBIAS, "VISIBLESLOPEDEPTHBIAS", 1, 5},
+    {4, CheatId::CULLING, "CULLING", 1, -1},
+    {4, CheatId::FPS, "FPS", 1, 60},
+    {4, CheatId::FLEXIBLEFPS, "FLEXIBLEFPS", 1, 20},
+    {4, CheatId::FORCEFEEDBACK, "FORCEFEEDBACK", 1, -1},
+
+    // 05:Debug
+    {5, CheatId::DEBUGREPORT, "DEBUGREPORT", 0, -1},
+    {5, CheatId::VISIBLEENTITY, "VISIBLEENTITY", 0, -1},
+    {5, CheatId::SIMPLEREPORT, "SIMPLEREPORT", 0, 0},
+    {5, CheatId::DEBUGINPUT, "DEBUGINPUT", 0, -1},
+    {5, CheatId::MISSIONSTATE, "MISSIONSTATE", 0, -1},
+    {5, CheatId::MISSIONLIST, "MISSIONLIST", 0, -1},
+    {5, CheatId::VISIBLEPROFILE, "VISIBLEPROFILE", 0, -1},
+    {5, CheatId::VISIBLEINPUT, "VISIBLEINPUT", 0, -1},
+    {5, CheatId::REFLECTAMBIENT, "REFLECTAMBIENT", 1, -1},
+    {5, CheatId::OBJECTVIEWFRUSTUM, "OBJECTVIEWFRUSTUM", 0, -1},
+
+    // 06:Map Edit
+    {6, CheatId::MANUALCAMERA, "MANUALCAMERA", 0, -1},
+    {6, CheatId::VISIBLEFORCECARET, "VISIBLEFORCECARET", 0, -1},
+    {6, CheatId::VISIBLEFLIP, "VISIBLEFLIP", 0, -1},
+    {6, CheatId::VISIBLECOLLISION, "VISIBLECOLLISION", 0, -1},
+    {6, CheatId::VISIBLEFUNCTIONAREA, "VISIBLEFUNCTIONAREA", 0, -1},
+    {6, CheatId::VISIBLEATTACKAREA, "VISIBLEATTACKAREA", 0, -1},
+    {6, CheatId::TESTPILOT, "TESTPILOT", 0, -1},
+    {6, CheatId::SPEEDLEVEL, "SPEEDLEVEL", 1, 100},
+    {6, CheatId::COMAOKURI, "COMAOKURI", 0, -1},
+    {6, CheatId::BUTTONSCALE, "BUTTONSCALE", 1, 100},
+
+    // 07:Game Play
+    {7, CheatId::VISIBLECONPANE, "VISIBLECONPANE", 1, -1},
+    {7, CheatId::SETLEFTTIME, "SETLEFTTIME", 0, -1},
+    {7, CheatId::VISIBLEKILLCOUNT, "VISIBLEKILLCOUNT", 0, -1},
+    {7, CheatId::VISIBLELEFTTIME, "VISIBLELEFTTIME", 0, -1},
+    {7, CheatId::VISIBLEPASSEDTIME, "VISIBLEPASSEDTIME", 0, -1},
+    {7, CheatId::VISIBLESECRET, "VISIBLESECRET", 0, -1},
+    {7, CheatId::VISIBLECOMBO, "VISIBLECOMBO", 0, -1},
+    {7, CheatId::STATISTIC, "STATISTIC", 1, -1},
+    {7, CheatId::VISIBLEINDICATOR, "VISIBLEINDICATOR", 1, 10},
+    {7, CheatId::VISIBLEPLAYERSTATUS, "VISIBLEPLAYERSTATUS", 1, -1},
+    {7, CheatId::DAMAGEDISPLAYTIMESPAN, "DAMAGEDISPLAYTIMESPAN", 1, 75},
+    {7, CheatId::MUTELIVINGSOUND, "MUTELIVINGSOUND", 0, -1},
+    {7, CheatId::MUTEOBJECTSOUND, "MUTEOBJECTSOUND", 0, -1},
+    {7, CheatId::INACTIVELIVING, "INACTIVELIVING", 0, -1},
+
+    // 08:Training/Title
+    {8, CheatId::VISIBLEVERSION, "VISIBLEVERSION", 0, -1},
+    {8, CheatId::MAPEDITMENU, "MAPEDITMENU", 0, -1},
+    {8, CheatId::SCENARIOEDITMENU, "SCENARIOEDITMENU", 0, -1},
+    {8, CheatId::OPENMENU, "OPENMENU", 0, -1},
+    {8, CheatId::MENUENABLE, "MENUENABLE", 1, -1},
+    {8, CheatId::MENUAPPLYDELAY, "MENUAPPLYDELAY", 0, 100},
+    {8, CheatId::MENUITEMCOLORR, "MENUITEMCOLORR", 1, 255},
+    {8, CheatId::MENUITEMCOLORG, "MENUITEMCOLORG", 1, 255},
+    {8, CheatId::MENUITEMCOLORB, "MENUITEMCOLORB", 1, 255},
+    {8, CheatId::MENUDESCRIPTIONCOLORR, "MENUDESCRIPTIONCOLORR", 1, 255},
+    {8, CheatId::MENUDESCRIPTIONCOLORG, "MENUDESCRIPTIONCOLORG", 1, 255},
+    {8, CheatId::MENUDESCRIPTIONCOLORB, "MENUDESCRIPTIONCOLORB", 1, 0},
+
+    // 09:Application
+    {9, CheatId::SCENERENDER, "SCENERENDER", 1, -1},
+    {9, CheatId::RESETMATERIAL, "RESETMATERIAL", 0, -1},
+    {9, CheatId::MESSAGERECORDCOUNT, "MESSAGERECORDCOUNT", 1, 20},
+
+    // 10:Camera
+    {10, CheatId::CAMERAFOLLOWDISTANCE, "CAMERAFOLLOWDISTANCE", 1, 300},
+    {10, CheatId::CAMERAFOLLOWEYEHEIGHT, "CAMERAFOLLOWEYEHEIGHT", 1, 50},
+    {10, CheatId::CAMERAFOLLOWLOOKATHEIGHT, "CAMERAFOLLOWLOOKATHEIGHT", 1, 50},
+    {10, CheatId::CAMERAFOLLOWFIXDISTANCE, "CAMERAFOLLOWFIXDISTANCE", 1, 200},
+    {10, CheatId::CAMERAWALLHITEYEHEIGHT, "CAMERAWALLHITEYEHEIGHT", 1, 100},
+    {10, CheatId::CAMERAWALLHITLOOKATHEIGHT, "CAMERAWALLHITLOOKATHEIGHT", 1, 50},
+    {10, CheatId::CAMERAVISIBLEPATH, "CAMERAVISIBLEPATH", 0, 10},
+    {10, CheatId::PATHRESOLUTION, "PATHRESOLUTION", 1, 5},
+    {10, CheatId::CAMERAWALLDISTANCE, "CAMERAWALLDISTANCE", 1, 5},
+    {10, CheatId::CAMERAFOLLOWTYPE, "CAMERAFOLLOWTYPE", 1, 0},
+    {10, CheatId::COCKPITVIEWXMIN, "COCKPITVIEWXMIN", 1, 45},
+    {10, CheatId::COCKPITVIEWXMAX, "COCKPITVIEWXMAX", 1, 170},
+    {10, CheatId::COCKPITVIEWYMIN, "COCKPITVIEWYMIN", 1, 20},
+    {10, CheatId::COCKPITVIEWYMAX, "COCKPITVIEWYMAX", 1, 160},
+    {10, CheatId::GETDOWN, "GETDOWN", 0, -1},
+
+    // 11:System Visible
+    {11, CheatId::VIEWPOSITION, "VIEWPOSITION", 1, 0},
+    {11, CheatId::VISIBLESHADOW, "VISIBLESHADOW", 1, -1},
+    {11, CheatId::VISIBLESHADOWLENGTH, "VISIBLESHADOWLENGTH", 1, 10},
+    {11, CheatId::VISIBLESHADOWFACTOR, "VISIBLESHADOWFACTOR", 1, 50},
+    {11, CheatId::VISIBLESHADOWALPHA, "VISIBLESHADOWALPHA", 1, 50},
+    {11, CheatId::SHADEPICKUPYOFFSET, "SHADEPICKUPYOFFSET", 1, 50},
+    {11, CheatId::SHADEPICKUPX, "SHADEPICKUPX", 1, 0},
+    {11, CheatId::SHADEPICKUPY, "SHADEPICKUPY", 1, -1},
+    {11, CheatId::SHADEPICKUPZ, "SHADEPICKUPZ", 1, 0},
+    {11, CheatId::SHADEPICKUPLENGTH, "SHADEPICKUPLENGTH", 1, 50},
+    {11, CheatId::VISIBLEFOV, "VISIBLEFOV", 1, 400},
+    {11, CheatId::WALLPAPERVIEWANGLE, "WALLPAPERVIEWANGLE", 1, 300},
+
+    // 12:Sound
+    {12, CheatId::MUSICVOLUME, "MUSICVOLUME", 1, 50},
+    {12, CheatId::SOUNDVOLUME, "SOUNDVOLUME", 1, 50},
+    {12, CheatId::SOUNDROLLOFFFACTOR, "SOUNDROLLOFFFACTOR", 1, 10},
+    {12, CheatId::MAXSOUNDCOUNT, "MAXSOUNDCOUNT", 1, 8},
+    {12, CheatId::PLAYERLISTENER, "PLAYERLISTENER", 0, -1},
+};
+
+// The switches kept in tarvin.ini, read at construction and written at destruction.
+const char* const kPersistedSwitches[] = {
+    "MUSICVOLUME", "SOUNDVOLUME", "SCREENMOVE", "PLAYERLISTENER", "FORCEFEEDBACK",
+};
+
+const char* const kIniSection = "Cheat";
+
+// A saved switch takes at least: category, id, a one-byte name length, enabled, value.
+constexpr uint32_t kMinSavedSwitchBytes = 4 + 4 + 1 + 4 + 4;
+
+}  // namespace
+
+CCheat* CCheat::GetInstance()
+{
+    static CCheat instance;
+    return &instance;
+}
+
+CCheat::CCheat()
+{
+    m_switches.reserve(std::size(kSwitchTable));
+    for (const SwitchRow& row : kSwitchTable)
+        Add(row.category, row.id, row.name, row.enabled, row.value);
+    for (const char* name : kPersistedSwitches)
+        LoadIniSwitch(name);
+}
+
+CCheat::~CCheat()
+{
+    for (const char* name : kPersistedSwitches)
+        SaveIniSwitch(name);
+    RemoveAll();
+}
+
+TCheat* CCheat::Find(int id)
+{
+    for (TCheat& cheat : m_switches) {
+        if (cheat.m_nId == id)
+            return &cheat;
+    }
+    return nullptr;
+}
+
+const TCheat* CCheat::Find(int id) const
+{
+    return const_cast<CCheat*>(this)->Find(id);
+}
+
+BOOL CCheat::IsEnabled(int id) const
+{
+    const TCheat* cheat = Find(id);
+    return cheat ? cheat->m_bEnabled : FALSE;
+}
+
+int CCheat::GetValue(int id) const
+{
+    const TCheat* cheat = Find(id);
+    return cheat ? cheat->m_nValue : -1;
+}
+
+void CCheat::SetEnabled(int id, BOOL enabled)
+{
+    if (TCheat* cheat = Find(id))
+        cheat->m_bEnabled = enabled;
+}
+
+void CCheat::SetValue(int id, int value)
+{
+    TCheat* cheat = Find(id);
+    if (!cheat)
+        return;
+    cheat->m_nValue = value;
+    ApplySwitch(id);
+}
+
+void CCheat::ApplySwitch(int /*id*/)
+{
+    // The immediate effects of the switches (dialogs, scene requests, volumes, reloads)
+    // arrive with the switch commands and the console.
+}
+
+int CCheat::FindId(const char* name) const
+{
+    if (!name)
+        return -1;
+    for (const TCheat& cheat : m_switches) {
+        if (cheat.m_strName == name)
+            return cheat.m_nId;
+    }
+    return -1;
+}
+
+WORD CCheat::GetCount() const
+{
+    return static_cast<WORD>(m_switches.size());
+}
+
+CString CCheat::GetNameAt(WORD index) const
+{
+    const TCheat* cheat = GetAt(index);
+    return cheat ? cheat->m_strName : CString();
+}
+
+const TCheat* CCheat::GetAt(WORD index) const
+{
+    return index < m_switches.size() ? &m_switches[index] : nullptr;
+}
+
+const char* CCheat::GetCategoryName(int category)
+{
+    if (category < 0 || category >= CategoryCount)
+        return "";
+    return kCategoryNames[category];
+}
+
+void CCheat::ResetStageSwitches()
+{
+    // Each stage starts from neutral lighting and fog; the light direction and the
+    // gradient colour are stage-independent and stay as they are.
+    SetValue(CheatId::STAGEDIRLIGHTR, 100);
+    SetValue(CheatId::STAGEDIRLIGHTG, 100);
+    SetValue(CheatId::STAGEDIRLIGHTB, 100);
+    SetValue(CheatId::STAGEDIFFUSER, 100);
+    SetValue(CheatId::STAGEDIFFUSEG, 100);
+    SetValue(CheatId::STAGEDIFFUSEB, 100);
+    SetValue(CheatId::STAGEAMBIENTR, 100);
+    SetValue(CheatId::STAGEAMBIENTG, 100);
+    SetValue(CheatId::STAGEAMBIENTB, 100);
+    SetValue(CheatId::VISIBLEFOG, -1);
+    SetValue(CheatId::STAGEFOGR, 100);
+    SetValue(CheatId::STAGEFOGG, 100);
+    SetValue(CheatId::STAGEFOGB, 100);
+    SetValue(CheatId::VISIBLEFOGMIN, 10);
+    SetValue(CheatId::VISIBLEFOGMAX, 20);
+    SetValue(CheatId::VISIBLEFOV, 400);
+    SetEnabled(CheatId::VISIBLEVERSION, FALSE);
+}
+
+void CCheat::RemoveAll()
+{
+    m_switches.clear();
+}
+
+void CCheat::Add(int category, int id, const char* name, BOOL enabled, int value)
+{
+    m_switches.emplace_back(category, id, name, enabled, value);
+}
+
+void CCheat::LoadIniSwitch(const char* name)
+{
+    const int id = FindId(name);
+    // A missing or empty key reads as the current value: the switch ends enabled.
+    const CString text =
+        ReadIniString(GetIniPath(), kIniSection, name, FormatInt(GetValue(id)));
+    if (!text.IsEmpty() && text.GetAt(0) == 'X') {
+        SetEnabled(id, FALSE);
+        SetValue(id, ParseInt(text.Mid(1)));
+    } else {
+        SetEnabled(id, TRUE);
+        SetValue(id, ParseInt(text));
+    }
+}
+
+void CCheat::SaveIniSwitch(const char* name)
+{
+    const int id = FindId(name);
+    if (id < 0)
+        return;  // a loaded registry without this switch: keep what the file holds
+    CString text = FormatInt(GetValue(id));
+    if (!IsEnabled(id))
+        text = "X" + text;
+    // A settings file that cannot be written keeps its old values; nothing to do about it.
+    WritePrivateProfileStringA(kIniSection, name, text, GetIniPath());
+}
+
+BOOL CCheat::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<uint32_t>(m_bConsoleOpen);
+        ar << m_wConsoleCategory;
+        ar << m_nConsoleCursor;
+        ar << m_strConsoleText;
+        ar << m_strProfileTarget;
+        ar << static_cast<uint32_t>(m_switches.size());
+        for (const TCheat& cheat : m_switches) {
+            ar << cheat.m_nCategory;
+            ar << cheat.m_nId;
+            ar << cheat.m_strName;
+            ar << cheat.m_bEnabled;
+            ar << cheat.m_nValue;
+        }
+        return !ar.IsFailed();
+    }
+
+    // Load everything aside first: a short or corrupt archive must not leave a
+    // half-loaded registry behind.
+    uint32_t consoleOpen = 0;
+    WORD consoleCategory = 0;
+    int32_t consoleCursor = -1;
+    CString consoleText;
+    CString profileTarget;
+    ar >> consoleOpen;
+    ar >> consoleCategory;
+    ar >> consoleCursor;
+    ar >> consoleText;
+    ar >> profileTarget;
+    uint32_t count = 0;
+    if (!ar.ReadCount(count, kMinSavedSwitchBytes) || ar.IsFailed())
+        return FALSE;
+    // Positions in the registry are 16-bit; more switches than that is no registry of ours.
+    if (count > 0xFFFF)
+        return FALSE;
+
+    std::vector<TCheat> switches(count);
+    for (TCheat& cheat : switches) {
+        ar >> cheat.m_nCategory;
+        ar >> cheat.m_nId;
+        ar >> cheat.m_strName;
+        ar >> cheat.m_bEnabled;
+        ar >> cheat.m_nValue;
+    }
+    if (ar.IsFailed())
+        return FALSE;
+
+    RemoveAll();
+    m_bConsoleOpen = static_cast<BOOL>(consoleOpen);
+    m_wConsoleCategory = consoleCategory;
+    m_nConsoleCursor = consoleCursor;
+    m_strConsoleText = consoleText;
+    m_strProfileTarget = profileTarget;
+    m_switches = std::move(switches);
+    return TRUE;
+}

@@ -1,0 +1,245 @@
+#pragma once
+// The developer switch registry: 134 numbered switches that tune and debug the running
+// game. Code everywhere asks by id whether a switch is enabled and what its value is.
+
+#include "engine/TCheat.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+#include <vector>
+
+class CArchive;
+
+// The switch ids, one per switch name, in table (and console) order.
+// 79 is not used.
+namespace CheatId {
+enum : int {
+    // 00:God Hand
+    WORLDSTOP = 104,
+    STAGECOMPLETE = 105,
+    GOTOTITLE = 106,
+    MESSAGERECORD = 107,
+    STATECLEANUP = 108,
+    FILESAVE = 109,
+    FILELOAD = 110,
+    ITEMUSE = 111,
+
+    // 01:Player Faculty
+    IMMOTAL = 0,
+    COCKPITVIEW = 1,
+    CRIFFHANGDISTANCE = 2,
+    SCREENMOVE = 3,
+
+    // 02:Stage Property
+    GRIPFACTOR = 4,
+    GRAVITYFACTOR = 5,
+    MAXSLIPPOWER = 6,
+    WORLDSCALE = 7,
+
+    // 03:Stage Visible
+    STAGEDIRLIGHTX = 18,
+    STAGEDIRLIGHTY = 19,
+    STAGEDIRLIGHTZ = 20,
+    STAGEDIRLIGHTR = 21,
+    STAGEDIRLIGHTG = 22,
+    STAGEDIRLIGHTB = 23,
+    STAGEDIFFUSER = 24,
+    STAGEDIFFUSEG = 25,
+    STAGEDIFFUSEB = 26,
+    STAGEAMBIENTR = 27,
+    STAGEAMBIENTG = 28,
+    STAGEAMBIENTB = 29,
+    STAGEGRADIENTR = 30,
+    STAGEGRADIENTG = 31,
+    STAGEGRADIENTB = 32,
+    VISIBLEFOG = 33,
+    TRANSPARENTFOG = 34,
+    STAGEFOGR = 35,
+    STAGEFOGG = 36,
+    STAGEFOGB = 37,
+    VISIBLEFOGMIN = 38,
+    VISIBLEFOGMAX = 39,
+    VISIBLESTORM = 42,
+
+    // 04:Environment Define
+    VISIBLEDISTANCE = 43,
+    VISIBLEFIELDCONPOSITELEVEL = 44,
+    MAXSOUNDDISTANCE = 45,
+    VISIBLEMINZ = 46,
+    ILLUSIONDEPTH = 47,
+    VISIBLEMAXEMISSIVE = 48,
+    VISIBLEGAMMA = 49,
+    VISIBLEAMBIENT = 50,
+    VISIBLEDEPTHBIAS = 51,
+    VISIBLESLOPEDEPTHBIAS = 52,
+    CULLING = 53,
+    FPS = 54,
+    FLEXIBLEFPS = 55,
+    FORCEFEEDBACK = 56,
+
+    // 05:Debug
+    DEBUGREPORT = 57,
+    VISIBLEENTITY = 58,
+    SIMPLEREPORT = 59,
+    DEBUGINPUT = 62,
+    MISSIONSTATE = 60,
+    MISSIONLIST = 61,
+    VISIBLEPROFILE = 63,
+    VISIBLEINPUT = 64,
+    REFLECTAMBIENT = 65,
+    OBJECTVIEWFRUSTUM = 66,
+
+    // 06:Map Edit
+    MANUALCAMERA = 67,
+    VISIBLEFORCECARET = 68,
+    VISIBLEFLIP = 69,
+    VISIBLECOLLISION = 70,
+    VISIBLEFUNCTIONAREA = 71,
+    VISIBLEATTACKAREA = 72,
+    TESTPILOT = 73,
+    SPEEDLEVEL = 74,
+    COMAOKURI = 75,
+    BUTTONSCALE = 76,
+
+    // 07:Game Play
+    VISIBLECONPANE = 77,
+    SETLEFTTIME = 78,
+    VISIBLEKILLCOUNT = 80,
+    VISIBLELEFTTIME = 81,
+    VISIBLEPASSEDTIME = 82,
+    VISIBLESECRET = 83,
+    VISIBLECOMBO = 84,
+    STATISTIC = 85,
+    VISIBLEINDICATOR = 86,
+    VISIBLEPLAYERSTATUS = 87,
+    DAMAGEDISPLAYTIMESPAN = 88,
+    MUTELIVINGSOUND = 89,
+    MUTEOBJECTSOUND = 90,
+    INACTIVELIVING = 91,
+
+    // 08:Training/Title
+    VISIBLEVERSION = 92,
+    MAPEDITMENU = 93,
+    SCENARIOEDITMENU = 94,
+    OPENMENU = 95,
+    MENUENABLE = 96,
+    MENUAPPLYDELAY = 97,
+    MENUITEMCOLORR = 98,
+    MENUITEMCOLORG = 99,
+    MENUITEMCOLORB = 100,
+    MENUDESCRIPTIONCOLORR = 101,
+    MENUDESCRIPTIONCOLORG = 102,
+    MENUDESCRIPTIONCOLORB = 103,
+
+    // 09:Application
+    SCENERENDER = 112,
+    RESETMATERIAL = 113,
+    MESSAGERECORDCOUNT = 114,
+
+    // 10:Camera
+    CAMERAFOLLOWDISTANCE = 115,
+    CAMERAFOLLOWEYEHEIGHT = 116,
+    CAMERAFOLLOWLOOKATHEIGHT = 117,
+    CAMERAFOLLOWFIXDISTANCE = 118,
+    CAMERAWALLHITEYEHEIGHT = 119,
+    CAMERAWALLHITLOOKATHEIGHT = 120,
+    CAMERAVISIBLEPATH = 121,
+    PATHRESOLUTION = 122,
+    CAMERAWALLDISTANCE = 123,
+    CAMERAFOLLOWTYPE = 124,
+    COCKPITVIEWXMIN = 125,
+    COCKPITVIEWXMAX = 126,
+    COCKPITVIEWYMIN = 127,
+    COCKPITVIEWYMAX = 128,
+    GETDOWN = 129,
+
+    // 11:System Visible
+    VIEWPOSITION = 8,
+    VISIBLESHADOW = 9,
+    VISIBLESHADOWLENGTH = 10,
+    VISIBLESHADOWFACTOR = 11,
+    VISIBLESHADOWALPHA = 12,
+    SHADEPICKUPYOFFSET = 13,
+    SHADEPICKUPX = 14,
+    SHADEPICKUPY = 15,
+    SHADEPICKUPZ = 16,
+    SHADEPICKUPLENGTH = 17,
+    VISIBLEFOV = 40,
+    WALLPAPERVIEWANGLE = 41,
+
+    // 12:Sound
+    MUSICVOLUME = 130,
+    SOUNDVOLUME = 131,
+    SOUNDROLLOFFFACTOR = 132,
+    MAXSOUNDCOUNT = 133,
+    PLAYERLISTENER = 134,
+};
+}  // namespace CheatId
+
+class CCheat {
+public:
+    static CCheat* GetInstance();
+
+    // The game reaches the registry through GetInstance. Constructing one directly is
+    // for tests, which point the program folder at a temporary folder first: the
+    // constructor reads the five persisted switches from tarvin.ini and the destructor
+    // writes them back.
+    CCheat();
+    virtual ~CCheat();
+    CCheat(const CCheat&) = delete;
+    CCheat& operator=(const CCheat&) = delete;
+
+    // Saves or loads the registry with the console state. A load that fails (short or
+    // corrupt archive) answers FALSE and leaves the registry untouched;
+    // loading runs no switch side effects.
+    virtual BOOL Serialize(CArchive& ar);
+
+    // Any id is accepted: one that no switch has is 0 / -1, and the setters ignore it.
+    BOOL IsEnabled(int id) const;
+    int GetValue(int id) const;
+    void SetEnabled(int id, BOOL enabled);  // no side effect
+    void SetValue(int id, int value);       // then ApplySwitch(id)
+    // The immediate effect of switch `id` (dialogs, scene requests, volumes...).
+    void ApplySwitch(int id);
+
+    int FindId(const char* name) const;     // exact, case-sensitive; -1 when none
+    WORD GetCount() const;
+    CString GetNameAt(WORD index) const;    // "" when the index is not below the count
+    const TCheat* GetAt(WORD index) const;  // nullptr when the index is not below the count
+
+    static constexpr int CategoryCount = 13;
+    static const char* GetCategoryName(int category);  // "" outside 0..12
+
+    // Sets the stage lighting, fog and view switches back to their stage-start values.
+    void ResetStageSwitches();
+    void RemoveAll();
+    // Appends a switch at the end of the registry (the built-in table is added this way).
+    void Add(int category, int id, const char* name, BOOL enabled, int value);
+
+    // One switch in section [Cheat] of tarvin.ini: "%d" of the value, "X%d" when disabled.
+    void LoadIniSwitch(const char* name);
+    void SaveIniSwitch(const char* name);
+
+    // The developer console's state.
+    BOOL IsConsoleOpen() const { return m_bConsoleOpen; }
+    void SetConsoleOpen(BOOL open) { m_bConsoleOpen = open; }
+    WORD GetConsoleCategory() const { return m_wConsoleCategory; }
+    void SetConsoleCategory(WORD category) { m_wConsoleCategory = category; }
+    int GetConsoleCursor() const { return m_nConsoleCursor; }
+    void SetConsoleCursor(int cursor) { m_nConsoleCursor = cursor; }
+    const CString& GetConsoleText() const { return m_strConsoleText; }
+    void SetConsoleText(const char* text) { m_strConsoleText = text; }
+    const CString& GetProfileTarget() const { return m_strProfileTarget; }
+    void SetProfileTarget(const char* name) { m_strProfileTarget = name; }
+
+private:
+    TCheat* Find(int id);
+    const TCheat* Find(int id) const;
+
+    std::vector<TCheat> m_switches;  // table order
+    BOOL m_bConsoleOpen = FALSE;
+    WORD m_wConsoleCategory = 0;
+    int32_t m_nConsoleCursor = -1;
+    CString m_strConsoleText;
+    CString m_strProfileTarget;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// A 3D vector of doubles: world positions, sizes, moves and directions.
+
+#include "platform/d3dx/D3DXVECTOR3.h"
+#include "platform/win32/WinTypes.h"
+
+class CArchive;
+
+class CDoubleVector {
+public:
+    CDoubleVector() = default;
+    // Floats widen exactly, so one constructor serves both float and double values.
+    CDoubleVector(double x, double y, double z) : x(x), y(y), z(z) {}
+    explicit CDoubleVector(const D3DXVECTOR3& v) : x(v.x), y(v.y), z(v.z) {}
+    CDoubleVector(const CDoubleVector& other) = default;
+    CDoubleVector& operator=(const CDoubleVector& other) = default;
+    virtual ~CDoubleVector() = default;
+
+    CDoubleVector operator+(const CDoubleVector& v) const;
+    CDoubleVector operator-(const CDoubleVector& v) const;
+    CDoubleVector operator-() const;
+    // A float factor is widened first, which gives the same result.
+    CDoubleVector operator*(double factor) const;
+    // Unguarded: a zero divisor gives infinities, as it always did.
+    CDoubleVector operator/(float divisor) const;
+    // Guarded: a divisor near 0 makes every component 2147483647.0, a divisor near
+    // 2147483647.0 makes every component 0.0.
+    CDoubleVector operator/(double divisor) const;
+    CDoubleVector& operator/=(double divisor);
+
+    CDoubleVector& operator+=(const CDoubleVector& v);
+    CDoubleVector& operator-=(const CDoubleVector& v);
+    CDoubleVector& operator*=(double factor);
+
+    // Every component within 0.000125 of the other's.
+    bool operator==(const CDoubleVector& v) const;
+
+    // Through floats and D3DXVec3Normalize: the result has float precision; zero stays zero.
+    void Normalize();
+    // Every component strictly inside (-10000, 10000).
+    BOOL IsInRange() const;
+    D3DXVECTOR3 GetD3DXVector() const;
+    // x, y, z as 8-byte doubles.
+    void Serialize(CArchive& ar);
+
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// The process-wide holder of what many classes share: the configured screen size, the
+// game clock, the chosen scenario, map and MOD folders, the on-screen message lines and
+// the flags of the two loader threads.
+
+#include "platform/d3dx/D3DXVECTOR4.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/CStringArray.h"
+#include "platform/win32/WinTypes.h"
+
+#include <atomic>
+
+class CArchive;
+
+class CGeneral {
+public:
+    static CGeneral* GetInstance();
+
+    virtual ~CGeneral();
+    CGeneral(const CGeneral&) = delete;
+    CGeneral& operator=(const CGeneral&) = delete;
+
+    // The saved-game record: three vectors, a reserved value, the game clock, two more
+    // reserved values, the scenario folder and the map folder. A load that fails (short
+    // or corrupt archive) answers FALSE and changes nothing.
+    virtual BOOL Serialize(CArchive& ar);
+
+    // Folders of the data roots (copies).
+    CString GetScenarioFolder() const { return m_strScenarioFolder; }
+    CString GetMapFolder() const { return m_strMapFolder; }
+    CString GetModFolder() const { return m_strModFolder; }
+    void SetScenarioFolder(const char* folder) { m_strScenarioFolder = folder; }
+    void SetMapFolder(const char* folder) { m_strMapFolder = folder; }
+    void SetModFolder(const char* folder) { m_strModFolder = folder; }
+    // The shared-data folder directly under the program folder.
+    static CString GetCommonFolder() { return CString("__common"); }
+
+    // On-screen report lines ("Texture not found : %s" and the like).
+    void AddMessage(const char* text);
+    const CStringArray& GetMessages() const { return m_messages; }
+
+    // The build date as "%04d%02d%02d".
+    static CString GetBuildDate();
+    // The same from a compiler date text such as "Jan  5 2024"; "00000000" when it
+    // has fewer than three fields.
+    static CString FormatBuildDate(const char* dateText);
+
+    // The camera's field of view in radians: pi / (VISIBLEFOV x 0.01), guarded against 0.
+    static double GetFov();
+
+    int GetQuitRequest() const { return m_nQuitRequest; }
+    void SetQuitRequest(int request) { m_nQuitRequest = request; }
+
+    // The screen size below must still be applied to the windows.
+    BOOL IsResizePending() const { return m_bResizePending; }
+    void SetResizePending(BOOL pending) { m_bResizePending = pending; }
+
+    // The configured client size of the render window.
+    int GetScreenWidth() const { return m_nScreenWidth; }
+    int GetScreenHeight() const { return m_nScreenHeight; }
+    void SetScreenWidth(int width) { m_nScreenWidth = width; }
+    void SetScreenHeight(int height) { m_nScreenHeight = height; }
+
+    // Seconds of play; advanced by the frame loop.
+    float GetGameClock() const { return m_fGameClock; }
+    void SetGameClock(float seconds) { m_fGameClock = seconds; }
+
+    // Set by the code that starts a loader thread, cleared by the thread when it ends.
+    BOOL IsModelLoaderRunning() const { return m_nModelLoader.load() != 0; }
+    void SetModelLoaderRunning(BOOL running) { m_nModelLoader.store(running ? 1 : 0); }
+    BOOL IsStageLoaderRunning() const { return m_nStageLoader.load() != 0; }
+    void SetStageLoaderRunning(BOOL running) { m_nStageLoader.store(running ? 1 : 0); }
+    BOOL IsLoaderRunning() const { return IsModelLoaderRunning() || IsStageLoaderRunning(); }
+
+private:
+    CGeneral();
+
+    int32_t m_nQuitRequest = 0;
+    BOOL m_bResizePending = TRUE;
+    int32_t m_nScreenWidth = 640;
+    int32_t m_nScreenHeight = 480;
+    // Carried in saved games only.
+    D3DXVECTOR4 m_vecSaved[3] = {D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), D3DXVECTOR4(), D3DXVECTOR4()};
+    DWORD m_dwReserved = 0;
+    float m_fGameClock = 0.0f;
+    DWORD m_dwReserved2[2] = {0, 0};
+    CString m_strScenarioFolder;
+    CString m_strMapFolder = "!";
+    CString m_strModFolder;
+    std::atomic<int> m_nModelLoader{0};
+    std::atomic<int> m_nStageLoader{0};
+    CStringArray m_messages;
+};

@@ -1,0 +1,356 @@
+#include "engine/DataLine.h"
+
+#include "platform/mfc/CStdioFile.h"
+
+#include <cfloat>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// isspace of the C locale, so a Shift-JIS byte is never taken for a blank.
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && IsBlank(text[first])) {
+        ++first;
+    }
+    while (last > first && IsBlank(text[last - 1])) {
+        --last;
+    }
+    return text.substr(first, last - first);
+}
+
+locale_t ClassicLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+// printf in the C locale: data files always use "." whatever the user's locale says.
+CString FormatClassic(const char* format, ...)
+{
+    if (format == nullptr) {
+        return CString();
+    }
+    const locale_t previous = uselocale(ClassicLocale());
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    char small[128];
+    const int length = vsnprintf(small, sizeof(small), format, args);
+    CString result;
+    if (length >= 0 && static_cast<size_t>(length) < sizeof(small)) {
+        result = CString(small, length);
+    } else if (length > 0) {
+        std::string big(static_cast<size_t>(length) + 1, '\0');
+        vsnprintf(big.data(), big.size(), format, again);
+        big.resize(static_cast<size_t>(length));
+        result = CString(big);
+    }
+    va_end(again);
+    va_end(args);
+    uselocale(previous);
+    return result;
+}
+
+}  // namespace
+
+BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty)
+{
+    CString raw;
+    while (file.ReadString(raw)) {
+        const std::string_view text = raw.View();
+        size_t first = 0;
+        while (first < text.size() && IsBlank(text[first])) {
+            ++first;
+        }
+        if (first == text.size()) {
+            if (skipEmpty) {
+                continue;
+            }
+            line = raw;
+            return TRUE;
+        }
+        if (text[first] == '/') {
+            continue;
+        }
+        line = raw;
+        return TRUE;
+    }
+    line.Empty();
+    return FALSE;
+}
+
+int SplitFields(const CString& text, CStringArray& fields, const char* separators,
+                BOOL honourQuotes)
+{
+    fields.RemoveAll();
+    const std::string_view bytes = text.View();
+    const size_t n = bytes.size();
+    if (n == 0) {
+        return 0;
+    }
+    const std::string_view seps = separators ? std::string_view(separators) : std::string_view();
+    auto isSeparator = [&](char c) { return seps.find(c) != std::string_view::npos; };
+    auto addField = [&](std::string_view raw) {
+        const std::string_view trimmed = TrimBlanks(raw);
+        fields.Add(StripQuotes(CString(std::string(trimmed))));
+    };
+
+    size_t i = 0;
+    for (;;) {
+        while (i < n && IsBlank(bytes[i])) {
+            ++i;
+        }
+        const size_t start = i;
+        const bool hasText = i < n;
+        bool quoted = false;
+        if (i < n && bytes[i] == '"') {
+            ++i;
+            quoted = honourQuotes != FALSE;
+        }
+        bool closed = false;
+        for (; i < n; ++i) {
+            const char c = bytes[i];
+            if (c == '"') {
+                quoted = false;
+            }
+            if (!quoted && isSeparator(c)) {
+                addField(bytes.substr(start, i - start));
+                ++i;
+                closed = true;
+                break;
+            }
+        }
+        if (!closed) {
+            // Blanks after the last separator add no field; a lone "" does.
+            if (hasText) {
+                addField(bytes.substr(start));
+            }
+            break;
+        }
+    }
+    return fields.GetSize();
+}
+
+CString StripQuotes(const CString& text)
+{
+    const int first = text.Find('"') + 1;
+    const int last = text.ReverseFind('"');
+    if (first >= 1 && last >= 1 && first <= last) {
+        return text.Mid(first, last - first);
+    }
+    return text;
+}
+
+CString QuoteString(const CString& text)
+{
+    CString result("\"");
+    result += text;
+    result += '"';
+    return result;
+}
+
+CString FormatBool(BOOL value)
+{
+    return CString(value ? "TRUE" : "FALSE");
+}
+
+BOOL ParseBool(const CString& text)
+{
+    CString upper(text);
+    upper.MakeUpper();
+    return TrimBlanks(upper.View()) == "TRUE" ? TRUE : FALSE;
+}
+
+CString FormatInt(LONG value)
+{
+    return FormatClassic("%d", static_cast<int>(value));
+}
+
+LONG ParseInt(const CString& text)
+{
+    const std::string_view bytes = text.View();
+    size_t i = 0;
+    while (i < bytes.size() && IsBlank(bytes[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-')) {
+        negative = bytes[i] == '-';
+        ++i;
+    }
+    // Accumulate one past the largest magnitude, then saturate.
+    constexpr int64_t limit = 2147483648LL;
+    int64_t magnitude = 0;
+    while (i < bytes.size() && IsDigit(bytes[i])) {
+        magnitude = magnitude * 10 + (bytes[i] - '0');
+        if (magnitude > limit) {
+            magnitude = limit;
+        }
+        ++i;
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value > 2147483647LL) {
+        return 2147483647;
+    }
+    return static_cast<LONG>(value);
+}
+
+CString FormatFloat(float value)
+{
+    return FormatClassic("%0.04f", static_cast<double>(value));
+}
+
+float ParseFloat(const CString& text)
+{
+    const std::string_view bytes = text.View();
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n && IsBlank(bytes[i])) {
+        ++i;
+    }
+    const size_t start = i;
+    if (i < n && (bytes[i] == '+' || bytes[i] == '-')) {
+        ++i;
+    }
+    size_t digits = 0;
+    while (i < n && IsDigit(bytes[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && bytes[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(bytes[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0.0f;
+    }
+    if (i < n && (bytes[i] == 'e' || bytes[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < n && (bytes[j] == '+' || bytes[j] == '-')) {
+            ++j;
+        }
+        if (j < n && IsDigit(bytes[j])) {
+            while (j < n && IsDigit(bytes[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    // Only the validated decimal prefix reaches strtod, so hex, inf and nan never do.
+    const std::string number(bytes.substr(start, i - start));
+    const double value = strtod_l(number.c_str(), nullptr, ClassicLocale());
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (value < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    return static_cast<float>(value);
+}
+
+CString FormatDouble(double value, const char* format)
+{
+    if (format != nullptr && format[0] != '\0') {
+        return FormatClassic(format, value);
+    }
+    const CString four = FormatClassic("%0.04f", value);
+    const CString six = FormatClassic("%0.06f", value);
+    const float a = ParseFloat(four);
+    const float b = ParseFloat(six);
+    if (a - b < 0.000125f && b - a < 0.000125f) {
+        return four;
+    }
+    return six;
+}
+
+D3DXVECTOR2 ParseDigitPair(const CString& text)
+{
+    D3DXVECTOR2 result(0.0f, 0.0f);
+    const std::string_view bytes = text.View();
+    if (bytes.size() >= 1 && IsDigit(bytes[0])) {
+        result.y = static_cast<float>(bytes[0] - '0');
+    }
+    if (bytes.size() >= 2 && IsDigit(bytes[1])) {
+        result.x = static_cast<float>(bytes[1] - '0');
+    }
+    return result;
+}
+
+D3DXVECTOR3 ParseSizeVector(const CString& text)
+{
+    CStringArray fields;
+    const int count = SplitFields(text, fields, "x", TRUE);
+    if (count <= 0) {
+        return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    }
+    const float a = ParseFloat(fields[0]);
+    if (count == 1) {
+        return D3DXVECTOR3(a, 0.0f, a);
+    }
+    const float b = ParseFloat(fields[1]);
+    if (count == 2) {
+        return D3DXVECTOR3(a, b, a);
+    }
+    return D3DXVECTOR3(a, b, ParseFloat(fields[2]));
+}
+
+BOOL ContainsDigit(const char* text)
+{
+    if (text == nullptr) {
+        return FALSE;
+    }
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (IsDigit(*p)) {
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+int MonthFromName(const char* name)
+{
+    static const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (name == nullptr) {
+        return 0;
+    }
+    for (int i = 0; i < 12; ++i) {
+        if (strcmp(name, months[i]) == 0) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+int CountLinesToTag(WORD start, const CStringArray& lines)
+{
+    const int size = lines.GetSize();
+    int index = start;
+    while (index < size && lines[index].GetAt(0) != '[') {
+        ++index;
+    }
+    return index > start ? index - start : 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The shared mechanics of the text data files: reading data lines, splitting them into
+// fields and converting values to and from text. Lines are Shift-JIS byte strings and
+// every test here is on single bytes. Numbers are read and written in the C locale,
+// whatever locale the process runs in.
+
+#include "platform/d3dx/D3DXVECTOR2.h"
+#include "platform/d3dx/D3DXVECTOR3.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/CStringArray.h"
+#include "platform/win32/WinTypes.h"
+
+class CStdioFile;
+
+// The next data line of `file` as read (not trimmed): lines whose first non-blank byte
+// is "/" are comments and skipped; a blank line is skipped when `skipEmpty` is nonzero,
+// else handed back. FALSE at the end of the file.
+BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty);
+
+// Splits `text` at any byte of `separators` into `fields` (emptied first); each field is
+// trimmed of blanks and unquoted. A field whose first non-blank byte is a double quote
+// protects separators up to the next quote when `honourQuotes` is set. A separator always
+// closes a field, blanks after the last separator add none. Answers the field count.
+int SplitFields(const CString& text, CStringArray& fields, const char* separators,
+                BOOL honourQuotes);
+
+// The bytes strictly between the first and the last double quote, else `text` unchanged.
+CString StripQuotes(const CString& text);
+// `text` between double quotes.
+CString QuoteString(const CString& text);
+
+CString FormatBool(BOOL value);           // "TRUE" / "FALSE"
+BOOL ParseBool(const CString& text);      // trimmed, upper-cased text equals "TRUE"
+CString FormatInt(LONG value);            // "%d"
+// A leading decimal integer (blanks and a sign allowed); 0 when there is none.
+// Out-of-range values saturate at the 32-bit limits.
+LONG ParseInt(const CString& text);
+CString FormatFloat(float value);         // "%0.04f"
+// A leading decimal number with optional fraction and exponent; 0 when there is none.
+// No hex, "inf" or "nan"; out-of-range values saturate at the largest float.
+float ParseFloat(const CString& text);
+// `value` in `format`; an empty (or null) format gives "%0.04f" unless that text reads
+// back 0.000125 or more away from the "%0.06f" text, which is then used instead.
+CString FormatDouble(double value, const char* format);
+
+// (digit of the second byte, digit of the first byte); a missing or non-digit byte gives 0.
+D3DXVECTOR2 ParseDigitPair(const CString& text);
+// "a" gives (a, 0, a), "axb" gives (a, b, a), "axbxc" gives (a, b, c), "" gives zeros.
+D3DXVECTOR3 ParseSizeVector(const CString& text);
+
+BOOL ContainsDigit(const char* text);     // any byte "0" to "9"
+int MonthFromName(const char* name);      // "Jan" 1 ... "Dec" 12, exact; else 0
+// The number of lines from `start` (inclusive) up to the next line that begins with "["
+// or the end of `lines`.
+int CountLinesToTag(WORD start, const CStringArray& lines);

@@ -1,0 +1,223 @@
+#include "engine/DataPath.h"
+
+#include "engine/CGeneral.h"
+#include "platform/fs/HostPath.h"
+#include "platform/mfc/CFileDialog.h"
+#include "platform/win32/MessageBox.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// Index just past the last separator, skipping Shift-JIS trail bytes (0x5C can be one).
+// port: "/" separates too, because the file dialog answers host paths.
+size_t NameStart(std::string_view path)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (IsLeadByte(c) && i + 1 < path.size()) {
+            ++i;
+        } else if (c == '\\' || c == '/') {
+            start = i + 1;
+        }
+    }
+    return start;
+}
+
+bool HasWildcard(std::string_view text)
+{
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
+// A folder name from settings or data must stay inside the program folder.
+bool IsSafeFolder(const CString& folder)
+{
+    return HostPath::IsContentNameSafe(folder.View()) && !HasWildcard(folder.View());
+}
+
+CString FindInRoot(const CString& exe, const CString& root, const CString& map,
+                   const CString& kindPart, const char* name, BOOL searchMap,
+                   BOOL searchRootAndCommon)
+{
+    const bool rootSafe = IsSafeFolder(root);
+    CString candidate;
+    if (searchMap && rootSafe && IsSafeFolder(map)) {
+        candidate.Format("%s\\%s\\%s%s\\%s", exe.GetString(), root.GetString(), map.GetString(),
+                         kindPart.GetString(), name);
+        if (FileExists(candidate)) {
+            return candidate;
+        }
+    }
+    if (searchRootAndCommon) {
+        if (rootSafe) {
+            candidate.Format("%s\\%s%s\\%s", exe.GetString(), root.GetString(),
+                             kindPart.GetString(), name);
+            if (FileExists(candidate)) {
+                return candidate;
+            }
+        }
+        candidate.Format("%s\\%s%s\\%s", exe.GetString(),
+                         CGeneral::GetCommonFolder().GetString(), kindPart.GetString(), name);
+        if (FileExists(candidate)) {
+            return candidate;
+        }
+    }
+    return CString();
+}
+
+CString Browse(void* parent, const char* defaultExt, const char* fileName, const char* filter)
+{
+    CFileDialog dialog(TRUE, defaultExt, fileName, 0, filter, parent);
+    if (dialog.DoModal() != IDOK) {
+        return CString();
+    }
+    const CString path = dialog.GetPathName();
+    CString result;
+    result.Format("%s.%s", GetFileBaseName(path).GetString(), GetFileExtension(path).GetString());
+    return result;
+}
+
+}  // namespace
+
+CString GetExeFolder()
+{
+    static const CString folder = [] {
+        std::string exe = HostPath::ExeFolder();
+        while (exe.size() > 1 && (exe.back() == '/' || exe.back() == '\\')) {
+            exe.pop_back();
+        }
+        return GetLongPath(exe.c_str());
+    }();
+    return folder;
+}
+
+CString GetLongPath(const char* path)
+{
+    // port: there are no short 8.3 names here; HostPath resolves every path as it is used.
+    return CString(path);
+}
+
+CString GetFileExtension(const char* path)
+{
+    const CString text(path);
+    const int dot = text.ReverseFind('.');
+    return dot < 0 ? text : text.Mid(dot + 1);
+}
+
+CString GetFileBaseName(const char* path)
+{
+    const std::string_view text = path ? std::string_view(path) : std::string_view();
+    const size_t start = NameStart(text);
+    const std::string_view name = text.substr(start);
+    const size_t dot = name.rfind('.');
+    return CString(std::string(dot == std::string_view::npos ? name : name.substr(0, dot)));
+}
+
+BOOL FileExists(const char* path)
+{
+    if (path == nullptr || path[0] == '\0') {
+        return FALSE;
+    }
+    return HostPath::Find(path).empty() ? FALSE : TRUE;
+}
+
+CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
+                        BOOL searchRootAndCommon)
+{
+    if (name == nullptr || name[0] == '\0') {
+        return CString();
+    }
+    // A name from data never leaves the data roots, and names one file only.
+    if (!HostPath::IsContentNameSafe(name) || HasWildcard(name)) {
+        return CString();
+    }
+    const CGeneral* general = CGeneral::GetInstance();
+    const CString exe = GetExeFolder();
+    const CString map = general->GetMapFolder();
+    CString kindPart;
+    if (kind != nullptr && kind[0] != '\0') {
+        kindPart.Format("\\%s", kind);
+    }
+    const CString mod = general->GetModFolder();
+    if (!mod.IsEmpty()) {
+        const CString found =
+            FindInRoot(exe, mod, map, kindPart, name, searchMap, searchRootAndCommon);
+        if (!found.IsEmpty()) {
+            return found;
+        }
+    }
+    return FindInRoot(exe, general->GetScenarioFolder(), map, kindPart, name, searchMap,
+                      searchRootAndCommon);
+}
+
+CString ResolveTexturePath(const char* name)
+{
+    return ResolveDataPath(name, "texture", TRUE, TRUE);
+}
+
+CString ResolveSoundPath(const char* name)
+{
+    return ResolveDataPath(name, "sound", TRUE, TRUE);
+}
+
+CString ResolveModelPath(const char* name)
+{
+    return ResolveDataPath(name, "model", TRUE, TRUE);
+}
+
+CString ResolveEffectPath(const char* name)
+{
+    return ResolveDataPath(name, "effect", TRUE, TRUE);
+}
+
+CString ResolveAnimationPath(const char* name)
+{
+    return ResolveDataPath(name, "animation", TRUE, TRUE);
+}
+
+CString ResolveDemoPath(const char* name)
+{
+    const CString path = ResolveDataPath(name, "demo", TRUE, TRUE);
+    return path.IsEmpty() ? ResolveDataPath(name, nullptr, TRUE, TRUE) : path;
+}
+
+CString ResolveRootDataPath(const char* name)
+{
+    return ResolveDataPath(name, nullptr, TRUE, TRUE);
+}
+
+CString BrowseTextureFile(void* parent)
+{
+    const CGeneral* general = CGeneral::GetInstance();
+    CString initial;
+    initial.Format("%s\\%s\\%s\\texture\\*.*", GetExeFolder().GetString(),
+                   general->GetScenarioFolder().GetString(), general->GetMapFolder().GetString());
+    return Browse(parent, "*.bmp", initial,
+                  "画像ファイル|*.bmp;*.dds|ビットマップ(*.bmp)|*.bmp|透過画像(*.dds)|*.dds|"
+                  "すべてのファイル(*.*)|*.*||");
+}
+
+CString BrowseSoundFile(void* parent)
+{
+    const CGeneral* general = CGeneral::GetInstance();
+    CString initial;
+    initial.Format("%s\\%s\\%s\\sound", GetExeFolder().GetString(),
+                   general->GetScenarioFolder().GetString(), general->GetMapFolder().GetString());
+    return Browse(parent, "*.wav", initial,
+                  "サウンドファイル|*.wav;*.mp3|効果音(*.wav)|*.wav|BGM(*.mp3)|*.mp3|"
+                  "すべてのファイル(*.*)|*.*||");
+}
+
+CString BrowseFile(void* parent, const char* pattern, const char* filter)
+{
+    CString initial;
+    initial.Format("%s\\%s", GetExeFolder().GetString(), pattern ? pattern : "");
+    return Browse(parent, pattern, initial, filter);
+}

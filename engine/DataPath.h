@@ -1,0 +1,41 @@
+#pragma once
+// The program folder, path pieces, and finding a data file of a kind in the data roots
+// (the MOD folder when one is in use, then the scenario folder, with "__common" under
+// the program folder as the shared fallback). Paths are built Windows-style with
+// backslashes; the file layer maps them to the disk.
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+// The program folder without a trailing separator; computed once.
+CString GetExeFolder();
+// The long form of a path. The file layer already resolves names, so this answers the
+// path unchanged.
+CString GetLongPath(const char* path);
+// The text after the last "." (the whole text when there is none).
+CString GetFileExtension(const char* path);
+// The last path component up to its last "." (the whole component when it has none).
+CString GetFileBaseName(const char* path);
+// TRUE when the path names an existing file or folder. Wildcards are not matched.
+BOOL FileExists(const char* path);
+
+// The first existing candidate for `name`, or "". For the MOD root (when a MOD is in use)
+// and then the scenario root: the map folder's kind folder (with `searchMap`), the root's
+// kind folder and the kind folder of "__common" (with `searchRootAndCommon`). `kind` may be
+// null for files kept directly in those folders. A name that would leave the data roots
+// (absolute, drive letter, "..") or holds a wildcard is never found.
+CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
+                        BOOL searchRootAndCommon);
+CString ResolveTexturePath(const char* name);    // "texture"
+CString ResolveSoundPath(const char* name);      // "sound"
+CString ResolveModelPath(const char* name);      // "model"
+CString ResolveEffectPath(const char* name);     // "effect"
+CString ResolveAnimationPath(const char* name);  // "animation"
+CString ResolveDemoPath(const char* name);       // "demo", then no kind folder
+CString ResolveRootDataPath(const char* name);   // no kind folder
+
+// File-choosing dialogs of the editors: the chosen file's name with its extension, or ""
+// when cancelled.
+CString BrowseTextureFile(void* parent);
+CString BrowseSoundFile(void* parent);
+CString BrowseFile(void* parent, const char* pattern, const char* filter);

@@ -1,0 +1,135 @@
+#include "platform/mfc/CStdioFile.h"
+
+#include "platform/mfc/CString.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kChunk = 8192;
+
+}  // namespace
+
+BOOL CStdioFile::Open(const char* path, UINT flags)
+{
+    m_buf.clear();
+    m_bufPos = 0;
+    m_text = (flags & typeBinary) == 0;
+    return CFile::Open(path, flags);
+}
+
+BOOL CStdioFile::FillBuffer()
+{
+    if (m_bufPos > 0) {
+        m_buf.erase(0, m_bufPos);
+        m_bufPos = 0;
+    }
+    char chunk[kChunk];
+    UINT n = CFile::Read(chunk, sizeof chunk);
+    if (n == 0)
+        return FALSE;
+    m_buf.append(chunk, n);
+    return TRUE;
+}
+
+BOOL CStdioFile::ReadString(CString& line)
+{
+    if (!IsOpen())
+        return FALSE;
+    size_t searchFrom = m_bufPos;
+    for (;;) {
+        size_t nl = m_buf.find('\n', searchFrom);
+        if (nl != std::string::npos) {
+            size_t end = nl;
+            if (end > m_bufPos && m_buf[end - 1] == '\r')
+                --end;
+            line = CString(m_buf.data() + m_bufPos, static_cast<int>(end - m_bufPos));
+            m_bufPos = nl + 1;
+            return TRUE;
+        }
+        size_t scanned = m_buf.size() - m_bufPos;
+        if (!FillBuffer())
+            break;
+        searchFrom = m_bufPos + scanned;
+    }
+    if (m_bufPos >= m_buf.size()) {
+        m_buf.clear();
+        m_bufPos = 0;
+        return FALSE;
+    }
+    // A last line without a newline. A lone "\r" at the very end is kept: only a CRLF
+    // pair ends a line.
+    line = CString(m_buf.data() + m_bufPos, static_cast<int>(m_buf.size() - m_bufPos));
+    m_buf.clear();
+    m_bufPos = 0;
+    return TRUE;
+}
+
+void CStdioFile::WriteString(const char* text)
+{
+    if (!text || !IsOpen())
+        return;
+    // Bytes read ahead by ReadString were not consumed: write where the reader stands.
+    if (m_bufPos < m_buf.size())
+        Seek(static_cast<int64_t>(GetPosition()), begin);
+    m_buf.clear();
+    m_bufPos = 0;
+    if (!m_text) {
+        Write(text, static_cast<UINT>(std::strlen(text)));
+        return;
+    }
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n')
+            out += '\r';
+        out += *p;
+    }
+    Write(out.data(), static_cast<UINT>(out.size()));
+}
+
+// port: Read answers the file's bytes as they are (no CRLF -> LF folding in text mode);
+// text is read with ReadString.
+UINT CStdioFile::Read(void* buffer, UINT count)
+{
+    if (!buffer)
+        return 0;
+    UINT fromBuf = 0;
+    if (m_bufPos < m_buf.size()) {
+        size_t avail = m_buf.size() - m_bufPos;
+        fromBuf = static_cast<UINT>(avail < count ? avail : count);
+        std::memcpy(buffer, m_buf.data() + m_bufPos, fromBuf);
+        m_bufPos += fromBuf;
+        if (m_bufPos == m_buf.size()) {
+            m_buf.clear();
+            m_bufPos = 0;
+        }
+    }
+    if (fromBuf == count)
+        return fromBuf;
+    return fromBuf + CFile::Read(static_cast<char*>(buffer) + fromBuf, count - fromBuf);
+}
+
+uint64_t CStdioFile::GetPosition() const
+{
+    uint64_t pos = CFile::GetPosition();
+    uint64_t pending = m_buf.size() - m_bufPos;
+    return pos >= pending ? pos - pending : 0;
+}
+
+uint64_t CStdioFile::Seek(int64_t offset, UINT from)
+{
+    if (from == current) {
+        offset += static_cast<int64_t>(GetPosition());
+        from = begin;
+    }
+    m_buf.clear();
+    m_bufPos = 0;
+    return CFile::Seek(offset, from);
+}
+
+BOOL CStdioFile::Close()
+{
+    m_buf.clear();
+    m_bufPos = 0;
+    return CFile::Close();
+}

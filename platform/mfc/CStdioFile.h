@@ -1,0 +1,36 @@
+#pragma once
+// A text file: lines end in CRLF on write (text mode) and in CRLF or LF on read.
+
+#include "platform/mfc/CFile.h"
+
+#include <string>
+
+class CString;
+
+class CStdioFile : public CFile {
+public:
+    CStdioFile() = default;
+
+    // Text mode unless typeBinary is given, as on Windows.
+    BOOL Open(const char* path, UINT flags) override;
+
+    // The next line without its "\n" and a "\r" before it. FALSE only at the end of the
+    // file with nothing read; a last line without a newline is still answered.
+    BOOL ReadString(CString& line);
+    // In text mode every "\n" is written as "\r\n" (an "\r\n" becomes "\r\r\n", as on
+    // Windows). A failed write makes Close answer FALSE.
+    void WriteString(const char* text);
+
+    UINT Read(void* buffer, UINT count) override;
+    uint64_t GetPosition() const override;
+    uint64_t Seek(int64_t offset, UINT from) override;
+    BOOL Close() override;
+
+private:
+    BOOL FillBuffer();
+
+    bool m_text = true;
+    // Read-ahead for ReadString; m_bufPos..m_buf.size() is not yet consumed.
+    std::string m_buf;
+    size_t m_bufPos = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The settings-file calls with Windows semantics: sections and keys match without regard
+// to ASCII case, the first match wins, every other line is kept byte for byte on write.
+
+#include "platform/win32/WinTypes.h"
+
+// Copies the value (blanks trimmed, one pair of surrounding quotes removed) or `def` into
+// `buf`, cut to size - 1 bytes and terminated; answers the number of bytes copied.
+// A null key lists the section's keys, a null section lists the sections (each name
+// ends in a NUL, the list in a second one).
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* def,
+                               char* buf, DWORD size, const char* path);
+
+// Sets `key` in `section`, creating the file, section or key as needed. A null key
+// removes the whole section, a null value removes the key. FALSE when the file cannot
+// be written (the old file is then untouched).
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* path);

@@ -1,0 +1,96 @@
+#include "platform/window/CKeyStateTable.h"
+
+#include "platform/window/WinWindow.h"
+
+CKeyStateTable& CKeyStateTable::GetInstance()
+{
+    static CKeyStateTable table;
+    return table;
+}
+
+int CKeyStateTable::GenericOf(int vk)
+{
+    switch (vk) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+void CKeyStateTable::UpdateGeneric(int generic)
+{
+    int left = 0;
+    int right = 0;
+    switch (generic) {
+    case VK_SHIFT: left = VK_LSHIFT; right = VK_RSHIFT; break;
+    case VK_CONTROL: left = VK_LCONTROL; right = VK_RCONTROL; break;
+    case VK_MENU: left = VK_LMENU; right = VK_RMENU; break;
+    default: return;
+    }
+    m_keys[generic].down = m_keys[left].down || m_keys[right].down;
+}
+
+void CKeyStateTable::KeyDown(int vk)
+{
+    vk &= 0xFF;
+    if (vk == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& key = m_keys[vk];
+    if (key.down)
+        return;
+    key.down = true;
+    key.latched = true;
+    if (int generic = GenericOf(vk)) {
+        m_keys[generic].latched = true;
+        UpdateGeneric(generic);
+    }
+}
+
+void CKeyStateTable::KeyUp(int vk)
+{
+    vk &= 0xFF;
+    if (vk == 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keys[vk].down = false;
+    if (int generic = GenericOf(vk))
+        UpdateGeneric(generic);
+}
+
+SHORT CKeyStateTable::Query(int vk)
+{
+    vk &= 0xFF;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Entry& key = m_keys[vk];
+    unsigned bits = (key.down ? 0x8000u : 0u) | (key.latched ? 0x0001u : 0u);
+    key.latched = false;
+    return static_cast<SHORT>(static_cast<USHORT>(bits));
+}
+
+void CKeyStateTable::ClearLatches()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Entry& key : m_keys)
+        key.latched = false;
+}
+
+void CKeyStateTable::ReleaseAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Entry& key : m_keys)
+        key.down = false;
+}
+
+void ClearKeyLatches()
+{
+    CKeyStateTable::GetInstance().ClearLatches();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The one SDL window and its OpenGL 2.1 compatibility context. Private to platform/:
+// the GL device, the dialog host and the input layer use it; the game sees CAppWindow.
+
+#include <SDL.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window/AppDisplayMode.h"
+#include "platform/window/WinWindow.h"
+
+class IWindowEventSink;
+struct WindowEvent;
+
+class CSdlWindow {
+public:
+    // Sees every SDL event while installed (the modal dialog loop); the game's sink gets none.
+    using ModalHook = std::function<void(const SDL_Event&)>;
+    // Sees every SDL event before it is dispatched, modal or not (input layers).
+    using EventWatcher = std::function<void(const SDL_Event&)>;
+
+    // The window that exists now, or nullptr.
+    static CSdlWindow* GetInstance();
+    static CSdlWindow* FromHwnd(HWND hwnd);
+
+    CSdlWindow();
+    ~CSdlWindow();
+    CSdlWindow(const CSdlWindow&) = delete;
+    CSdlWindow& operator=(const CSdlWindow&) = delete;
+
+    // Creates the window and its context and makes the context current on this thread.
+    // Only one window may exist at a time.
+    BOOL Create(int clientWidth, int clientHeight, BOOL visible);
+    void Destroy();
+    BOOL IsCreated() const { return m_window != nullptr; }
+
+    SDL_Window* GetWindow() const { return m_window; }
+    SDL_GLContext GetContext() const { return m_context; }
+    HWND GetHwnd() const;
+    int GetDepthBits() const { return m_depthBits; }
+    int GetStencilBits() const { return m_stencilBits; }
+
+    // The thread that has the context current; a default id when nobody holds it.
+    std::thread::id GetContextOwner() const;
+    bool IsContextOwner() const;   // the calling thread holds the context
+    // On the owning thread: lets go of the context so another thread can take it.
+    BOOL ReleaseContext();
+    // Makes the context current on the calling thread; fails while another thread holds it.
+    BOOL AcquireContext();
+
+    void Show();
+    void Hide();
+    BOOL IsVisible() const;
+    BOOL IsMinimized() const;
+    BOOL SetTitleUtf8(const char* utf8);
+    BOOL SetTitleSjis(const char* sjis);
+    BOOL SetIcon(HICON icon);
+    void GetClientSize(int& width, int& height) const;   // in pixels of the drawable
+    BOOL SetClientSize(int width, int height);
+    BOOL SetFullscreen(BOOL fullscreen);                 // fullscreen on the desktop's mode
+    BOOL IsFullscreen() const;
+    void SetVSync(BOOL on);
+    void Present();
+
+    static std::vector<AppDisplayMode> GetDisplayModes();
+    static AppDisplayMode GetDesktopMode();
+
+    void SetEventSink(IWindowEventSink* sink) { m_sink = sink; }
+    IWindowEventSink* GetEventSink() const { return m_sink; }
+    // Handles every pending event. Returns FALSE once a quit was requested.
+    BOOL PumpEvents();
+    // Calls idle() whenever no event is pending, waits for events while minimized,
+    // and returns when a quit is requested.
+    void RunMessageLoop(const std::function<void()>& idle);
+    void RequestQuit() { m_quit = true; }
+    BOOL IsQuitRequested() const { return m_quit; }
+    void ClearQuitRequest() { m_quit = false; }
+
+    void StartTextInput();
+    void StopTextInput();
+
+    // Modal loops nest: the innermost hook gets the events.
+    void PushModalHook(ModalHook hook);
+    void PopModalHook();
+    bool IsModal() const { return !m_modalHooks.empty(); }
+
+    int AddEventWatcher(EventWatcher watcher);   // returns an id for RemoveEventWatcher
+    void RemoveEventWatcher(int id);
+
+    // Handles one event as PumpEvents does (exposed for loops that wait on SDL themselves).
+    void HandleEvent(const SDL_Event& event);
+
+private:
+    void Translate(const SDL_Event& event);
+    void Deliver(const WindowEvent& event);
+
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    int m_depthBits = 0;
+    int m_stencilBits = 0;
+    int m_windowedWidth = 0;
+    int m_windowedHeight = 0;
+    bool m_videoInit = false;
+    bool m_minimized = false;
+    std::atomic<bool> m_quit{false};
+
+    mutable std::mutex m_ownerMutex;
+    std::thread::id m_owner;
+    std::thread::id m_creator;
+
+    IWindowEventSink* m_sink = nullptr;
+    std::vector<ModalHook> m_modalHooks;
+    std::vector<std::pair<int, EventWatcher>> m_watchers;
+    int m_nextWatcherId = 1;
+};

@@ -1,0 +1,201 @@
+#include "engine/CGeneral.h"
+
+#include "engine/CCheat.h"
+#include "platform/fs/HostPath.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace {
+
+// The switch registry reads and writes tarvin.ini in the program folder.
+class ProgramFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/cgeneraltest-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_folder = made;
+        HostPath::SetExeFolderForTests(m_folder);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    std::string m_folder;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
+
+std::vector<BYTE> Store()
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        EXPECT_TRUE(CGeneral::GetInstance()->Serialize(ar));
+        ar.Close();
+    }
+    return file.Data();
+}
+
+BOOL Load(const std::vector<BYTE>& bytes)
+{
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    return CGeneral::GetInstance()->Serialize(ar);
+}
+
+// The saved record of a holder with scenario "scen", map "stage1" and clock 2.5.
+std::vector<BYTE> Golden()
+{
+    std::vector<BYTE> bytes;
+    auto add = [&](std::initializer_list<int> values) {
+        for (int v : values) {
+            bytes.push_back(static_cast<BYTE>(v));
+        }
+    };
+    add({0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F});
+    bytes.insert(bytes.end(), 32, 0);               // two zero vectors
+    add({0, 0, 0, 0});                              // reserved
+    add({0, 0, 0x20, 0x40});                        // game clock 2.5
+    add({0, 0, 0, 0, 0, 0, 0, 0});                  // two reserved
+    add({4, 's', 'c', 'e', 'n'});                   // scenario folder
+    add({6, 's', 't', 'a', 'g', 'e', '1'});         // map folder
+    return bytes;
+}
+
+class CGeneralTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CGeneral* general = CGeneral::GetInstance();
+        ASSERT_TRUE(Load(Golden()));
+        general->SetModFolder("mymod");
+        general->SetScreenWidth(800);
+        general->SetScreenHeight(600);
+    }
+    void TearDown() override
+    {
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScenarioFolder("");
+        general->SetMapFolder("!");
+        general->SetModFolder("");
+        general->SetGameClock(0.0f);
+        general->SetScreenWidth(640);
+        general->SetScreenHeight(480);
+    }
+};
+
+}  // namespace
+
+TEST(CGeneralDefaults, StartsWithTheConfiguredDefaults)
+{
+    const CGeneral* general = CGeneral::GetInstance();
+    EXPECT_EQ(general->GetScreenWidth(), 640);
+    EXPECT_EQ(general->GetScreenHeight(), 480);
+    EXPECT_TRUE(general->IsResizePending());
+    EXPECT_EQ(general->GetMapFolder(), "!");
+    EXPECT_EQ(general->GetScenarioFolder(), "");
+    EXPECT_EQ(general->GetModFolder(), "");
+    EXPECT_EQ(CGeneral::GetCommonFolder(), "__common");
+    EXPECT_FALSE(general->IsLoaderRunning());
+}
+
+TEST_F(CGeneralTest, SavesItsRecordInTheFixedLayout)
+{
+    EXPECT_EQ(Store(), Golden());
+}
+
+TEST_F(CGeneralTest, LoadRestoresClockAndFoldersButNotModOrScreen)
+{
+    std::vector<BYTE> saved = Golden();
+    saved[16] = 0x11;  // a value in the second vector, to see that it is carried
+    CGeneral* general = CGeneral::GetInstance();
+    ASSERT_TRUE(Load(saved));
+
+    general->SetGameClock(9.0f);
+    general->SetScenarioFolder("other");
+    general->SetMapFolder("!");
+    general->SetModFolder("mod2");
+    ASSERT_TRUE(Load(saved));
+
+    EXPECT_EQ(general->GetGameClock(), 2.5f);
+    EXPECT_EQ(general->GetScenarioFolder(), "scen");
+    EXPECT_EQ(general->GetMapFolder(), "stage1");
+    EXPECT_EQ(general->GetModFolder(), "mod2");
+    EXPECT_EQ(general->GetScreenWidth(), 800);
+    EXPECT_EQ(Store(), saved);
+}
+
+TEST_F(CGeneralTest, ABrokenRecordChangesNothing)
+{
+    std::vector<BYTE> changed = Golden();
+    changed[16] = 0x11;
+    changed[64] = 5;  // scenario folder longer than the bytes that follow
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetGameClock(7.0f);
+    EXPECT_FALSE(Load(changed));
+
+    std::vector<BYTE> truncated = Golden();
+    truncated[16] = 0x11;
+    truncated.resize(60);
+    EXPECT_FALSE(Load(truncated));
+
+    EXPECT_EQ(general->GetGameClock(), 7.0f);
+    general->SetGameClock(2.5f);
+    EXPECT_EQ(Store(), Golden());
+}
+
+TEST(CGeneralBuildDate, FormatsTheCompilerDate)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Jan  5 2024", "20240105"},
+        {"Dec 31 1999", "19991231"},
+        {"Sep 10 2031", "20310910"},
+        {"Xyz 12 2000", "20000012"},
+        {"jan 12 2000", "20000012"},
+        {"Jan 5", "00000000"},
+        {"", "00000000"},
+    };
+    for (const auto& [date, expected] : cases) {
+        EXPECT_EQ(CGeneral::FormatBuildDate(date), expected) << "[" << date << "]";
+    }
+
+    const std::string built(CGeneral::GetBuildDate().View());
+    ASSERT_EQ(built.size(), 8u) << built;
+    EXPECT_EQ(built.find_first_not_of("0123456789"), std::string::npos) << built;
+    const int year = std::stoi(built.substr(0, 4));
+    const int month = std::stoi(built.substr(4, 2));
+    const int day = std::stoi(built.substr(6, 2));
+    EXPECT_GE(year, 2024);
+    EXPECT_GE(month, 1);
+    EXPECT_LE(month, 12);
+    EXPECT_GE(day, 1);
+    EXPECT_LE(day, 31);
+}
+
+TEST(CGeneralFov, FieldOfViewFollowsTheSwitchAndSurvivesZero)
+{
+    const double pi = static_cast<double>(3.14159265358979323846f);
+    CCheat* cheat = CCheat::GetInstance();
+    const int saved = cheat->GetValue(CheatId::VISIBLEFOV);
+    EXPECT_EQ(saved, 400);
+    EXPECT_DOUBLE_EQ(CGeneral::GetFov(), pi / 4.0);
+
+    cheat->SetValue(CheatId::VISIBLEFOV, 200);
+    EXPECT_DOUBLE_EQ(CGeneral::GetFov(), pi / 2.0);
+    cheat->SetValue(CheatId::VISIBLEFOV, 0);
+    EXPECT_EQ(CGeneral::GetFov(), 2147483647.0);
+    cheat->SetValue(CheatId::VISIBLEFOV, saved);
+}

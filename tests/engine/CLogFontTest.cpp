@@ -1,0 +1,162 @@
+// The font description: its defaults and the LOGFONT it builds, with the face name cut
+// to the field without splitting a Shift-JIS character.
+
+#include "engine/CLogFont.h"
+
+#include "platform/win32/MulDiv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Until the GDI layer arrives the device context is only asked whether it is there.
+CDC* SomeDeviceContext()
+{
+    static char stand_in;
+    return reinterpret_cast<CDC*>(&stand_in);
+}
+
+std::string FaceOf(const LOGFONTA& lf)
+{
+    return std::string(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+}
+
+}  // namespace
+
+TEST(CLogFont, Defaults)
+{
+    const CLogFont font;
+    EXPECT_EQ(font.m_size, 12);
+    // "ＭＳ Ｐゴシック" in Shift-JIS.
+    EXPECT_EQ(std::string(font.m_faceName.GetString()),
+              std::string("\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E"));
+    EXPECT_TRUE(font.m_name.IsEmpty());
+    EXPECT_EQ(font.m_bold, FALSE);
+    EXPECT_EQ(font.m_italic, FALSE);
+    EXPECT_EQ(font.m_underline, FALSE);
+    EXPECT_EQ(font.m_strikeOut, FALSE);
+    EXPECT_EQ(font.m_charSet, 128);
+    EXPECT_EQ(font.m_fontCreated, FALSE);
+}
+
+TEST(CLogFont, HeightIsPixelsOnlyWithADeviceContext)
+{
+    struct Case {
+        int size;
+        bool withDc;
+        LONG height;
+    };
+    const Case cases[] = {
+        {12, true, -16},   // 12 pt at 96 dpi
+        {11, true, -15},   // 14.67 rounds to 15
+        {10, true, -13},   // 13.33 rounds to 13
+        {0, true, 0},
+        {-20, true, -20},  // already pixels
+        {12, false, 12},
+        {-9, false, -9},
+    };
+    for (const Case& c : cases) {
+        CLogFont font;
+        font.m_size = c.size;
+        const LOGFONTA* lf = font.BuildLogFont(c.withDc ? SomeDeviceContext() : nullptr);
+        ASSERT_NE(lf, nullptr);
+        EXPECT_EQ(lf->lfHeight, c.height) << c.size << (c.withDc ? " with" : " without") << " a dc";
+    }
+}
+
+TEST(CLogFont, StyleFlagsAndCharacterSet)
+{
+    CLogFont font;
+    font.m_bold = TRUE;
+    font.m_italic = 5;  // any non-zero BOOL
+    font.m_strikeOut = TRUE;
+    font.m_charSet = ANSI_CHARSET;
+    const LOGFONTA plain = *CLogFont().BuildLogFont(nullptr);
+    const LOGFONTA styled = *font.BuildLogFont(nullptr);
+
+    EXPECT_EQ(plain.lfWeight, FW_NORMAL);
+    EXPECT_EQ(plain.lfItalic, 0);
+    EXPECT_EQ(plain.lfUnderline, 0);
+    EXPECT_EQ(plain.lfStrikeOut, 0);
+    EXPECT_EQ(plain.lfCharSet, SHIFTJIS_CHARSET);
+
+    EXPECT_EQ(styled.lfWeight, FW_BOLD);
+    EXPECT_EQ(styled.lfItalic, 1);
+    EXPECT_EQ(styled.lfUnderline, 0);
+    EXPECT_EQ(styled.lfStrikeOut, 1);
+    EXPECT_EQ(styled.lfCharSet, ANSI_CHARSET);
+    // Everything the description does not set is cleared.
+    EXPECT_EQ(styled.lfWidth, 0);
+    EXPECT_EQ(styled.lfEscapement, 0);
+    EXPECT_EQ(styled.lfQuality, 0);
+}
+
+TEST(CLogFont, FaceIsCutAtACharacterBoundary)
+{
+    const std::string a = "\x83\x41";   // ア
+    const std::string so = "\x83\x5C";  // ソ: its second byte is a backslash
+    std::string twentyKana;
+    for (int i = 0; i < 20; ++i) {
+        twentyKana += a;
+    }
+    std::string mixed = "A";
+    for (int i = 0; i < 19; ++i) {
+        mixed += so;
+    }
+    mixed += "B";
+
+    struct Case {
+        const char* what;
+        std::string face;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // 40 bytes, the 16th character would need bytes 30 and 31: 15 characters fit.
+        {"double-byte", twentyKana, twentyKana.substr(0, 30)},
+        // 40 bytes, a pair ends at byte 30: 31 bytes fit.
+        {"mixed", mixed, mixed.substr(0, 31)},
+        {"single-byte", std::string(40, 'x'), std::string(31, 'x')},
+        {"the default", "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E",
+         "\x82\x6C\x82\x72\x20\x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E"},
+        // A lead byte with nothing after it is kept as the byte it is.
+        {"dangling lead byte", "abc\x83", "abc\x83"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        CLogFont font;
+        font.m_faceName = c.face.c_str();
+        const LOGFONTA* lf = font.BuildLogFont(nullptr);
+        EXPECT_EQ(FaceOf(*lf), c.expected) << c.what;
+        EXPECT_EQ(lf->lfFaceName[LF_FACESIZE - 1], '\0') << c.what;
+    }
+}
+
+TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsAsWindowsDoes)
+{
+    struct Case {
+        int a, b, c, expected;
+    };
+    const Case cases[] = {
+        {12, 96, 72, 16},
+        {3, 1, 2, 2},        // 1.5
+        {-3, 1, 2, -2},      // -1.5
+        {3, -1, 2, -2},
+        {3, 1, -2, -2},
+        {-3, -1, 2, 2},
+        {-3, -1, -2, -2},
+        {5, 1, 4, 1},        // 1.25
+        {7, 1, 4, 2},        // 1.75
+        {1, 1, 3, 0},
+        {2, 1, 3, 1},
+        {1, 1, 0, -1},       // no divisor
+        {2147483647, 2, 2, 2147483647},  // the product needs 64 bits
+        {2147483647, 2, 1, -1},          // the result does not fit
+        {65536, 65536, 2, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
+    }
+}

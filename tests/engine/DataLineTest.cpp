@@ -1,0 +1,370 @@
+#include "engine/DataLine.h"
+
+#include "platform/mfc/CStdioFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> Split(const char* text, const char* separators)
+{
+    CStringArray fields;
+    const int count = SplitFields(CString(text), fields, separators, TRUE);
+    std::vector<std::string> out;
+    for (int i = 0; i < fields.GetSize(); ++i) {
+        out.emplace_back(fields[i].View());
+    }
+    EXPECT_EQ(count, static_cast<int>(out.size())) << "count for [" << text << "]";
+    return out;
+}
+
+using Fields = std::vector<std::string>;
+
+// Everything below that reads or writes text; run once in the C locale and once in a
+// locale with a decimal comma, where it must answer exactly the same.
+void CheckSplitting()
+{
+    struct Case {
+        const char* text;
+        const char* separators;
+        Fields expected;
+    };
+    const Case cases[] = {
+        {"", ",", {}},
+        {"   \t ", ",", {}},
+        {"a,b", ",", {"a", "b"}},
+        {"  a , b  ", ",", {"a", "b"}},
+        {"a;b,c", ";,", {"a", "b", "c"}},
+        {"a,", ",", {"a"}},
+        {"a, \t", ",", {"a"}},
+        {"a,,b", ",", {"a", "", "b"}},
+        {",a", ",", {"", "a"}},
+        {"a,,", ",", {"a", ""}},
+        {",", ",", {""}},
+        // Quotes protect separators only when they open the field.
+        {"\"a,b\",c", ",", {"a,b", "c"}},
+        {"  \"a b\" , c", ",", {"a b", "c"}},
+        {"\"\"", ",", {""}},
+        {"a,\"\"", ",", {"a", ""}},
+        {"\"x", ",", {"\"x"}},
+        {"x\"a,b\"", ",", {"x\"a", "b\""}},
+        {"\"1,2\"x,3", ",", {"1,2", "3"}},
+        // Content written on Windows may keep a CR.
+        {"a,b\r", ",", {"a", "b"}},
+        {"a\r,\r", ",", {"a"}},
+        // The build date and piece-name separators.
+        {"Jan  5 2024", ": ", {"Jan", "5", "2024"}},
+        {"12:34:56", ": ", {"12", "34", "56"}},
+        {"wall_2x3_lr_12", "_", {"wall", "2x3", "lr", "12"}},
+        // Shift-JIS: a trail byte that is not a separator passes untouched, also 0x5C and
+        // 0xA0 (a blank in some 8-bit locales).
+        {"ソ,表示", ",", {"\x83\x5C", "\x95\x5C\x8E\xA6"}},
+        {" あ ", ",", {"\x82\xA0"}},
+        // Every test is on single bytes: a separator byte inside a character separates.
+        {"2xベ", "x", {"2", "\x83"}},
+        {"ダ_1", "_", {"\x83", "", "1"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Split(c.text, c.separators), c.expected) << "[" << c.text << "]";
+    }
+
+    CStringArray fields;
+    fields.Add("stale");
+    EXPECT_EQ(SplitFields(CString(""), fields, ",", TRUE), 0);
+    EXPECT_EQ(fields.GetSize(), 0) << "the list is emptied first";
+
+    // Without quote handling a quote opens nothing (the outer quotes still go).
+    EXPECT_EQ(SplitFields(CString("\"a,b\""), fields, ",", FALSE), 2);
+    EXPECT_EQ(fields[0], "\"a");
+    EXPECT_EQ(fields[1], "b\"");
+}
+
+void CheckQuotes()
+{
+    const std::pair<const char*, const char*> strips[] = {
+        {"\"\"", ""},         {"\"a\"", "a"},  {"x\"a b\"y", "a b"}, {"\"a", "\"a"},
+        {"a\"", "a\""},       {"a", "a"},      {"", ""},             {"\"a\"b\"", "a\"b"},
+        {"\"表示\"", "表示"},
+    };
+    for (const auto& [in, out] : strips) {
+        EXPECT_EQ(StripQuotes(CString(in)), out) << "[" << in << "]";
+    }
+    EXPECT_EQ(QuoteString(CString("a b")), "\"a b\"");
+    EXPECT_EQ(QuoteString(CString("")), "\"\"");
+    EXPECT_EQ(StripQuotes(QuoteString(CString("ソ,x"))), "ソ,x");
+}
+
+void CheckBoolsAndInts()
+{
+    EXPECT_EQ(FormatBool(TRUE), "TRUE");
+    EXPECT_EQ(FormatBool(-7), "TRUE");
+    EXPECT_EQ(FormatBool(FALSE), "FALSE");
+
+    const std::pair<const char*, BOOL> bools[] = {
+        {"TRUE", TRUE}, {" true ", TRUE}, {"True\r", TRUE}, {"\tTrUe", TRUE},
+        {"1", FALSE},   {"TRUE1", FALSE}, {"T RUE", FALSE}, {"", FALSE},
+        {"FALSE", FALSE}, {"\"TRUE\"", FALSE},
+    };
+    for (const auto& [text, value] : bools) {
+        EXPECT_EQ(ParseBool(CString(text)), value) << "[" << text << "]";
+    }
+
+    EXPECT_EQ(FormatInt(-5), "-5");
+    EXPECT_EQ(FormatInt(1234567), "1234567");
+    EXPECT_EQ(FormatInt(-2147483647 - 1), "-2147483648");
+
+    const std::pair<const char*, LONG> ints[] = {
+        {"42", 42},
+        {" -17abc", -17},
+        {"+8", 8},
+        {"\t\n 12", 12},
+        {"1,5", 1},
+        {"1.9", 1},
+        {"0x1F", 0},
+        {"", 0},
+        {"abc", 0},
+        {"- 3", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"99999999999999999999999", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-2147483649", -2147483647 - 1},
+        {"-99999999999999999999999", -2147483647 - 1},
+        {"００１", 0},  // full-width digits are not digits
+    };
+    for (const auto& [text, value] : ints) {
+        EXPECT_EQ(ParseInt(CString(text)), value) << "[" << text << "]";
+    }
+}
+
+void CheckFloats()
+{
+    const std::pair<const char*, float> floats[] = {
+        {"1.5", 1.5f},
+        {"  -0.25", -0.25f},
+        {"+2", 2.0f},
+        {"-.5", -0.5f},
+        {"5.", 5.0f},
+        {"1,5", 1.0f},  // a comma is never a decimal point in data
+        {"2.25xyz", 2.25f},
+        {"1e3", 1000.0f},
+        {"1E-2", 0.01f},
+        {"1e", 1.0f},
+        {"1e+", 1.0f},
+        {"4mf", 4.0f},
+        {".", 0.0f},
+        {"", 0.0f},
+        {"m", 0.0f},
+        {"inf", 0.0f},
+        {"-infinity", 0.0f},
+        {"nan", 0.0f},
+        {"0x10", 0.0f},
+        {"1e999", FLT_MAX},
+        {"-1e999", -FLT_MAX},
+        {"1e-999", 0.0f},
+    };
+    for (const auto& [text, value] : floats) {
+        EXPECT_EQ(ParseFloat(CString(text)), value) << "[" << text << "]";
+    }
+
+    EXPECT_EQ(FormatFloat(1.5f), "1.5000");
+    EXPECT_EQ(FormatFloat(-0.00004f), "-0.0000");
+    EXPECT_EQ(FormatFloat(1234.5f), "1234.5000");
+    EXPECT_EQ(FormatFloat(0.33333334f), "0.3333");
+
+    struct DoubleCase {
+        double value;
+        const char* format;
+        const char* expected;
+    };
+    const DoubleCase doubles[] = {
+        {0.5, "", "0.5000"},
+        {-0.5, "", "-0.5000"},
+        {0.00001, "", "0.0000"},
+        {1.2345678, "", "1.2346"},  // the four-decimal text reads back close enough
+        {2.0, nullptr, "2.0000"},
+        // Past 2048 floats are 1/4096 apart: here the two texts read back to different
+        // floats, so the six-decimal text is kept.
+        {3000.000124, "", "3000.000124"},
+        {3000.00005, "", "3000.0001"},
+        {2.5, "%0.02f", "2.50"},
+        {0.25, "%g", "0.25"},
+        {1.5, "%.1f;%%", "1.5;%"},
+    };
+    for (const DoubleCase& c : doubles) {
+        EXPECT_EQ(FormatDouble(c.value, c.format), c.expected) << c.value;
+    }
+}
+
+void CheckVectors()
+{
+    struct SizeCase {
+        const char* text;
+        float x, y, z;
+    };
+    const SizeCase sizes[] = {
+        {"", 0, 0, 0},           {"2", 2, 0, 2},         {"2x3", 2, 3, 2},
+        {"2x3x4", 2, 3, 4},      {"2x3x4x5", 2, 3, 4},   {" 1.5 x 0.5 ", 1.5f, 0.5f, 1.5f},
+        {"2,5x1", 2, 1, 2},      {"x3", 0, 3, 0},        {"ax3", 0, 3, 0},
+    };
+    for (const SizeCase& c : sizes) {
+        const D3DXVECTOR3 v = ParseSizeVector(CString(c.text));
+        EXPECT_EQ(v.x, c.x) << "[" << c.text << "]";
+        EXPECT_EQ(v.y, c.y) << "[" << c.text << "]";
+        EXPECT_EQ(v.z, c.z) << "[" << c.text << "]";
+    }
+
+    struct PairCase {
+        const char* text;
+        float first, second;
+    };
+    const PairCase pairs[] = {
+        {"", 0, 0}, {"3", 0, 3}, {"34", 4, 3}, {"345", 4, 3},
+        {"a4", 4, 0}, {"3a", 0, 3}, {"-1", 1, 0}, {"１", 0, 0},
+    };
+    for (const PairCase& c : pairs) {
+        const D3DXVECTOR2 v = ParseDigitPair(CString(c.text));
+        EXPECT_EQ(v.x, c.first) << "[" << c.text << "]";
+        EXPECT_EQ(v.y, c.second) << "[" << c.text << "]";
+    }
+}
+
+void CheckNamesAndTags()
+{
+    EXPECT_TRUE(ContainsDigit("__obj12"));
+    EXPECT_TRUE(ContainsDigit("9"));
+    EXPECT_FALSE(ContainsDigit("__obj"));
+    EXPECT_FALSE(ContainsDigit(""));
+    EXPECT_FALSE(ContainsDigit(nullptr));
+    EXPECT_FALSE(ContainsDigit("１２"));  // full-width digits are two other bytes each
+
+    const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(MonthFromName(months[i]), i + 1) << months[i];
+    }
+    for (const char* other : {"jan", "JAN", "June", "Ja", "", " Jan"}) {
+        EXPECT_EQ(MonthFromName(other), 0) << "[" << other << "]";
+    }
+    EXPECT_EQ(MonthFromName(nullptr), 0);
+
+    CStringArray lines;
+    for (const char* line : {"[CollisionSize]", "1", " [not a tag", "3", "[FunctionArea]", "5"}) {
+        lines.Add(CString(line));
+    }
+    const std::pair<WORD, int> counts[] = {
+        {0, 0}, {1, 3}, {2, 2}, {4, 0}, {5, 1}, {6, 0}, {65535, 0},
+    };
+    for (const auto& [start, count] : counts) {
+        EXPECT_EQ(CountLinesToTag(start, lines), count) << "from " << start;
+    }
+}
+
+void CheckEverything()
+{
+    CheckSplitting();
+    CheckQuotes();
+    CheckBoolsAndInts();
+    CheckFloats();
+    CheckVectors();
+    CheckNamesAndTags();
+}
+
+// Switches the process to a locale whose decimal point is a comma; false when none can
+// be had. When none is installed one is compiled into `scratch`, if localedef is there.
+bool UseCommaLocale(const std::string& scratch, std::string& name)
+{
+    for (const char* candidate : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
+                                  "fr_FR.utf8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8",
+                                  "ru_RU.UTF-8"}) {
+        if (setlocale(LC_ALL, candidate) != nullptr && localeconv()->decimal_point[0] == ',') {
+            name = candidate;
+            return true;
+        }
+    }
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + scratch + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) {
+        setenv("LOCPATH", scratch.c_str(), 1);
+        if (setlocale(LC_ALL, "de_DE.UTF-8") != nullptr &&
+            localeconv()->decimal_point[0] == ',') {
+            name = "de_DE.UTF-8 (compiled for this test)";
+            return true;
+        }
+    }
+    setlocale(LC_ALL, "C");
+    return false;
+}
+
+std::string MakeScratchFolder()
+{
+    char pattern[] = "/tmp/datalinetest-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made ? std::string(made) : std::string();
+}
+
+std::vector<std::string> ReadAll(BOOL skipEmpty)
+{
+    CStdioFile file;
+    EXPECT_TRUE(file.Open(TARVIN_FIXTURES "/dataline/lines.txt", CFile::modeRead));
+    std::vector<std::string> lines;
+    CString line;
+    while (ReadDataLine(file, line, skipEmpty)) {
+        lines.emplace_back(line.View());
+    }
+    EXPECT_TRUE(line.IsEmpty()) << "nothing is handed back at the end";
+    return lines;
+}
+
+}  // namespace
+
+TEST(DataLineTest, ConvertsAndSplitsInTheCLocale)
+{
+    CheckEverything();
+}
+
+TEST(DataLineTest, ConvertsAndSplitsTheSameUnderADecimalCommaLocale)
+{
+    const std::string scratch = MakeScratchFolder();
+    ASSERT_FALSE(scratch.empty());
+    std::string name;
+    if (!UseCommaLocale(scratch, name)) {
+        std::system(("rm -rf '" + scratch + "'").c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed (de_DE.UTF-8 wanted) "
+                        "and none could be compiled";
+    }
+    // The locale really is in force for the C library.
+    char probe[16];
+    snprintf(probe, sizeof(probe), "%.1f", 1.5);
+    EXPECT_STREQ(probe, "1,5") << name;
+    EXPECT_EQ(strtod("1,5", nullptr), 1.5) << name;
+
+    CheckEverything();
+
+    setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    std::system(("rm -rf '" + scratch + "'").c_str());
+}
+
+// lines.txt (CRLF, then LF, no final newline):
+//   "  // note", "/x", "/", "first", "", "   ", "  value", "\t/ tab comment",
+//   "\"quoted\",2", "unix line", "last"
+TEST(DataLineTest, ReadDataLineSkipsCommentsAndHandsBackBlankLinesOnRequest)
+{
+    const std::vector<std::string> skipping = {"first", "  value", "\"quoted\",2", "unix line",
+                                               "last"};
+    EXPECT_EQ(ReadAll(TRUE), skipping);
+
+    const std::vector<std::string> keeping = {"first",      "",          "   ",  "  value",
+                                              "\"quoted\",2", "unix line", "last"};
+    EXPECT_EQ(ReadAll(FALSE), keeping);
+}

@@ -1,0 +1,310 @@
+#include "engine/DataPath.h"
+
+#include "engine/CGeneral.h"
+#include "platform/fs/HostPath.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One program folder per test program: the program folder is cached on first use.
+std::string g_exe;
+
+class ProgramFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/datapathtest-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        // Content lives one level down, so a name that climbs out of the program folder
+        // has a real file to reach.
+        g_exe = std::string(made) + "/program";
+        fs::create_directories(g_exe);
+        HostPath::SetExeFolderForTests(g_exe);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(fs::path(g_exe).parent_path(), ignored);
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
+
+// Creates a file below the program folder; `relative` uses "/" and host bytes.
+void Touch(const std::string& relative)
+{
+    const fs::path path = fs::path(g_exe) / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+    HostPath::InvalidateCache();
+}
+
+// What the resolver answers for a file found at `relative` (Windows form).
+std::string Expected(const std::string& relative)
+{
+    return relative.empty() ? std::string() : g_exe + "\\" + relative;
+}
+
+class DataPathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(g_exe.empty());
+        ASSERT_EQ(std::string(GetExeFolder().View()), g_exe);
+        // Empty the program folder and whatever a test put beside it.
+        std::error_code ignored;
+        const fs::path exe(g_exe);
+        for (const fs::directory_entry& entry : fs::directory_iterator(exe.parent_path())) {
+            if (entry.path() != exe) {
+                fs::remove_all(entry.path(), ignored);
+            }
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(exe)) {
+            fs::remove_all(entry.path(), ignored);
+        }
+        HostPath::InvalidateCache();
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScenarioFolder("scen");
+        general->SetMapFolder("stage1");
+        general->SetModFolder("");
+    }
+    void TearDown() override
+    {
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScenarioFolder("");
+        general->SetMapFolder("!");
+        general->SetModFolder("");
+    }
+};
+
+}  // namespace
+
+TEST_F(DataPathTest, SearchesMapRootAndCommonFoldersOfEachRootInOrder)
+{
+    const std::string modMap = "mymod/stage1/texture/a.bmp";
+    const std::string modRoot = "mymod/texture/a.bmp";
+    const std::string scenMap = "scen/stage1/texture/a.bmp";
+    const std::string scenRoot = "scen/texture/a.bmp";
+    const std::string common = "__common/texture/a.bmp";
+    const std::string programRoot = "texture/a.bmp";  // the program folder is no data root
+
+    struct Case {
+        bool mod;
+        std::vector<std::string> files;
+        BOOL searchMap;
+        BOOL searchRoot;
+        std::string expected;  // Windows form below the program folder; "" for none
+    };
+    const Case cases[] = {
+        // No MOD: scenario map folder, scenario kind folder, common kind folder.
+        {false, {scenMap}, TRUE, TRUE, "scen\\stage1\\texture\\a.bmp"},
+        {false, {scenMap}, TRUE, FALSE, "scen\\stage1\\texture\\a.bmp"},
+        {false, {scenMap}, FALSE, TRUE, ""},
+        {false, {scenRoot}, TRUE, TRUE, "scen\\texture\\a.bmp"},
+        {false, {scenRoot}, FALSE, TRUE, "scen\\texture\\a.bmp"},
+        {false, {scenRoot}, TRUE, FALSE, ""},
+        {false, {common}, TRUE, TRUE, "__common\\texture\\a.bmp"},
+        {false, {common}, FALSE, TRUE, "__common\\texture\\a.bmp"},
+        {false, {common}, TRUE, FALSE, ""},
+        {false, {scenMap, scenRoot, common}, FALSE, FALSE, ""},
+        {false, {modMap, modRoot}, TRUE, TRUE, ""},  // MOD folder not in use
+        {false, {programRoot}, TRUE, TRUE, ""},
+        {false, {scenMap, scenRoot, common}, TRUE, TRUE, "scen\\stage1\\texture\\a.bmp"},
+        {false, {scenRoot, common}, TRUE, TRUE, "scen\\texture\\a.bmp"},
+        // With a MOD: its map and kind folders, common, then the scenario's.
+        {true, {modMap}, TRUE, TRUE, "mymod\\stage1\\texture\\a.bmp"},
+        {true, {modMap}, FALSE, TRUE, ""},
+        {true, {modRoot}, TRUE, TRUE, "mymod\\texture\\a.bmp"},
+        {true, {modRoot}, TRUE, FALSE, ""},
+        {true, {common}, TRUE, TRUE, "__common\\texture\\a.bmp"},
+        {true, {scenMap}, TRUE, TRUE, "scen\\stage1\\texture\\a.bmp"},
+        {true, {scenMap}, TRUE, FALSE, "scen\\stage1\\texture\\a.bmp"},
+        {true, {scenRoot}, TRUE, TRUE, "scen\\texture\\a.bmp"},
+        {true, {scenRoot}, TRUE, FALSE, ""},
+        {true, {modMap, scenMap}, TRUE, TRUE, "mymod\\stage1\\texture\\a.bmp"},
+        {true, {modMap, scenMap}, FALSE, TRUE, ""},
+        {true, {scenMap, common}, TRUE, TRUE, "__common\\texture\\a.bmp"},
+        {true, {scenRoot, common}, TRUE, TRUE, "__common\\texture\\a.bmp"},
+        {true, {modRoot, common}, TRUE, TRUE, "mymod\\texture\\a.bmp"},
+        {true, {scenMap, modRoot}, FALSE, TRUE, "mymod\\texture\\a.bmp"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        CGeneral::GetInstance()->SetModFolder(c.mod ? "mymod" : "");
+        std::string files;
+        for (const std::string& file : c.files) {
+            Touch(file);
+            files += file + " ";
+        }
+        const CString found = ResolveDataPath("a.bmp", "texture", c.searchMap, c.searchRoot);
+        EXPECT_EQ(std::string(found.View()), Expected(c.expected))
+            << (c.mod ? "MOD, " : "no MOD, ") << "files " << files << "flags " << c.searchMap
+            << "," << c.searchRoot;
+    }
+}
+
+TEST_F(DataPathTest, ShortFormsUseTheirKindFolderAndSearchEverywhere)
+{
+    struct Case {
+        CString (*resolve)(const char*);
+        const char* kind;
+    };
+    const Case cases[] = {
+        {ResolveTexturePath, "texture"}, {ResolveSoundPath, "sound"},
+        {ResolveModelPath, "model"},     {ResolveEffectPath, "effect"},
+        {ResolveAnimationPath, "animation"}, {ResolveDemoPath, "demo"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Touch(std::string("scen/stage1/") + c.kind + "/f.dat");
+        EXPECT_EQ(std::string(c.resolve("f.dat").View()),
+                  Expected(std::string("scen\\stage1\\") + c.kind + "\\f.dat"))
+            << c.kind;
+        SetUp();
+        Touch(std::string("__common/") + c.kind + "/f.dat");
+        EXPECT_EQ(std::string(c.resolve("f.dat").View()),
+                  Expected(std::string("__common\\") + c.kind + "\\f.dat"))
+            << c.kind;
+        SetUp();
+        Touch("scen/texture/f.dat");
+        if (std::string(c.kind) != "texture") {
+            EXPECT_EQ(c.resolve("f.dat"), "") << c.kind << " does not look in texture";
+        }
+    }
+
+    // Root data files sit directly in the folders, and so do demo scripts as a fallback.
+    SetUp();
+    Touch("scen/stage1/items.txt");
+    Touch("scen/items.txt");
+    EXPECT_EQ(std::string(ResolveRootDataPath("items.txt").View()),
+              Expected("scen\\stage1\\items.txt"));
+    EXPECT_EQ(std::string(ResolveDemoPath("items.txt").View()),
+              Expected("scen\\stage1\\items.txt"));
+    Touch("scen/demo/items.txt");
+    EXPECT_EQ(std::string(ResolveDemoPath("items.txt").View()), Expected("scen\\demo\\items.txt"));
+    EXPECT_EQ(ResolveDemoPath("missing.txt"), "");
+
+    SetUp();
+    Touch("__common/modelz.txt");
+    EXPECT_EQ(std::string(ResolveDataPath("modelz.txt", nullptr, FALSE, TRUE).View()),
+              Expected("__common\\modelz.txt"));
+}
+
+TEST_F(DataPathTest, NamesThatLeaveTheDataRootsOrHoldWildcardsAreNotFound)
+{
+    // Each of these really exists when the name is taken literally.
+    Touch("scen/texture/real.bmp");
+    Touch("../secret.bmp");
+    Touch("secret.bmp");
+    Touch("scen/texture/*.bmp");
+    Touch("scen/texture/re?l.bmp");
+    ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\..\\..\\secret.bmp").c_str()));
+    ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\..\\..\\..\\secret.bmp").c_str()));
+    ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\*.bmp").c_str()));
+    ASSERT_TRUE(FileExists((g_exe + "/secret.bmp").c_str()));
+
+    const std::string absolute = g_exe + "/secret.bmp";
+    for (const char* name : {"..\\..\\secret.bmp", "..\\..\\..\\secret.bmp",
+                             "x\\..\\..\\..\\secret.bmp", "../../secret.bmp", "*.bmp", "re?l.bmp",
+                             "*", absolute.c_str(), "/etc/passwd", "\\etc\\passwd",
+                             "C:\\secret.bmp", "C:secret.bmp", ""}) {
+        EXPECT_EQ(ResolveTexturePath(name), "") << "[" << name << "]";
+    }
+    EXPECT_EQ(ResolveTexturePath(nullptr), "");
+    EXPECT_NE(ResolveTexturePath("real.bmp"), "");
+    EXPECT_FALSE(FileExists((g_exe + "\\scen\\texture\\*.dds").c_str())) << "no pattern match";
+}
+
+TEST_F(DataPathTest, FoldersThatLeaveTheProgramFolderAreNotSearched)
+{
+    // "..\\texture" from the map folder would reach the program folder's own texture folder.
+    Touch("texture/a.bmp");
+    Touch("__common/texture/b.bmp");
+    Touch("scen/readme.txt");
+    ASSERT_TRUE(FileExists((g_exe + "\\scen\\..\\texture\\a.bmp").c_str()));
+    CGeneral::GetInstance()->SetMapFolder("..");
+    EXPECT_EQ(ResolveTexturePath("a.bmp"), "");
+    EXPECT_EQ(std::string(ResolveTexturePath("b.bmp").View()),
+              Expected("__common\\texture\\b.bmp")) << "the other steps still run";
+
+    CGeneral::GetInstance()->SetMapFolder("stage1");
+    CGeneral::GetInstance()->SetModFolder("..");
+    Touch("../texture/c.bmp");
+    ASSERT_TRUE(FileExists((g_exe + "\\..\\texture\\c.bmp").c_str()));
+    EXPECT_EQ(ResolveTexturePath("c.bmp"), "");
+    CGeneral::GetInstance()->SetModFolder("");
+    CGeneral::GetInstance()->SetScenarioFolder("..");
+    EXPECT_EQ(ResolveTexturePath("c.bmp"), "");
+}
+
+TEST_F(DataPathTest, FindsNamesRegardlessOfCaseAndShiftJisNames)
+{
+    struct Case {
+        const char* onDisk;
+        const char* scenario;
+        const char* map;
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"scen/stage1/texture/Tex.BMP", "scen", "stage1", "tex.bmp", "scen\\stage1\\texture\\tex.bmp"},
+        {"Scen/STAGE1/Texture/Tex.BMP", "sCEN", "Stage1", "TEX.bmp", "sCEN\\Stage1\\texture\\TEX.bmp"},
+        {"SCEN/TEXTURE/a.bmp", "scen", "stage1", "A.BMP", "scen\\texture\\A.BMP"},
+        {"__COMMON/Texture/c.bmp", "scen", "stage1", "C.bmp", "__common\\texture\\C.bmp"},
+        // Shift-JIS names whose trail bytes are 0x5C, stored on disk as Shift-JIS...
+        {"scen/\x83\x5C/texture/\x95\x5C\x8E\xA6.bmp", "scen", "ソ", "表示.bmp",
+         "scen\\ソ\\texture\\表示.bmp"},
+        // ...or as UTF-8.
+        {reinterpret_cast<const char*>(u8"scen/ソ/texture/表示.bmp"), "scen", "ソ", "表示.bmp",
+         "scen\\ソ\\texture\\表示.bmp"},
+        {reinterpret_cast<const char*>(u8"scen/texture/表示.BMP"), "scen", "ソ", "表示.bmp",
+         "scen\\texture\\表示.bmp"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Touch(c.onDisk);
+        CGeneral::GetInstance()->SetScenarioFolder(c.scenario);
+        CGeneral::GetInstance()->SetMapFolder(c.map);
+        const CString found = ResolveTexturePath(c.name);
+        EXPECT_EQ(std::string(found.View()), Expected(c.expected)) << c.onDisk;
+        EXPECT_EQ(HostPath::Find(found.View()), g_exe + "/" + c.onDisk) << c.onDisk;
+    }
+}
+
+TEST(DataPathNames, ExtensionAndBaseName)
+{
+    struct Case {
+        const char* path;
+        const char* extension;
+        const char* base;
+    };
+    const Case cases[] = {
+        {"C:\\game\\scen\\tex.bmp", "bmp", "tex"},
+        {"tex.bmp", "bmp", "tex"},
+        {"archive.tar.gz", "gz", "archive.tar"},
+        {".bmp", "bmp", ""},
+        {"noext", "noext", "noext"},
+        {"C:\\a.dir\\file", "dir\\file", "file"},
+        {"/home/user/Sound.WAV", "WAV", "Sound"},
+        {"", "", ""},
+        // 0x5C trail bytes are not separators.
+        {"C:\\ソ\\表示.bmp", "bmp", "表示"},
+        {"表示.dds", "dds", "表示"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetFileExtension(c.path), c.extension) << "[" << c.path << "]";
+        EXPECT_EQ(GetFileBaseName(c.path), c.base) << "[" << c.path << "]";
+    }
+    EXPECT_EQ(GetLongPath("C:\\PROGRA~1\\x"), "C:\\PROGRA~1\\x");
+}

@@ -1,0 +1,168 @@
+#include "engine/IniFile.h"
+
+#include "engine/CGeneral.h"
+#include "engine/DataPath.h"
+#include "platform/fs/HostPath.h"
+#include "platform/mfc/CCannedFileDialogHost.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_exe;
+
+class ProgramFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/inifiletest-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        g_exe = made;
+        HostPath::SetExeFolderForTests(g_exe);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(g_exe, ignored);
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/inifile-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_folder = made;
+        m_path = m_folder + "/settings.ini";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    void Write(const std::string& bytes)
+    {
+        std::ofstream(m_path, std::ios::binary) << bytes;
+        HostPath::InvalidateCache();
+    }
+    std::string Read(const char* section, const char* key, const char* def)
+    {
+        return std::string(ReadIniString(m_path.c_str(), section, key, def).View());
+    }
+
+    std::string m_folder;
+    std::string m_path;
+};
+
+}  // namespace
+
+TEST_F(IniFileTest, SettingsFileIsInTheProgramFolder)
+{
+    EXPECT_EQ(std::string(GetIniPath().View()), g_exe + "\\tarvin.ini");
+}
+
+TEST_F(IniFileTest, MissingOrEmptySettingsGiveTheDefault)
+{
+    EXPECT_EQ(Read("Screen", "Width", "640"), "640") << "no file";
+    EXPECT_EQ(Read("Screen", "Width", nullptr), "") << "a null default is empty";
+
+    Write("[Screen]\r\nWidth=\r\nHeight=   \r\n[Mod]\r\nFolder=abc\r\n");
+    EXPECT_EQ(Read("Screen", "Width", "640"), "640") << "empty value";
+    EXPECT_EQ(Read("Screen", "Height", "480"), "480") << "blank value";
+    EXPECT_EQ(Read("Screen", "Depth", "32"), "32") << "missing key";
+    EXPECT_EQ(Read("Font", "Name", "ANSI"), "ANSI") << "missing section";
+    EXPECT_EQ(Read("Screen", "Folder", ""), "") << "a key of another section";
+    EXPECT_EQ(Read("Mod", "Folder", nullptr), "abc");
+}
+
+TEST_F(IniFileTest, ValuesAreTrimmedUnquotedAndFoundWithoutRegardToCase)
+{
+    Write("; comment\r\n"
+          "[screen]\r\n"
+          "WIDTH= 800 \r\n"
+          "Height=600\n"
+          "[Font]\r\n"
+          "Name=\"ＭＳ ゴシック\"\r\n"
+          "Bold=TRUE\r\n"
+          "[Scenario]\r\n"
+          "Default=サンプル\\ソ\r\n");
+    EXPECT_EQ(Read("Screen", "Width", "640"), "800");
+    EXPECT_EQ(Read("SCREEN", "height", "480"), "600");
+    EXPECT_EQ(Read("Font", "Name", "ANSI"), "ＭＳ ゴシック");
+    EXPECT_EQ(Read("font", "bold", "FALSE"), "TRUE");
+    EXPECT_EQ(Read("Scenario", "Default", ""), "サンプル\\ソ");
+}
+
+TEST_F(IniFileTest, LongValuesAreCutAt511Bytes)
+{
+    Write("[Mod]\r\nFolder=" + std::string(600, 'm') + "\r\n");
+    EXPECT_EQ(Read("Mod", "Folder", ""), std::string(511, 'm'));
+}
+
+TEST(BrowseTest, TextureAndSoundDialogsStartInTheMapFolder)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetScenarioFolder("scen");
+    general->SetMapFolder("stage1");
+    CCannedFileDialogHost host;
+    host.QueueAnswer("/home/user/pictures/Tex.BMP");
+    host.QueueAnswer("C:\\data\\scen\\stage1\\sound\\表示.wav");
+
+    EXPECT_EQ(BrowseTextureFile(nullptr), "Tex.BMP");
+    EXPECT_EQ(BrowseSoundFile(nullptr), "表示.wav");
+    EXPECT_EQ(BrowseTextureFile(nullptr), "") << "cancelled";
+
+    ASSERT_EQ(host.Requests().size(), 3u);
+    const FileDialogRequest& texture = host.Requests()[0];
+    EXPECT_TRUE(texture.open);
+    EXPECT_EQ(texture.flags, 0u);
+    EXPECT_EQ(texture.fileName, g_exe + "\\scen\\stage1\\texture\\*.*");
+    EXPECT_EQ(texture.defaultExt, "bmp");
+    // The filters are Shift-JIS, byte for byte.
+    EXPECT_EQ(texture.filter,
+              "\x89\xe6\x91\x9c\x83\x74\x83\x40\x83\x43\x83\x8b|*.bmp;*.dds|"
+              "ビットマップ(*.bmp)|*.bmp|透過画像(*.dds)|*.dds|"
+              "\x82\xb7\x82\xd7\x82\xc4\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b(*.*)|*.*||");
+
+    const FileDialogRequest& sound = host.Requests()[1];
+    EXPECT_EQ(sound.fileName, g_exe + "\\scen\\stage1\\sound");
+    EXPECT_EQ(sound.defaultExt, "wav");
+    EXPECT_EQ(sound.filter,
+              "\x83\x54\x83\x45\x83\x93\x83\x68\x83\x74\x83\x40\x83\x43\x83\x8b|*.wav;*.mp3|"
+              "効果音(*.wav)|*.wav|BGM(*.mp3)|*.mp3|すべてのファイル(*.*)|*.*||");
+
+    general->SetScenarioFolder("");
+    general->SetMapFolder("!");
+}
+
+TEST(BrowseTest, FileDialogUsesTheGivenPatternAndFilter)
+{
+    const char* filter = "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
+    CCannedFileDialogHost host;
+    host.QueueAnswer("/tmp/notes/readme.txt");
+    host.QueueAnswer("/tmp/notes/guide");  // the dialog adds the default extension
+    host.QueueAnswer("");
+
+    EXPECT_EQ(BrowseFile(nullptr, "*.txt", filter), "readme.txt");
+    EXPECT_EQ(BrowseFile(nullptr, "*.txt", filter), "guide.txt");
+    EXPECT_EQ(BrowseFile(nullptr, "*.x", filter), "");
+
+    ASSERT_EQ(host.Requests().size(), 3u);
+    EXPECT_EQ(host.Requests()[0].fileName, g_exe + "\\*.txt");
+    EXPECT_EQ(host.Requests()[0].filter,
+              "\x83\x65\x83\x4c\x83\x58\x83\x67(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+    EXPECT_EQ(host.Requests()[2].fileName, g_exe + "\\*.x");
+}

@@ -1,0 +1,160 @@
+#include "platform/fs/HostFileWriter.h"
+#include "platform/mfc/CStdioFile.h"
+#include "platform/mfc/CString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        char pattern[] = "/tmp/stdiofile-XXXXXX";
+        char* made = ::mkdtemp(pattern);
+        path = made ? made : "";
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    std::string path;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    CStdioFile f;
+    if (!f.Open(path.c_str(), CFile::modeRead | CFile::typeText))
+        return {"<not opened>"};
+    CString line;
+    while (f.ReadString(line))
+        lines.emplace_back(line.GetString(), line.GetLength());
+    return lines;
+}
+
+}  // namespace
+
+TEST(CStdioFileTest, ReadStringSplitsLinesLikeWindowsTextMode)
+{
+    const std::string longLine(8191, 'x');   // its CR ends one read-ahead chunk, the LF starts the next
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CRLF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"no final newline", "a\r\nlast", {"a", "last"}},
+        {"empty file", "", {}},
+        {"empty lines", "\r\n\n\r\nx", {"", "", "", "x"}},
+        {"lone CR stays", "a\rb\r\nc\r", {"a\rb", "c\r"}},
+        {"CR only before LF is dropped", "a\r\r\n", {"a\r"}},
+        {"Shift-JIS bytes pass", "\x95\x5C\x8E\xA6\r\n", {"\x95\x5C\x8E\xA6"}},
+        {"NUL inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+        {"CRLF across chunks", longLine + "\r\ny", {longLine, "y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder t;
+        WriteBytes(t.path + "/in.txt", c.bytes);
+        EXPECT_EQ(ReadLines(t.path + "/in.txt"), c.lines);
+    }
+}
+
+TEST(CStdioFileTest, PositionAndReadFollowReadString)
+{
+    TempFolder t;
+    WriteBytes(t.path + "/in.txt", "first\r\nsecond\r\nthird");
+    CStdioFile f;
+    ASSERT_TRUE(f.Open((t.path + "\\IN.TXT").c_str(), CFile::modeRead));
+    CString line;
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_EQ(f.GetPosition(), 7u);
+    char buf[6] = {};
+    EXPECT_EQ(f.Read(buf, 6), 6u);
+    EXPECT_EQ(std::string(buf, 6), "second");
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_STREQ(line, "");   // the rest of the second line
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_STREQ(line, "third");
+    EXPECT_EQ(f.GetPosition(), 20u);
+    f.Seek(-2, CFile::current);
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_STREQ(line, "rd");
+    EXPECT_FALSE(f.ReadString(line));
+    f.SeekToBegin();
+    ASSERT_TRUE(f.ReadString(line));
+    EXPECT_STREQ(line, "first");
+}
+
+TEST(CStdioFileTest, WriteStringWritesCrlfInTextModeOnly)
+{
+    struct Case {
+        UINT type;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {CFile::typeText, "a\r\n\r\nb\r\r\nc"},
+        {0, "a\r\n\r\nb\r\r\nc"},   // text is the default
+        {CFile::typeBinary, "a\n\nb\r\nc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TempFolder t;
+        CStdioFile f;
+        ASSERT_TRUE(f.Open((t.path + "/out.txt").c_str(), CFile::modeCreate | CFile::modeWrite | c.type));
+        f.WriteString("a\n\n");
+        f.WriteString("b\r\n");
+        f.WriteString("c");
+        EXPECT_TRUE(f.Close());
+        EXPECT_EQ(ReadBytes(t.path + "/out.txt"), c.bytes);
+    }
+}
+
+TEST(CStdioFileTest, WrittenFileIsFoundAgainInAnyCase)
+{
+    TempFolder t;
+    fs::create_directories(t.path + "/Data");
+    // A lookup that misses caches the folder listing before the file exists.
+    EXPECT_EQ(ReadLines(t.path + "\\data\\NOTES.TXT"), std::vector<std::string>{"<not opened>"});
+    CStdioFile out;
+    ASSERT_TRUE(out.Open((t.path + "\\DATA\\Notes.txt").c_str(), CFile::modeCreate | CFile::modeWrite));
+    out.WriteString("one\ntwo\n");
+    ASSERT_TRUE(out.Close());
+    EXPECT_TRUE(fs::exists(t.path + "/Data/Notes.txt"));
+    EXPECT_EQ(ReadLines(t.path + "\\data\\NOTES.TXT"), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST(CStdioFileTest, FailedWriteKeepsTheOldFile)
+{
+    TempFolder t;
+    const std::string path = t.path + "/keep.txt";
+    WriteBytes(path, "old\r\n");
+    CStdioFile f;
+    ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+    f.WriteString("new\n");
+    HostFileWriter::FailCommitsForTests(true);
+    EXPECT_FALSE(f.Close());
+    HostFileWriter::FailCommitsForTests(false);
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.path), {}), 1);
+}

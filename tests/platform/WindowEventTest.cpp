@@ -1,0 +1,302 @@
+// SDL events through the window's pump become the events the shell handles; the modal
+// hook and the idle loop.
+
+#include "platform/window/CAppWindow.h"
+#include "platform/window/CKeyStateTable.h"
+#include "platform/window/CSdlWindow.h"
+#include "platform/window/IWindowEventSink.h"
+#include "platform/window/WinWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class RecordingSink : public IWindowEventSink {
+public:
+    void OnWindowEvent(const WindowEvent& event) override { events.push_back(event); }
+    std::vector<WindowEvent> events;
+};
+
+void Push(SDL_Event e)
+{
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+SDL_Event MouseButton(bool down, Uint8 button, Uint8 clicks, int x, int y)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event WindowChange(Uint8 what)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+SDL_Event Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = 0)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+class WindowEventTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
+        m_window.PumpEvents();
+        CKeyStateTable::GetInstance().ReleaseAll();
+        ClearKeyLatches();
+        m_window.SetEventSink(&m_sink);
+    }
+
+    // Events of the given types only: the X server may add its own (expose, focus).
+    std::vector<WindowEvent> Only(std::initializer_list<WindowEventType> types) const
+    {
+        std::vector<WindowEvent> out;
+        for (const WindowEvent& e : m_sink.events)
+            for (WindowEventType t : types)
+                if (e.type == t)
+                    out.push_back(e);
+        return out;
+    }
+
+    CAppWindow m_window;
+    RecordingSink m_sink;
+};
+
+TEST_F(WindowEventTest, MouseButtonsAndDoubleClicksFollowWindowsOrder)
+{
+    // A triple click: Windows sends down, up, double-click, up, down, up.
+    Push(MouseButton(true, SDL_BUTTON_LEFT, 1, 10, 20));
+    Push(MouseButton(false, SDL_BUTTON_LEFT, 1, 10, 20));
+    Push(MouseButton(true, SDL_BUTTON_LEFT, 2, 10, 20));
+    Push(MouseButton(false, SDL_BUTTON_LEFT, 2, 10, 20));
+    Push(MouseButton(true, SDL_BUTTON_LEFT, 3, 10, 20));
+    Push(MouseButton(false, SDL_BUTTON_LEFT, 3, 10, 20));
+    Push(MouseButton(true, SDL_BUTTON_RIGHT, 2, 5, 6));
+    Push(MouseButton(false, SDL_BUTTON_RIGHT, 2, 5, 6));
+    Push(MouseButton(true, SDL_BUTTON_MIDDLE, 1, 7, 8));
+    m_window.PumpEvents();
+
+    using T = WindowEventType;
+    const std::vector<T> expected = {T::LButtonDown, T::LButtonUp, T::LButtonDblClk, T::LButtonUp,
+                                     T::LButtonDown, T::LButtonUp, T::RButtonDblClk, T::RButtonUp,
+                                     T::MButtonDown};
+    auto got = Only({T::LButtonDown, T::LButtonUp, T::LButtonDblClk, T::RButtonDown, T::RButtonUp,
+                     T::RButtonDblClk, T::MButtonDown, T::MButtonUp, T::MButtonDblClk});
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(got[i].type, expected[i]) << i;
+    EXPECT_EQ(got[0].x, 10);
+    EXPECT_EQ(got[0].y, 20);
+    EXPECT_EQ(got[6].x, 5);
+    EXPECT_EQ(got[6].y, 6);
+}
+
+TEST_F(WindowEventTest, MouseCoordinatesAreSigned16Bit)
+{
+    struct Case {
+        int x, y;
+        int wantX, wantY;
+    };
+    const Case cases[] = {{3, 4, 3, 4}, {-5, -1, -5, -1}, {40000, -40000, 32767, -32768}};
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = c.x;
+        e.motion.y = c.y;
+        Push(e);
+    }
+    m_window.PumpEvents();
+    auto moves = Only({WindowEventType::MouseMove});
+    ASSERT_EQ(moves.size(), std::size(cases));
+    for (size_t i = 0; i < moves.size(); ++i) {
+        EXPECT_EQ(moves[i].x, cases[i].wantX) << i;
+        EXPECT_EQ(moves[i].y, cases[i].wantY) << i;
+    }
+}
+
+TEST_F(WindowEventTest, KeysWheelAndWindowChanges)
+{
+    Push(Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    SDL_Event repeat = Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    repeat.key.repeat = 1;
+    Push(repeat);
+    Push(Key(false, SDLK_RETURN, SDL_SCANCODE_RETURN));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    Push(wheel);
+    Push(WindowChange(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Push(WindowChange(SDL_WINDOWEVENT_MINIMIZED));
+    Push(WindowChange(SDL_WINDOWEVENT_RESTORED));
+    Push(WindowChange(SDL_WINDOWEVENT_EXPOSED));
+    m_window.PumpEvents();
+
+    using T = WindowEventType;
+    auto keys = Only({T::KeyDown, T::KeyUp});
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].type, T::KeyDown);
+    EXPECT_EQ(keys[0].vk, VK_RETURN);
+    EXPECT_TRUE(keys[0].alt);
+    EXPECT_FALSE(keys[0].repeat);
+    EXPECT_EQ(keys[1].type, T::KeyDown);
+    EXPECT_TRUE(keys[1].repeat);
+    EXPECT_EQ(keys[2].type, T::KeyUp);
+
+    auto wheels = Only({T::MouseWheel});
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(wheels[0].wheelDelta, -2 * WHEEL_DELTA);
+
+    auto changes = Only({T::KillFocus, T::SetFocus, T::Minimize, T::Restore});
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[0].type, T::KillFocus);
+    EXPECT_EQ(changes[1].type, T::SetFocus);
+    EXPECT_EQ(changes[2].type, T::Minimize);
+    EXPECT_EQ(changes[3].type, T::Restore);
+    EXPECT_FALSE(Only({T::Paint}).empty());
+    EXPECT_FALSE(m_window.IsMinimized());
+}
+
+TEST_F(WindowEventTest, TypedTextArrivesAsUtf8AndShiftJis)
+{
+    m_window.StartTextInput();
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "a\xE3\x81\x82");   // "a" and HIRAGANA A
+    Push(e);
+    m_window.PumpEvents();
+    m_window.StopTextInput();
+    auto chars = Only({WindowEventType::Char});
+    ASSERT_EQ(chars.size(), 1u);
+    EXPECT_EQ(chars[0].text, "a\xE3\x81\x82");
+    EXPECT_EQ(chars[0].textSjis, "a\x82\xA0");
+}
+
+TEST_F(WindowEventTest, CloseIsARequestTheSinkDecides)
+{
+    Push(WindowChange(SDL_WINDOWEVENT_CLOSE));
+    m_window.PumpEvents();
+    EXPECT_EQ(Only({WindowEventType::Close}).size(), 1u);
+    EXPECT_FALSE(m_window.IsQuitRequested());
+
+    // Without a listener the window closes as the default handler would.
+    m_window.SetEventSink(nullptr);
+    Push(WindowChange(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_FALSE(m_window.PumpEvents());
+    EXPECT_TRUE(m_window.IsQuitRequested());
+}
+
+TEST_F(WindowEventTest, ModalHookTakesEventsAwayFromTheGameButKeysStillRelease)
+{
+    Push(Key(true, SDLK_a, SDL_SCANCODE_A));
+    m_window.PumpEvents();
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState('A')), 0x8001);
+
+    std::vector<Uint32> hooked;
+    CSdlWindow& sdl = m_window.Sdl();
+    sdl.PushModalHook([&](const SDL_Event& e) { hooked.push_back(e.type); });
+    m_sink.events.clear();
+    // 'A' is let go while the dialog is up; Enter closes the dialog.
+    Push(Key(false, SDLK_a, SDL_SCANCODE_A));
+    Push(Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN));
+    Push(WindowChange(SDL_WINDOWEVENT_CLOSE));
+    sdl.PumpEvents();
+    sdl.PopModalHook();
+    ClearKeyLatches();
+
+    EXPECT_TRUE(m_sink.events.empty());
+    EXPECT_EQ(std::count(hooked.begin(), hooked.end(), Uint32(SDL_KEYUP)), 1);
+    EXPECT_EQ(std::count(hooked.begin(), hooked.end(), Uint32(SDL_KEYDOWN)), 1);
+    EXPECT_FALSE(sdl.IsQuitRequested());
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState('A')), 0);
+    // Held, but the press that closed the dialog does not reach the game.
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0x8000);
+
+    // Back to the game's sink.
+    Push(Key(false, SDLK_RETURN, SDL_SCANCODE_RETURN));
+    m_window.PumpEvents();
+    EXPECT_EQ(Only({WindowEventType::KeyUp}).size(), 1u);
+}
+
+TEST_F(WindowEventTest, EventWatchersSeeEverythingAndCanBeRemoved)
+{
+    int seen = 0;
+    CSdlWindow& sdl = m_window.Sdl();
+    const int id = sdl.AddEventWatcher([&](const SDL_Event& e) {
+        if (e.type == SDL_KEYDOWN)
+            ++seen;
+    });
+    sdl.PushModalHook([](const SDL_Event&) {});
+    Push(Key(true, SDLK_x, SDL_SCANCODE_X));
+    sdl.PumpEvents();
+    sdl.PopModalHook();
+    Push(Key(true, SDLK_y, SDL_SCANCODE_Y));
+    sdl.PumpEvents();
+    EXPECT_EQ(seen, 2);
+    sdl.RemoveEventWatcher(id);
+    Push(Key(true, SDLK_z, SDL_SCANCODE_Z));
+    sdl.PumpEvents();
+    EXPECT_EQ(seen, 2);
+}
+
+// Frames run while idle; none while minimized; the loop ends on a quit request.
+TEST_F(WindowEventTest, MessageLoopRunsFramesOnlyWhileNotMinimized)
+{
+    class Sink : public IWindowEventSink {
+    public:
+        void OnWindowEvent(const WindowEvent& e) override
+        {
+            if (e.type == WindowEventType::Restore)
+                framesAtRestore = frames;
+        }
+        int frames = 0;
+        int framesAtRestore = -1;
+    } sink;
+    m_window.SetEventSink(&sink);
+
+    std::thread restorer;
+    m_window.RunMessageLoop([&] {
+        ++sink.frames;
+        if (sink.frames == 3) {
+            Push(WindowChange(SDL_WINDOWEVENT_MINIMIZED));
+            restorer = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                SDL_Event e{};
+                e.type = SDL_WINDOWEVENT;
+                e.window.event = SDL_WINDOWEVENT_RESTORED;
+                SDL_PushEvent(&e);
+            });
+        }
+        if (sink.frames == 5)
+            m_window.RequestQuit();
+    });
+    restorer.join();
+    EXPECT_EQ(sink.framesAtRestore, 3);
+    EXPECT_EQ(sink.frames, 5);
+}
+
+}
