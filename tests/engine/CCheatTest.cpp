@@ -7,17 +7,15 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/win32/Profile.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,38 +192,13 @@ const ExpectedSwitch& ExpectedByName(const std::string& name)
     return kExpected[0];
 }
 
-std::string g_programFolder;
-
 // The program folder of this test process. The folder is cached by the path layer on first
 // use, so it is made once per process; each test starts by setting tarvin.ini itself.
-const std::string& ProgramFolder()
-{
-    if (g_programFolder.empty()) {
-        char pattern[] = "/tmp/tarvin-cheat-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (!made)
-            ADD_FAILURE() << "mkdtemp failed";
-        g_programFolder = made ? made : "/tmp/tarvin-cheat-fallback";
-        HostPath::SetExeFolderForTests(g_programFolder);
-    }
-    return g_programFolder;
-}
-
-class RemoveProgramFolder : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (!g_programFolder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(g_programFolder, ignored);
-        }
-    }
-};
-const auto* const g_cleanup = ::testing::AddGlobalTestEnvironment(new RemoveProgramFolder);
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 std::string IniHostPath()
 {
-    return ProgramFolder() + "/tarvin.ini";
+    return ProgramFolderEnvironment::Folder() + "/tarvin.ini";
 }
 
 void RemoveIni()
@@ -236,19 +209,13 @@ void RemoveIni()
 
 void WriteIni(const std::string& text)
 {
-    {
-        std::ofstream out(IniHostPath(), std::ios::binary | std::ios::trunc);
-        out << text;
-    }
+    WriteBytes(IniHostPath(), text);
     HostPath::InvalidateCache();
 }
 
 std::string ReadIniFile()
 {
-    std::ifstream in(IniHostPath(), std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
+    return ReadBytes(IniHostPath());
 }
 
 // The [Cheat] value of `key` as written in tarvin.ini ("<none>" when missing).

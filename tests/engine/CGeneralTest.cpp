@@ -1,42 +1,19 @@
 #include "engine/CGeneral.h"
 
 #include "engine/CCheat.h"
-#include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace {
 
 // The switch registry reads and writes tarvin.ini in the program folder.
-class ProgramFolder : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/cgeneraltest-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        m_folder = made;
-        HostPath::SetExeFolderForTests(m_folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-private:
-    std::string m_folder;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 std::vector<BYTE> Store()
 {

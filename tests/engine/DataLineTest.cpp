@@ -1,6 +1,7 @@
 #include "engine/DataLine.h"
 
 #include "platform/mfc/CStdioFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -305,13 +305,6 @@ bool UseCommaLocale(const std::string& scratch, std::string& name)
     return false;
 }
 
-std::string MakeScratchFolder()
-{
-    char pattern[] = "/tmp/datalinetest-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return made ? std::string(made) : std::string();
-}
-
 std::vector<std::string> ReadAll(BOOL skipEmpty)
 {
     CStdioFile file;
@@ -334,11 +327,10 @@ TEST(DataLineTest, ConvertsAndSplitsInTheCLocale)
 
 TEST(DataLineTest, ConvertsAndSplitsTheSameUnderADecimalCommaLocale)
 {
-    const std::string scratch = MakeScratchFolder();
-    ASSERT_FALSE(scratch.empty());
+    const TempFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
     std::string name;
-    if (!UseCommaLocale(scratch, name)) {
-        std::system(("rm -rf '" + scratch + "'").c_str());
+    if (!UseCommaLocale(scratch.path, name)) {
         GTEST_SKIP() << "no locale with a decimal comma is installed (de_DE.UTF-8 wanted) "
                         "and none could be compiled";
     }
@@ -352,7 +344,6 @@ TEST(DataLineTest, ConvertsAndSplitsTheSameUnderADecimalCommaLocale)
 
     setlocale(LC_ALL, "C");
     unsetenv("LOCPATH");
-    std::system(("rm -rf '" + scratch + "'").c_str());
 }
 
 // lines.txt (CRLF, then LF, no final newline):

@@ -2,51 +2,30 @@
 
 #include "engine/CGeneral.h"
 #include "platform/fs/HostPath.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // One program folder per test program: the program folder is cached on first use.
-std::string g_exe;
-
-class ProgramFolder : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/datapathtest-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        // Content lives one level down, so a name that climbs out of the program folder
-        // has a real file to reach.
-        g_exe = std::string(made) + "/program";
-        fs::create_directories(g_exe);
-        HostPath::SetExeFolderForTests(g_exe);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(fs::path(g_exe).parent_path(), ignored);
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
+// Content lives one level down, so a name that climbs out of the program folder has a
+// real file to reach.
+const auto* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment("program"));
+const std::string& g_exe = ProgramFolderEnvironment::Folder();
 
 // Creates a file below the program folder; `relative` uses "/" and host bytes.
-void Touch(const std::string& relative)
+void TouchProgramFile(const std::string& relative)
 {
-    const fs::path path = fs::path(g_exe) / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << "x";
+    Touch(g_exe + "/" + relative);
     HostPath::InvalidateCache();
 }
 
@@ -144,7 +123,7 @@ TEST_F(DataPathTest, SearchesMapRootAndCommonFoldersOfEachRootInOrder)
         CGeneral::GetInstance()->SetModFolder(c.mod ? "mymod" : "");
         std::string files;
         for (const std::string& file : c.files) {
-            Touch(file);
+            TouchProgramFile(file);
             files += file + " ";
         }
         const CString found = ResolveDataPath("a.bmp", "texture", c.searchMap, c.searchRoot);
@@ -167,17 +146,17 @@ TEST_F(DataPathTest, ShortFormsUseTheirKindFolderAndSearchEverywhere)
     };
     for (const Case& c : cases) {
         SetUp();
-        Touch(std::string("scen/stage1/") + c.kind + "/f.dat");
+        TouchProgramFile(std::string("scen/stage1/") + c.kind + "/f.dat");
         EXPECT_EQ(std::string(c.resolve("f.dat").View()),
                   Expected(std::string("scen\\stage1\\") + c.kind + "\\f.dat"))
             << c.kind;
         SetUp();
-        Touch(std::string("__common/") + c.kind + "/f.dat");
+        TouchProgramFile(std::string("__common/") + c.kind + "/f.dat");
         EXPECT_EQ(std::string(c.resolve("f.dat").View()),
                   Expected(std::string("__common\\") + c.kind + "\\f.dat"))
             << c.kind;
         SetUp();
-        Touch("scen/texture/f.dat");
+        TouchProgramFile("scen/texture/f.dat");
         if (std::string(c.kind) != "texture") {
             EXPECT_EQ(c.resolve("f.dat"), "") << c.kind << " does not look in texture";
         }
@@ -185,18 +164,18 @@ TEST_F(DataPathTest, ShortFormsUseTheirKindFolderAndSearchEverywhere)
 
     // Root data files sit directly in the folders, and so do demo scripts as a fallback.
     SetUp();
-    Touch("scen/stage1/items.txt");
-    Touch("scen/items.txt");
+    TouchProgramFile("scen/stage1/items.txt");
+    TouchProgramFile("scen/items.txt");
     EXPECT_EQ(std::string(ResolveRootDataPath("items.txt").View()),
               Expected("scen\\stage1\\items.txt"));
     EXPECT_EQ(std::string(ResolveDemoPath("items.txt").View()),
               Expected("scen\\stage1\\items.txt"));
-    Touch("scen/demo/items.txt");
+    TouchProgramFile("scen/demo/items.txt");
     EXPECT_EQ(std::string(ResolveDemoPath("items.txt").View()), Expected("scen\\demo\\items.txt"));
     EXPECT_EQ(ResolveDemoPath("missing.txt"), "");
 
     SetUp();
-    Touch("__common/modelz.txt");
+    TouchProgramFile("__common/modelz.txt");
     EXPECT_EQ(std::string(ResolveDataPath("modelz.txt", nullptr, FALSE, TRUE).View()),
               Expected("__common\\modelz.txt"));
 }
@@ -204,11 +183,11 @@ TEST_F(DataPathTest, ShortFormsUseTheirKindFolderAndSearchEverywhere)
 TEST_F(DataPathTest, NamesThatLeaveTheDataRootsOrHoldWildcardsAreNotFound)
 {
     // Each of these really exists when the name is taken literally.
-    Touch("scen/texture/real.bmp");
-    Touch("../secret.bmp");
-    Touch("secret.bmp");
-    Touch("scen/texture/*.bmp");
-    Touch("scen/texture/re?l.bmp");
+    TouchProgramFile("scen/texture/real.bmp");
+    TouchProgramFile("../secret.bmp");
+    TouchProgramFile("secret.bmp");
+    TouchProgramFile("scen/texture/*.bmp");
+    TouchProgramFile("scen/texture/re?l.bmp");
     ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\..\\..\\secret.bmp").c_str()));
     ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\..\\..\\..\\secret.bmp").c_str()));
     ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\*.bmp").c_str()));
@@ -229,9 +208,9 @@ TEST_F(DataPathTest, NamesThatLeaveTheDataRootsOrHoldWildcardsAreNotFound)
 TEST_F(DataPathTest, FoldersThatLeaveTheProgramFolderAreNotSearched)
 {
     // "..\\texture" from the map folder would reach the program folder's own texture folder.
-    Touch("texture/a.bmp");
-    Touch("__common/texture/b.bmp");
-    Touch("scen/readme.txt");
+    TouchProgramFile("texture/a.bmp");
+    TouchProgramFile("__common/texture/b.bmp");
+    TouchProgramFile("scen/readme.txt");
     ASSERT_TRUE(FileExists((g_exe + "\\scen\\..\\texture\\a.bmp").c_str()));
     CGeneral::GetInstance()->SetMapFolder("..");
     EXPECT_EQ(ResolveTexturePath("a.bmp"), "");
@@ -240,7 +219,7 @@ TEST_F(DataPathTest, FoldersThatLeaveTheProgramFolderAreNotSearched)
 
     CGeneral::GetInstance()->SetMapFolder("stage1");
     CGeneral::GetInstance()->SetModFolder("..");
-    Touch("../texture/c.bmp");
+    TouchProgramFile("../texture/c.bmp");
     ASSERT_TRUE(FileExists((g_exe + "\\..\\texture\\c.bmp").c_str()));
     EXPECT_EQ(ResolveTexturePath("c.bmp"), "");
     CGeneral::GetInstance()->SetModFolder("");
@@ -273,7 +252,7 @@ TEST_F(DataPathTest, FindsNamesRegardlessOfCaseAndShiftJisNames)
     };
     for (const Case& c : cases) {
         SetUp();
-        Touch(c.onDisk);
+        TouchProgramFile(c.onDisk);
         CGeneral::GetInstance()->SetScenarioFolder(c.scenario);
         CGeneral::GetInstance()->SetMapFolder(c.map);
         const CString found = ResolveTexturePath(c.name);

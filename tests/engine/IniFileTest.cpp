@@ -4,58 +4,28 @@
 #include "engine/DataPath.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CCannedFileDialogHost.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <stdlib.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-std::string g_exe;
-
-class ProgramFolder : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/inifiletest-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        g_exe = made;
-        HostPath::SetExeFolderForTests(g_exe);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(g_exe, ignored);
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+const std::string& g_exe = ProgramFolderEnvironment::Folder();
 
 class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/inifile-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        m_folder = made;
-        m_path = m_folder + "/settings.ini";
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
+        ASSERT_FALSE(m_folder.path.empty());
+        m_path = m_folder.path + "/settings.ini";
     }
     void Write(const std::string& bytes)
     {
-        std::ofstream(m_path, std::ios::binary) << bytes;
+        WriteBytes(m_path, bytes);
         HostPath::InvalidateCache();
     }
     std::string Read(const char* section, const char* key, const char* def)
@@ -63,7 +33,7 @@ protected:
         return std::string(ReadIniString(m_path.c_str(), section, key, def).View());
     }
 
-    std::string m_folder;
+    TempFolder m_folder;
     std::string m_path;
 };
 

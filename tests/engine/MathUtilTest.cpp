@@ -5,16 +5,14 @@
 
 #include "engine/CCheat.h"
 #include "engine/CDoubleVector.h"
-#include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/win32/WinRandom.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,26 +40,7 @@ bool IsExactly(const CDoubleVector& v, double x, double y, double z)
 
 // The switch registry writes tarvin.ini into the program folder when it goes away, so the
 // program folder of this test program is a temporary one.
-class TemporaryProgramFolder : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/mathutil-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        s_folder = made;
-        HostPath::SetExeFolderForTests(s_folder);
-        // Registered before the registry exists, so it runs after the registry has saved.
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(s_folder, ignored);
-        });
-    }
-
-    static inline std::string s_folder;
-};
-
-const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new TemporaryProgramFolder);
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <limits>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // The largest single allocation made through operator new, so a test can show that a
@@ -369,9 +369,9 @@ TEST(CArchiveTest, AFailedWriteIsReported)
 
 TEST(CArchiveTest, RoundTripThroughAFileOnDisk)
 {
-    char folder[] = "/tmp/carchive-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/save.bin";
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string path = folder.path + "/save.bin";
     const std::string big(70000, 'q');  // more than one buffer's worth
 
     {
@@ -397,8 +397,6 @@ TEST(CArchiveTest, RoundTripThroughAFileOnDisk)
         EXPECT_EQ(std::string(s.View()), big);
         EXPECT_EQ(f, 2.5f);
     }
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 TEST(CArchiveTest, MemFileSeeksWritesAndReads)

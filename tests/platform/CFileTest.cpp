@@ -1,45 +1,18 @@
 #include "platform/fs/HostFileWriter.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CString.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/cfile-XXXXXX";
-        char* made = ::mkdtemp(pattern);
-        path = made ? made : "";
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    // The number of entries in the folder (a leftover temporary shows here).
-    size_t Count() const { return static_cast<size_t>(std::distance(fs::directory_iterator(path), {})); }
-    std::string path;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool WriteFile(const std::string& path, UINT flags, const std::string& bytes, bool seekToEnd = false)
 {

@@ -1,12 +1,11 @@
 #include "platform/fs/HostFileWriter.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CString.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -14,29 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/stdiofile-XXXXXX";
-        char* made = ::mkdtemp(pattern);
-        path = made ? made : "";
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    std::string path;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> ReadLines(const std::string& path)
 {

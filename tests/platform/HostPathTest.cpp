@@ -1,34 +1,15 @@
 #include "platform/fs/HostPath.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/hostpath-XXXXXX";
-        char* made = ::mkdtemp(pattern);
-        path = made ? made : "";
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    std::string path;
-};
-
-void Touch(const std::string& path, const std::string& content = "x")
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // Shift-JIS bytes: "ソ" and "表" end in 0x5C, the backslash byte.
 const std::string kSo = "\x83\x5C";

@@ -1,40 +1,16 @@
 #include "platform/win32/Profile.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/profile-XXXXXX";
-        char* made = ::mkdtemp(pattern);
-        path = made ? made : "";
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    std::string path;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Comments, blank lines, a duplicate key and section, LF lines and no final newline.
 const std::string kIni =

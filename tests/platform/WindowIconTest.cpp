@@ -3,32 +3,19 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CIconImage.h"
 #include "platform/window/WinWindow.h"
+#include "tests/support/LittleEndianBytes.h"
+#include "tests/support/TestFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Bytes = std::string;
-
-void Put16(Bytes& b, uint32_t v)
-{
-    b += static_cast<char>(v & 0xFF);
-    b += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void Put32(Bytes& b, uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 // A DIB as stored in an .ico: header with doubled height, palette, colour rows bottom-up,
 // then the 1-bit mask bottom-up. Pixels are given top-down: palette indices for <= 8 bits,
@@ -201,16 +188,10 @@ class WindowIconFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/window-icon-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_FALSE(m_folder.path.empty());
+        m_dir = m_folder.path;
     }
-    void TearDown() override
-    {
-        std::remove((m_dir + "/icon.bmp").c_str());
-        std::remove((m_dir + "/icon.ico").c_str());
-        std::remove(m_dir.c_str());
-    }
+    TempFolder m_folder;
     std::string m_dir;
 };
 
@@ -221,7 +202,7 @@ TEST_F(WindowIconFileTest, ExtractIconFromBmpAndIcoAndSetItOnTheWindow)
     SDL_FillRect(bmp, nullptr, SDL_MapRGB(bmp->format, 10, 20, 30));
     ASSERT_EQ(SDL_SaveBMP(bmp, (m_dir + "/icon.bmp").c_str()), 0);
     SDL_FreeSurface(bmp);
-    std::ofstream(m_dir + "/icon.ico", std::ios::binary) << MakeIco({{2, 24, TrueColourDib()}});
+    WriteBytes(m_dir + "/icon.ico", MakeIco({{2, 24, TrueColourDib()}}));
 
     HICON fromBmp = ExtractIconA(nullptr, (m_dir + "/icon.bmp").c_str(), 0);
     ASSERT_NE(fromBmp, nullptr);

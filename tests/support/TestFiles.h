@@ -1,0 +1,29 @@
+#pragma once
+
+// Small file helpers for tests: whole files in and out as bytes, no text-mode translation.
+
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes `content` to `path`, making the folders on the way.
+inline void Touch(const std::string& path, const std::string& content = "x")
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteBytes(path, content);
+}
