@@ -1,9 +1,36 @@
 #include "engine/CCheat.h"
 
+#include "editor/CActiveMissionListDlg.h"
+#include "editor/CEntityListDlg.h"
+#include "editor/CItemListDlg.h"
+#include "editor/CStatePropertyDlg.h"
+#include "engine/CEffectForce.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CMp3.h"
+#include "engine/CScene.h"
+#include "engine/CSceneManager.h"
+#include "engine/CSoundEffect.h"
 #include "engine/DataLine.h"
+#include "engine/DataPath.h"
+#include "engine/DebugUtil.h"
 #include "engine/IniFile.h"
+#include "entity/CEntity.h"
+#include "entity/CEntityLiving.h"
+#include "entity/CEntityManager.h"
+#include "mission/CItemManager.h"
+#include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/mfc/CStdioFile.h"
 #include "platform/win32/Profile.h"
+#include "platform/window/WinWindow.h"
+#include "render/CCamera.h"
+#include "render/CImageFont.h"
+#include "render/CPartsManager.h"
+#include "render/CTextFont.h"
+#include "render/CTextureManager.h"
+#include "render/TTextFont.h"
+#include "world/CFieldMaterialManager.h"
 
 #include <utility>
 
@@ -271,10 +298,336 @@ void CCheat::SetValue(int id, int value)
     ApplySwitch(id);
 }
 
-void CCheat::ApplySwitch(int /*id*/)
+void CCheat::ApplySwitch(int id)
 {
-    // The immediate effects of the switches (dialogs, scene requests, volumes, reloads)
-    // arrive with the switch commands and the console.
+    switch (id) {
+    case CheatId::FORCEFEEDBACK:
+        CEffectForce::GetInstance()->CreateDevice();
+        break;
+
+    case CheatId::MISSIONSTATE: {
+        CStatePropertyDlg dialog(nullptr);
+        dialog.DoModal();
+        SetEnabled(id, FALSE);
+        break;
+    }
+    case CheatId::MISSIONLIST: {
+        CActiveMissionListDlg dialog(nullptr);
+        dialog.DoModal();
+        SetEnabled(id, FALSE);
+        break;
+    }
+    case CheatId::VISIBLEPROFILE: {
+        CEntityListDlg dialog(nullptr);
+        if (dialog.DoModal() == IDOK)
+            m_strProfileTarget = dialog.GetPickedName();
+        break;
+    }
+
+    case CheatId::SETLEFTTIME: {
+        const float seconds = static_cast<float>(GetValue(id));
+        if (CScene* scene = CSceneManager::GetInstance()->GetScene())
+            scene->SetLeftTime(seconds);
+        SetEnabled(id, FALSE);
+        CStateManager::GetInstance()->SetFloat("@_fLeftTime", seconds);
+        break;
+    }
+
+    case CheatId::VISIBLEKILLCOUNT:
+    case CheatId::VISIBLELEFTTIME:
+    case CheatId::VISIBLEPASSEDTIME:
+    case CheatId::VISIBLESECRET:
+    case CheatId::VISIBLECOMBO: {
+        CScene* scene = CSceneManager::GetInstance()->GetScene();
+        if (!scene)
+            break;
+        const int kind = id - CheatId::VISIBLEKILLCOUNT;
+        if (IsEnabled(id)) {
+            const int value = GetValue(id);
+            TResultLine line;
+            line.m_nKind = kind;
+            line.m_fHeight = value > 0 ? static_cast<float>(value) * 0.01f : 0.1f;
+            line.m_dwColor = 0xFFFFFF;
+            scene->AddResultLine(line);
+        } else {
+            scene->RemoveResultLine(kind);
+        }
+        break;
+    }
+
+    case CheatId::STAGECOMPLETE:
+        // A test play from the map editor has no stage to complete.
+        if (!IsEnabled(CheatId::TESTPILOT))
+            CSceneManager::GetInstance()->SetRequest(255, -1);
+        SetEnabled(id, FALSE);
+        break;
+    case CheatId::GOTOTITLE:
+        if (!IsEnabled(CheatId::TESTPILOT))
+            CSceneManager::GetInstance()->SetRequest(1, -1);
+        SetEnabled(id, FALSE);
+        break;
+
+    case CheatId::STATECLEANUP:
+        CStateManager::GetInstance()->RemoveAll();
+        SetEnabled(id, FALSE);
+        break;
+
+    case CheatId::ITEMUSE: {
+        CItemListDlg dialog(nullptr);
+        if (dialog.DoModal() == IDOK) {
+            const CString item = dialog.GetPickedName();
+            if (!item.IsEmpty()) {
+                // The item's count lives in the state store; using it needs one at least.
+                CStateManager* states = CStateManager::GetInstance();
+                if (states->GetFloat(item) < 1.0f)
+                    states->SetFloat(item, 1.0f);
+                CItemManager::GetInstance()->UseItem(
+                    item, CEntityManager::GetInstance()->GetPlayerName());
+            }
+        }
+        SetEnabled(id, FALSE);
+        break;
+    }
+
+    case CheatId::RESETMATERIAL:
+        CFieldMaterialManager::GetInstance()->LoadStageFile();
+        CTextureManager::GetInstance()->RemoveAll();
+        CTextureManager::GetInstance()->LoadMultiTextures();
+        CSoundEffect::GetInstance()->ReleaseAll();
+        CImageFont::GetInstance()->Load("font_alphabeta.txt");
+        CItemManager::GetInstance()->Load();
+        CPartsManager::GetInstance()->ResetMaterial();
+        SetEnabled(id, FALSE);
+        break;
+
+    case CheatId::CAMERAFOLLOWTYPE: {
+        const CString target = CCamera::GetInstance()->GetTargetName();
+        CEntity* entity = CEntityManager::GetInstance()->FindEntity(target);
+        if (auto* living = dynamic_cast<CEntityLiving*>(entity))
+            living->ResetCamera();
+        break;
+    }
+
+    case CheatId::MUSICVOLUME:
+        CMp3::GetInstance()->SetVolume(GetValue(id));
+        break;
+
+    default:
+        // Other switches are read where they matter.
+        break;
+    }
+}
+
+BOOL CCheat::ApplyCommand(const char* command)
+{
+    const CString text(command);
+    CString name = text;
+    int value = -1;
+    const int digit = text.FindOneOf("-0123456789");
+    if (digit >= 0) {
+        value = ParseInt(text.Mid(digit));
+        name = text.Left(digit);
+    }
+    BOOL enabled = TRUE;
+    if (!text.IsEmpty() && text.GetAt(0) == 'X') {
+        enabled = FALSE;
+        name = name.Mid(1);
+    }
+
+    for (TCheat& cheat : m_switches) {
+        if (cheat.m_strName != name)
+            continue;
+        cheat.m_bEnabled = enabled;
+        cheat.m_nValue = value;
+        // The side effect may change switches; the id is all it needs.
+        ApplySwitch(cheat.m_nId);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CCheat::LoadCheatFile()
+{
+    CString path;
+    path.Format("%s\\%s", GetExeFolder().GetString(), "cheat.txt");
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+        return;
+    CString line;
+    while (ReadDataLine(file, line, FALSE))
+        ApplyCommand(line);
+}
+
+int CCheat::CountInCategory(int category) const
+{
+    int count = 0;
+    for (const TCheat& cheat : m_switches) {
+        if (cheat.m_nCategory == category)
+            ++count;
+    }
+    return count;
+}
+
+const TCheat* CCheat::FindInCategory(int category, int position) const
+{
+    if (position < 0)
+        return nullptr;
+    int index = 0;
+    for (const TCheat& cheat : m_switches) {
+        if (cheat.m_nCategory != category)
+            continue;
+        if (index == position)
+            return &cheat;
+        ++index;
+    }
+    return nullptr;
+}
+
+void CCheat::PlayConsoleSound(const char* name)
+{
+    CSoundEffect::GetInstance()->Play2D(name, 0, -1);
+}
+
+void CCheat::CloseConsole()
+{
+    m_bConsoleOpen = FALSE;
+    CTextFont::GetInstance()->RemoveAll();
+    // The game input was not read while the console was open: start it from nothing.
+    CInput::GetInstance()->Flush();
+}
+
+void CCheat::UpdateConsole()
+{
+    if (!m_bConsoleOpen) {
+        if (!(IsKeyDown(VK_F11) && IsKeyDown(VK_ESCAPE)))
+            return;
+        m_bConsoleOpen = TRUE;
+        m_strConsoleText.Empty();
+        m_nConsoleCursor = -1;
+    }
+
+    if (IsKeyHit(VK_ESCAPE)) {
+        if (!m_strConsoleText.IsEmpty())
+            m_strConsoleText.Empty();
+        else
+            CloseConsole();
+        return;
+    }
+
+    if (IsKeyHit(VK_LEFT)) {
+        m_wConsoleCategory = m_wConsoleCategory == 0 ? CategoryCount - 1 : m_wConsoleCategory - 1;
+        m_nConsoleCursor = -1;
+        return;
+    }
+    if (IsKeyHit(VK_RIGHT)) {
+        m_wConsoleCategory = m_wConsoleCategory >= CategoryCount - 1 ? 0 : m_wConsoleCategory + 1;
+        m_nConsoleCursor = -1;
+        return;
+    }
+
+    const BOOL up = IsKeyHit(VK_UP);
+    const BOOL down = !up && IsKeyHit(VK_DOWN);
+    if (up || down) {
+        if (up)
+            m_nConsoleCursor = m_nConsoleCursor < 0 ? CountInCategory(m_wConsoleCategory) - 1
+                                                    : m_nConsoleCursor - 1;
+        else
+            ++m_nConsoleCursor;
+        if (const TCheat* cheat = FindInCategory(m_wConsoleCategory, m_nConsoleCursor)) {
+            const bool disabling = !m_strConsoleText.IsEmpty() && m_strConsoleText.GetAt(0) == 'X';
+            CString text;
+            text.Format("%s%s", disabling ? "X" : "", cheat->m_strName.GetString());
+            m_strConsoleText = text;
+        } else if (down) {
+            m_nConsoleCursor = -1;
+        }
+        return;
+    }
+
+    // Typing. Every typing key is asked every frame, also when the text is full: a press
+    // that does not fit is dropped, not kept latched until a character is deleted.
+    static const char kTypingKeys[] = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (const char* key = kTypingKeys; *key; ++key) {
+        const int vk = *key == '-' ? VK_OEM_MINUS : *key;
+        if (!IsKeyHit(vk) || m_strConsoleText.GetLength() >= ConsoleTextLimit)
+            continue;
+        m_strConsoleText += *key;
+        PlayConsoleSound("input_key.wav");
+        m_nConsoleCursor = -1;
+    }
+
+    const BOOL backspace = IsKeyHit(VK_BACK);
+    const BOOL del = IsKeyHit(VK_DELETE);
+    if ((backspace || del) && !m_strConsoleText.IsEmpty()) {
+        m_strConsoleText.Delete(m_strConsoleText.GetLength() - 1);
+        PlayConsoleSound("input_delete.wav");
+        m_nConsoleCursor = -1;
+    }
+
+    if (IsKeyHit(VK_RETURN)) {
+        if (m_strConsoleText.IsEmpty()) {
+            CloseConsole();
+        } else {
+            if (ApplyCommand(m_strConsoleText)) {
+                PlayConsoleSound("input_apply.wav");
+                m_strConsoleText.Empty();
+            }
+            if (m_strConsoleText == "X") {
+                // Everything off at once, without the side effects.
+                for (TCheat& cheat : m_switches)
+                    cheat.m_bEnabled = FALSE;
+                PlayConsoleSound("input_cancel.wav");
+                m_strConsoleText.Empty();
+            }
+            if (!m_strConsoleText.IsEmpty())
+                PlayConsoleSound("input_fail.wav");
+        }
+        m_nConsoleCursor = -1;
+    }
+}
+
+void CCheat::DrawConsoleBackdrop()
+{
+    CTextureManager* textures = CTextureManager::GetInstance();
+    if (!textures->SetTexture("solid_black.bmp"))
+        return;
+    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
+    const LONG width = desc ? static_cast<LONG>(desc->Width) : 0;
+    const LONG height = desc ? static_cast<LONG>(desc->Height) : 0;
+    textures->DrawScreenRect(0, 0, width, height, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f,
+                             0.5f, 0xFFFFFF);
+}
+
+CString CCheat::BuildConsoleText() const
+{
+    CString text;
+    text.Format("cheat>%s_\n%s", m_strConsoleText.GetString(), GetCategoryName(m_wConsoleCategory));
+    int position = 0;
+    for (const TCheat& cheat : m_switches) {
+        if (cheat.m_nCategory != m_wConsoleCategory)
+            continue;
+        CString value;
+        if (cheat.m_nValue != -1)
+            value.Format("(%d)", cheat.m_nValue);
+        text.AppendFormat("\n %s%s_%s%s", position == m_nConsoleCursor ? ">" : " ",
+                          cheat.m_bEnabled ? "o" : "x", cheat.m_strName.GetString(),
+                          value.GetString());
+        ++position;
+    }
+    return text;
+}
+
+void CCheat::DrawConsole()
+{
+    const TTextFont box(0.0f, 1.0f, 0.0f, 1.0f, BuildConsoleText(), TTextFont::ALIGN_LEFT,
+                        0xFFFFFF, 0.03f);
+    const float lineSpacing = 0.2f;
+    const float annotationRatio = 0.2f;
+    // The console is drawn without the gamma boost; the switch keeps its own state.
+    const BOOL gamma = IsEnabled(CheatId::VISIBLEGAMMA);
+    SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
+    CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &annotationRatio, FALSE, FALSE, FALSE);
+    SetEnabled(CheatId::VISIBLEGAMMA, gamma);
 }
 
 int CCheat::FindId(const char* name) const

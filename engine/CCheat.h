@@ -199,8 +199,18 @@ public:
     int GetValue(int id) const;
     void SetEnabled(int id, BOOL enabled);  // no side effect
     void SetValue(int id, int value);       // then ApplySwitch(id)
-    // The immediate effect of switch `id` (dialogs, scene requests, volumes...).
+    // The immediate effect of switch `id` (dialogs, scene requests, volumes...). It runs
+    // whether the switch ends enabled or disabled; some switches disable themselves.
     void ApplySwitch(int id);
+
+    // One switch command "[X]NAME[value]": the value (atol) starts at the first byte of
+    // "-0123456789", a leading "X" disables, the name matches exactly and untrimmed. Both
+    // the enabled flag and the value are overwritten (no value: -1), then ApplySwitch runs.
+    // 1 when a switch matched, else 0 and nothing changes.
+    BOOL ApplyCommand(const char* command);
+    // Applies every data line of cheat.txt in the program folder, in order; a missing file
+    // changes nothing.
+    void LoadCheatFile();
 
     int FindId(const char* name) const;     // exact, case-sensitive; -1 when none
     WORD GetCount() const;
@@ -220,6 +230,15 @@ public:
     void LoadIniSwitch(const char* name);
     void SaveIniSwitch(const char* name);
 
+    // The developer console: keyboard handling for one frame (F11 with Escape opens it),
+    // the veil behind it and its text.
+    void UpdateConsole();
+    void DrawConsoleBackdrop();
+    void DrawConsole();
+    // The text DrawConsole draws: the command line, the category and its switches.
+    CString BuildConsoleText() const;
+    static constexpr int ConsoleTextLimit = 32;
+
     // The developer console's state.
     BOOL IsConsoleOpen() const { return m_bConsoleOpen; }
     void SetConsoleOpen(BOOL open) { m_bConsoleOpen = open; }
@@ -234,6 +253,11 @@ public:
 
 private:
     TCheat* Find(int id);
+    // The switch at `position` among the switches of `category`, in registry order.
+    const TCheat* FindInCategory(int category, int position) const;
+    int CountInCategory(int category) const;
+    void CloseConsole();
+    void PlayConsoleSound(const char* name);
     const TCheat* Find(int id) const;
 
     std::vector<TCheat> m_switches;  // table order

@@ -4,6 +4,7 @@
 #include "engine/DataLine.h"
 #include "engine/MathUtil.h"
 #include "platform/mfc/CArchive.h"
+#include "render/CTextFont.h"
 
 CGeneral* CGeneral::GetInstance()
 {
@@ -58,6 +59,22 @@ BOOL CGeneral::Serialize(CArchive& ar)
 void CGeneral::AddMessage(const char* text)
 {
     m_messages.Add(CString(text));
+}
+
+void CGeneral::DrawMessages() const
+{
+    if (m_messages.IsEmpty()) {
+        return;
+    }
+    CString text;
+    for (int i = 0; i < m_messages.GetSize(); ++i) {
+        text += m_messages[i];
+        text += "\n";
+    }
+    const TTextFont box(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, 0x80FF, 0.03f);
+    const float lineSpacing = 0.1f;
+    const float annotationRatio = 1.0f;
+    CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &annotationRatio);
 }
 
 CString CGeneral::GetBuildDate()

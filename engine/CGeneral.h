@@ -3,6 +3,7 @@
 // game clock, the chosen scenario, map and MOD folders, the on-screen message lines and
 // the flags of the two loader threads.
 
+#include "platform/d3d/IDirect3DDevice9.h"
 #include "platform/d3dx/D3DXVECTOR4.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
@@ -25,6 +26,14 @@ public:
     // or corrupt archive) answers FALSE and changes nothing.
     virtual BOOL Serialize(CArchive& ar);
 
+    // The rendering device; null before it is created and after it is released.
+    IDirect3DDevice9* GetDevice() const { return m_pDevice; }
+    void SetDevice(IDirect3DDevice9* device) { m_pDevice = device; }
+    // The back buffer's description; its width and height are the pixel size of all 2D
+    // drawing. Points into the application; null while there is no device.
+    D3DSURFACE_DESC* GetBackBufferDesc() const { return m_pBackBufferDesc; }
+    void SetBackBufferDesc(D3DSURFACE_DESC* desc) { m_pBackBufferDesc = desc; }
+
     // Folders of the data roots (copies).
     CString GetScenarioFolder() const { return m_strScenarioFolder; }
     CString GetMapFolder() const { return m_strMapFolder; }
@@ -38,6 +47,8 @@ public:
     // On-screen report lines ("Texture not found : %s" and the like).
     void AddMessage(const char* text);
     const CStringArray& GetMessages() const { return m_messages; }
+    // Draws the message lines over the whole screen with the text font; they stay.
+    void DrawMessages() const;
 
     // The build date as "%04d%02d%02d".
     static CString GetBuildDate();
@@ -75,6 +86,8 @@ public:
 private:
     CGeneral();
 
+    IDirect3DDevice9* m_pDevice = nullptr;
+    D3DSURFACE_DESC* m_pBackBufferDesc = nullptr;
     int32_t m_nQuitRequest = 0;
     BOOL m_bResizePending = TRUE;
     int32_t m_nScreenWidth = 640;

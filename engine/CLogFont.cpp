@@ -1,13 +1,14 @@
 #include "engine/CLogFont.h"
 
+#include "platform/gdi/CDC.h"
 #include "platform/win32/MulDiv.h"
 
 #include <cstring>
 
 namespace {
 
-// port: every display counts as 96 dots per inch, what Windows reports at 100% scaling.
-constexpr int kLogPixelsY = 96;
+// What Windows reports at 100% scaling; used when a context cannot say.
+constexpr int kDefaultLogPixelsY = 96;
 
 bool IsShiftJisLeadByte(unsigned char b)
 {
@@ -21,11 +22,66 @@ CLogFont::CLogFont()
 {
 }
 
+CLogFont::CLogFont(const CLogFont& other)
+    : m_size(other.m_size),
+      m_faceName(other.m_faceName),
+      m_name(other.m_name),
+      m_bold(other.m_bold),
+      m_italic(other.m_italic),
+      m_underline(other.m_underline),
+      m_strikeOut(other.m_strikeOut),
+      m_charSet(other.m_charSet),
+      m_logFont(other.m_logFont)
+{
+}
+
+CLogFont& CLogFont::operator=(const CLogFont& other)
+{
+    if (this != &other) {
+        m_size = other.m_size;
+        m_faceName = other.m_faceName;
+        m_name = other.m_name;
+        m_bold = other.m_bold;
+        m_italic = other.m_italic;
+        m_underline = other.m_underline;
+        m_strikeOut = other.m_strikeOut;
+        m_charSet = other.m_charSet;
+        m_logFont = other.m_logFont;
+    }
+    return *this;
+}
+
+CLogFont::~CLogFont()
+{
+    if (m_fontCreated) {
+        m_font.DeleteObject();
+    }
+}
+
+CFont* CLogFont::CreateFont(CDC* dc)
+{
+    if (m_fontCreated) {
+        m_font.DeleteObject();
+        m_fontCreated = FALSE;
+    }
+    if (!m_font.CreateFontIndirect(BuildLogFont(dc))) {
+        return nullptr;
+    }
+    m_fontCreated = TRUE;
+    return &m_font;
+}
+
 const LOGFONTA* CLogFont::BuildLogFont(CDC* dc)
 {
     m_logFont = LOGFONTA{};
     if (m_size > 0 && dc != nullptr) {
-        m_logFont.lfHeight = -MulDiv(m_size, kLogPixelsY, 72);
+        int logPixelsY = dc->GetDeviceCaps(LOGPIXELSY);
+        if (logPixelsY <= 0) {
+            // port: a context without an attribute context answers 0; a zero height would
+            // silently pick GDI's default size.
+            logPixelsY = kDefaultLogPixelsY;
+        }
+        m_logFont.lfHeight = -MulDiv(m_size, logPixelsY, 72);
     } else {
         m_logFont.lfHeight = m_size;
     }

@@ -2,6 +2,7 @@
 // The description of a GDI font: size in points, face, style and character set, from
 // which the screen text builds its LOGFONT.
 
+#include "platform/gdi/CFont.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
@@ -13,14 +14,19 @@ class CDC;
 class CLogFont {
 public:
     CLogFont();
-    CLogFont(const CLogFont& other) = default;
-    CLogFont& operator=(const CLogFont& other) = default;
-    virtual ~CLogFont() = default;
+    // A copy takes the description only; its font is created again when needed.
+    CLogFont(const CLogFont& other);
+    CLogFont& operator=(const CLogFont& other);
+    virtual ~CLogFont();  // deletes the created font
 
-    // Fills the LOGFONT: height -size in device pixels when a device context is given
-    // and the size is above 0, else the size itself; the face cut to fit the field
-    // without splitting a Shift-JIS character.
+    // Fills the LOGFONT: height -size in device pixels (points at the attribute context's
+    // LOGPIXELSY) when a device context is given and the size is above 0, else the size
+    // itself; the face cut to fit the field without splitting a Shift-JIS character.
     const LOGFONTA* BuildLogFont(CDC* dc);
+
+    // Deletes the font made before, then creates one from BuildLogFont(dc). Answers the
+    // font, or nullptr when GDI could not make it (the created flag is then 0).
+    CFont* CreateFont(CDC* dc);
 
     int32_t m_size = 12;  // points
     CString m_faceName;
@@ -31,5 +37,6 @@ public:
     BOOL m_strikeOut = FALSE;
     BYTE m_charSet = SHIFTJIS_CHARSET;
     LOGFONTA m_logFont{};
+    CFont m_font;
     BOOL m_fontCreated = FALSE;
 };

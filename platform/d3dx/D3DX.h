@@ -8,6 +8,7 @@
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXPLANE.h"
 #include "platform/d3dx/D3DXQUATERNION.h"
+#include "platform/d3dx/D3DXTexture.h"
 #include "platform/d3dx/D3DXVECTOR2.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/d3dx/D3DXVECTOR4.h"

@@ -1,23 +1,44 @@
-// The font description: its defaults and the LOGFONT it builds, with the face name cut
-// to the field without splitting a Shift-JIS character.
+// The font description: its defaults, the LOGFONT it builds, with the face name cut
+// to the field without splitting a Shift-JIS character, and the GDI font it owns.
 
 #include "engine/CLogFont.h"
 
+#include "platform/d3d/CRecordingDevice.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/SurfaceDC.h"
 #include "platform/win32/MulDiv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
-// Until the GDI layer arrives the device context is only asked whether it is there.
-CDC* SomeDeviceContext()
-{
-    static char stand_in;
-    return reinterpret_cast<CDC*>(&stand_in);
-}
+// A back-buffer device context of a device without GL (96 dots per inch).
+class SurfaceContext {
+public:
+    SurfaceContext()
+        : m_device(new CRecordingDevice(640, 480))
+    {
+        CreateSurfaceDC(m_device, 640, 480, &m_dc);
+    }
+    ~SurfaceContext()
+    {
+        ReleaseSurfaceDC(m_dc);
+        ReleaseSurfaceDCResources(m_device);
+        m_device->Release();
+    }
+    SurfaceContext(const SurfaceContext&) = delete;
+    SurfaceContext& operator=(const SurfaceContext&) = delete;
+
+    CDC* Dc() const { return CDC::FromHandle(m_dc); }
+
+private:
+    CRecordingDevice* m_device;
+    HDC m_dc = nullptr;
+};
 
 std::string FaceOf(const LOGFONTA& lf)
 {
@@ -58,10 +79,13 @@ TEST(CLogFont, HeightIsPixelsOnlyWithADeviceContext)
         {12, false, 12},
         {-9, false, -9},
     };
+    SurfaceContext surface;
+    ASSERT_NE(surface.Dc(), nullptr);
+    ASSERT_EQ(surface.Dc()->GetDeviceCaps(LOGPIXELSY), 96);
     for (const Case& c : cases) {
         CLogFont font;
         font.m_size = c.size;
-        const LOGFONTA* lf = font.BuildLogFont(c.withDc ? SomeDeviceContext() : nullptr);
+        const LOGFONTA* lf = font.BuildLogFont(c.withDc ? surface.Dc() : nullptr);
         ASSERT_NE(lf, nullptr);
         EXPECT_EQ(lf->lfHeight, c.height) << c.size << (c.withDc ? " with" : " without") << " a dc";
     }
@@ -132,6 +156,57 @@ TEST(CLogFont, FaceIsCutAtACharacterBoundary)
         EXPECT_EQ(FaceOf(*lf), c.expected) << c.what;
         EXPECT_EQ(lf->lfFaceName[LF_FACESIZE - 1], '\0') << c.what;
     }
+}
+
+TEST(CLogFont, CreateFontMakesTheDescribedFontAndReplacesTheOldOne)
+{
+    SurfaceContext surface;
+    CLogFont font;
+    font.m_size = 12;
+    font.m_bold = TRUE;
+    CFont* first = font.CreateFont(surface.Dc());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, &font.m_font);
+    EXPECT_TRUE(font.m_fontCreated);
+    LOGFONTA made{};
+    ASSERT_NE(first->GetLogFont(&made), 0);
+    EXPECT_EQ(made.lfHeight, -16);
+    EXPECT_EQ(made.lfWeight, FW_BOLD);
+
+    const HGDIOBJ firstHandle = first->GetSafeHandle();
+    font.m_size = -30;
+    font.m_bold = FALSE;
+    CFont* second = font.CreateFont(surface.Dc());
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->GetLogFont(&made), 0);
+    EXPECT_EQ(made.lfHeight, -30);
+    EXPECT_EQ(made.lfWeight, FW_NORMAL);
+    if (second->GetSafeHandle() != firstHandle) {
+        EXPECT_EQ(CFont::FromHandle(static_cast<HFONT>(firstHandle)), nullptr) << "the old font was not deleted";
+    }
+}
+
+TEST(CLogFont, TheFontDiesWithItsOwnerAndIsNotShared)
+{
+    SurfaceContext surface;
+    auto owner = std::make_unique<CLogFont>();
+    ASSERT_NE(owner->CreateFont(surface.Dc()), nullptr);
+    const HFONT handle = static_cast<HFONT>(owner->m_font.GetSafeHandle());
+
+    {
+        // A copy takes the description, never the font: destroying it leaves the font alive.
+        CLogFont copy(*owner);
+        EXPECT_FALSE(copy.m_fontCreated);
+        EXPECT_EQ(copy.m_font.GetSafeHandle(), nullptr);
+        EXPECT_EQ(copy.m_size, owner->m_size);
+        CLogFont assigned;
+        assigned = *owner;
+        EXPECT_EQ(assigned.m_font.GetSafeHandle(), nullptr);
+    }
+    EXPECT_NE(CFont::FromHandle(handle), nullptr);
+
+    owner.reset();
+    EXPECT_EQ(CFont::FromHandle(handle), nullptr);
 }
 
 TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsAsWindowsDoes)

@@ -1,0 +1,25 @@
+#pragma once
+// The sound effects. Completed by the sound subsystem; until then nothing plays.
+
+#include "platform/win32/WinTypes.h"
+
+class CSoundEffect {
+public:
+    static CSoundEffect* GetInstance()
+    {
+        static CSoundEffect instance;
+        return &instance;
+    }
+
+    virtual ~CSoundEffect() = default;
+    CSoundEffect(const CSoundEffect&) = delete;
+    CSoundEffect& operator=(const CSoundEffect&) = delete;
+
+    // Plays a 2D sound once; a negative volume percent means SOUNDVOLUME's value.
+    void Play2D(const char* /*name*/, DWORD /*priority*/, int /*volumePercent*/) {}
+    // Releases every loaded sound.
+    void ReleaseAll() {}
+
+private:
+    CSoundEffect() = default;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The item definitions. Completed by the mission subsystem; until then there are none.
+
+class CItemManager {
+public:
+    static CItemManager* GetInstance()
+    {
+        static CItemManager instance;
+        return &instance;
+    }
+
+    virtual ~CItemManager() = default;
+    CItemManager(const CItemManager&) = delete;
+    CItemManager& operator=(const CItemManager&) = delete;
+
+    // Reads item_define.txt again.
+    void Load() {}
+    // Runs the item's use action for the named entity; an unknown item does nothing.
+    void UseItem(const char* /*itemName*/, const char* /*targetName*/) {}
+
+private:
+    CItemManager() = default;
+};

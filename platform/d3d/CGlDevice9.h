@@ -1,0 +1,115 @@
+#pragma once
+// The Direct3D 9 device on OpenGL 2.1 compatibility. Private to platform/: the game reaches it
+// through IDirect3D9::CreateDevice; platform code and tests may create it on a window of
+// their own.
+//
+// Conventions kept from Direct3D: matrices are uploaded as they are (Direct3D's row-vector
+// memory is GL's column-major), the projection's depth 0..1 is remapped once to GL's -1..1;
+// World and View stay apart so lights are given in world space; faces are culled by their
+// winding on the screen; pre-transformed vertices hit Direct3D 9's pixel centres.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/d3d/CD3DDeviceState.h"
+#include "platform/d3d/CGlContext.h"
+#include "platform/d3d/CFvfLayout.h"
+#include "platform/d3d/IDirect3D9.h"
+#include "platform/d3d/TComObject.h"
+
+class CGlDevice9 : public TComObject<IDirect3DDevice9> {
+public:
+    // The context must be current on the calling thread. owner may be nullptr (answers
+    // GetDirect3D with a failure then). A zero back-buffer size takes the window's.
+    static HRESULT Create(SDL_Window* window, SDL_GLContext context, IDirect3D9* owner,
+                          D3DPRESENT_PARAMETERS* pPresentationParameters, IDirect3DDevice9** ppDevice);
+
+    // Debugging aid: with force on every GL state is set again at every draw (also switched on
+    // by the environment variable TARVIN_GL_FORCE_STATES=1).
+    void SetForceAllStates(bool on);
+    // Another GL user (text, dialogs) changed GL state: forget what the shadow knows.
+    void InvalidateGlState();
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
+    HRESULT GetDisplayMode(UINT swapChain, D3DDISPLAYMODE* pMode) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
+    HRESULT Present(const void* pSourceRect, const void* pDestRect, HWND hDestWindowOverride,
+                    const void* pDirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** ppBackBuffer) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** ppTexture, void** pSharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** ppVertexBuffer, void** pSharedHandle) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* pRects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* pMatrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* pMatrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* pMaterial) override;
+    HRESULT GetMaterial(D3DMATERIAL9* pMaterial) override;
+    HRESULT SetLight(DWORD index, const D3DLIGHT9* pLight) override;
+    HRESULT GetLight(DWORD index, D3DLIGHT9* pLight) override;
+    HRESULT LightEnable(DWORD index, BOOL enable) override;
+    HRESULT GetLightEnable(DWORD index, BOOL* pEnable) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* pValue) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* pTexture) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** ppTexture) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* pValue) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* pValue) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* pFvf) override;
+    HRESULT SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* pStreamData, UINT offsetInBytes,
+                            UINT stride) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* pVertexStreamZeroData,
+                            UINT vertexStreamZeroStride) override;
+
+protected:
+    ~CGlDevice9() override;
+
+private:
+    enum class TransformMode { Unknown, World, Pretransformed };
+
+    CGlDevice9(std::shared_ptr<CGlContext> gl, IDirect3D9* owner, const D3DPRESENT_PARAMETERS& pp);
+
+    void EnterGl();
+    void SetCap(CGlStateShadow::Slot slot, GLenum cap, bool on);
+    void SetClientArray(CGlStateShadow::Slot slot, GLenum array, bool on);
+    void ApplyRasterStates();
+    void ApplyStencil();
+    void ApplyFog(bool pretransformed);
+    void ApplyLighting(const CFvfLayout& layout, bool lighting);
+    void ApplyMaterial();
+    void ApplyLights();
+    void ApplyTransforms(bool pretransformed, bool lighting);
+    void ApplyViewport(bool pretransformed);
+    bool ApplyTextureStage();
+    void ApplyTexEnv();
+    void SetupArrays(uintptr_t base, UINT stride, const CFvfLayout& layout, bool texturing);
+    void DrawArrays(D3DPRIMITIVETYPE type, GLint first, UINT vertexCount, const CFvfLayout& layout);
+
+    std::shared_ptr<CGlContext> m_gl;
+    IDirect3D9* m_owner;
+    D3DPRESENT_PARAMETERS m_pp;
+    D3DCAPS9 m_caps;
+    CD3DDeviceState m_state;
+    bool m_inScene = false;
+    bool m_lightsDirty = true;
+    bool m_materialDirty = true;
+    bool m_worldViewDirty = true;
+    bool m_projectionDirty = true;
+    bool m_colorMaterialOn = false;
+    TransformMode m_transformMode = TransformMode::Unknown;
+    std::vector<BYTE> m_scratch;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Draws GDI output as pre-transformed textured quads through the Direct3D device: every
+// state it changes is put back afterwards, so the device's own state (and a recording
+// device's trace) stays exact. Private to platform/gdi; used under CFontEngine's lock.
+
+#include <vector>
+
+#include "platform/d3d/IDirect3DDevice9.h"
+#include "platform/gdi/CGlyphAtlas.h"
+#include "platform/gdi/GdiTypes.h"
+
+class CTextRenderer {
+public:
+    struct Quad {
+        RECT target{};       // pixels
+        bool solid = false;  // a fill: the atlas's white block
+        int page = 0;        // glyphs: atlas page and the texel of the target's top-left
+        int u = 0;
+        int v = 0;
+        COLORREF colour = 0;
+    };
+
+    // The device's atlas, made on first use.
+    static CGlyphAtlas& Atlas(IDirect3DDevice9* device);
+    static void ForgetDevice(IDirect3DDevice9* device);
+
+    // Draws the quads in order, cut to the clip rectangle.
+    static bool Draw(IDirect3DDevice9* device, UINT width, UINT height, CGlyphAtlas& atlas,
+                     const std::vector<Quad>& quads, const RECT& clip);
+};

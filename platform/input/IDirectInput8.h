@@ -1,0 +1,26 @@
+#pragma once
+// The DirectInput object: finds the devices that suit an action format.
+
+#include "platform/input/IDirectInputDevice8.h"
+
+class IDirectInput8 {
+public:
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+    // Calls back once for each attached device that can serve at least one action of the
+    // format, keyboard first, then the game pads in the order they were plugged in.
+    virtual HRESULT EnumDevicesBySemantics(LPCSTR userName, LPDIACTIONFORMAT format,
+                                           LPDIENUMDEVICESBYSEMANTICSCB callback, void* ref, DWORD flags) = 0;
+    // port: the system's device configuration screen is not built (the game asks for it
+    // only on systems older than the one it reports); answers DIERR_UNSUPPORTED.
+    virtual HRESULT ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK callback, LPDICONFIGUREDEVICESPARAMS params,
+                                     DWORD flags, void* ref) = 0;
+
+protected:
+    virtual ~IDirectInput8() = default;
+};
+
+using IDirectInput8A = IDirectInput8;
+using LPDIRECTINPUT8 = IDirectInput8*;
+using LPDIRECTINPUT8A = IDirectInput8*;

@@ -1,0 +1,44 @@
+#include "platform/input/InputBackend.h"
+
+#include <mutex>
+
+#include "platform/input/CSdlInputBackend.h"
+#include "platform/input/DInput.h"
+
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<IInputBackend> g_testBackend;
+// The SDL backend lives while a DirectInput object or device holds it.
+std::weak_ptr<IInputBackend> g_sdlBackend;
+
+}
+
+void SetInputBackendForTests(std::shared_ptr<IInputBackend> backend)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_testBackend = std::move(backend);
+}
+
+std::shared_ptr<IInputBackend> GetInputBackend()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_testBackend)
+        return g_testBackend;
+    std::shared_ptr<IInputBackend> sdl = g_sdlBackend.lock();
+    if (!sdl) {
+        sdl = std::make_shared<CSdlInputBackend>();
+        g_sdlBackend = sdl;
+    }
+    return sdl;
+}
+
+DWORD GetInputDeviceChangeCount()
+{
+    std::shared_ptr<IInputBackend> backend;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        backend = g_testBackend ? g_testBackend : g_sdlBackend.lock();
+    }
+    return backend ? backend->GetDeviceChangeCount() : 0;
+}

@@ -1,0 +1,381 @@
+// The developer console driven by key events through the window's real event pump, one
+// UpdateConsole per frame, and the text it draws.
+
+#include "engine/CCheat.h"
+
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CSceneManager.h"
+#include "platform/window/CAppWindow.h"
+#include "platform/window/CKeyStateTable.h"
+#include "platform/window/WinWindow.h"
+#include "render/CTextFont.h"
+#include "render/ITextGlyphBackend.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+// Each registry writes its persisted switches back when it goes; start from the defaults.
+void ForgetSettings()
+{
+    std::filesystem::remove(ProgramFolderEnvironment::Folder() + "/tarvin.ini");
+}
+
+struct KeyCode {
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+};
+
+KeyCode KeyOf(char ch)
+{
+    if (ch >= 'A' && ch <= 'Z')
+        return {SDLK_a + (ch - 'A'), static_cast<SDL_Scancode>(SDL_SCANCODE_A + (ch - 'A'))};
+    if (ch >= '1' && ch <= '9')
+        return {SDLK_1 + (ch - '1'), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (ch - '1'))};
+    if (ch == '0')
+        return {SDLK_0, SDL_SCANCODE_0};
+    return {SDLK_MINUS, SDL_SCANCODE_MINUS};
+}
+
+const KeyCode kF11 = {SDLK_F11, SDL_SCANCODE_F11};
+const KeyCode kEscape = {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE};
+const KeyCode kLeft = {SDLK_LEFT, SDL_SCANCODE_LEFT};
+const KeyCode kRight = {SDLK_RIGHT, SDL_SCANCODE_RIGHT};
+const KeyCode kUp = {SDLK_UP, SDL_SCANCODE_UP};
+const KeyCode kDown = {SDLK_DOWN, SDL_SCANCODE_DOWN};
+const KeyCode kBackspace = {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE};
+const KeyCode kDelete = {SDLK_DELETE, SDL_SCANCODE_DELETE};
+const KeyCode kEnter = {SDLK_RETURN, SDL_SCANCODE_RETURN};
+
+class CheatConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ForgetSettings();
+        m_cheat = std::make_unique<CCheat>();
+        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
+        m_window.PumpEvents();
+        CKeyStateTable::GetInstance().ReleaseAll();
+        ClearKeyLatches();
+        CSceneManager::GetInstance()->SetRequest(0, 0);
+    }
+
+    void Push(KeyCode key, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key.sym;
+        e.key.keysym.scancode = key.scancode;
+        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    // One frame: the pending events are pumped, then the console runs.
+    void Frame()
+    {
+        m_window.PumpEvents();
+        m_cheat->UpdateConsole();
+    }
+
+    // A key pressed in one frame and released before the next.
+    void Tap(KeyCode key)
+    {
+        Push(key, true);
+        Frame();
+        Push(key, false);
+        m_window.PumpEvents();
+    }
+
+    void Type(const char* text)
+    {
+        for (const char* p = text; *p; ++p)
+            Tap(KeyOf(*p));
+    }
+
+    void Open()
+    {
+        Push(kF11, true);
+        Push(kEscape, true);
+        Frame();
+        Push(kF11, false);
+        Push(kEscape, false);
+        m_window.PumpEvents();
+        ASSERT_TRUE(m_cheat->IsConsoleOpen());
+    }
+
+    std::string Text() const { return m_cheat->GetConsoleText().GetString(); }
+
+    CAppWindow m_window;
+    std::unique_ptr<CCheat> m_cheat;
+};
+
+TEST_F(CheatConsoleTest, F11WithEscapeOpensAndHoldingThemDoesNotCloseIt)
+{
+    m_cheat->SetConsoleCategory(5);
+    m_cheat->SetConsoleText("OLD");
+    m_cheat->SetConsoleCursor(3);
+
+    Frame();
+    EXPECT_FALSE(m_cheat->IsConsoleOpen());
+    // Either key alone does nothing; typing does nothing while closed.
+    Tap(kEscape);
+    Push(kF11, true);
+    Frame();
+    Type("AB");
+    EXPECT_FALSE(m_cheat->IsConsoleOpen());
+    EXPECT_EQ(Text(), "OLD");
+
+    Push(kEscape, true);
+    Frame();
+    EXPECT_TRUE(m_cheat->IsConsoleOpen());
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), -1);
+    EXPECT_EQ(m_cheat->GetConsoleCategory(), 5);  // the category stays
+
+    // The Escape that opened it is no Escape press for the open console.
+    Frame();
+    Frame();
+    EXPECT_TRUE(m_cheat->IsConsoleOpen());
+}
+
+TEST_F(CheatConsoleTest, LeftAndRightWrapAndResetTheCursor)
+{
+    Open();
+    Tap(kDown);
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), 0);
+    Tap(kLeft);
+    EXPECT_EQ(m_cheat->GetConsoleCategory(), 12);
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), -1);
+    Tap(kLeft);
+    EXPECT_EQ(m_cheat->GetConsoleCategory(), 11);
+    Tap(kRight);
+    Tap(kRight);
+    EXPECT_EQ(m_cheat->GetConsoleCategory(), 0);
+    Tap(kRight);
+    EXPECT_EQ(m_cheat->GetConsoleCategory(), 1);
+}
+
+TEST_F(CheatConsoleTest, BrowsingWithUpAndDown)
+{
+    // Category 0 lists WORLDSTOP ... ITEMUSE (eight switches).
+    Open();
+    Tap(kUp);
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), 7);
+    EXPECT_EQ(Text(), "ITEMUSE");
+    Tap(kUp);
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), 6);
+    EXPECT_EQ(Text(), "FILELOAD");
+    Tap(kDown);
+    Tap(kDown);
+    // Past the last switch: no cursor, the text stays.
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), -1);
+    EXPECT_EQ(Text(), "ITEMUSE");
+    Tap(kDown);
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), 0);
+    EXPECT_EQ(Text(), "WORLDSTOP");
+    // Up before the first switch: the cursor goes to -1, the text stays.
+    Tap(kUp);
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), -1);
+    EXPECT_EQ(Text(), "WORLDSTOP");
+
+    // A text beginning with "X" keeps its "X" while browsing.
+    Tap(kEscape);
+    Type("X");
+    Tap(kDown);
+    EXPECT_EQ(Text(), "XWORLDSTOP");
+    Tap(kDown);
+    EXPECT_EQ(Text(), "XSTAGECOMPLETE");
+    // Browsing only fills the text: nothing was applied.
+    EXPECT_FALSE(m_cheat->IsEnabled(CheatId::WORLDSTOP));
+    EXPECT_EQ(CSceneManager::GetInstance()->GetRequestCode(), 0);
+}
+
+TEST_F(CheatConsoleTest, TypingIsLimitedToThirtyTwoCharacters)
+{
+    Open();
+    Type("ABCDEFGHIJKLMNOPQRSTUVWXYZ-01234");
+    EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-01234");
+    Type("5");
+    EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-01234");
+    Tap(kBackspace);
+    EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123");
+    // The refused key does not come back once there is room.
+    Frame();
+    EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123");
+    Tap(kDelete);
+    EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-012");
+
+    // Keys hit in one frame are typed in the order minus, digits, letters, and the text
+    // still ends at 32 characters.
+    Push(KeyOf('Z'), true);
+    Push(KeyOf('1'), true);
+    Push(KeyOf('-'), true);
+    Frame();
+    EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-012-1");
+}
+
+TEST_F(CheatConsoleTest, BackspaceOnEmptyTextAndTypingResetTheCursor)
+{
+    Open();
+    Tap(kBackspace);
+    EXPECT_EQ(Text(), "");
+    Tap(kUp);
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), 7);
+    Type("1");
+    EXPECT_EQ(Text(), "ITEMUSE1");
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), -1);
+}
+
+TEST_F(CheatConsoleTest, EnterAppliesKeepsFailuresAndXDisablesEverything)
+{
+    Open();
+    Type("FPS30");
+    Tap(kEnter);
+    EXPECT_TRUE(m_cheat->IsEnabled(CheatId::FPS));
+    EXPECT_EQ(m_cheat->GetValue(CheatId::FPS), 30);
+    EXPECT_EQ(Text(), "");
+    EXPECT_TRUE(m_cheat->IsConsoleOpen());
+
+    Type("XFPS-5");
+    Tap(kEnter);
+    EXPECT_FALSE(m_cheat->IsEnabled(CheatId::FPS));
+    EXPECT_EQ(m_cheat->GetValue(CheatId::FPS), -5);
+
+    // An unknown name stays for editing.
+    Type("FPX30");
+    Tap(kEnter);
+    EXPECT_EQ(Text(), "FPX30");
+    EXPECT_EQ(m_cheat->GetConsoleCursor(), -1);
+    Tap(kEscape);
+
+    // "X" alone: every switch off, values kept, no side effects.
+    m_cheat->SetEnabled(CheatId::STAGECOMPLETE, TRUE);
+    std::vector<int> values;
+    for (WORD i = 0; i < m_cheat->GetCount(); ++i)
+        values.push_back(m_cheat->GetAt(i)->m_nValue);
+    Type("X");
+    Tap(kEnter);
+    EXPECT_EQ(Text(), "");
+    for (WORD i = 0; i < m_cheat->GetCount(); ++i) {
+        EXPECT_FALSE(m_cheat->GetAt(i)->m_bEnabled) << m_cheat->GetAt(i)->m_strName.GetString();
+        EXPECT_EQ(m_cheat->GetAt(i)->m_nValue, values[i]);
+    }
+    EXPECT_EQ(CSceneManager::GetInstance()->GetRequestCode(), 0);
+    EXPECT_TRUE(m_cheat->IsConsoleOpen());
+}
+
+TEST_F(CheatConsoleTest, EscapeClearsThenCloses)
+{
+    Open();
+    // The action slots keep their last state while the console is open ...
+    SetActionDown(ActionSlot::JUMP, 1);
+    Type("AB");
+    Tap(kEscape);
+    EXPECT_EQ(Text(), "");
+    EXPECT_TRUE(m_cheat->IsConsoleOpen());
+    EXPECT_EQ(IsActionDown(ActionSlot::JUMP), 1);
+    Tap(kEscape);
+    EXPECT_FALSE(m_cheat->IsConsoleOpen());
+    // ... and are flushed when it closes.
+    EXPECT_EQ(IsActionDown(ActionSlot::JUMP), 0);
+    // Closed: keys do nothing until F11 with Escape again.
+    Type("CD");
+    EXPECT_EQ(Text(), "");
+
+    // Enter on an empty text closes too.
+    Open();
+    SetActionDown(ActionSlot::JUMP, 1);
+    Tap(kEnter);
+    EXPECT_FALSE(m_cheat->IsConsoleOpen());
+    EXPECT_EQ(IsActionDown(ActionSlot::JUMP), 0);
+}
+
+TEST(CheatConsoleText, ListsTheCategoryWithCursorStateAndValues)
+{
+    ForgetSettings();
+    CCheat cheat;
+    cheat.SetConsoleCategory(1);
+    cheat.SetConsoleText("XCOCK");
+    cheat.SetConsoleCursor(2);
+    EXPECT_STREQ(cheat.BuildConsoleText().GetString(),
+                 "cheat>XCOCK_\n01:Player Faculty"
+                 "\n  x_IMMOTAL"
+                 "\n  x_COCKPITVIEW(100)"
+                 "\n >o_CRIFFHANGDISTANCE(37)"
+                 "\n  o_SCREENMOVE");  // enabled at start without settings
+
+    cheat.SetConsoleCategory(12);
+    cheat.SetConsoleText("");
+    cheat.SetConsoleCursor(-1);
+    cheat.SetValue(CheatId::SOUNDVOLUME, 0);
+    EXPECT_STREQ(cheat.BuildConsoleText().GetString(),
+                 "cheat>_\n12:Sound"
+                 "\n  o_MUSICVOLUME(50)"
+                 "\n  o_SOUNDVOLUME(0)"
+                 "\n  o_SOUNDROLLOFFFACTOR(10)"
+                 "\n  o_MAXSOUNDCOUNT(8)"
+                 "\n  o_PLAYERLISTENER");
+}
+
+// Records what the text font draws.
+class RecordingGlyphs : public ITextGlyphBackend {
+public:
+    BOOL Begin() override { return TRUE; }
+    void End() override {}
+    void SelectFont(CLogFont&) override {}
+    void SetTextColor(COLORREF color) override { colors.push_back(color); }
+    SIZE Measure(const char*, int length) override { return SIZE{8 * length, 16}; }
+    void Draw(int, int, const char* bytes, int length) override { drawn.append(bytes, length); }
+    void DrawInRect(const RECT&, const char* text, int length) override { drawn.append(text, length); }
+
+    std::string drawn;
+    std::vector<COLORREF> colors;
+};
+
+TEST(CheatConsoleText, DrawConsoleDrawsTheListAtOnceAndKeepsTheGamma)
+{
+    CCheat cheat;
+    cheat.SetConsoleCategory(12);
+    RecordingGlyphs glyphs;
+    CTextFont::GetInstance()->SetGlyphBackend(&glyphs);
+    D3DSURFACE_DESC backBuffer{};
+    backBuffer.Width = 640;
+    backBuffer.Height = 480;
+    CGeneral::GetInstance()->SetBackBufferDesc(&backBuffer);
+
+    for (BOOL gamma : {TRUE, FALSE}) {
+        glyphs.drawn.clear();
+        cheat.SetEnabled(CheatId::VISIBLEGAMMA, gamma);
+        cheat.DrawConsole();
+        // Every line of the text was drawn (line breaks are layout, not glyphs).
+        std::string expected;
+        for (char ch : std::string(cheat.BuildConsoleText().GetString()))
+            if (ch != '\n')
+                expected += ch;
+        std::string drawnNoBlanks, expectedNoBlanks;
+        for (char ch : glyphs.drawn)
+            if (ch != ' ')
+                drawnNoBlanks += ch;
+        for (char ch : expected)
+            if (ch != ' ')
+                expectedNoBlanks += ch;
+        EXPECT_EQ(drawnNoBlanks, expectedNoBlanks);
+        // A switch turned off from the console stays off while the console is shown.
+        EXPECT_EQ(cheat.IsEnabled(CheatId::VISIBLEGAMMA), gamma);
+    }
+    CTextFont::GetInstance()->SetGlyphBackend(nullptr);
+    CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
+}
+
+}  // namespace

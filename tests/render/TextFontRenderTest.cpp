@@ -1,0 +1,201 @@
+// The text font on the real GL device (run under xvfb with Mesa's software rasteriser): a
+// text box is drawn onto the back buffer at the call, inside its box, over what was there,
+// and whatever is drawn after it covers it.
+
+#include "render/CTextFont.h"
+
+#include "engine/CGeneral.h"
+#include "platform/d3d/IDirect3D9.h"
+#include "platform/window/CSdlWindow.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+constexpr int kWidth = 128;
+constexpr int kHeight = 64;
+
+// GL's read-back, reached without GL headers.
+using ReadPixelsFn = void (*)(int x, int y, int width, int height, unsigned format, unsigned type, void* data);
+constexpr unsigned kGlRgba = 0x1908;
+constexpr unsigned kGlUnsignedByte = 0x1401;
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    DWORD color;
+};
+static_assert(sizeof(ScreenVertex) == 20);
+
+struct Rgb {
+    int r, g, b;
+};
+
+class TextFontRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Held until the process ends: unloading the GL driver with the window would turn
+        // the driver's own allocations into leaks of an unnamed module.
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_TRUE(m_window.Create(kWidth, kHeight, FALSE)) << SDL_GetError();
+        m_readPixels = reinterpret_cast<ReadPixelsFn>(SDL_GL_GetProcAddress("glReadPixels"));
+        ASSERT_NE(m_readPixels, nullptr);
+        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(m_d3d, nullptr);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = kWidth;
+        pp.BackBufferHeight = kHeight;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.BackBufferCount = 1;
+        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        pp.Windowed = TRUE;
+        pp.hDeviceWindow = m_window.GetHwnd();
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window.GetHwnd(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                      &pp, &m_device),
+                  D3D_OK);
+        m_desc.Width = kWidth;
+        m_desc.Height = kHeight;
+        m_desc.Format = D3DFMT_X8R8G8B8;
+        CGeneral::GetInstance()->SetDevice(m_device);
+        CGeneral::GetInstance()->SetBackBufferDesc(&m_desc);
+    }
+
+    void TearDown() override
+    {
+        CGeneral::GetInstance()->SetDevice(nullptr);
+        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
+        if (m_device) {
+            m_device->Release();
+        }
+        if (m_d3d) {
+            m_d3d->Release();
+        }
+        m_window.Destroy();
+    }
+
+    // The back buffer, top row first.
+    std::vector<Rgb> Frame() const
+    {
+        std::vector<unsigned char> bytes(kWidth * kHeight * 4);
+        m_readPixels(0, 0, kWidth, kHeight, kGlRgba, kGlUnsignedByte, bytes.data());
+        std::vector<Rgb> pixels(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            const unsigned char* row = &bytes[(kHeight - 1 - y) * kWidth * 4];
+            for (int x = 0; x < kWidth; ++x) {
+                pixels[y * kWidth + x] = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
+            }
+        }
+        return pixels;
+    }
+
+    void FillRect(float left, float top, float right, float bottom, DWORD argb)
+    {
+        const ScreenVertex quad[4] = {
+            {left, top, 0.0f, 1.0f, argb},
+            {right, top, 0.0f, 1.0f, argb},
+            {left, bottom, 0.0f, 1.0f, argb},
+            {right, bottom, 0.0f, 1.0f, argb},
+        };
+        m_device->SetTexture(0, nullptr);
+        m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        m_device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+    }
+
+    CSdlWindow m_window;
+    ReadPixelsFn m_readPixels = nullptr;
+    IDirect3D9* m_d3d = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    D3DSURFACE_DESC m_desc{};
+};
+
+bool IsGrey(const Rgb& p)
+{
+    return p.r == 0x40 && p.g == 0x40 && p.b == 0x40;
+}
+
+// Text pixels are yellowish: red and green well above the grey, blue not.
+bool IsText(const Rgb& p)
+{
+    return p.r > 0x80 && p.g > 0x80 && p.b <= 0x40;
+}
+
+TEST_F(TextFontRender, TextIsDrawnAtTheCallInsideItsBoxAndCoveredByWhatFollows)
+{
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF404040, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+
+    // Box from x 32 to 96, top 16; a 32-pixel font.
+    const TTextFont box(0.25f, 0.75f, 0.25f, 1.0f, "HH", TTextFont::ALIGN_LEFT, RGB(0xFF, 0xFF, 0x00), 0.5f);
+    CTextFont::GetInstance()->DrawTextBox(box);
+
+    // Before the scene ends: the text is there already, not queued for later.
+    const std::vector<Rgb> withText = Frame();
+    int minX = kWidth, minY = kHeight, maxX = -1, maxY = -1;
+    int others = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb& p = withText[y * kWidth + x];
+            if (IsText(p)) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            } else if (!IsGrey(p)) {
+                ++others;  // edge pixels blended with the grey
+            }
+        }
+    }
+    ASSERT_GE(maxX, 0) << "no text pixels";
+    EXPECT_GE(minX, 32);
+    EXPECT_LT(maxX, 96);
+    EXPECT_GE(minY, 16);
+    EXPECT_LT(maxY, 16 + 32 + 8);  // the cell of a 32-pixel font
+    // Two letters, not a smear: the text covers a fair part of its extent and no more.
+    EXPECT_GT(maxX - minX, 16);
+    EXPECT_GT(maxY - minY, 12);
+    // Outside the text's own extent the grey is untouched: the box clears nothing.
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (x < minX - 2 || x > maxX + 2 || y < minY - 2 || y > maxY + 2) {
+                ASSERT_TRUE(IsGrey(withText[y * kWidth + x])) << "pixel " << x << "," << y;
+            }
+        }
+    }
+
+    // A quad drawn after the text covers it.
+    FillRect(0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight), 0xFF0000FF);
+    const std::vector<Rgb> covered = Frame();
+    for (int y = minY; y <= maxY; ++y) {
+        for (int x = minX; x <= maxX; ++x) {
+            const Rgb& p = covered[y * kWidth + x];
+            ASSERT_TRUE(p.r == 0 && p.g == 0 && p.b == 0xFF) << "pixel " << x << "," << y;
+        }
+    }
+
+    // And text drawn after the quad is on top again.
+    CTextFont::GetInstance()->DrawTextBox(box);
+    const std::vector<Rgb> again = Frame();
+    int yellow = 0;
+    for (const Rgb& p : again) {
+        yellow += IsText(p) ? 1 : 0;
+    }
+    EXPECT_GT(yellow, 0);
+    m_device->EndScene();
+}
+
+}  // namespace
