@@ -21,6 +21,13 @@ using LPSTR = char*;
 using LPCTSTR = const char*;
 using LPTSTR = char*;
 using TCHAR = char;
+using DWORD_PTR = uintptr_t;
+using UINT_PTR = uintptr_t;
+using INT_PTR = intptr_t;
+using LONG_PTR = intptr_t;
+using LPARAM = intptr_t;
+using WPARAM = uintptr_t;
+using LRESULT = intptr_t;
 
 #ifndef TRUE
 #define TRUE 1

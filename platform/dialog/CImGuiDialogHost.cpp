@@ -1,0 +1,292 @@
+#include "platform/dialog/CImGuiDialogHost.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fontconfig/fontconfig.h>
+#include <imgui.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "platform/dialog/CDialog.h"
+#include "platform/dialog/CFilePickerDialog.h"
+#include "platform/dialog/CImGuiDialogView.h"
+#include "platform/dialog/CImGuiGlRenderer.h"
+#include "platform/dialog/CMessageBoxDialog.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/window/CKeyStateTable.h"
+#include "platform/window/CSdlWindow.h"
+
+namespace {
+
+constexpr float kFontPixels = 16.0f;
+
+// A font file with Japanese glyphs, found through fontconfig; "" when there is none.
+std::string FindJapaneseFont()
+{
+    std::string path;
+    if (!FcInit())
+        return path;
+    for (const char* name : {"IPAGothic:lang=ja", "IPAPGothic:lang=ja", "Noto Sans CJK JP:lang=ja", "sans-serif:lang=ja"}) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        if (!pattern)
+            continue;
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* file = nullptr;
+        FcCharSet* charset = nullptr;
+        // Only a face that really has kana will do (the match may be any fallback).
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch && FcCharSetHasChar(charset, 0x3042) &&
+            access(reinterpret_cast<const char*>(file), R_OK) == 0) {
+            path = reinterpret_cast<const char*>(file);
+        }
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        if (!path.empty())
+            break;
+    }
+    return path;
+}
+
+}  // namespace
+
+CImGuiDialogHost::CImGuiDialogHost(CSdlWindow& window) : m_window(window)
+{
+}
+
+CImGuiDialogHost::~CImGuiDialogHost()
+{
+    Uninstall();
+    if (m_context) {
+        ImGui::SetCurrentContext(m_context);
+        if (m_window.IsContextOwner())
+            m_renderer->DestroyFontTexture();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(m_context);
+        m_context = nullptr;
+    }
+}
+
+void CImGuiDialogHost::Install()
+{
+    if (m_installed)
+        return;
+    m_previous = SetDialogHost(this);
+    m_installed = true;
+}
+
+void CImGuiDialogHost::Uninstall()
+{
+    if (!m_installed)
+        return;
+    SetDialogHost(m_previous);
+    m_previous = nullptr;
+    m_installed = false;
+}
+
+bool CImGuiDialogHost::EnsureImGui()
+{
+    if (m_context) {
+        ImGui::SetCurrentContext(m_context);
+        return true;
+    }
+    if (!m_window.GetWindow() || !m_window.IsContextOwner())
+        return false;
+    IMGUI_CHECKVERSION();
+    m_context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(m_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    const std::string font = FindJapaneseFont();
+    ImFont* loaded = nullptr;
+    if (!font.empty())
+        loaded = io.Fonts->AddFontFromFileTTF(font.c_str(), kFontPixels, nullptr, io.Fonts->GetGlyphRangesJapanese());
+    if (!loaded) {
+        std::fprintf(stderr, "dialogs: no Japanese font found, Japanese text will not show\n");
+        io.Fonts->AddFontDefault();
+    }
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(m_window.GetWindow(), m_window.GetContext());
+    m_renderer = std::make_unique<CImGuiGlRenderer>();
+    m_renderer->CreateFontTexture();
+    return true;
+}
+
+void CImGuiDialogHost::Open()
+{
+    m_window.PushModalHook([this](const SDL_Event& event) { OnEvent(&event); });
+    m_window.StartTextInput();
+    // Keys and buttons that went up while no dialog was open never reached ImGui.
+    ImGuiIO& io = ImGui::GetIO();
+    for (bool& down : io.KeysDown)
+        down = false;
+    for (bool& down : io.MouseDown)
+        down = false;
+    io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+    m_pendingKeys.clear();
+    CaptureFrozenFrame();
+}
+
+void CImGuiDialogHost::Close()
+{
+    m_window.PopModalHook();
+    m_window.StopTextInput();
+    if (m_frozenTexture) {
+        GLuint texture = m_frozenTexture;
+        glDeleteTextures(1, &texture);
+        m_frozenTexture = 0;
+    }
+    m_pendingKeys.clear();
+    // The Enter or Escape that closed the dialog must not reach the game.
+    ClearKeyLatches();
+    if (m_glStateChanged)
+        m_glStateChanged();
+}
+
+void CImGuiDialogHost::CaptureFrozenFrame()
+{
+    int width = 0;
+    int height = 0;
+    m_window.GetClientSize(width, height);
+    if (width <= 0 || height <= 0)
+        return;
+    GLint readBuffer = GL_BACK;
+    GLint texture = 0;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    // The back buffer holds the frame being drawn, or (after a swap) the one just shown on
+    // the drivers we run on; the front buffer cannot be read back under X at all. Copied once:
+    // after our own first swap the back buffer is undefined.
+    glReadBuffer(GL_BACK);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, width, height, 0);
+    glReadBuffer(static_cast<GLenum>(readBuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        name = 0;
+    }
+    m_frozenTexture = name;
+    m_frozenWidth = width;
+    m_frozenHeight = height;
+}
+
+void CImGuiDialogHost::OnEvent(const void* sdlEvent)
+{
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    // Quit and close requests are refused while a dialog is open: nothing is forwarded.
+    if (event.type == SDL_QUIT)
+        return;
+    ImGui::SetCurrentContext(m_context);
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+            m_pendingKeys.push_back(VK_RETURN);
+        else if (key == SDLK_ESCAPE)
+            m_pendingKeys.push_back(VK_ESCAPE);
+    }
+}
+
+void CImGuiDialogHost::DrawFrame()
+{
+    ImGui::SetCurrentContext(m_context);
+    int width = 0;
+    int height = 0;
+    m_window.GetClientSize(width, height);
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    if (m_frozenTexture) {
+        // GL rows run bottom-up.
+        ImGui::GetBackgroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(m_frozenTexture)),
+                                                 ImVec2(0.0f, 0.0f), io.DisplaySize, ImVec2(0.0f, 1.0f),
+                                                 ImVec2(1.0f, 0.0f));
+    }
+    for (size_t i = 0; i < m_stack.size(); ++i)
+        m_stack[i]->Draw(i + 1 == m_stack.size(), static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y));
+    ImGui::Render();
+
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    m_renderer->Render(ImGui::GetDrawData(), width, height);
+    m_window.Present();
+    if (m_glStateChanged)
+        m_glStateChanged();
+}
+
+int CImGuiDialogHost::RunModal(CDialog& dialog)
+{
+    if (!EnsureImGui()) {
+        // No window to show it in: nobody can answer.
+        if (!dialog.BeginModal())
+            return dialog.GetModalResult();
+        dialog.EndDialog(IDCANCEL);
+        return IDCANCEL;
+    }
+    if (!dialog.BeginModal())
+        return dialog.GetModalResult();
+    if (m_stack.empty())
+        Open();
+    m_stack.push_back(std::make_unique<CImGuiDialogView>(dialog));
+    CImGuiDialogView* view = m_stack.back().get();
+    while (!dialog.IsEnded()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 10))
+            m_window.HandleEvent(event);
+        m_window.PumpEvents();
+        if (m_iterationHook)
+            m_iterationHook();
+        DrawFrame();
+        std::vector<unsigned> keys;
+        keys.swap(m_pendingKeys);
+        view->RunActions();
+        for (unsigned vk : keys) {
+            if (dialog.IsEnded())
+                break;
+            if (vk == VK_RETURN && view->IsMultilineEditActive())
+                continue;
+            dialog.PressKey(vk);
+        }
+    }
+    m_stack.pop_back();
+    if (m_stack.empty())
+        Close();
+    return dialog.GetModalResult();
+}
+
+int CImGuiDialogHost::Show(const char* text, const char* caption, UINT type)
+{
+    if (!EnsureImGui())
+        return DefaultMessageBoxAnswer(type);
+    CMessageBoxDialog box(text, caption, type);
+    return RunModal(box);
+}
+
+std::string CImGuiDialogHost::ChoosePath(const FileDialogRequest& request)
+{
+    if (!EnsureImGui())
+        return {};
+    CFilePickerDialog picker(request);
+    if (RunModal(picker) != IDOK)
+        return {};
+    return picker.GetChosenPath();
+}

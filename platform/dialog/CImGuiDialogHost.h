@@ -1,0 +1,62 @@
+#pragma once
+// Shows dialogs, message boxes and file dialogs in the program's window with ImGui. A modal
+// runs a nested loop: SDL events go to ImGui only (the game gets none, and closing the
+// window is refused while a dialog is open), the last game frame stays on screen frozen
+// under every open dialog, only the top dialog takes input, and a per-iteration hook keeps
+// the rest of the program alive (sound, music). When the last dialog closes, the keys
+// pressed in it are forgotten so they do not reach the game.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/dialog/IDialogHost.h"
+
+class CSdlWindow;
+class CImGuiDialogView;
+class CImGuiGlRenderer;
+struct ImGuiContext;
+
+class CImGuiDialogHost : public IDialogHost {
+public:
+    // The window must exist with its context current on this thread.
+    explicit CImGuiDialogHost(CSdlWindow& window);
+    ~CImGuiDialogHost() override;
+    CImGuiDialogHost(const CImGuiDialogHost&) = delete;
+    CImGuiDialogHost& operator=(const CImGuiDialogHost&) = delete;
+
+    // Makes this the host of dialogs, message boxes and file dialogs (until Uninstall or
+    // destruction, which put the previous host back).
+    void Install();
+    void Uninstall();
+
+    // Called once per loop iteration while a dialog is open.
+    void SetIterationHook(std::function<void()> hook) { m_iterationHook = std::move(hook); }
+    // Called after every frame the host drew: GL state is no longer what the device thinks.
+    void SetGlStateChangedHook(std::function<void()> hook) { m_glStateChanged = std::move(hook); }
+
+    int RunModal(CDialog& dialog) override;
+    int Show(const char* text, const char* caption, UINT type) override;
+    std::string ChoosePath(const FileDialogRequest& request) override;
+
+private:
+    bool EnsureImGui();
+    void Open();
+    void Close();
+    void CaptureFrozenFrame();
+    void DrawFrame();
+    void OnEvent(const void* sdlEvent);
+
+    CSdlWindow& m_window;
+    ImGuiContext* m_context = nullptr;
+    std::unique_ptr<CImGuiGlRenderer> m_renderer;
+    std::vector<std::unique_ptr<CImGuiDialogView>> m_stack;
+    std::vector<unsigned> m_pendingKeys;
+    std::function<void()> m_iterationHook;
+    std::function<void()> m_glStateChanged;
+    unsigned m_frozenTexture = 0;
+    int m_frozenWidth = 0;
+    int m_frozenHeight = 0;
+    bool m_installed = false;
+    IDialogHost* m_previous = nullptr;
+};

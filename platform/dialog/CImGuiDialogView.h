@@ -1,0 +1,53 @@
+#pragma once
+// Draws one dialog with ImGui and turns what the user does into the dialog's driving calls.
+// The calls are queued while the frame is built and run after it (a handler may open a
+// nested modal loop, which cannot start inside an ImGui frame). Texts are shown as UTF-8;
+// a text goes back to the dialog only when the user edited it, so untouched Shift-JIS bytes
+// stay exactly as they were.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CDialog;
+class CDialogItem;
+
+class CImGuiDialogView {
+public:
+    explicit CImGuiDialogView(CDialog& dialog);
+
+    CDialog& Dialog() { return m_dialog; }
+    // Builds the dialog's window for this frame. Only an interactive view takes input.
+    void Draw(bool interactive, int displayWidth, int displayHeight);
+    // Runs what the user did in the last frame.
+    void RunActions();
+    // A multi-line edit has the keyboard (Enter belongs to it).
+    bool IsMultilineEditActive() const { return m_multilineActive; }
+
+private:
+    struct TextCache {
+        unsigned revision = ~0u;
+        std::string utf8;
+        unsigned cellsRevision = ~0u;
+        std::vector<std::string> cells;   // combo entries, or list headings then rows x columns
+    };
+
+    void DrawControl(CDialogItem& item, float x0, float y0, bool positioned);
+    void DrawEdit(CDialogItem& item, float width);
+    void DrawCombo(CDialogItem& item, float width);
+    void DrawList(CDialogItem& item, float width, float height);
+    // The UTF-8 copy of a control's text, refreshed when the program changed it.
+    std::string& Utf8Of(CDialogItem& item, bool multiline);
+    // The UTF-8 copies of a combo's entries or a list's headings and cells.
+    const std::vector<std::string>& CellsOf(CDialogItem& item);
+    void Queue(std::function<void()> action) { m_actions.push_back(std::move(action)); }
+
+    CDialog& m_dialog;
+    std::map<const CDialogItem*, TextCache> m_texts;   // by control: ids of labels repeat
+    std::vector<std::function<void()>> m_actions;
+    int m_frames = 0;
+    int m_lastWidth = 0;
+    int m_lastHeight = 0;
+    bool m_multilineActive = false;
+};

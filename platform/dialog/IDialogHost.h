@@ -1,0 +1,22 @@
+#pragma once
+// Runs modal dialogs, message boxes and file dialogs. The ImGui host shows them in the
+// window; the scripted host answers them in tests.
+
+#include "platform/mfc/IFileDialogHost.h"
+#include "platform/win32/IMessageBoxHost.h"
+
+class CDialog;
+
+class IDialogHost : public IMessageBoxHost, public IFileDialogHost {
+public:
+    // Runs `dialog` until it ends (BeginModal first: it may end before it is shown) and
+    // answers its result.
+    virtual int RunModal(CDialog& dialog) = 0;
+};
+
+// Installs the host for dialogs, message boxes and file dialogs together; nullptr restores
+// the default host (dialogs end with IDCANCEL after OnInitDialog, boxes answer their default
+// button, file dialogs cancel). Answers the dialog host installed before (nullptr for the
+// default).
+IDialogHost* SetDialogHost(IDialogHost* host);
+IDialogHost* GetDialogHost();

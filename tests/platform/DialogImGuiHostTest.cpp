@@ -1,0 +1,246 @@
+// The ImGui dialog host run for real under Xvfb: message boxes over a frozen frame, answered
+// by SDL key events pushed through the real event pump.
+
+#include "platform/dialog/CDialog.h"
+#include "platform/dialog/CImGuiDialogHost.h"
+#include "platform/dialog/DDX.h"
+#include "platform/window/CAppWindow.h"
+#include "platform/window/CKeyStateTable.h"
+#include "platform/window/CSdlWindow.h"
+#include "platform/window/WinWindow.h"
+#include "platform/win32/MessageBox.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <link.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Mesa's driver is unmapped when the display closes; the blocks its globals still point to
+// would then look leaked. Keeping the driver mapped until exit keeps them reachable.
+void PinGlDriver()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+class CountingSink : public IWindowEventSink {
+public:
+    void OnWindowEvent(const WindowEvent&) override { ++events; }
+    int events = 0;
+};
+
+class DialogImGuiHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_window.Create(320, 240, TRUE)) << SDL_GetError();
+        PinGlDriver();
+        m_window.PumpEvents();
+        m_window.SetEventSink(&m_sink);
+        CKeyStateTable::GetInstance().ReleaseAll();
+        ClearKeyLatches();
+        m_host = std::make_unique<CImGuiDialogHost>(m_window.Sdl());
+        m_host->Install();
+        m_host->SetGlStateChangedHook([this] { ++m_glChanged; });
+        m_host->SetIterationHook([this] {
+            ++m_iterations;
+            if (m_onIteration)
+                m_onIteration(m_iterations);
+        });
+    }
+
+    void TearDown() override
+    {
+        m_host.reset();
+        m_window.SetEventSink(nullptr);
+    }
+
+    // A finished game frame on screen: cleared to a known colour and presented.
+    void PresentFrame(float r, float g, float b)
+    {
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_window.Present();
+    }
+
+    void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    void PushTap(SDL_Keycode sym, SDL_Scancode scancode)
+    {
+        PushKey(sym, scancode, true);
+        PushKey(sym, scancode, false);
+    }
+
+    // The colour of the frame the host drew last at (x, y) from the bottom-left corner.
+    // (Xvfb's front buffer does not read back; llvmpipe keeps the back buffer over a swap.)
+    void ReadShown(int x, int y, unsigned char rgb[3])
+    {
+        unsigned char rgba[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        rgb[0] = rgba[0];
+        rgb[1] = rgba[1];
+        rgb[2] = rgba[2];
+    }
+
+    CAppWindow m_window;
+    CountingSink m_sink;
+    std::unique_ptr<CImGuiDialogHost> m_host;
+    std::function<void(int)> m_onIteration;
+    int m_iterations = 0;
+    int m_glChanged = 0;
+};
+
+TEST_F(DialogImGuiHostTest, EnterClosesMessageBoxDrawnOverTheFrozenFrame)
+{
+    PresentFrame(1.0f, 0.0f, 0.0f);
+    unsigned char corner[3] = {};
+    unsigned char centre[3] = {};
+    bool cornerRead = false;
+    m_onIteration = [&](int iteration) {
+        if (iteration == 2) {
+            // Nobody may close the window or reach the game while the box is open.
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            SDL_Event motion{};
+            motion.type = SDL_MOUSEMOTION;
+            motion.motion.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
+            motion.motion.x = 5;
+            motion.motion.y = 5;
+            SDL_PushEvent(&motion);
+        }
+        if (iteration == 4) {
+            // The frame drawn last shows the game's frame around the box.
+            ReadShown(2, 2, corner);
+            ReadShown(160, 120, centre);
+            cornerRead = true;
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        }
+    };
+
+    EXPECT_EQ(AfxMessageBox("Saved.", MB_OK | MB_ICONINFORMATION), IDOK);
+
+    EXPECT_GE(m_iterations, 4);
+    // One GL hand-back per frame drawn, and one when the box closed.
+    EXPECT_EQ(m_glChanged, m_iterations + 1);
+    ASSERT_TRUE(cornerRead);
+    EXPECT_GE(corner[0], 250);
+    EXPECT_LE(corner[1], 5);
+    EXPECT_LE(corner[2], 5);
+    // The box itself covers the middle.
+    EXPECT_FALSE(centre[0] >= 250 && centre[1] <= 5 && centre[2] <= 5);
+    EXPECT_FALSE(m_window.IsQuitRequested());
+    EXPECT_EQ(m_sink.events, 0);
+    // The Enter that closed the box is not a press for the game.
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+    EXPECT_FALSE(m_window.Sdl().IsModal());
+}
+
+TEST_F(DialogImGuiHostTest, KeysAnswerEachKindOfBox)
+{
+    struct Case {
+        UINT type;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        int expected;
+    } cases[] = {
+        {MB_OKCANCEL, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, IDCANCEL},
+        {MB_YESNO, SDLK_RETURN, SDL_SCANCODE_RETURN, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, SDLK_RETURN, SDL_SCANCODE_RETURN, IDNO},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        PresentFrame(0.0f, 0.0f, 1.0f);
+        m_onIteration = [&](int iteration) {
+            if (iteration == 2)
+                PushTap(c.sym, c.scancode);
+        };
+        m_iterations = 0;
+        EXPECT_EQ(MessageBoxA(nullptr, "Living Remove?", "Editor", c.type), c.expected);
+    }
+    // Escape does nothing in a Yes/No box; Enter then answers it.
+    m_iterations = 0;
+    m_onIteration = [&](int iteration) {
+        if (iteration == 2)
+            PushTap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        if (iteration == 4)
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    };
+    EXPECT_EQ(AfxMessageBox("Mission Remove?", MB_YESNO), IDYES);
+    EXPECT_GE(m_iterations, 4);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+}
+
+// An edit holding a Shift-JIS code that does not survive a trip through Unicode (0x879A
+// comes back as 0x81E6), and a message box opened over the dialog by its first Enter.
+class CBytesDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9300;
+    static constexpr int IDC_TEXT = 3001;
+
+    CBytesDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("\x96\xbc\x91\x4f", 300, 120);   // "名前"
+        t.Add(DialogControlKind::Static, -1, "\x96\xbc\x91\x4f:", 0, 0, 60, 20)
+            .Add(DialogControlKind::Edit, IDC_TEXT, "", 70, 0, 200, 22)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", 100, 80, 80, 24, BS_DEFPUSHBUTTON)
+            .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", 190, 80, 80, 24);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEXT, m_text); }
+
+    BOOL PreTranslateKeyDown(UINT vk) override
+    {
+        if (vk != VK_RETURN || m_asked)
+            return FALSE;
+        m_asked = true;
+        m_answer = AfxMessageBox("Mission Remove?", MB_OKCANCEL);
+        return TRUE;
+    }
+
+    CString m_text = "\x87\x9a" "abc";
+    bool m_asked = false;
+    int m_answer = 0;
+};
+
+TEST_F(DialogImGuiHostTest, NestedBoxOverDialogAndUneditedBytesKept)
+{
+    PresentFrame(0.0f, 1.0f, 0.0f);
+    m_onIteration = [&](int iteration) {
+        if (iteration == 2 || iteration == 6 || iteration == 10)
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    };
+    CBytesDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.m_asked);
+    EXPECT_EQ(dlg.m_answer, IDOK);
+    EXPECT_GE(m_iterations, 10);
+    EXPECT_EQ(std::string(dlg.m_text), std::string("\x87\x9a" "abc"));
+    EXPECT_FALSE(m_window.Sdl().IsModal());
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+}
+
+}  // namespace
