@@ -1,0 +1,326 @@
+#include "render/CTextureManager.h"
+
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/DataLine.h"
+#include "engine/DataPath.h"
+#include "entity/CFloatRect.h"
+#include "platform/d3dx/D3DXTexture.h"
+#include "platform/mfc/CStdioFile.h"
+
+#include <cmath>
+
+namespace {
+
+// The pre-transformed, coloured, textured vertex of the screen quads.
+struct TScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+};
+static_assert(sizeof(TScreenVertex) == 28);
+
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// Ids are 16 bits and 0xFFFF means none, so 0xFFFF names at most.
+constexpr int kMaxTextureNames = CTextureManager::kNoTexture;
+
+// A float truncated towards zero into 32 bits, saturating instead of overflowing.
+LONG TruncateToLong(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<LONG>(value);
+}
+
+// One colour channel brightened by the gamma factor and kept in 20..255.
+DWORD GammaChannel(DWORD channel, double gamma)
+{
+    const LONG value = TruncateToLong(static_cast<float>(channel) * gamma);
+    if (value >= 255)
+        return 255;
+    if (value <= 20)
+        return 20;
+    return static_cast<DWORD>(value);
+}
+
+}  // namespace
+
+CTextureManager* CTextureManager::GetInstance()
+{
+    static CTextureManager instance;
+    return &instance;
+}
+
+CTextureManager::CTextureManager()
+{
+    LoadMultiTextures();
+}
+
+CTextureManager::~CTextureManager()
+{
+    RemoveAll();
+}
+
+WORD CTextureManager::GetTextureId(const char* name)
+{
+    CString file(name);
+    for (const TMultiTexture& multi : m_multiTextures) {
+        if (multi.m_strName == file) {
+            if (multi.m_wCurrentFrame < multi.m_frameFiles.GetSize())
+                file = multi.m_frameFiles[multi.m_wCurrentFrame];
+            break;
+        }
+    }
+    if (file.IsEmpty())
+        return kNoTexture;
+    const std::string key(file.View());
+    const auto found = m_nameIds.find(key);
+    if (found != m_nameIds.end())
+        return found->second;
+    if (m_names.GetSize() >= kMaxTextureNames) {
+        // Another id would alias "no texture" and then the earlier ids.
+        if (!m_bFullReported) {
+            CString message;
+            message.Format("Too many textures : %s", file.GetString());
+            CGeneral::GetInstance()->AddMessage(message);
+            m_bFullReported = TRUE;
+        }
+        return kNoTexture;
+    }
+    const WORD id = static_cast<WORD>(m_names.GetSize());
+    m_textures.push_back(nullptr);
+    m_names.Add(file);
+    m_nameIds.emplace(key, id);
+    return id;
+}
+
+BOOL CTextureManager::SetTexture(const char* name)
+{
+    return SetTextureById(GetTextureId(name));
+}
+
+BOOL CTextureManager::SetTextureById(int id)
+{
+    if (id == -1) {
+        m_nCurrentId = -1;
+        return TRUE;
+    }
+    if (id < 0 || id >= static_cast<int>(m_textures.size()))
+        return FALSE;
+    if (!m_textures[id]) {
+        m_textures[id] = LoadTexture(m_names[id]);
+        if (!m_textures[id])
+            return FALSE;
+    }
+    if (id == m_nCurrentId)
+        return TRUE;
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device || FAILED(device->SetTexture(0, m_textures[id])))
+        return FALSE;
+    m_nCurrentId = id;
+    return TRUE;
+}
+
+IDirect3DTexture9* CTextureManager::GetTexture(int id)
+{
+    if (id < 0 || id >= static_cast<int>(m_textures.size()))
+        return nullptr;
+    if (!m_textures[id])
+        m_textures[id] = LoadTexture(m_names[id]);
+    return m_textures[id];
+}
+
+IDirect3DTexture9* CTextureManager::LoadTexture(const char* name)
+{
+    const CString path = ResolveTexturePath(name);
+    if (path.IsEmpty()) {
+        CString message;
+        message.Format("Texture not found : %s", name ? name : "");
+        CGeneral::GetInstance()->AddMessage(message);
+        return nullptr;
+    }
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device)
+        return nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(D3DXCreateTextureFromFileA(device, path, &texture)))
+        return nullptr;
+    return texture;
+}
+
+BOOL CTextureManager::GetImageSize(const char* name, UINT* width, UINT* height)
+{
+    D3DXIMAGE_INFO info{};
+    const CString path = ResolveTexturePath(name);
+    const BOOL read = !path.IsEmpty() && SUCCEEDED(D3DXGetImageInfoFromFileA(path, &info));
+    if (width)
+        *width = read ? info.Width : 0;
+    if (height)
+        *height = read ? info.Height : 0;
+    return read;
+}
+
+void CTextureManager::ReleaseTexture(int id)
+{
+    if (id < 0 || id >= static_cast<int>(m_textures.size()))
+        return;
+    if (m_textures[id]) {
+        m_textures[id]->Release();
+        m_textures[id] = nullptr;
+    }
+    if (id == m_nCurrentId)
+        m_nCurrentId = -1;
+}
+
+void CTextureManager::ReleaseTextureByName(const char* name)
+{
+    const auto found = m_nameIds.find(std::string(CString(name).View()));
+    if (found != m_nameIds.end())
+        ReleaseTexture(found->second);
+}
+
+void CTextureManager::ReleaseTextures()
+{
+    for (IDirect3DTexture9*& texture : m_textures) {
+        if (texture) {
+            texture->Release();
+            texture = nullptr;
+        }
+    }
+    m_nCurrentId = -1;
+}
+
+void CTextureManager::RemoveAll()
+{
+    ReleaseTextures();
+    m_textures.clear();
+    m_names.RemoveAll();
+    m_nameIds.clear();
+    m_bFullReported = FALSE;
+    RemoveAllMultiTextures();
+}
+
+void CTextureManager::RemoveAllMultiTextures()
+{
+    m_multiTextures.clear();
+}
+
+void CTextureManager::LoadMultiTextures()
+{
+    RemoveAllMultiTextures();
+    const CString path = ResolveTexturePath("texture.txt");
+    if (path.IsEmpty())
+        return;
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+        return;
+    CString line;
+    CStringArray fields;
+    while (ReadDataLine(file, line, TRUE)) {
+        if (SplitFields(line, fields, ",", TRUE) < 3)
+            continue;
+        AddMultiTextureFrame(fields[0], fields[1], ParseFloat(fields[2]));
+    }
+}
+
+void CTextureManager::AddMultiTextureFrame(const char* name, const char* frameFile, float frameTime)
+{
+    const CString wanted(name);
+    for (TMultiTexture& multi : m_multiTextures) {
+        if (multi.m_strName == wanted) {
+            multi.AddFrame(frameFile, frameTime);
+            return;
+        }
+    }
+    m_multiTextures.emplace_back(name, frameFile, frameTime);
+}
+
+void CTextureManager::FrameMove(float seconds)
+{
+    for (TMultiTexture& multi : m_multiTextures)
+        multi.Advance(seconds);
+}
+
+BOOL CTextureManager::DrawScreenQuad(const D3DXVECTOR2& p1, const D3DXVECTOR2& p2,
+                                     const D3DXVECTOR2& p3, const D3DXVECTOR2& p4,
+                                     const D3DXVECTOR2& uv1, const D3DXVECTOR2& uv2,
+                                     const D3DXVECTOR2& uv3, const D3DXVECTOR2& uv4, DWORD colour,
+                                     WORD primitiveCount)
+{
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device)
+        return TRUE;
+    // Four vertices make a fan of two triangles at most; more would read past them.
+    const UINT count = primitiveCount < 2 ? primitiveCount : 2;
+    if (count == 0)
+        return TRUE;
+
+    CCheat* cheat = CCheat::GetInstance();
+    double gamma = 1.0;
+    if (cheat->IsEnabled(CheatId::VISIBLEGAMMA))
+        gamma = cheat->GetValue(CheatId::VISIBLEGAMMA) * 0.01;
+    const DWORD red = GammaChannel(colour & 0xFF, gamma);
+    const DWORD green = GammaChannel((colour >> 8) & 0xFF, gamma);
+    const DWORD blue = GammaChannel((colour >> 16) & 0xFF, gamma);
+    const D3DCOLOR vertexColour = (colour & 0xFF000000u) | (red << 16) | (green << 8) | blue;
+
+    const TScreenVertex vertices[4] = {
+        {p1.x, p1.y, 0.0f, 1.0f, vertexColour, uv1.x, uv1.y},
+        {p2.x, p2.y, 0.0f, 1.0f, vertexColour, uv2.x, uv2.y},
+        {p4.x, p4.y, 0.0f, 1.0f, vertexColour, uv4.x, uv4.y},
+        {p3.x, p3.y, 0.0f, 1.0f, vertexColour, uv3.x, uv3.y},
+    };
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetFVF(kScreenFvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, count, vertices, sizeof(TScreenVertex));
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    return TRUE;
+}
+
+BOOL CTextureManager::DrawScreenRect(LONG left, LONG top, LONG right, LONG bottom, float u1,
+                                     float v1, float u2, float v2, float u3, float v3, float u4,
+                                     float v4, float alpha, DWORD colour)
+{
+    // An alpha outside 0..1 would spill into the colour bits.
+    LONG alphaByte = TruncateToLong(alpha * 255.0f);
+    alphaByte = alphaByte < 0 ? 0 : (alphaByte > 255 ? 255 : alphaByte);
+    const DWORD argb = (static_cast<DWORD>(alphaByte) << 24) | (colour & 0x00FFFFFFu);
+
+    float x1 = static_cast<float>(right);
+    float y1 = static_cast<float>(bottom);
+    if (right == left) {
+        const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
+        x1 = desc ? static_cast<float>(desc->Width) : 0.0f;
+        y1 = desc ? static_cast<float>(desc->Height) : 0.0f;
+    }
+    const float x0 = static_cast<float>(left);
+    const float y0 = static_cast<float>(top);
+    return DrawScreenQuad(D3DXVECTOR2(x0, y0), D3DXVECTOR2(x1, y0), D3DXVECTOR2(x0, y1),
+                          D3DXVECTOR2(x1, y1), D3DXVECTOR2(u1, v1), D3DXVECTOR2(u2, v2),
+                          D3DXVECTOR2(u3, v3), D3DXVECTOR2(u4, v4), argb, 2);
+}
+
+BOOL CTextureManager::DrawScreenRectUV(LONG left, LONG top, LONG right, LONG bottom,
+                                       const CFloatRect& uvRect, float alpha, DWORD colour)
+{
+    return DrawScreenRect(left, top, right, bottom, uvRect.left, uvRect.top, uvRect.right,
+                          uvRect.top, uvRect.left, uvRect.bottom, uvRect.right, uvRect.bottom,
+                          alpha, colour);
+}
+
+BOOL CTextureManager::DrawScreenRectRelative(const CFloatRect& screenRect, const CFloatRect& uvRect,
+                                             float alpha, DWORD colour)
+{
+    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
+    const float width = desc ? static_cast<float>(desc->Width) : 0.0f;
+    const float height = desc ? static_cast<float>(desc->Height) : 0.0f;
+    return DrawScreenRectUV(TruncateToLong(width * screenRect.left),
+                            TruncateToLong(height * screenRect.top),
+                            TruncateToLong(width * screenRect.right),
+                            TruncateToLong(height * screenRect.bottom), uvRect, alpha, colour);
+}
