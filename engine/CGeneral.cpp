@@ -1,10 +1,20 @@
 #include "engine/CGeneral.h"
 
 #include "engine/CCheat.h"
+#include "engine/CD3DApplication.h"
+#include "engine/CMp3.h"
+#include "engine/CSoundEffect.h"
 #include "engine/DataLine.h"
 #include "engine/MathUtil.h"
 #include "platform/mfc/CArchive.h"
+#include "render/CCamera.h"
+#include "render/CDynamicModelManager.h"
+#include "render/CFog.h"
+#include "render/CLightManager.h"
+#include "render/CPartsManager.h"
 #include "render/CTextFont.h"
+#include "render/CTextureManager.h"
+#include "world/CCompositeField.h"
 
 CGeneral* CGeneral::GetInstance()
 {
@@ -14,7 +24,173 @@ CGeneral* CGeneral::GetInstance()
 
 CGeneral::CGeneral() = default;
 
-CGeneral::~CGeneral() = default;
+CGeneral::~CGeneral()
+{
+    DestroyWindowIcon();
+}
+
+void CGeneral::DestroyWindowIcon()
+{
+    if (m_hWindowIcon) {
+        DestroyIcon(m_hWindowIcon);
+        m_hWindowIcon = nullptr;
+    }
+}
+
+void CGeneral::SetWorldTransform(const D3DXMATRIX& matrix) const
+{
+    if (!m_pDevice) {
+        return;
+    }
+    CCheat* cheat = CCheat::GetInstance();
+    float scale = 10.0f;
+    if (cheat->IsEnabled(CheatId::WORLDSCALE)) {
+        scale = static_cast<float>(cheat->GetValue(CheatId::WORLDSCALE));
+    }
+    D3DXMATRIX scaling;
+    D3DXMatrixScaling(&scaling, scale, scale, scale);
+    D3DXMATRIX world;
+    D3DXMatrixMultiply(&world, &matrix, &scaling);
+    m_pDevice->SetTransform(D3DTS_WORLD, &world);
+}
+
+void CGeneral::ApplyStageMaterial() const
+{
+    if (!m_pDevice) {
+        return;
+    }
+    CCheat* cheat = CCheat::GetInstance();
+    auto percent = [cheat](int id) { return cheat->GetValue(id) * 0.01f; };
+
+    D3DMATERIAL9 material{};
+    material.Diffuse = {percent(CheatId::STAGEDIFFUSER), percent(CheatId::STAGEDIFFUSEG),
+                        percent(CheatId::STAGEDIFFUSEB), 1.0f};
+    const float ambient = percent(CheatId::VISIBLEAMBIENT);
+    material.Ambient = {percent(CheatId::STAGEAMBIENTR) * ambient, percent(CheatId::STAGEAMBIENTG) * ambient,
+                        percent(CheatId::STAGEAMBIENTB) * ambient, 1.0f * ambient};
+    const float emissive =
+        cheat->IsEnabled(CheatId::VISIBLEMAXEMISSIVE) ? percent(CheatId::VISIBLEMAXEMISSIVE) : 0.0f;
+    material.Emissive = {emissive, emissive, emissive, emissive};
+    material.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
+    material.Power = 0.0f;
+
+    if (cheat->IsEnabled(CheatId::VISIBLEGAMMA)) {
+        // The stage material is brightened twice as much as the other colours.
+        const float gamma = 2.0f * percent(CheatId::VISIBLEGAMMA);
+        for (D3DCOLORVALUE* colour : {&material.Diffuse, &material.Ambient, &material.Emissive}) {
+            colour->r *= gamma;
+            colour->g *= gamma;
+            colour->b *= gamma;
+        }
+    }
+    m_pDevice->SetMaterial(&material);
+}
+
+void CGeneral::SetMaterial(float alpha, float ambient, float emissiveR, float emissiveG, float emissiveB,
+                           float emissiveA) const
+{
+    if (!m_pDevice) {
+        return;
+    }
+    D3DMATERIAL9 material{};
+    const float diffuse = 1.0f - ambient;
+    material.Diffuse = {diffuse, diffuse, diffuse, alpha};
+    material.Ambient = {ambient, ambient, ambient, 0.0f};
+    material.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
+    material.Emissive = {emissiveR, emissiveG, emissiveB, emissiveA};
+    material.Power = 0.0f;
+    m_pDevice->SetMaterial(&material);
+}
+
+void CGeneral::SetDefaultRenderStates() const
+{
+    IDirect3DDevice9* device = m_pDevice;
+    if (!device) {
+        return;
+    }
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
+
+    // Before the form records the capabilities, the device itself is asked.
+    D3DCAPS9 deviceCaps{};
+    const D3DCAPS9* caps = m_pCaps;
+    if (!caps && SUCCEEDED(device->GetDeviceCaps(&deviceCaps))) {
+        caps = &deviceCaps;
+    }
+    if (caps && (caps->AlphaCmpCaps & D3DPCMPCAPS_GREATEREQUAL)) {
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        device->SetRenderState(D3DRS_ALPHAREF, 8);
+        device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    }
+
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+
+    device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+    device->SetRenderState(D3DRS_CULLMODE,
+                           CCheat::GetInstance()->IsEnabled(CheatId::CULLING) ? D3DCULL_CCW : D3DCULL_NONE);
+
+    device->SetRenderState(D3DRS_DITHERENABLE, FALSE);
+    device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+
+    device->SetRenderState(D3DRS_AMBIENT, 0x00404040);
+
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+
+    CLightManager::GetInstance()->Apply();
+
+    device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+
+    const CCamera* camera = CCamera::GetInstance();
+    device->SetTransform(D3DTS_VIEW, &camera->GetDeviceViewMatrix());
+    device->SetTransform(D3DTS_PROJECTION, &camera->GetProjectionMatrix());
+
+    CFog::GetInstance()->Disable();
+}
+
+void CGeneral::Shutdown()
+{
+    CCompositeField::GetInstance()->RemoveAll();
+
+    CPartsManager::GetInstance()->ReleaseBuffers();
+    CTextureManager::GetInstance()->ReleaseTextures();
+    CPartsManager::GetInstance()->RemoveAll();
+    CDynamicModelManager::GetInstance()->RemoveAll();
+
+    CMp3::GetInstance()->Stop();
+    CSoundEffect::GetInstance()->ReleaseAll();
+
+    if (m_pApplication) {
+        m_pApplication->Cleanup3DEnvironment();
+        m_pApplication = nullptr;
+    }
+    if (m_pD3D) {
+        m_pD3D->Release();
+        m_pD3D = nullptr;
+    }
+}
+
+void CGeneral::SetMenuApplyDelay(BOOL delay)
+{
+    CCheat::GetInstance()->SetEnabled(CheatId::MENUAPPLYDELAY, delay);
+}
+
+BOOL CGeneral::IsMenuApplyDelay()
+{
+    return CCheat::GetInstance()->IsEnabled(CheatId::MENUAPPLYDELAY);
+}
 
 BOOL CGeneral::Serialize(CArchive& ar)
 {

@@ -1,17 +1,24 @@
 #pragma once
-// The process-wide holder of what many classes share: the configured screen size, the
-// game clock, the chosen scenario, map and MOD folders, the on-screen message lines and
-// the flags of the two loader threads.
+// The process-wide holder of what many classes share: the Direct3D object and device, the
+// device description, the windows, the configured screen size, the game clock, the chosen
+// scenario, map and MOD folders, the on-screen message lines and the flags of the two
+// loader threads. Every class reaches the device through it; it also owns the device
+// routines shared across the renderer (default states, stage material, world transform).
 
+#include "platform/d3d/IDirect3D9.h"
 #include "platform/d3d/IDirect3DDevice9.h"
+#include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXVECTOR4.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
+#include "platform/window/WinWindow.h"
 
 #include <atomic>
 
 class CArchive;
+class CD3DApplication;
+class CD3DEnumeration;
 
 class CGeneral {
 public:
@@ -33,6 +40,47 @@ public:
     // drawing. Points into the application; null while there is no device.
     D3DSURFACE_DESC* GetBackBufferDesc() const { return m_pBackBufferDesc; }
     void SetBackBufferDesc(D3DSURFACE_DESC* desc) { m_pBackBufferDesc = desc; }
+    // The Direct3D object; made by the application's Create.
+    IDirect3D9* GetDirect3D() const { return m_pD3D; }
+    void SetDirect3D(IDirect3D9* d3d) { m_pD3D = d3d; }
+    // The application's device enumeration.
+    CD3DEnumeration* GetEnumeration() const { return m_pEnumeration; }
+    void SetEnumeration(CD3DEnumeration* enumeration) { m_pEnumeration = enumeration; }
+    // The device capabilities; points into the application, null while there is no device.
+    D3DCAPS9* GetCaps() const { return m_pCaps; }
+    void SetCaps(D3DCAPS9* caps) { m_pCaps = caps; }
+    // The main frame and the window the device presents to.
+    HWND GetTopLevelWindow() const { return m_hTopLevelWindow; }
+    void SetTopLevelWindow(HWND hwnd) { m_hTopLevelWindow = hwnd; }
+    HWND GetDeviceWindow() const { return m_hDeviceWindow; }
+    void SetDeviceWindow(HWND hwnd) { m_hDeviceWindow = hwnd; }
+    // The Direct3D application; set by its constructor, cleared by Shutdown.
+    CD3DApplication* GetApplication() const { return m_pApplication; }
+    void SetApplication(CD3DApplication* application) { m_pApplication = application; }
+    // The window icon taken from the scenario; the holder destroys it.
+    HICON GetWindowIcon() const { return m_hWindowIcon; }
+    void SetWindowIcon(HICON icon) { m_hWindowIcon = icon; }
+    void DestroyWindowIcon();
+
+    // The world transform: the matrix, then a uniform scale by WORLDSCALE's value while
+    // that switch is enabled, else by 10.
+    void SetWorldTransform(const D3DXMATRIX& matrix) const;
+    // The device material from the stage colours and the visibility switches.
+    void ApplyStageMaterial() const;
+    // Diffuse 1 - ambient level (alpha as given), ambient level, no specular, emissive as
+    // given, power 0.
+    void SetMaterial(float alpha, float ambient, float emissiveR, float emissiveG, float emissiveB,
+                     float emissiveA) const;
+    // The common device defaults every pass leaves behind; nothing without a device.
+    void SetDefaultRenderStates() const;
+    // Releases the object tree, pieces, textures, dynamic models, music, sound effects, the
+    // device and the Direct3D object, in that order.
+    void Shutdown();
+
+    // While MENUAPPLYDELAY is enabled the frame loop holds the game clock and the scene
+    // requests. Sets only the switch's enabled flag.
+    static void SetMenuApplyDelay(BOOL delay);
+    static BOOL IsMenuApplyDelay();
 
     // Folders of the data roots (copies).
     CString GetScenarioFolder() const { return m_strScenarioFolder; }
@@ -87,7 +135,13 @@ private:
     CGeneral();
 
     IDirect3DDevice9* m_pDevice = nullptr;
+    IDirect3D9* m_pD3D = nullptr;
+    CD3DEnumeration* m_pEnumeration = nullptr;
+    D3DCAPS9* m_pCaps = nullptr;
     D3DSURFACE_DESC* m_pBackBufferDesc = nullptr;
+    HWND m_hTopLevelWindow = nullptr;
+    HWND m_hDeviceWindow = nullptr;
+    CD3DApplication* m_pApplication = nullptr;
     int32_t m_nQuitRequest = 0;
     BOOL m_bResizePending = TRUE;
     int32_t m_nScreenWidth = 640;
@@ -103,4 +157,5 @@ private:
     std::atomic<int> m_nModelLoader{0};
     std::atomic<int> m_nStageLoader{0};
     CStringArray m_messages;
+    HICON m_hWindowIcon = nullptr;
 };

@@ -16,6 +16,10 @@ public:
     CMp3& operator=(const CMp3&) = delete;
 
     void SetVolume(int /*percent*/) {}
+    // Stops and closes the music.
+    void Stop() {}
+    // Advances a fade by the time step (seconds).
+    void FrameMove(float /*step*/) {}
 
 private:
     CMp3() = default;

@@ -15,6 +15,12 @@ public:
 
     // Rebuilds the geometry (and so the materials) of every built piece.
     void ResetMaterial() {}
+    // Builds the vertex buffers of every piece again (replacing any that exist).
+    void CreateBuffers() {}
+    // Releases the vertex buffers of every piece; the pieces stay.
+    void ReleaseBuffers() {}
+    // Forgets every piece.
+    void RemoveAll() {}
 
 private:
     CPartsManager() = default;
