@@ -21,6 +21,8 @@ public:
     CEntity* FindEntity(const char* /*name*/) const { return nullptr; }
     // The name of the entity that receives the user's input.
     CString GetPlayerName() const { return CString(); }
+    // The number of entities in the registry.
+    int GetCount() const { return 0; }
 
 private:
     CEntityManager() = default;

@@ -1,0 +1,113 @@
+#include "engine/CApp.h"
+
+#include "engine/CAppDoc.h"
+#include "engine/CAppForm.h"
+#include "engine/CAppFrameWnd.h"
+#include "platform/dialog/CImGuiDialogHost.h"
+#include "platform/dialog/IDialogHost.h"
+
+namespace {
+CApp* g_app = nullptr;
+}
+
+CApp::CApp(int argc, const char* const* argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        m_arguments.Add(CString(argv[i]));
+    }
+    g_app = this;
+}
+
+CApp::~CApp()
+{
+    ExitInstance();
+    if (g_app == this) {
+        g_app = nullptr;
+    }
+}
+
+CApp* CApp::GetInstance()
+{
+    return g_app;
+}
+
+BOOL CApp::InitInstance()
+{
+    m_doc = std::make_unique<CAppDoc>();
+    m_frame = std::make_unique<CAppFrameWnd>();
+    if (!m_frame->LoadFrame()) {
+        return FALSE;
+    }
+    // Dialogs (the MOD selector first of all) are drawn in the window, unless a host of the
+    // caller's is in place already.
+    if (GetDialogHost() == nullptr) {
+        m_dialogHost = std::make_unique<CImGuiDialogHost>(m_frame->GetWindow().Sdl());
+        m_dialogHost->Install();
+    }
+
+    auto form = std::make_unique<CAppForm>(m_arguments, m_frame.get());
+    CAppForm* view = form.get();
+    m_frame->SetView(std::move(form));
+    if (!view->OnInitialUpdate()) {
+        return FALSE;
+    }
+    // The first frame gives the window the configured size.
+    return TRUE;
+}
+
+BOOL CApp::OnIdle(LONG /*count*/)
+{
+    CAppFrameWnd* frame = m_frame.get();
+    CAppForm* form = frame != nullptr ? frame->GetActiveView() : nullptr;
+    if (form == nullptr) {
+        return FALSE;
+    }
+    // A close posted during start-up (the MOD choice was cancelled) comes first.
+    frame->DispatchPostedClose();
+    if (frame->IsClosed()) {
+        return FALSE;
+    }
+    if (frame->IsIconic()) {
+        return FALSE;
+    }
+    if (form->IsActive()) {
+        // A fullscreen window that lost the focus goes back to windowed mode.
+        if (!form->IsWindowed() && !frame->IsActive()) {
+            form->ForceWindowed();
+        }
+        const int before = form->GetFramesRun();
+        form->Render3DEnvironment();
+        if (form->GetFramesRun() != before && m_frameHook) {
+            m_frameHook(++m_nHookedFrames);
+        }
+    }
+    // Nothing is due before the limiter lets the next frame pass: sleep instead of spinning.
+    // Events wait at most one frame.
+    const DWORD wait = form->GetMillisecondsToNextFrame();
+    if (wait > 0 && !frame->IsClosed()) {
+        Sleep(wait > 100 ? 100 : wait);
+    }
+    return TRUE;
+}
+
+int CApp::Run()
+{
+    if (!InitInstance()) {
+        ExitInstance();
+        return 1;
+    }
+    m_frame->GetWindow().RunMessageLoop([this] { OnIdle(0); });
+    ExitInstance();
+    return 0;
+}
+
+void CApp::ExitInstance()
+{
+    // The form first (it shuts the game down), then the dialog host, then the window.
+    if (m_frame) {
+        m_frame->SetView(nullptr);
+    }
+    m_dialogHost.reset();
+    m_frame.reset();
+    m_doc.reset();
+}

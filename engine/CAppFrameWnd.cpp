@@ -1,0 +1,140 @@
+#include "engine/CAppFrameWnd.h"
+
+#include "engine/CAppForm.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+
+CAppFrameWnd::CAppFrameWnd() = default;
+
+CAppFrameWnd::~CAppFrameWnd()
+{
+    DestroyWindow();
+}
+
+BOOL CAppFrameWnd::PreCreateWindow()
+{
+    // The window layer makes windows without a sizing border or maximize box.
+    return TRUE;
+}
+
+BOOL CAppFrameWnd::LoadFrame()
+{
+    if (!PreCreateWindow()) {
+        return FALSE;
+    }
+    if (!m_window.Create(640, 480, TRUE)) {
+        return FALSE;
+    }
+    m_window.SetTitle("dx9tarvin");
+    // Typed characters and Alt combinations have no meaning for the game.
+    m_window.StopTextInput();
+    m_window.SetEventSink(this);
+    return TRUE;
+}
+
+void CAppFrameWnd::SetView(std::unique_ptr<CAppForm> view)
+{
+    m_view = std::move(view);
+}
+
+void CAppFrameWnd::DestroyWindow()
+{
+    // The view first: its shut-down still needs the window and its context.
+    m_view.reset();
+    if (m_window.IsCreated()) {
+        m_window.SetEventSink(nullptr);
+        m_window.Destroy();
+    }
+}
+
+BOOL CAppFrameWnd::DispatchPostedClose()
+{
+    if (!m_bClosePosted) {
+        return FALSE;
+    }
+    m_bClosePosted = FALSE;
+    OnClose();
+    return TRUE;
+}
+
+void CAppFrameWnd::OnWindowEvent(const WindowEvent& event)
+{
+    if (m_view && m_view->PreTranslateMessage(event)) {
+        return;
+    }
+    switch (event.type) {
+    case WindowEventType::Close:
+        OnClose();
+        break;
+    case WindowEventType::Paint:
+        OnPaint();
+        break;
+    case WindowEventType::KillFocus:
+        OnKillFocus();
+        break;
+    case WindowEventType::SetFocus:
+        OnSetFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+void CAppFrameWnd::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_CONFIG_DISPLAY:
+        OnConfigDisplay();
+        break;
+    case ID_CONFIG_INPUT:
+        OnConfigInput();
+        break;
+    case ID_APP_EXIT:
+        OnClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void CAppFrameWnd::OnConfigDisplay()
+{
+    SetActionDown(ActionSlot::CONFIGDISPLAY, 1);
+}
+
+void CAppFrameWnd::OnConfigInput()
+{
+    SetActionDown(ActionSlot::CONFIGINPUT, 1);
+}
+
+void CAppFrameWnd::OnClose()
+{
+    // A loader thread fills the world without locks: the user has to close again later.
+    if (CGeneral::GetInstance()->IsLoaderRunning()) {
+        return;
+    }
+    m_bClosed = TRUE;
+    m_window.RequestQuit();
+}
+
+void CAppFrameWnd::OnPaint()
+{
+    if (CGeneral::GetInstance()->IsLoaderRunning() || !m_view) {
+        return;
+    }
+    m_view->PresentLastFrame();
+}
+
+void CAppFrameWnd::OnKillFocus()
+{
+    m_bActive = FALSE;
+    if (!CCheat::GetInstance()->IsEnabled(CheatId::DEBUGINPUT)) {
+        CInput::GetInstance()->Flush();
+    }
+}
+
+void CAppFrameWnd::OnSetFocus()
+{
+    m_bActive = TRUE;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The main frame: the program's one window and the handlers of its events (close, paint,
+// focus, the File menu commands). The view inside it is the form that runs the game.
+
+#include "platform/window/CAppWindow.h"
+#include "platform/window/IWindowEventSink.h"
+#include "platform/win32/WinTypes.h"
+
+#include <memory>
+
+class CAppForm;
+
+// The commands of the File menu. There is no menu bar: F2 and F3 reach the same slots
+// through input, and closing the window is "E&xit".
+constexpr UINT ID_CONFIG_DISPLAY = 40002;
+constexpr UINT ID_CONFIG_INPUT = 40011;
+constexpr UINT ID_APP_EXIT = 0xE141;
+
+class CAppFrameWnd : public IWindowEventSink {
+public:
+    CAppFrameWnd();
+    ~CAppFrameWnd() override;
+    CAppFrameWnd(const CAppFrameWnd&) = delete;
+    CAppFrameWnd& operator=(const CAppFrameWnd&) = delete;
+
+    // Caption, system menu and minimize box only: the window is not sizable by the user.
+    BOOL PreCreateWindow();
+    // Creates the window (640 x 480, shown) and takes its events. No accelerators.
+    BOOL LoadFrame();
+
+    // The frame owns its view: it goes when the frame is destroyed.
+    void SetView(std::unique_ptr<CAppForm> view);
+    CAppForm* GetActiveView() const { return m_view.get(); }
+    // Destroys the view (which shuts the game down), then the window.
+    void DestroyWindow();
+
+    CAppWindow& GetWindow() { return m_window; }
+    HWND GetSafeHwnd() const { return m_window.GetHwnd(); }
+    // The window has the input focus (it counts as active until told otherwise).
+    BOOL IsActive() const { return m_bActive; }
+    BOOL IsIconic() const { return m_window.IsMinimized(); }
+    // The close request has been carried out: the message loop ends.
+    BOOL IsClosed() const { return m_bClosed; }
+
+    // The message map.
+    void OnWindowEvent(const WindowEvent& event) override;
+    void OnCommand(UINT id);
+    void OnConfigDisplay();
+    void OnConfigInput();
+    // Refused while a loader thread runs; otherwise the window closes.
+    void OnClose();
+    void OnPaint();
+    void OnKillFocus();
+    void OnSetFocus();
+
+    // A close that the message loop carries out when it next runs (PostMessage WM_CLOSE).
+    void PostClose() { m_bClosePosted = TRUE; }
+    // Carries out a posted close; TRUE when there was one.
+    BOOL DispatchPostedClose();
+
+private:
+    CAppWindow m_window;
+    std::unique_ptr<CAppForm> m_view;
+    BOOL m_bActive = TRUE;
+    BOOL m_bClosePosted = FALSE;
+    BOOL m_bClosed = FALSE;
+};

@@ -1,0 +1,125 @@
+// The real program, started from a copy in a fresh program folder with the fixture beside
+// it: it shows the splash picture, runs frames, closes on a close event and writes its
+// settings back; a configured screen size is the size it runs at.
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef TARVIN_EXE
+#define TARVIN_EXE ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TarvinExe()
+{
+    const char* fromEnv = std::getenv("TARVIN_EXE");
+    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : TARVIN_EXE;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+bool ReadPpm(const std::string& path, Image& image)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> image.width >> image.height >> maxValue;
+    in.get();
+    if (magic != "P6" || image.width <= 0 || image.height <= 0)
+        return false;
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return static_cast<size_t>(in.gcount()) == image.rgb.size();
+}
+
+class TarvinRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        const std::string exe = TarvinExe();
+        ASSERT_FALSE(exe.empty()) << "set TARVIN_EXE to the built program";
+        fs::copy(fs::path(TARVIN_FIXTURES) / "app", m_folder.path, fs::copy_options::recursive);
+        fs::copy_file(exe, m_folder.path + "/tarvin");
+    }
+
+    // Runs the program until it has run `frames` frames and then got a close event.
+    int Run(int frames)
+    {
+        std::ostringstream command;
+        command << "cd '" << m_folder.path << "' && LIBGL_ALWAYS_SOFTWARE=1"
+                << " TARVIN_SPLASH_CAPTURE='" << Splash() << "'"
+                << " TARVIN_CLOSE_AFTER_FRAMES=" << frames << " TARVIN_EXIT_REPORT='" << Report() << "'"
+                // The leak check of the program runs in the in-process tests; GL and X keep
+                // blocks at exit that no suppression can name.
+                << " ASAN_OPTIONS=detect_leaks=0"
+                << " timeout 120 ./tarvin > '" << m_folder.path << "/output.txt' 2>&1";
+        return std::system(command.str().c_str());
+    }
+
+    std::string Splash() const { return m_folder.path + "/splash.ppm"; }
+    std::string Report() const { return m_folder.path + "/report.txt"; }
+    std::string Ini() const { return ReadAll(m_folder.path + "/tarvin.ini"); }
+    std::string Output() const { return ReadAll(m_folder.path + "/output.txt"); }
+
+    TempFolder m_folder;
+};
+
+TEST_F(TarvinRunTest, ShowsTheSplashRunsFramesAndClosesCleanly)
+{
+    ASSERT_EQ(Run(120), 0) << Output();
+
+    // The frame start-up presented: the fixture's splash colour over the whole picture
+    // (the loading bar sits near the bottom, below the rows checked here).
+    Image splash;
+    ASSERT_TRUE(ReadPpm(Splash(), splash));
+    EXPECT_EQ(splash.width, 640);
+    EXPECT_EQ(splash.height, 480);
+    for (const auto& [x, y] : {std::pair{320, 240}, std::pair{2, 2}, std::pair{637, 2}, std::pair{320, 380}}) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+        const unsigned char* p = splash.At(x, y);
+        EXPECT_NEAR(p[0], 200, 8);
+        EXPECT_NEAR(p[1], 40, 8);
+        EXPECT_NEAR(p[2], 90, 8);
+    }
+
+    EXPECT_EQ(ReadAll(Report()), "frames=120 width=640 height=480\n");
+    // cheat.txt was read at start-up and the switches wrote their keys on the way out.
+    EXPECT_NE(Ini().find("MUSICVOLUME=30"), std::string::npos) << Ini();
+}
+
+TEST_F(TarvinRunTest, OpensAtTheConfiguredScreenSize)
+{
+    std::ofstream(m_folder.path + "/tarvin.ini", std::ios::binary)
+        << "[Screen]\r\nWidth=800\r\nHeight=600\r\n[Scenario]\r\nDefault=sample\r\n";
+    ASSERT_EQ(Run(10), 0) << Output();
+    EXPECT_EQ(ReadAll(Report()), "frames=10 width=800 height=600\n");
+    EXPECT_NE(Ini().find("Width=800"), std::string::npos) << Ini();
+    EXPECT_NE(Ini().find("Height=600"), std::string::npos) << Ini();
+}
+
+}  // namespace
