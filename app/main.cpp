@@ -1,61 +1,64 @@
 // The program's entry point: builds the one application object and runs it.
 //
-// Tools and tests watch a run through three environment variables of ours:
-//   TARVIN_SPLASH_CAPTURE=<file>  the frame start-up presents with the splash picture is
-//                                 written to <file> as a binary PPM (top row first);
-//   TARVIN_CLOSE_AFTER_FRAMES=<n> a window close event is sent after n frames;
-//   TARVIN_EXIT_REPORT=<file>     "frames=<n> width=<w> height=<h>" of the last frame is
-//                                 written to <file> when the program ends.
+// Tools and tests watch a run through environment variables of ours:
+//   TARVIN_SPLASH_CAPTURE=<file>      the frame start-up presents with the splash picture is
+//                                     written to <file> as a binary PPM (top row first);
+//   TARVIN_SCREENSHOT=<frame>:<file>  the frame presented last when <frame> frames have run
+//                                     is written to <file> the same way (to look at the game
+//                                     without a screen);
+//   TARVIN_CLOSE_AFTER_FRAMES=<n>     a window close event is sent after n frames;
+//   TARVIN_EXIT_REPORT=<file>         "frames=<n> width=<w> height=<h>" of the last frame is
+//                                     written to <file> when the program ends.
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
+#include "engine/CGeneral.h"
+#include "platform/d3d/DeviceExtras.h"
 
-#include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// port: a test hook; the GL back buffer still holds the frame just presented on the
-// drivers we test with.
-void WriteBackBuffer(const char* path)
+// Writes the frame the device presented last as a binary PPM; false when there is none or
+// the file cannot be written.
+bool WriteKeptFrame(const char* path)
 {
-    CAppWindow* window = CAppWindow::GetInstance();
-    if (window == nullptr) {
-        return;
-    }
+    std::vector<uint8_t> rgb;
     int width = 0;
     int height = 0;
-    window->GetClientSize(width, height);
-    if (width <= 0 || height <= 0) {
-        return;
+    if (!ReadKeptFrame(CGeneral::GetInstance()->GetDevice(), rgb, width, height)) {
+        std::fprintf(stderr, "%s: no presented frame to write\n", path);
+        return false;
     }
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
-        return;
+        std::fprintf(stderr, "%s: cannot be written\n", path);
+        return false;
     }
     std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (int row = height - 1; row >= 0; --row) {
-        std::fwrite(pixels.data() + static_cast<size_t>(row) * width * 3, 1, static_cast<size_t>(width) * 3, file);
-    }
-    std::fclose(file);
+    const bool written = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+    return std::fclose(file) == 0 && written;
 }
 
-void PushCloseEvent()
+// "<frame>:<file>" with a frame count of at least 1 and a file name; false otherwise.
+bool ParseScreenshotRequest(const char* text, int& frame, std::string& path)
 {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
-    event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-    SDL_PushEvent(&event);
+    const char* colon = std::strchr(text, ':');
+    if (colon == nullptr || colon[1] == '\0') {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(text, colon, frame);
+    if (error != std::errc() || end != colon || frame < 1) {
+        return false;
+    }
+    path = colon + 1;
+    return true;
 }
 
 }  // namespace
@@ -67,7 +70,14 @@ int main(int argc, char** argv)
     const char* capture = std::getenv("TARVIN_SPLASH_CAPTURE");
     if (capture != nullptr && capture[0] != '\0') {
         const std::string path = capture;
-        CAppForm::SetSplashHook([path] { WriteBackBuffer(path.c_str()); });
+        CAppForm::SetSplashHook([path] { WriteKeptFrame(path.c_str()); });
+    }
+    int screenshotFrame = 0;
+    std::string screenshotPath;
+    const char* screenshot = std::getenv("TARVIN_SCREENSHOT");
+    if (screenshot != nullptr && screenshot[0] != '\0' &&
+        !ParseScreenshotRequest(screenshot, screenshotFrame, screenshotPath)) {
+        std::fprintf(stderr, "TARVIN_SCREENSHOT: expected <frame>:<file>, got \"%s\"\n", screenshot);
     }
     const char* closeAfter = std::getenv("TARVIN_CLOSE_AFTER_FRAMES");
     const int closeFrames = closeAfter != nullptr ? std::atoi(closeAfter) : 0;
@@ -76,11 +86,15 @@ int main(int argc, char** argv)
     int lastHeight = 0;
     app.SetFrameHook([&](int frames) {
         framesRun = frames;
-        if (CAppWindow* window = CAppWindow::GetInstance()) {
+        CAppWindow* window = CAppWindow::GetInstance();
+        if (window != nullptr) {
             window->GetClientSize(lastWidth, lastHeight);
         }
-        if (closeFrames > 0 && frames == closeFrames) {
-            PushCloseEvent();
+        if (screenshotFrame > 0 && frames == screenshotFrame) {
+            WriteKeptFrame(screenshotPath.c_str());
+        }
+        if (closeFrames > 0 && frames == closeFrames && window != nullptr) {
+            window->PostClose();
         }
     });
 

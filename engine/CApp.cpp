@@ -3,6 +3,8 @@
 #include "engine/CAppDoc.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
+#include "engine/CGeneral.h"
+#include "platform/d3d/DeviceExtras.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/IDialogHost.h"
 
@@ -43,6 +45,16 @@ BOOL CApp::InitInstance()
     if (GetDialogHost() == nullptr) {
         m_dialogHost = std::make_unique<CImGuiDialogHost>(m_frame->GetWindow().Sdl());
         m_dialogHost->Install();
+        // The device's GL state shadow is stale after every frame the host drew.
+        m_dialogHost->SetGlStateChangedHook([] {
+            if (IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice()) {
+                InvalidateDeviceStateCache(device);
+            }
+        });
+        // The frozen frame under dialogs is the one last presented, kept by the device.
+        m_dialogHost->SetFrozenFrameSource([](std::vector<uint8_t>& rgb, int& width, int& height) {
+            return ReadKeptFrame(CGeneral::GetInstance()->GetDevice(), rgb, width, height) != FALSE;
+        });
     }
 
     auto form = std::make_unique<CAppForm>(m_arguments, m_frame.get());

@@ -342,17 +342,6 @@ void CAppForm::RequestToggleFullscreen()
     ToggleFullscreen();
 }
 
-void CAppForm::PresentLastFrame()
-{
-    CGeneral* general = CGeneral::GetInstance();
-    if (general->IsLoaderRunning()) {
-        return;
-    }
-    if (IDirect3DDevice9* device = general->GetDevice()) {
-        device->Present(nullptr, nullptr, nullptr, nullptr);
-    }
-}
-
 // ---- Window commands ----
 
 void CAppForm::ApplyScreenSize()

@@ -69,8 +69,6 @@ public:
     void ConfigureInput();
     // Debug text lines 0 to 8.
     void ShowDebugReport();
-    // Shows the last frame again (the window was exposed).
-    void PresentLastFrame();
 
     // Milliseconds until the frame limiter lets the next frame pass (0: it would pass now).
     DWORD GetMillisecondsToNextFrame() const;

@@ -4,6 +4,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
+#include "platform/d3d/DeviceExtras.h"
 
 CAppFrameWnd::CAppFrameWnd() = default;
 
@@ -120,10 +121,14 @@ void CAppFrameWnd::OnClose()
 
 void CAppFrameWnd::OnPaint()
 {
-    if (CGeneral::GetInstance()->IsLoaderRunning() || !m_view) {
+    // A loader thread holds the GL context and draws its own progress screen.
+    CGeneral* general = CGeneral::GetInstance();
+    if (general->IsLoaderRunning()) {
         return;
     }
-    m_view->PresentLastFrame();
+    // port: the back buffer is undefined after a swap, so the device shows its kept copy of
+    // the last presented frame instead of presenting again.
+    PresentKeptFrame(general->GetDevice());
 }
 
 void CAppFrameWnd::OnKillFocus()

@@ -244,6 +244,7 @@ CGlDevice9::CGlDevice9(std::shared_ptr<CGlContext> gl, IDirect3D9* owner, const 
 CGlDevice9::~CGlDevice9()
 {
     ReleaseSurfaceDCResources(this);
+    m_gl->DeleteTexture(m_keptTexture);
     if (m_gl->IsCurrent()) {
         m_gl->FlushDeletes();
     }
@@ -368,8 +369,120 @@ HRESULT CGlDevice9::Present(const void* pSourceRect, const void* pDestRect, HWND
         return D3DERR_INVALIDCALL;
     }
     EnterGl();
+    KeepFrame();
     SDL_GL_SwapWindow(m_gl->Window());
     return D3D_OK;
+}
+
+void CGlDevice9::KeepFrame()
+{
+    const UINT width = m_pp.BackBufferWidth;
+    const UINT height = m_pp.BackBufferHeight;
+    const UINT limit = static_cast<UINT>(std::max(m_gl->MaxTextureSize(), 1));
+    if (width > limit || height > limit) {
+        // Too big to keep: an old, smaller frame must not stand in for this one.
+        m_gl->DeleteTexture(m_keptTexture);
+        m_keptTexture = 0;
+        m_keptWidth = m_keptHeight = 0;
+        return;
+    }
+    if (m_keptTexture == 0 || m_keptWidth != width || m_keptHeight != height) {
+        m_gl->DeleteTexture(m_keptTexture);
+        m_keptTexture = 0;
+        m_keptWidth = m_keptHeight = 0;
+        // Earlier errors are not ours to report; drop them so the check below sees only ours.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        m_gl->BindTexture(name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, nullptr);
+        if (glGetError() != GL_NO_ERROR) {
+            m_gl->DeleteTexture(name);
+            return;
+        }
+        m_keptTexture = name;
+        m_keptWidth = width;
+        m_keptHeight = height;
+    }
+    m_gl->BindTexture(m_keptTexture);
+    // The back buffer's rows start at the bottom, as the device draws them: kept as they are.
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+}
+
+HRESULT CGlDevice9::PresentKeptFrame()
+{
+    if (m_keptTexture == 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    EnterGl();
+    // Set straight on GL, then the whole shadow is forgotten: the next draw sets its own state.
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_gl->Window(), &width, &height);
+    glViewport(0, 0, std::max(width, 1), std::max(height, 1));
+    glDepthRange(0.0, 1.0);
+    for (GLenum cap : {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_ALPHA_TEST, GL_CULL_FACE, GL_FOG,
+                       GL_LIGHTING, GL_COLOR_MATERIAL}) {
+        glDisable(cap);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, m_keptTexture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // Texture rows run bottom-up like GL's window coordinates: no flip.
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(1.0f, -1.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glEnd();
+    InvalidateGlState();
+    SDL_GL_SwapWindow(m_gl->Window());
+    return D3D_OK;
+}
+
+bool CGlDevice9::ReadKeptFrame(std::vector<uint8_t>& rgb, int& width, int& height)
+{
+    rgb.clear();
+    width = 0;
+    height = 0;
+    if (m_keptTexture == 0) {
+        return false;
+    }
+    EnterGl();
+    const size_t row = static_cast<size_t>(m_keptWidth) * 3;
+    std::vector<uint8_t> bottomUp(row * m_keptHeight);
+    m_gl->BindTexture(m_keptTexture);
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    rgb.resize(bottomUp.size());
+    for (UINT y = 0; y < m_keptHeight; ++y) {
+        std::copy_n(bottomUp.data() + static_cast<size_t>(m_keptHeight - 1 - y) * row, row, rgb.data() + y * row);
+    }
+    width = static_cast<int>(m_keptWidth);
+    height = static_cast<int>(m_keptHeight);
+    return true;
 }
 
 HRESULT CGlDevice9::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,

@@ -33,6 +33,14 @@ public:
     // Another GL user (text, dialogs) changed GL state: forget what the shadow knows.
     void InvalidateGlState();
 
+    // The frame that Present last showed is kept in a texture (one copy on the GPU per
+    // Present, made before the swap, when the back buffer is still defined). Drawn again
+    // over the whole window and swapped: for an expose, when nothing new is drawn. Fails
+    // when no frame was presented yet. GL state is left unknown to the shadow afterwards.
+    HRESULT PresentKeptFrame();
+    // The kept frame as RGB bytes, top row first, at the size it was kept at.
+    bool ReadKeptFrame(std::vector<uint8_t>& rgb, int& width, int& height);
+
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDirect3D(IDirect3D9** ppD3D9) override;
     HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override;
@@ -98,6 +106,7 @@ private:
     void ApplyTexEnv();
     void SetupArrays(uintptr_t base, UINT stride, const CFvfLayout& layout, bool texturing);
     void DrawArrays(D3DPRIMITIVETYPE type, GLint first, UINT vertexCount, const CFvfLayout& layout);
+    void KeepFrame();
 
     std::shared_ptr<CGlContext> m_gl;
     IDirect3D9* m_owner;
@@ -112,4 +121,9 @@ private:
     bool m_colorMaterialOn = false;
     TransformMode m_transformMode = TransformMode::Unknown;
     std::vector<BYTE> m_scratch;
+    // The copy of the last presented frame (0: none yet) and the size it was made at; it is
+    // made again at the back buffer's size by the first Present after a Reset that changed it.
+    GLuint m_keptTexture = 0;
+    UINT m_keptWidth = 0;
+    UINT m_keptHeight = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -151,8 +152,54 @@ void CImGuiDialogHost::Close()
         m_glStateChanged();
 }
 
+bool CImGuiDialogHost::LoadFrozenFrameFromSource()
+{
+    std::vector<uint8_t> rgb;
+    int width = 0;
+    int height = 0;
+    if (!m_frozenFrameSource || !m_frozenFrameSource(rgb, width, height) || width <= 0 || height <= 0 ||
+        rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
+        return false;
+    // The picture is drawn with GL's bottom-up rows, as a copy of the back buffer would be.
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> bottomUp(rgb.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(bottomUp.data() + static_cast<size_t>(height - 1 - y) * row, rgb.data() + static_cast<size_t>(y) * row, row);
+    GLint texture = 0;
+    GLint unpackAlignment = 4;
+    GLint unpackRowLength = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &unpackRowLength);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return false;
+    }
+    m_frozenTexture = name;
+    m_frozenWidth = width;
+    m_frozenHeight = height;
+    return true;
+}
+
 void CImGuiDialogHost::CaptureFrozenFrame()
 {
+    // A frame kept by whoever presented it is defined on every driver; the back buffer is not.
+    if (LoadFrozenFrameFromSource())
+        return;
     int width = 0;
     int height = 0;
     m_window.GetClientSize(width, height);

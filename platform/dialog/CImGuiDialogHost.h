@@ -6,6 +6,7 @@
 // the rest of the program alive (sound, music). When the last dialog closes, the keys
 // pressed in it are forgotten so they do not reach the game.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     void SetIterationHook(std::function<void()> hook) { m_iterationHook = std::move(hook); }
     // Called after every frame the host drew: GL state is no longer what the device thinks.
     void SetGlStateChangedHook(std::function<void()> hook) { m_glStateChanged = std::move(hook); }
+    // Where the frozen frame comes from when a dialog opens: RGB bytes, top row first, of the
+    // frame last shown. Without a source, or when it answers false, the back buffer is copied.
+    using FrozenFrameSource = std::function<bool(std::vector<uint8_t>& rgb, int& width, int& height)>;
+    void SetFrozenFrameSource(FrozenFrameSource source) { m_frozenFrameSource = std::move(source); }
 
     int RunModal(CDialog& dialog) override;
     int Show(const char* text, const char* caption, UINT type) override;
@@ -44,6 +49,7 @@ private:
     void Open();
     void Close();
     void CaptureFrozenFrame();
+    bool LoadFrozenFrameFromSource();
     void DrawFrame();
     void OnEvent(const void* sdlEvent);
 
@@ -54,6 +60,7 @@ private:
     std::vector<unsigned> m_pendingKeys;
     std::function<void()> m_iterationHook;
     std::function<void()> m_glStateChanged;
+    FrozenFrameSource m_frozenFrameSource;
     unsigned m_frozenTexture = 0;
     int m_frozenWidth = 0;
     int m_frozenHeight = 0;

@@ -82,3 +82,15 @@ BOOL CAppWindow::ReleaseContext() { return m_sdl->ReleaseContext(); }
 BOOL CAppWindow::AcquireContext() { return m_sdl->AcquireContext(); }
 std::thread::id CAppWindow::GetContextOwner() const { return m_sdl->GetContextOwner(); }
 BOOL CAppWindow::IsContextOwner() const { return m_sdl->IsContextOwner() ? TRUE : FALSE; }
+
+BOOL CAppWindow::PostClose()
+{
+    SDL_Window* window = m_sdl->GetWindow();
+    if (window == nullptr)
+        return FALSE;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(window);
+    return SDL_PushEvent(&event) == 1 ? TRUE : FALSE;
+}

@@ -59,6 +59,9 @@ public:
     void RunMessageLoop(const std::function<void()>& idle);
     void RequestQuit();
     BOOL IsQuitRequested() const;
+    // Queues a close request for this window as if the user had closed it: it arrives
+    // through the event pump like any other. FALSE when there is no window or no room.
+    BOOL PostClose();
 
     // Text input is off during play; dialogs turn it on while they need typing.
     void StartTextInput();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PinGlDriver.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -18,6 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_window.Create(64, 48, FALSE));
+        PinGlDriver();
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
     }

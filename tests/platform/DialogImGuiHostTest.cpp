@@ -11,28 +11,15 @@
 #include "platform/win32/MessageBox.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
-#include <link.h>
+
+#include "tests/support/PinGlDriver.h"
 
 #include <cstring>
 #include <functional>
 
 namespace {
-
-// Mesa's driver is unmapped when the display closes; the blocks its globals still point to
-// would then look leaked. Keeping the driver mapped until exit keeps them reachable.
-void PinGlDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 class CountingSink : public IWindowEventSink {
 public:

@@ -1,0 +1,20 @@
+#pragma once
+// Our own calls on a device, beside the Windows-shaped interface. Each answers failure (or
+// does nothing) for a device that is not the GL device, e.g. the recording device of tests.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d/IDirect3DDevice9.h"
+#include "platform/win32/WinTypes.h"
+
+// Shows the frame that Present last showed again (the window was exposed) and swaps.
+// D3DERR_INVALIDCALL when nothing was presented yet or the device keeps no frames.
+HRESULT PresentKeptFrame(IDirect3DDevice9* device);
+
+// Another GL user (dialogs, text) changed GL state behind the device's back.
+void InvalidateDeviceStateCache(IDirect3DDevice9* device);
+
+// The frame that Present last showed, as RGB bytes with the top row first, and its size.
+// FALSE (and empty) when there is none.
+BOOL ReadKeptFrame(IDirect3DDevice9* device, std::vector<uint8_t>& rgb, int& width, int& height);
