@@ -3,7 +3,7 @@
 // Tools and tests watch a run through environment variables of ours:
 //   TARVIN_SPLASH_CAPTURE=<file>      the frame start-up presents with the splash picture is
 //                                     written to <file> as a binary PPM (top row first);
-//   TARVIN_SCREENSHOT=<frame>:<file>  the frame presented last when <frame> frames have run
+//   TARVIN_SCREENSHOT=<frame>:<file>  the frame presented last when <frame> (2 or more) frames have run
 //                                     is written to <file> the same way (to look at the game
 //                                     without a screen);
 //   TARVIN_CLOSE_AFTER_FRAMES=<n>     a window close event is sent after n frames;
@@ -89,6 +89,10 @@ int main(int argc, char** argv)
         CAppWindow* window = CAppWindow::GetInstance();
         if (window != nullptr) {
             window->GetClientSize(lastWidth, lastHeight);
+        }
+        if (screenshotFrame > 0 && frames + 1 == screenshotFrame) {
+            // Frames are kept only now and then; the one asked for must be kept.
+            RequestKeptFrame(CGeneral::GetInstance()->GetDevice());
         }
         if (screenshotFrame > 0 && frames == screenshotFrame) {
             WriteKeptFrame(screenshotPath.c_str());

@@ -17,6 +17,8 @@ public:
     void Load() {}
     // Runs the item's use action for the named entity; an unknown item does nothing.
     void UseItem(const char* /*itemName*/, const char* /*targetName*/) {}
+    // The item's count as a whole number; an empty name gives 0.
+    int GetCount(const char* /*itemName*/) const { return 0; }
 
 private:
     CItemManager() = default;

@@ -4,6 +4,8 @@
 #include "engine/DataLine.h"
 #include "engine/MathUtil.h"
 #include "platform/d3dx/D3DX.h"
+#include "render/CParts.h"
+#include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
 #include "world/CCollisionBox.h"
 
@@ -446,11 +448,15 @@ void CCollision::SetSwitch(int which, int value)
     }
 }
 
-bool CCollision::DrawPiece(const CString&)
+bool CCollision::DrawPiece(const CString& name)
 {
-    // The piece manager cannot look a piece up by name yet; until it can there is nothing
-    // to draw, as for a name it does not hold.
-    return false;
+    // Only looked up: the debug view never creates a piece.
+    CParts* parts = CPartsManager::GetInstance()->FindParts(name);
+    if (!parts || parts->GetType() != CParts::kDrawableType) {
+        return false;
+    }
+    parts->Render();
+    return true;
 }
 
 void CCollision::RenderVolume(const CDoubleVector& position, const CDoubleVector& displacement,

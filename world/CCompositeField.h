@@ -1,6 +1,14 @@
 #pragma once
 // The object tree of a stage. Completed by the world subsystem; until then it holds none.
 
+#include "engine/CDoubleVector.h"
+#include "platform/win32/WinTypes.h"
+
+#include <vector>
+
+class CEntity;
+class CObjParts;
+
 class CCompositeField {
 public:
     static CCompositeField* GetInstance()
@@ -15,6 +23,37 @@ public:
 
     // Removes every placed object.
     void RemoveAll() {}
+
+    // The first placed object of that instance name, or none.
+    CObjParts* FindObject(const char* /*name*/) const { return nullptr; }
+
+    // Sweeps a box (minimum corner, size and move in 1/4096 units) through the objects
+    // (flag 0x20) and the entities of the mask. A camera query passes objects marked for the
+    // camera. Answers the face bits of the nearest contact or the entity hit, 0 for none; with
+    // no hit the allowed move is the whole move and the normal (0, 0, 1).
+    BYTE Collide(BOOL /*cameraQuery*/, const char* /*excludedName*/, const CDoubleVector& /*position*/,
+                 const CDoubleVector& /*size*/, const CDoubleVector& move, CDoubleVector* outMove,
+                 CDoubleVector* outNormal, double* /*outGroundHeight*/, DWORD /*flags*/,
+                 std::vector<CObjParts*>* /*outObjects*/, CEntity** /*outEntity*/, int /*force*/,
+                 double /*stepHeight*/)
+    {
+        if (outMove)
+            *outMove = move;
+        if (outNormal)
+            *outNormal = CDoubleVector(0.0, 0.0, 1.0);
+        return 0;
+    }
+
+    // The object half of Collide over this node and its subtree: face bits of the nearest
+    // contact, 0 for none (the outs are then left alone).
+    BYTE CollideObjects(const CDoubleVector& /*position*/, const CDoubleVector& /*size*/,
+                        const CDoubleVector& /*move*/, CDoubleVector* /*outMove*/,
+                        CDoubleVector* /*outNormal*/, double* /*outGroundHeight*/,
+                        const char* /*excludedName*/, std::vector<CObjParts*>* /*outObjects*/,
+                        BOOL /*cameraQuery*/, int /*force*/, double /*stepHeight*/)
+    {
+        return 0;
+    }
 
 private:
     CCompositeField() = default;

@@ -13,6 +13,7 @@
 #include "platform/d3d/D3D9Unsupported.h"
 #include "platform/d3d/D3DFormatInfo.h"
 #include "platform/d3d/GlVertexConversion.h"
+#include "platform/window/WinWindow.h"
 
 namespace {
 
@@ -369,7 +370,14 @@ HRESULT CGlDevice9::Present(const void* pSourceRect, const void* pDestRect, HWND
         return D3DERR_INVALIDCALL;
     }
     EnterGl();
-    KeepFrame();
+    const DWORD now = timeGetTime();
+    const bool sizeChanged = m_keptWidth != m_pp.BackBufferWidth || m_keptHeight != m_pp.BackBufferHeight;
+    if (m_keepNext || m_keepIntervalMs == 0 || m_keptTexture == 0 || sizeChanged ||
+        now - m_lastKeepTime >= m_keepIntervalMs) {
+        KeepFrame();
+        m_lastKeepTime = now;
+        m_keepNext = false;
+    }
     SDL_GL_SwapWindow(m_gl->Window());
     return D3D_OK;
 }

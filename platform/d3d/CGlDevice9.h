@@ -33,11 +33,16 @@ public:
     // Another GL user (text, dialogs) changed GL state: forget what the shadow knows.
     void InvalidateGlState();
 
-    // The frame that Present last showed is kept in a texture (one copy on the GPU per
-    // Present, made before the swap, when the back buffer is still defined). Drawn again
-    // over the whole window and swapped: for an expose, when nothing new is drawn. Fails
-    // when no frame was presented yet. GL state is left unknown to the shadow afterwards.
+    // A presented frame is kept in a texture (one copy on the GPU, made before the swap, when
+    // the back buffer is still defined). Software GL pays a full-screen copy for it, so a
+    // frame is kept only when the last one kept is older than the keep interval (default
+    // 250 ms; 0 keeps every frame), when the size changed, or when a keep was requested for
+    // the next Present. Drawn again over the whole window and swapped: for an expose, when
+    // nothing new is drawn. Fails when no frame was kept yet. GL state is left unknown to the
+    // shadow afterwards.
     HRESULT PresentKeptFrame();
+    void SetKeepInterval(DWORD milliseconds) { m_keepIntervalMs = milliseconds; }
+    void RequestKeepFrame() { m_keepNext = true; }
     // The kept frame as RGB bytes, top row first, at the size it was kept at.
     bool ReadKeptFrame(std::vector<uint8_t>& rgb, int& width, int& height);
 
@@ -126,4 +131,7 @@ private:
     GLuint m_keptTexture = 0;
     UINT m_keptWidth = 0;
     UINT m_keptHeight = 0;
+    DWORD m_keepIntervalMs = 250;
+    DWORD m_lastKeepTime = 0;
+    bool m_keepNext = false;
 };

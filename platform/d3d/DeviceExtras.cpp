@@ -17,6 +17,20 @@ HRESULT PresentKeptFrame(IDirect3DDevice9* device)
     return gl != nullptr ? gl->PresentKeptFrame() : D3DERR_INVALIDCALL;
 }
 
+void SetKeptFrameInterval(IDirect3DDevice9* device, DWORD milliseconds)
+{
+    if (CGlDevice9* gl = AsGlDevice(device)) {
+        gl->SetKeepInterval(milliseconds);
+    }
+}
+
+void RequestKeptFrame(IDirect3DDevice9* device)
+{
+    if (CGlDevice9* gl = AsGlDevice(device)) {
+        gl->RequestKeepFrame();
+    }
+}
+
 void InvalidateDeviceStateCache(IDirect3DDevice9* device)
 {
     if (CGlDevice9* gl = AsGlDevice(device)) {

@@ -12,6 +12,11 @@
 // D3DERR_INVALIDCALL when nothing was presented yet or the device keeps no frames.
 HRESULT PresentKeptFrame(IDirect3DDevice9* device);
 
+// How often a presented frame is kept, in milliseconds (0: every frame), and a request that
+// the next Present keeps its frame whatever the interval.
+void SetKeptFrameInterval(IDirect3DDevice9* device, DWORD milliseconds);
+void RequestKeptFrame(IDirect3DDevice9* device);
+
 // Another GL user (dialogs, text) changed GL state behind the device's back.
 void InvalidateDeviceStateCache(IDirect3DDevice9* device);
 

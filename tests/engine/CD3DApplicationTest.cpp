@@ -18,6 +18,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/PinGlDriver.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ostream>
@@ -807,6 +809,7 @@ TEST(CD3DApplicationGl, ResizesAndFullscreenTogglesRecreateWithoutLeaks)
     if (!window.Create(640, 480, TRUE)) {
         GTEST_SKIP() << "no display";
     }
+    PinGlDriver();
     CD3DApplication::SetDirect3DFactory(nullptr);
     CGeneral* general = CGeneral::GetInstance();
     {

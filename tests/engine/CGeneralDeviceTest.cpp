@@ -97,9 +97,16 @@ TEST_F(CGeneralDeviceTest, DefaultRenderStatesInOrderWithAlphaTestOnlyWhenTheDev
         "SetSamplerState 0 MAGFILTER LINEAR",
         "SetSamplerState 0 MINFILTER LINEAR",
         "SetSamplerState 0 MIPFILTER LINEAR",
+        // The stage lights (none set yet) and, last, fog off.
+        "SetRenderState LIGHTING 1",
+        "LightEnable 0 0",
+        "LightEnable 1 0",
+        "LightEnable 2 0",
+        "LightEnable 3 0",
         "SetRenderState NORMALIZENORMALS 1",
         "SetTransform VIEW",
         "SetTransform PROJECTION",
+        "SetRenderState FOGENABLE 0",
     };
     auto join = [](std::initializer_list<const std::vector<std::string>*> parts) {
         std::vector<std::string> all;

@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <epoxy/gl.h>
-#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,25 +25,14 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/CSdlWindow.h"
+#include "platform/window/ClockForTests.h"
 #include "platform/window/WindowEvent.h"
+#include "tests/support/PinGlDriver.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-// Mesa's driver is unmapped when the display closes; the blocks its globals still point to
-// would then look leaked. Keeping the driver mapped until exit keeps them reachable.
-void PinGlDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 struct Rgb {
     int r, g, b;
@@ -117,6 +104,8 @@ protected:
         PinGlDriver();
         m_window.PumpEvents();
         ASSERT_EQ(CreateDevice(), D3D_OK);
+        // Every Present keeps its frame here; the interval has a test of its own.
+        SetKeptFrameInterval(m_device, 0);
         // The premise of every reading below: after a swap the back buffer still holds what
         // was shown.
         glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
@@ -381,6 +370,42 @@ TEST_F(D3D9KeptFrame, DrawsAfterTheKeptFrameSetTheirOwnStateAgain)
     DrawWorldSquare(7.0f, 0xFF00FF00);
     Present();
     ExpectShown(kWidth / 2, kHeight / 2, kBlue);
+}
+
+TEST_F(D3D9KeptFrame, FramesAreKeptOncePerIntervalOrOnRequest)
+{
+    DWORD now = 1000;
+    SetClockForTests([&now] { return now; });
+    SetKeptFrameInterval(m_device, 250);
+
+    const auto presentColour = [this](DWORD colour) {
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+        Present();
+    };
+    const auto keptColour = [this] {
+        std::vector<uint8_t> rgb;
+        int width = 0;
+        int height = 0;
+        EXPECT_TRUE(ReadKeptFrame(m_device, rgb, width, height));
+        return rgb.size() >= 3 ? Rgb{rgb[0], rgb[1], rgb[2]} : Rgb{-1, -1, -1};
+    };
+
+    presentColour(0xFFFF0000);  // the first frame is always kept
+    EXPECT_TRUE(Near(keptColour(), Rgb{255, 0, 0}));
+    now += 100;
+    presentColour(0xFF00FF00);  // within the interval: the red frame stays
+    EXPECT_TRUE(Near(keptColour(), Rgb{255, 0, 0}));
+    RequestKeptFrame(m_device);
+    presentColour(0xFF0000FF);  // asked for: kept at once
+    EXPECT_TRUE(Near(keptColour(), Rgb{0, 0, 255}));
+    now += 100;
+    presentColour(0xFFFFFFFF);
+    EXPECT_TRUE(Near(keptColour(), Rgb{0, 0, 255}));
+    now += 250;
+    presentColour(0xFF00FF00);  // the interval has passed
+    EXPECT_TRUE(Near(keptColour(), Rgb{0, 255, 0}));
+
+    SetClockForTests({});
 }
 
 TEST_F(D3D9KeptFrame, ExtrasAnswerFailureWithoutAKeptFrameOrAGlDevice)

@@ -1,0 +1,29 @@
+#include "mission/CConditionItem.h"
+
+#include "engine/DataLine.h"
+#include "engine/MathUtil.h"
+#include "mission/CItemManager.h"
+
+CCondition* CConditionItem::Clone() const
+{
+    auto* copy = new CConditionItem;
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+CString CConditionItem::GetCategory() const
+{
+    return "<Item>";
+}
+
+BOOL CConditionItem::Evaluate(float /*dt*/)
+{
+    CStringArray fields;
+    const int count = SplitText(fields);
+    if (count >= 4 && fields[0] == "[Equip]") {
+        const int have = CItemManager::GetInstance()->GetCount(fields[1]);
+        const LONG wanted = ParseInt(fields[2]);
+        return CompareByOperator(static_cast<double>(have), static_cast<double>(wanted), fields[3]);
+    }
+    return TRUE;
+}

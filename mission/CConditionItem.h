@@ -1,0 +1,13 @@
+#pragma once
+// A mission condition on an item count: "[Equip], item, number, operator" compares the
+// whole count of the item with the number.
+// A line whose keyword is unknown, or that has too few fields, holds.
+
+#include "mission/CCondition.h"
+
+class CConditionItem : public CCondition {
+public:
+    CCondition* Clone() const override;
+    CString GetCategory() const override;  // "<Item>"
+    BOOL Evaluate(float dt) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The one-shot mark of a mission: "[OneShot]" always holds and raises the one-shot flag,
+// so that the mission is aborted at the first later check that fails after reaching it.
+// Any other text holds too, without raising the flag.
+
+#include "mission/CCondition.h"
+
+class CConditionMission : public CCondition {
+public:
+    CCondition* Clone() const override;
+    CString GetCategory() const override;  // "<Mission>"
+    BOOL Evaluate(float dt) override;
+};

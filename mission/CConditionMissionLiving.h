@@ -1,0 +1,14 @@
+#pragma once
+// A mission condition on a living: "[Alive], name, TRUE|FALSE" and "[Position], name,
+// x, y, z, width, height, depth". Positions are compared in the stored units of
+// entities (1/4096 of a world unit), so a box in world units is written times 4096.
+// A line whose keyword is unknown, or that has too few fields, holds.
+
+#include "mission/CCondition.h"
+
+class CConditionMissionLiving : public CCondition {
+public:
+    CCondition* Clone() const override;
+    CString GetCategory() const override;  // "<Living>"
+    BOOL Evaluate(float dt) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The mission event on developer switches: "[SetParam], NAME[, value]" applies the
+// switch command NAME followed by the value as a whole number, or NAME alone when there
+// is no value ("XNAME" switches it off), as a line of cheat.txt would. Always done.
+
+#include "mission/CEvent.h"
+
+class CEventCheat : public CEvent {
+public:
+    CEvent* Clone() const override;
+    CString GetCategory() const override;  // "<Cheat>"
+    BOOL Execute(float dt) override;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The "<Mission>" event: enables and disables missions by name in both mission managers,
+// waits for a mission to finish, and narrows both managers to the mission that holds it.
+
+#include "mission/CEvent.h"
+
+class CEventMission : public CEvent {
+public:
+    CEvent* Clone() const override;
+    CString GetCategory() const override;
+    // "[Enable]", "[MissionWait]", "[Solo]", "[XSolo]"; an unknown keyword or too few
+    // fields does nothing and is done.
+    BOOL Execute(float dt) override;
+};

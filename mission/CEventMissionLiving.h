@@ -1,0 +1,17 @@
+#pragma once
+// The "<Living>" mission event. Least behaviour until its class is built: it is done at
+// once and keeps its own tag, so mission files round-trip unchanged.
+
+#include "mission/CEvent.h"
+
+class CEventMissionLiving : public CEvent {
+public:
+    CEvent* Clone() const override
+    {
+        auto* copy = new CEventMissionLiving;
+        copy->CopyFrom(*this);
+        return copy;
+    }
+    CString GetCategory() const override { return CString("<Living>"); }
+    BOOL Execute(float /*dt*/) override { return TRUE; }
+};

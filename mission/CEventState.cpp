@@ -1,0 +1,169 @@
+#include "mission/CEventState.h"
+
+#include "engine/CSceneManager.h"
+#include "engine/DataLine.h"
+#include "engine/MathUtil.h"
+#include "mission/CStateManager.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Cut toward zero; out-of-range values saturate instead of overflowing.
+int TruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT_MAX;
+    if (value <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool IsFlag(char c)
+{
+    return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0';
+}
+
+bool IsConversion(char c)
+{
+    return c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X';
+}
+
+}  // namespace
+
+CEvent* CEventState::Clone() const
+{
+    auto* copy = new CEventState;
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+CString CEventState::GetCategory() const
+{
+    return "<State>";
+}
+
+BOOL CEventState::FormatInt(const char* format, int value, CString& out)
+{
+    out.Empty();
+    if (format == nullptr)
+        return FALSE;
+
+    // The script's format never reaches printf as it is: plain text is copied here and
+    // only the one checked conversion is handed over, on its own.
+    std::string result;
+    bool converted = false;
+    for (const char* p = format; *p != '\0';) {
+        if (*p != '%') {
+            result += *p++;
+            continue;
+        }
+        if (p[1] == '%') {
+            result += '%';
+            p += 2;
+            continue;
+        }
+        if (converted)
+            return FALSE;  // a second conversion
+
+        std::string spec = "%";
+        ++p;
+        while (IsFlag(*p))
+            spec += *p++;
+        int width = 0;
+        while (*p >= '0' && *p <= '9') {
+            width = width * 10 + (*p - '0');
+            if (width > FormatLimit)
+                return FALSE;  // could never fit
+            spec += *p++;
+        }
+        if (!IsConversion(*p))
+            return FALSE;  // precision, "*", length modifiers, other conversions, a lone "%"
+        spec += *p;
+        const char conversion = *p++;
+
+        char piece[FormatLimit + 1];
+        int written;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        if (conversion == 'd' || conversion == 'i')
+            written = std::snprintf(piece, sizeof(piece), spec.c_str(), value);
+        else
+            written = std::snprintf(piece, sizeof(piece), spec.c_str(), static_cast<unsigned>(value));
+#pragma GCC diagnostic pop
+        if (written < 0 || written >= static_cast<int>(sizeof(piece)))
+            return FALSE;
+        result.append(piece, static_cast<size_t>(written));
+        converted = true;
+    }
+    if (!converted || result.size() > static_cast<size_t>(FormatLimit))
+        return FALSE;
+    out = CString(result.data(), static_cast<int>(result.size()));
+    return TRUE;
+}
+
+BOOL CEventState::Execute(float /*dt*/)
+{
+    CStringArray fields;
+    const int count = SplitText(fields);
+    if (count < 1)
+        return TRUE;
+
+    CStateManager* store = CStateManager::GetInstance();
+    const CString& keyword = fields[0];
+    // Names of variables to set are taken as written (they may be "(*)" group keys).
+    const char* name = count >= 2 ? static_cast<const char*>(fields[1]) : "";
+
+    if (count >= 3 && keyword == "[SetStateString]") {
+        store->SetState(name, store->GetState(fields[2]));
+    } else if (count >= 3 && keyword == "[SetStateFloat]") {
+        store->SetFloat(name, store->GetFloat(fields[2]));
+    } else if (count >= 3 && keyword == "[SetStateBool]") {
+        store->SetBool(name, store->GetBool(fields[2]));
+    } else if (count >= 4 && keyword == "[AddStateFloat]") {
+        store->SetFloat(name, store->GetFloat(fields[2]) + store->GetFloat(fields[3]));
+    } else if (count >= 4 && keyword == "[SubStateFloat]") {
+        store->SetFloat(name, store->GetFloat(fields[2]) - store->GetFloat(fields[3]));
+    } else if (count >= 4 && keyword == "[MulStateFloat]") {
+        store->SetFloat(name, store->GetFloat(fields[2]) * store->GetFloat(fields[3]));
+    } else if (count >= 4 && keyword == "[DevStateFloat]") {
+        const float a = store->GetFloat(fields[2]);
+        const float b = store->GetFloat(fields[3]);
+        store->SetFloat(name, static_cast<float>(SafeDivide(a, b)));
+    } else if (count >= 4 && keyword == "[SetStateRandomFloat]") {
+        const float low = ParseFloat(fields[2]);
+        const float high = ParseFloat(fields[3]);
+        const float fraction = static_cast<float>(GetRandomFraction());
+        store->SetFloat(name, low + fraction * (high - low));
+    } else if (count >= 4 && keyword == "[SetStateRandomInt]") {
+        const float low = ParseFloat(fields[2]);
+        const float high = ParseFloat(fields[3]);
+        const float fraction = static_cast<float>(GetRandomFraction());
+        float value = low + fraction * (high - low + 1.0f);
+        // A fraction that lands a hair below the top still gives the top.
+        if (IsNearlyEqual(value, high))
+            value = high;
+        store->SetFloat(name, static_cast<float>(TruncateToInt(value)));
+    } else if (keyword == "[Reset]") {
+        store->RemoveAll();
+    } else if (count >= 2 && keyword == "[Int]") {
+        CString text;
+        text.Format("%d", TruncateToInt(store->GetFloat(name)));
+        store->SetState(name, text);
+    } else if (count >= 4 && keyword == "[FormatIntString]") {
+        CString text;
+        FormatInt(fields[2], TruncateToInt(store->GetFloat(fields[3])), text);
+        store->SetState(name, text);
+    } else if (count >= 2 && keyword == "[Remove]") {
+        store->RemoveState(name);
+    } else if (keyword == "[SystemSave]") {
+        CSceneManager::GetInstance()->SaveGame("__SystemSaveSlot.sav", TRUE);
+    }
+    return TRUE;
+}

@@ -1,0 +1,399 @@
+#include "mission/CMission.h"
+
+#include "engine/CGeneral.h"
+#include "engine/DataLine.h"
+#include "mission/CCondition.h"
+#include "mission/CEvent.h"
+#include "mission/ScriptCommandFactory.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CStdioFile.h"
+
+namespace {
+
+// RunEvents calls on the stack, over all missions (sub-missions run inside events).
+int g_runNesting = 0;
+
+// The least bytes of a command record with its tag: tag and text lengths, 32-bit flags.
+constexpr uint64_t kMinConditionBytes = 1 + 1 + 4 + 4;
+constexpr uint64_t kMinEventBytes = 1 + 1 + 4;
+
+// A loaded count: negative is none; more than the bytes left can hold fails the load.
+bool ReadBoundedCount(CArchive& ar, uint64_t minBytesEach, int32_t& count)
+{
+    ar >> count;
+    if (ar.IsFailed())
+        return false;
+    if (count <= 0) {
+        count = 0;
+        return true;
+    }
+    return static_cast<uint64_t>(count) <= ar.GetBytesLeft() / minBytesEach;
+}
+
+}  // namespace
+
+CMission::~CMission()
+{
+    for (CEvent* event : m_events)
+        delete event;
+    for (CCondition* condition : m_conditions)
+        delete condition;
+    DeleteRetired();
+}
+
+int CMission::GetRunNesting()
+{
+    return g_runNesting;
+}
+
+void CMission::Clear()
+{
+    if (m_nRunDepth > 0) {
+        // A command of this mission may be running right now: keep the old commands
+        // alive until the run ends.
+        m_retiredEvents.insert(m_retiredEvents.end(), m_events.begin(), m_events.end());
+        m_retiredConditions.insert(m_retiredConditions.end(), m_conditions.begin(),
+                                   m_conditions.end());
+    } else {
+        for (CEvent* event : m_events)
+            delete event;
+        for (CCondition* condition : m_conditions)
+            delete condition;
+    }
+    m_events.clear();
+    m_conditions.clear();
+    m_strStatus.Empty();
+    m_bOverflowReported = false;
+}
+
+void CMission::DeleteRetired()
+{
+    for (CEvent* event : m_retiredEvents)
+        delete event;
+    for (CCondition* condition : m_retiredConditions)
+        delete condition;
+    m_retiredEvents.clear();
+    m_retiredConditions.clear();
+}
+
+void CMission::CopyFrom(const CMission& other)
+{
+    if (&other == this)
+        return;
+    Clear();
+    m_strName = other.m_strName;
+    m_bEnabled = other.m_bEnabled;
+    m_strComment = other.m_strComment;
+    m_bConditionsMet = other.m_bConditionsMet;
+    m_nCurrentEvent = other.m_nCurrentEvent;
+    m_strStatus = other.m_strStatus;
+    for (const CCondition* condition : other.m_conditions) {
+        if (CCondition* copy = condition->Clone())
+            AddCondition(copy);
+    }
+    for (const CEvent* event : other.m_events) {
+        if (CEvent* copy = event->Clone())
+            AddEvent(copy);
+    }
+}
+
+void CMission::Reset()
+{
+    if (m_nRunDepth > 0) {
+        // Resetting the events now could delete the one that runs (a macro's
+        // sub-mission); the reset happens as soon as the running step is over.
+        m_bResetPending = true;
+        return;
+    }
+    ApplyReset();
+}
+
+void CMission::ApplyReset()
+{
+    m_bResetPending = false;
+    for (size_t i = 0; i < m_events.size(); ++i) {
+        if (m_events[i])
+            m_events[i]->Reset();
+    }
+    m_bConditionsMet = FALSE;
+    m_nCurrentEvent = 0;
+    m_strStatus.Empty();
+    m_bBudgetReported = false;
+}
+
+void CMission::FinishRun()
+{
+    --m_nRunDepth;
+    if (m_nRunDepth > 0)
+        return;
+    if (m_bResetPending)
+        ApplyReset();
+    DeleteRetired();
+}
+
+void CMission::AddCondition(CCondition* condition)
+{
+    if (condition)
+        m_conditions.push_back(condition);
+}
+
+BOOL CMission::AddEvent(CEvent* event)
+{
+    if (!event)
+        return FALSE;
+    if (m_events.size() >= static_cast<size_t>(MaxEvents)) {
+        delete event;
+        if (!m_bOverflowReported) {
+            m_bOverflowReported = true;
+            CString line;
+            line.Format("Mission %s : more than %d events, the rest is ignored",
+                        m_strName.GetString(), MaxEvents);
+            CGeneral::GetInstance()->AddMessage(line);
+        }
+        return FALSE;
+    }
+    event->SetOwner(this);
+    m_events.push_back(event);
+    return TRUE;
+}
+
+CCondition* CMission::GetCondition(int index) const
+{
+    if (index < 0 || index >= GetConditionCount())
+        return nullptr;
+    return m_conditions[static_cast<size_t>(index)];
+}
+
+CEvent* CMission::GetEvent(int index) const
+{
+    if (index < 0 || index >= GetEventCount())
+        return nullptr;
+    return m_events[static_cast<size_t>(index)];
+}
+
+BOOL CMission::CheckConditions(float dt)
+{
+    if (!m_bEnabled)
+        return m_bConditionsMet;
+    if (m_bConditionsMet)
+        return TRUE;
+
+    ++m_nRunDepth;
+    m_bConditionsMet = TRUE;
+    bool oneShot = false;
+    for (size_t i = 0; i < m_conditions.size(); ++i) {
+        CCondition* condition = m_conditions[i];
+        if (!condition || condition->IsSkipped())
+            continue;
+        // Asked before the evaluation: "[OneShot]" raises its flag when evaluated, so a
+        // mission survives the check in which that happens for the first time.
+        if (condition->IsOneShot())
+            oneShot = true;
+        if (!condition->Evaluate(dt)) {
+            m_strStatus = condition->GetText();
+            m_bConditionsMet = FALSE;
+            break;
+        }
+    }
+    if (!m_bConditionsMet && oneShot) {
+        m_strStatus = "(abort)";
+        m_bEnabled = FALSE;
+    }
+    const BOOL met = m_bConditionsMet;
+    FinishRun();
+    return met && m_bConditionsMet;
+}
+
+BOOL CMission::RunEvents(float dt)
+{
+    if (!m_bEnabled || !m_bConditionsMet)
+        return FALSE;
+
+    ++m_nRunDepth;
+    ++g_runNesting;
+    BOOL answer = FALSE;
+    int steps = 0;
+    for (;;) {
+        if (!m_bEnabled || !m_bConditionsMet) {
+            answer = FALSE;
+            break;
+        }
+        if (m_nCurrentEvent >= m_events.size()) {
+            m_strStatus = "(complete)";
+            answer = TRUE;
+            break;
+        }
+        if (steps >= MaxEventSteps) {
+            // A jump loop without a wait: stop for this frame, same event next frame.
+            if (!m_bBudgetReported) {
+                m_bBudgetReported = true;
+                CString line;
+                line.Format("Mission %s : more than %d event steps in one frame, stopped",
+                            m_strName.GetString(), MaxEventSteps);
+                CGeneral::GetInstance()->AddMessage(line);
+            }
+            answer = FALSE;
+            break;
+        }
+        ++steps;
+
+        CEvent* event = m_events[m_nCurrentEvent];
+        BOOL done = TRUE;
+        if (event && !event->IsSkipped()) {
+            m_strStatus = event->GetText();
+            done = event->Execute(dt);
+        }
+        // A reset asked for during the step takes effect now that the step is over.
+        if (m_bResetPending && m_nRunDepth == 1)
+            ApplyReset();
+        if (!done) {
+            answer = FALSE;
+            break;
+        }
+        if (m_bConditionsMet) {
+            ++m_nCurrentEvent;
+            if (CEvent* next = GetEvent(m_nCurrentEvent))
+                next->Reset();
+        }
+    }
+    --g_runNesting;
+    FinishRun();
+    return answer;
+}
+
+void CMission::JumpToLabel(const char* label)
+{
+    CString target;
+    target.Format(":%s:", label ? label : "");
+    for (size_t i = 0; i < m_events.size(); ++i) {
+        if (m_events[i] && m_events[i]->GetText() == target) {
+            m_nCurrentEvent = static_cast<WORD>(i);
+            return;
+        }
+    }
+}
+
+void CMission::WriteText(CStdioFile& file) const
+{
+    CString head;
+    head.Format("%s\n%s\n", QuoteString(m_strName).GetString(),
+                QuoteString(m_strComment).GetString());
+    file.WriteString(head);
+    file.WriteString("CONDITION:\n");
+    for (const CCondition* condition : m_conditions)
+        condition->Write(file);
+    file.WriteString("EVENT:\n");
+    for (const CEvent* event : m_events)
+        event->Write(file);
+    file.WriteString("\n");
+}
+
+void CMission::Parse(CStdioFile& file)
+{
+    CString line;
+    if (!ReadDataLine(file, line, FALSE))
+        return;
+    m_strComment = StripQuotes(line);
+
+    do {
+        if (!ReadDataLine(file, line, FALSE))
+            return;
+    } while (line != "CONDITION:");
+
+    CStringArray fields;
+    for (;;) {
+        if (!ReadDataLine(file, line, FALSE) || line.IsEmpty())
+            return;
+        if (line == "EVENT:")
+            break;
+        const int count = SplitFields(line, fields, ",", TRUE);
+        CString tag;
+        CString text;
+        if (count >= 2) {
+            tag = fields[0];
+            text = GetCommandTextAfterTag(line);
+        } else if (count == 1) {
+            tag = fields[0];
+            text = fields[0];
+        }
+        CCondition* condition = CreateCondition(tag);
+        condition->SetText(text);
+        AddCondition(condition);
+    }
+
+    for (;;) {
+        if (!ReadDataLine(file, line, FALSE) || line.IsEmpty())
+            return;
+        CString tag;
+        CString text;
+        if (SplitFields(line, fields, ",", TRUE) >= 2) {
+            tag = fields[0];
+            text = GetCommandTextAfterTag(line);
+        }
+        if (line[0] == '@') {
+            tag = "@";
+            text = line.Mid(1);
+        }
+        CEvent* event = CreateEvent(tag);
+        event->SetText(text);
+        AddEvent(event);
+    }
+}
+
+BOOL CMission::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_strName << static_cast<int32_t>(m_bEnabled) << m_strComment
+           << static_cast<int32_t>(m_bConditionsMet) << static_cast<WORD>(m_nCurrentEvent)
+           << m_strStatus;
+        ar << static_cast<uint32_t>(m_conditions.size());
+        for (CCondition* condition : m_conditions) {
+            ar << condition->GetCategory();
+            if (!condition->Serialize(ar))
+                return FALSE;
+        }
+        ar << static_cast<uint32_t>(m_events.size());
+        for (CEvent* event : m_events) {
+            ar << event->GetCategory();
+            if (!event->Serialize(ar))
+                return FALSE;
+        }
+        return !ar.IsFailed();
+    }
+
+    Clear();
+    int32_t enabled = 0;
+    int32_t met = 0;
+    WORD current = 0;
+    ar >> m_strName >> enabled >> m_strComment >> met >> current >> m_strStatus;
+    m_bEnabled = enabled;
+    m_bConditionsMet = met;
+    m_nCurrentEvent = current;
+
+    int32_t count = 0;
+    if (!ReadBoundedCount(ar, kMinConditionBytes, count))
+        return FALSE;
+    for (int32_t i = 0; i < count; ++i) {
+        CString tag;
+        ar >> tag;
+        CCondition* condition = CreateCondition(tag);
+        if (!condition->Serialize(ar)) {
+            delete condition;
+            return FALSE;
+        }
+        AddCondition(condition);
+    }
+    if (!ReadBoundedCount(ar, kMinEventBytes, count))
+        return FALSE;
+    for (int32_t i = 0; i < count; ++i) {
+        CString tag;
+        ar >> tag;
+        CEvent* event = CreateEvent(tag);
+        if (!event->Serialize(ar)) {
+            delete event;
+            return FALSE;
+        }
+        AddEvent(event);
+    }
+    return !ar.IsFailed();
+}

@@ -1,0 +1,275 @@
+#include "mission/CMissionManager.h"
+
+#include "engine/DataLine.h"
+#include "mission/CEvent.h"
+#include "mission/CMission.h"
+#include "mission/ScriptCommandFactory.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CStdioFile.h"
+
+#include <utility>
+
+namespace {
+
+// The least bytes of a mission record: three strings, two flags, the u16 index and the
+// two counts.
+constexpr uint64_t kMinMissionBytes = 1 + 4 + 1 + 4 + 2 + 1 + 4 + 4;
+
+}  // namespace
+
+CMissionManager* CMissionManager::GetScenarioInstance()
+{
+    static CMissionManager instance;
+    return &instance;
+}
+
+CMissionManager* CMissionManager::GetStageInstance()
+{
+    static CMissionManager instance;
+    return &instance;
+}
+
+CMissionManager::~CMissionManager()
+{
+    for (CMission* mission : m_missions)
+        delete mission;
+    DeleteRetired();
+}
+
+void CMissionManager::Dispose(CMission* mission)
+{
+    if (!mission)
+        return;
+    // Missions may be removed by an event of a running mission (the stage loader path,
+    // editors, items): never delete one under the run that walks the list.
+    if (m_nRunDepth > 0 || mission->IsRunning())
+        m_retired.push_back(mission);
+    else
+        delete mission;
+}
+
+void CMissionManager::DeleteRetired()
+{
+    std::vector<CMission*> retired;
+    retired.swap(m_retired);
+    for (CMission* mission : retired)
+        delete mission;
+}
+
+void CMissionManager::Clear()
+{
+    std::vector<CMission*> old;
+    old.swap(m_missions);
+    for (CMission* mission : old)
+        Dispose(mission);
+    m_strSolo.Empty();
+}
+
+void CMissionManager::AddMission(CMission* mission)
+{
+    if (mission)
+        m_missions.push_back(mission);
+}
+
+void CMissionManager::InsertAt(int index, CMission* mission)
+{
+    if (!mission)
+        return;
+    if (index < 0)
+        index = 0;
+    if (index > GetCount())
+        index = GetCount();
+    m_missions.insert(m_missions.begin() + index, mission);
+}
+
+BOOL CMissionManager::Swap(int a, int b)
+{
+    if (a < 0 || a >= GetCount() || b < 0 || b >= GetCount())
+        return FALSE;
+    std::swap(m_missions[static_cast<size_t>(a)], m_missions[static_cast<size_t>(b)]);
+    return TRUE;
+}
+
+void CMissionManager::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    CMission* mission = m_missions[static_cast<size_t>(index)];
+    m_missions.erase(m_missions.begin() + index);
+    Dispose(mission);
+}
+
+CMission* CMissionManager::FindMission(const char* name) const
+{
+    const CString wanted(name);
+    for (CMission* mission : m_missions) {
+        if (mission && mission->GetName() == wanted)
+            return mission;
+    }
+    return nullptr;
+}
+
+CMission* CMissionManager::GetMission(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_missions[static_cast<size_t>(index)];
+}
+
+BOOL CMissionManager::IsSelected(const CMission* mission) const
+{
+    return m_strSolo.IsEmpty() || mission->GetName() == m_strSolo;
+}
+
+void CMissionManager::CheckAllConditions(float dt)
+{
+    ++m_nRunDepth;
+    // By index: an event may append missions while the list is walked.
+    for (size_t i = 0; i < m_missions.size(); ++i) {
+        CMission* mission = m_missions[i];
+        if (mission && IsSelected(mission))
+            mission->CheckConditions(dt);
+    }
+    if (--m_nRunDepth == 0)
+        DeleteRetired();
+}
+
+void CMissionManager::RunAllEvents(float dt)
+{
+    ++m_nRunDepth;
+    for (size_t i = 0; i < m_missions.size(); ++i) {
+        CMission* mission = m_missions[i];
+        if (mission && IsSelected(mission))
+            mission->RunEvents(dt);
+    }
+    if (--m_nRunDepth == 0)
+        DeleteRetired();
+}
+
+void CMissionManager::SetEnabled(const char* name, BOOL enabled)
+{
+    if (CMission* mission = FindMission(name)) {
+        mission->SetEnabled(enabled);
+        mission->Reset();
+    }
+}
+
+void CMissionManager::ResetAll()
+{
+    for (CMission* mission : m_missions) {
+        if (!mission)
+            continue;
+        mission->Reset();
+        mission->SetEnabled(FALSE);
+    }
+    m_strSolo.Empty();
+}
+
+void CMissionManager::AddFileMission(const char* missionName, const char* fileName)
+{
+    CMission* mission = FindMission(missionName);
+    if (!mission) {
+        mission = new CMission;
+        mission->SetName(missionName);
+        AddMission(mission);
+    }
+    mission->Clear();
+    CString text;
+    text.Format("[Load], \"%s\"", fileName ? fileName : "");
+    CEvent* event = CreateEvent("<MissionFile>");
+    event->SetText(text);
+    mission->AddEvent(event);
+    mission->Reset();
+    mission->SetEnabled(TRUE);
+}
+
+BOOL CMissionManager::Save(const char* path) const
+{
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+        return FALSE;
+    for (const CMission* mission : m_missions) {
+        if (mission)
+            mission->WriteText(file);
+    }
+    return file.Close();
+}
+
+BOOL CMissionManager::Load(const char* path)
+{
+    Clear();
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+        return FALSE;
+    CString line;
+    while (ReadDataLine(file, line, FALSE)) {
+        if (line.IsEmpty())
+            continue;
+        auto* mission = new CMission;
+        mission->SetName(StripQuotes(line));
+        mission->Parse(file);
+        AddMission(mission);
+    }
+    file.Close();
+    return TRUE;
+}
+
+void CMissionManager::CopyFrom(const CMissionManager& other)
+{
+    if (&other == this)
+        return;
+    Clear();
+    for (const CMission* mission : other.m_missions) {
+        if (!mission)
+            continue;
+        auto* copy = new CMission;
+        copy->CopyFrom(*mission);
+        AddMission(copy);
+    }
+    m_strSolo = other.m_strSolo;
+}
+
+BOOL CMissionManager::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        uint32_t count = 0;
+        for (const CMission* mission : m_missions)
+            count += mission ? 1 : 0;
+        ar << count;
+        for (CMission* mission : m_missions) {
+            if (mission && !mission->Serialize(ar))
+                return FALSE;
+        }
+        ar << m_strSolo;
+        return !ar.IsFailed();
+    }
+
+    // Read into a new list: a failed load leaves the manager as it was.
+    int32_t count = 0;
+    ar >> count;
+    if (ar.IsFailed())
+        return FALSE;
+    if (count < 0)
+        count = 0;
+    if (static_cast<uint64_t>(count) > ar.GetBytesLeft() / kMinMissionBytes)
+        return FALSE;
+    std::vector<CMission*> loaded;
+    bool ok = true;
+    for (int32_t i = 0; i < count && ok; ++i) {
+        auto* mission = new CMission;
+        loaded.push_back(mission);
+        ok = mission->Serialize(ar) != FALSE;
+    }
+    CString solo;
+    if (ok)
+        ar >> solo;
+    if (!ok || ar.IsFailed()) {
+        for (CMission* mission : loaded)
+            delete mission;
+        return FALSE;
+    }
+    Clear();
+    m_missions = std::move(loaded);
+    m_strSolo = solo;
+    return TRUE;
+}

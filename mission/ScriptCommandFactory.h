@@ -1,0 +1,31 @@
+#pragma once
+// Script commands by category tag, and the runner of a single event line.
+//
+// The classes behind the tags are listed in ONE place: the two tables at the top of
+// ScriptCommandFactory.cpp (one row per tag: the tag read and the class made). To bring
+// a new command class in, write its header/source pair (derived from CCondition or
+// CEvent) and add its include and its row there. Tags compare exactly and
+// case-sensitively; an unknown tag gives a plain CCondition (never holds) or a
+// CEventFrame, silently. The tag written back is the class's GetCategory.
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+class CCondition;
+class CEvent;
+
+// A new condition of the class of `tag` (owned by the caller; never null).
+CCondition* CreateCondition(const char* tag);
+// A new event of the class of `tag` (owned by the caller; never null). A tag beginning
+// "@" makes a macro event; "<----->" an entity event with that category.
+CEvent* CreateEvent(const char* tag);
+
+// Runs one whole script line ("<tag>, keyword, arguments...") once, with a time step of
+// 0 and no owner mission, and deletes the event. A line without a comma, or with nothing
+// after its first comma, runs nothing. Answers TRUE when an event ran.
+BOOL ExecuteEventLine(const char* line);
+
+// The command text of a mission-file line whose tag field has been split off: the text
+// after the comma that ends the tag field (a quoted tag keeps its commas), with leading
+// blanks removed; "" when there is none.
+CString GetCommandTextAfterTag(const CString& line);

@@ -1,0 +1,10 @@
+#include "render/CPartsCornerBottom.h"
+
+CPartsCornerBottom::CPartsCornerBottom() = default;
+
+CPartsCornerBottom::~CPartsCornerBottom() = default;
+
+void CPartsCornerBottom::BuildGeometry()
+{
+    m_vertices.clear();
+}

@@ -1,0 +1,10 @@
+#include "render/CPartsCornerTop.h"
+
+CPartsCornerTop::CPartsCornerTop() = default;
+
+CPartsCornerTop::~CPartsCornerTop() = default;
+
+void CPartsCornerTop::BuildGeometry()
+{
+    m_vertices.clear();
+}

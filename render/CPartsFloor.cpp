@@ -1,0 +1,10 @@
+#include "render/CPartsFloor.h"
+
+CPartsFloor::CPartsFloor() = default;
+
+CPartsFloor::~CPartsFloor() = default;
+
+void CPartsFloor::BuildGeometry()
+{
+    m_vertices.clear();
+}

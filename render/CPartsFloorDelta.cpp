@@ -1,0 +1,10 @@
+#include "render/CPartsFloorDelta.h"
+
+CPartsFloorDelta::CPartsFloorDelta() = default;
+
+CPartsFloorDelta::~CPartsFloorDelta() = default;
+
+void CPartsFloorDelta::BuildGeometry()
+{
+    m_vertices.clear();
+}
