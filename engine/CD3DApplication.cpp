@@ -1,5 +1,7 @@
 #include "engine/CD3DApplication.h"
 
+#include "engine/CSceneManager.h"
+
 #include "engine/CFrameworkTimer.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
@@ -894,6 +896,8 @@ HRESULT CD3DApplication::Render3DEnvironment()
     if (general->IsLoaderRunning()) {
         return S_OK;
     }
+    // A loader that drew its progress screen handed the GL context back: take it.
+    CSceneManager::ReclaimContext();
 
     IDirect3DDevice9* device = general->GetDevice();
     if (m_bDeviceLost && device) {
@@ -933,6 +937,10 @@ HRESULT CD3DApplication::Render3DEnvironment()
             return hr;
         }
         m_bSingleStep = false;
+        // The frame may have started a loader, which holds the device from now on.
+        if (general->IsLoaderRunning()) {
+            return S_OK;
+        }
     }
 
     HRESULT hr = Render();

@@ -1,78 +1,141 @@
 #pragma once
-// Owns the current scene and the pending scene request. Completed by the scene subsystem;
-// until then it records requests and has no scene: request 1 only moves it to the game
-// scene kind (2) without a scene object, so the frame loop runs its per-frame work while
-// the scene update is skipped. Saves and loads answer failure with a message line.
+// Owns the current scene and the pending scene request. Code that wants another scene or
+// stage posts a request; the frame loop lets the manager act on it once a frame. Starting a
+// stage resets the world, makes a game scene and loads the stage's files on the stage loader
+// thread while the main thread only pumps events. Also supplies the stage light and colours
+// that the developer switches carry.
+//
+// The loader threads draw the loading screen, so the GL context goes with them: the main
+// thread releases it before a loader starts, the loader releases it before it clears its
+// flag, and the main thread takes it back in ReclaimContext once every flag is clear.
 
-#include "engine/CGeneral.h"
+#include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <thread>
 
+class CArchive;
 class CScene;
+class CStage;
 
 class CSceneManager {
 public:
-    static CSceneManager* GetInstance()
-    {
-        static CSceneManager instance;
-        return &instance;
-    }
+    // Request codes of SetRequest.
+    enum : int {
+        RequestNone = 0,
+        RequestStartScenario = 1,
+        RequestRestartStage = 2,
+        RequestLoadSlot = 3,
+        RequestScenarioSelect = 6,
+        RequestStageComplete = 255,
+    };
+    // Scene kinds.
+    enum : int { SceneNone = 0, SceneGame = 2, SceneEmpty = 6 };
 
-    virtual ~CSceneManager() = default;
+    // Built on the first frame: drops the textures, shows the splash picture, reads the
+    // stage table again and starts the model loader.
+    static CSceneManager* GetInstance();
+
+    virtual ~CSceneManager();
     CSceneManager(const CSceneManager&) = delete;
     CSceneManager& operator=(const CSceneManager&) = delete;
 
+    // The saved-game record: code, argument, kind, occurrence; stage key, wallpaper; u32
+    // has-scene and the scene's record; map file, reserved text. Loading replaces the scene
+    // (made without Init). A failed load answers FALSE.
+    virtual BOOL Serialize(CArchive& ar);
+
     // A later request replaces an earlier one; an argument of -1 keeps the previous one.
-    void SetRequest(int code, int argument)
-    {
-        m_nRequestCode = code;
-        if (argument != -1)
-            m_nRequestArgument = argument;
-    }
+    void SetRequest(int code, int argument);
     int GetRequestCode() const { return m_nRequestCode; }
     int GetRequestArgument() const { return m_nRequestArgument; }
-
     // Acts on the pending request, then clears it.
-    void ProcessRequest()
-    {
-        if (m_nRequestCode == 1)
-            m_nSceneKind = 2;
-        m_nRequestCode = 0;
-    }
+    void ProcessRequest();
 
-    // 0 before the first scene, 2 the game scene, 6 empty.
     int GetSceneKind() const { return m_nSceneKind; }
-    // The current scene; none yet.
-    CScene* GetScene() const { return nullptr; }
-    // The key of the current stage.
-    CString GetStageName() const { return CString(); }
+    int GetOccurrenceIndex() const { return m_nOccurrence; }
+    CScene* GetScene() const { return m_pScene; }
+    CString GetStageName() const { return m_strStageKey; }
+    void SetStageName(const char* key) { m_strStageKey = key; }
+    CString GetWallpaper() const { return m_strWallpaper; }
+    void SetWallpaper(const char* name) { m_strWallpaper = name; }
+    // The stage map file last loaded (set by the object tree's loader).
+    CString GetMapFile() const { return m_strMapFile; }
+    void SetMapFile(const char* name) { m_strMapFile = name; }
+    CString GetReservedText() const { return m_strReserved; }
 
-    // Writes the slot file `name` (system values only when `systemOnly`); answers success.
-    BOOL SaveGame(const char* name, BOOL /*systemOnly*/)
-    {
-        ReportUnavailable("SaveGame", name);
-        return FALSE;
-    }
-    // Reads the slot file `name` and its binary companion; answers success.
-    BOOL LoadGame(const char* name)
-    {
-        ReportUnavailable("LoadGame", name);
-        return FALSE;
-    }
+    // Forwards to the current scene; nothing without one.
+    void OpenMenu(int kind);
+    // Kinds 2 and 3 get a game scene, every other kind none; the kind is kept.
+    void SetScene(int kind);
+    void DeleteScene();
+    // World reset, the new scene, the frame timer restarted, the scene's Init. Answers 1.
+    BOOL ChangeScene(int kind);
+    void ResetWorld();
+    void ResetPlayState();
+    // The start stage of the table, from its first row.
+    void StartScenario();
+    // The first row of the current stage key, loading `saveFile` after it (empty: the
+    // system save and "__startup"). An unknown key does nothing.
+    void StartStageByName(const char* saveFile);
+    // Sets the stage loader flag and starts the stage loader thread on a copy of the row
+    // (none: the thread only clears the flag). Answers 1.
+    BOOL StartStage(const CStage* stage);
+    // Sets the model loader flag and starts the model loader thread. Answers 1.
+    BOOL StartModelLoader();
+
+    // FALSE while a loader flag is set. Otherwise takes the GL context back for this thread
+    // when a loader had it and answers TRUE. The frame loop calls it once the flags are clear,
+    // before any GL call of the frame; it never builds the manager.
+    static BOOL ReclaimContext();
+    // ReclaimContext, and the ended loader threads joined.
+    BOOL EndLoaders();
+    // Blocks until both loaders have ended, then EndLoaders (shut-down and tests).
+    void WaitForLoaders();
+    // The id of the thread that ran the last stage load (none before the first).
+    std::thread::id GetStageLoaderThreadId() const { return m_stageLoaderId; }
+
+    void ApplyStageLight();
+    void ApplyMenuLight();
+
+    // Saved games are not available yet: both answer FALSE with a message line.
+    BOOL SaveGame(const char* name, BOOL systemOnly);
+    BOOL LoadGame(const char* name);
 
 private:
-    CSceneManager() = default;
+    CSceneManager();
 
-    static void ReportUnavailable(const char* what, const char* name)
-    {
-        CString line;
-        line.Format("%s : %s (saved games are not available)", what, name ? name : "");
-        CGeneral::GetInstance()->AddMessage(line);
-    }
+    // The body of the stage loader thread; `stage` is owned by it (may be null).
+    void StageLoaderThread(CStage* stage, BOOL hasContext);
+    void ModelLoaderThread(BOOL hasContext);
+    // Hands the context over when this thread holds it; answers whether it did.
+    static BOOL HandContextOver();
+    void StageComplete();
 
     int32_t m_nRequestCode = 0;
     int32_t m_nRequestArgument = 0;
-    int32_t m_nSceneKind = 0;
+    int32_t m_nSceneKind = SceneNone;
+    int32_t m_nOccurrence = 0;
+    CString m_strStageKey;
+    CString m_strWallpaper = "solid_white.bmp";
+    CScene* m_pScene = nullptr;
+    CString m_strMapFile;
+    CString m_strReserved;
+
+    std::thread m_stageLoader;
+    std::thread m_modelLoader;
+    std::thread::id m_stageLoaderId;
 };
+
+// The stage light and colours carried by the developer switches (their values are read
+// whether the switches are enabled or not).
+D3DXVECTOR3 GetStageLightDirection();
+void SetStageLightDirection(const D3DXVECTOR3& direction);
+D3DXCOLOR GetStageLightColor();
+D3DXCOLOR GetStageDiffuseColor();
+D3DXCOLOR GetStageAmbientColor();
+D3DXCOLOR GetStageFogColor();
+// Gravity along y, world units per second squared.
+float GetGravity();

@@ -1,6 +1,5 @@
 #pragma once
-// One result line of the play HUD (lower right corner).
-// Completed with the scenes; only what the developer switches need stands here so far.
+// One result line of the play HUD (lower right corner), kept by value in the scene.
 
 #include "platform/win32/WinTypes.h"
 

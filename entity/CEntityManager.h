@@ -23,6 +23,8 @@ public:
     CString GetPlayerName() const { return CString(); }
     // The number of entities in the registry.
     int GetCount() const { return 0; }
+    // Updates the entities near the camera with the time step; none yet.
+    void FrameMove(float /*step*/) {}
 
 private:
     CEntityManager() = default;

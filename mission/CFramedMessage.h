@@ -29,6 +29,8 @@ public:
     // Per-frame update and drawing; nothing yet.
     void FrameMove(float /*dt*/) {}
     void Render() {}
+    // The message-record view's update; nothing yet.
+    void FrameMoveMessageRecord(float /*dt*/) {}
 
     // Frame, text and picture visibility; ignored yet.
     void SetFrameVisible(BOOL /*frame*/, BOOL /*text*/, BOOL /*pictures*/) {}

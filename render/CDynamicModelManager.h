@@ -20,6 +20,8 @@ public:
     void ReleaseBuffers() {}
     // Forgets every model.
     void RemoveAll() {}
+    // Forgets the models no one used since the last call.
+    void RemoveUnused() {}
 
 private:
     CDynamicModelManager() = default;

@@ -64,6 +64,18 @@ public:
     int IsRButtonDownPending() const { return m_nRButtonDown; }
     int IsRButtonUpPending() const { return m_nRButtonUp; }
 
+    // Once a frame: the pending button events are dispatched (to no widget yet) and cleared.
+    void Update(float /*step*/)
+    {
+        m_nLButtonDown = 0;
+        m_nLButtonUp = 0;
+        m_nLButtonDblClk = 0;
+        m_nRButtonDown = 0;
+        m_nRButtonUp = 0;
+    }
+    // Every visible widget draws itself; none yet.
+    void RenderAll() {}
+
 private:
     float m_fMouseX = 0.0f;
     float m_fMouseY = 0.0f;

@@ -17,6 +17,8 @@ public:
 
     // The status line of the editor (caret, selection).
     CString GetStatusText() const { return CString(); }
+    // Non-zero while the map-edit menu exists; never yet.
+    int IsEditing() const { return 0; }
 
 private:
     CMapEditor() = default;

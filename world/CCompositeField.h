@@ -24,6 +24,10 @@ public:
     // Removes every placed object.
     void RemoveAll() {}
 
+    // The placed objects within `distance` of the camera eye run their function scripts
+    // with the time step; none yet.
+    void FrameMoveObjects(const CDoubleVector& /*eye*/, float /*distance*/, float /*step*/) {}
+
     // The first placed object of that instance name, or none.
     CObjParts* FindObject(const char* /*name*/) const { return nullptr; }
 

@@ -17,6 +17,7 @@
 #include "platform/win32/Profile.h"
 #include "render/CTextureManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 #include "ui/CHighEditManager.h"
 
 #include <SDL.h>
@@ -37,7 +38,11 @@ class CAppFormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::remove(ProgramFolderEnvironment::Folder() + "/tarvin.ini");
+        // A scenario for the first frames to start: the fixture of the scene manager's tests.
+        const std::string folder = ProgramFolderEnvironment::Folder();
+        std::filesystem::copy(std::string(TARVIN_FIXTURES) + "/scenemgr/scen", folder + "/scen",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+        WriteBytes(folder + "/tarvin.ini", "[Scenario]\r\nDefault=scen\r\n");
         g_now = 1000;
         SetClockForTests([] { return g_now; });
         CGeneral* general = CGeneral::GetInstance();
@@ -59,9 +64,17 @@ protected:
         m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
         m_form = m_frame->GetActiveView();
         CTextureManager::GetInstance()->GetTextureId("splash.bmp");
-        // The first frame starts the scenario and ends there.
-        m_form->FrameMove();
-        ASSERT_NE(CSceneManager::GetInstance()->GetSceneKind(), 0);
+        // The first frames start the model loader and then the scenario, whose first stage
+        // loads on its own thread.
+        CSceneManager* scenes = CSceneManager::GetInstance();
+        for (int i = 0; i < 50 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
+            g_now += 100;
+            m_form->FrameMove();
+            scenes->WaitForLoaders();
+            CSceneManager::ReclaimContext();
+        }
+        ASSERT_NE(scenes->GetSceneKind(), 0);
+        ASSERT_FALSE(general->IsLoaderRunning());
         m_form->SetLastFrameStart(g_now);
     }
 

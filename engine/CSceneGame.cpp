@@ -1,0 +1,212 @@
+#include "engine/CSceneGame.h"
+
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CSceneGame_Edit.h"
+#include "engine/CSceneGame_Play.h"
+#include "engine/CSceneManager.h"
+#include "engine/CSoundEffect.h"
+#include "mission/CFramedMessage.h"
+#include "mission/CMissionManager.h"
+#include "platform/d3d/D3D9.h"
+#include "platform/mfc/CArchive.h"
+#include "render/CCamera.h"
+#include "render/CTextFont.h"
+#include "ui/CHighEditManager.h"
+#include "ui/CMapEditor.h"
+#include "ui/CMenuBaseMenu.h"
+#include "ui/CMenuGameMenu.h"
+#include "ui/CMenuHighEditMapEdit.h"
+#include "ui/CMenuHighEditScenerioEdit.h"
+#include "ui/CMenuSaveMenu.h"
+
+CSceneGame::~CSceneGame()
+{
+    DeleteMenu();
+}
+
+void CSceneGame::DeleteMenu()
+{
+    delete m_pMenu;
+    m_pMenu = nullptr;
+}
+
+void CSceneGame::Release()
+{
+    CScene::Release();
+    DeleteMenu();
+}
+
+BOOL CSceneGame::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        if (!CScene::Serialize(ar))
+            return FALSE;
+        ar << m_nSubState << m_nSavedSubState << m_nReserved;
+        return TRUE;
+    }
+    Release();
+    if (!CScene::Serialize(ar))
+        return FALSE;
+    int32_t subState = 0;
+    int32_t savedSubState = 0;
+    int32_t reserved = 0;
+    ar >> subState >> savedSubState >> reserved;
+    if (ar.IsFailed())
+        return FALSE;
+    m_nSubState = subState;
+    m_nSavedSubState = savedSubState;
+    m_nReserved = reserved;
+    return TRUE;
+}
+
+void CSceneGame::OpenMenu(int kind)
+{
+    DeleteMenu();
+    switch (kind) {
+    case kMenuSave:
+        m_pMenu = new CMenuSaveMenu;
+        m_nSubState = kSaveMenu;
+        break;
+    case kMenuScenarioEdit:
+        m_pMenu = new CMenuHighEditScenerioEdit;
+        m_nSubState = kScenarioEditMenu;
+        break;
+    case kMenuMapEdit:
+        m_pMenu = new CMenuHighEditMapEdit;
+        m_nSubState = kMapEditMenu;
+        break;
+    default:
+        m_pMenu = new CMenuGameMenu;
+        m_nSubState = kGameMenu;
+        break;
+    }
+}
+
+void CSceneGame::EnableMissions(const char* name)
+{
+    CMissionManager::GetStageInstance()->SetEnabled(name, TRUE);
+    CMissionManager::GetScenarioInstance()->SetEnabled(name, TRUE);
+}
+
+void CSceneGame::ApplyMenuResult(int result)
+{
+    CSceneManager* scenes = CSceneManager::GetInstance();
+    switch (result & 0xFFFF) {
+    case 2:   // restart the stage
+        CGeneral::SetMenuApplyDelay(TRUE);
+        scenes->SetRequest(CSceneManager::RequestRestartStage, 0);
+        break;
+    case 3:   // load a game
+        CGeneral::SetMenuApplyDelay(TRUE);
+        scenes->SetRequest(CSceneManager::RequestLoadSlot, 0);
+        break;
+    case 5:   // the scenario-edit menu opens next frame
+        CCheat::GetInstance()->SetEnabled(CheatId::SCENARIOEDITMENU, TRUE);
+        CCheat::GetInstance()->SetEnabled(CheatId::OPENMENU, TRUE);
+        break;
+    case 8:   // scenario select
+        CGeneral::SetMenuApplyDelay(TRUE);
+        scenes->SetRequest(CSceneManager::RequestScenarioSelect, -1);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSceneGame::FrameMove(float step)
+{
+    UpdateStatistics(step);
+
+    CCheat* cheat = CCheat::GetInstance();
+    int finished = 0;
+    switch (m_nSubState) {
+    case kPlaying:
+        if (CSceneGame_Play::GetInstance()->FrameMove(step) != 0)
+            CSceneManager::GetInstance()->SetRequest(CSceneManager::RequestStageComplete, -1);
+        break;
+    case kGameMenu:
+    case kSaveMenu:
+    case kMapEditMenu:
+    case kScenarioEditMenu:
+        if (m_nSubState == kGameMenu || m_nSubState == kSaveMenu)
+            CFramedMessage::GetInstance()->FrameMove(step);
+        if (m_pMenu) {
+            finished = m_pMenu->Update(step);
+            ApplyMenuResult(m_pMenu->GetResult());
+        }
+        break;
+    default:
+        break;
+    }
+
+    BOOL closed = FALSE;
+    if (m_pMenu && (!m_pMenu->IsOpen() || finished != 0)) {
+        m_nSubState = m_nSavedSubState;
+        DeleteMenu();
+        EnableMissions("__menu_close");
+        closed = TRUE;
+    } else if (!m_pMenu && m_nSubState != kPlaying) {
+        // A loaded game comes back in the sub-state of the menu it was saved from, but
+        // without that menu: nothing would ever update or close it again.
+        m_nSubState = kPlaying;
+        m_nSavedSubState = kPlaying;
+        EnableMissions("__menu_close");
+        closed = TRUE;
+    }
+
+    if (!m_pMenu) {
+        BOOL open = cheat->IsEnabled(CheatId::OPENMENU);
+        if (!closed && cheat->IsEnabled(CheatId::MENUENABLE) && IsActionPressed(ActionSlot::MENU))
+            open = TRUE;
+        cheat->SetEnabled(CheatId::OPENMENU, FALSE);
+        if (open) {
+            if (m_nSubState == kPlaying) {
+                CSoundEffect::GetInstance()->Play2D("menu_open.wav", 0, -1);
+                m_nSavedSubState = kPlaying;
+                if (cheat->IsEnabled(CheatId::MAPEDITMENU))
+                    OpenMenu(kMenuMapEdit);
+                else if (cheat->IsEnabled(CheatId::SCENARIOEDITMENU))
+                    OpenMenu(kMenuScenarioEdit);
+                else
+                    OpenMenu(kMenuGame);
+            }
+            EnableMissions("__menu_open");
+        }
+    }
+
+    CHighEditManager::GetInstance()->Update(step);
+}
+
+void CSceneGame::Render()
+{
+    CCheat* cheat = CCheat::GetInstance();
+    // The loading image of the loading screen comes with the object tree's loader.
+    if (!cheat->IsEnabled(CheatId::SCENERENDER))
+        return;
+
+    CSceneManager::GetInstance()->ApplyStageLight();
+    CTextFont::GetInstance()->RemoveAll();
+    CCamera* camera = CCamera::GetInstance();
+    camera->UpdateView();
+
+    if (CMapEditor::GetInstance()->IsEditing() && !cheat->IsEnabled(CheatId::TESTPILOT))
+        CSceneGame_Edit::GetInstance()->Render();
+    else
+        CSceneGame_Play::GetInstance()->Render();
+
+    if (IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice())
+        device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+
+    if (m_pMenu) {
+        const CDoubleVector eye = camera->GetEye();
+        const CDoubleVector lookAt = camera->GetLookAt();
+        CSceneManager::GetInstance()->ApplyMenuLight();
+        m_pMenu->Render();
+        camera->SetEye(eye);
+        camera->SetLookAt(lookAt);
+    }
+
+    CHighEditManager::GetInstance()->RenderAll();
+}

@@ -1,0 +1,501 @@
+#include "engine/CSceneManager.h"
+
+#include "engine/CCheat.h"
+#include "engine/CFrameworkTimer.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CMp3.h"
+#include "engine/CScene.h"
+#include "engine/CSceneGame.h"
+#include "engine/CSoundEffect.h"
+#include "engine/CStage.h"
+#include "engine/CStageManager.h"
+#include "engine/DataPath.h"
+#include "mission/CFramedMessage.h"
+#include "mission/CMissionManager.h"
+#include "mission/CStateManager.h"
+#include "mission/ScriptCommandFactory.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/win32/WinTypes.h"
+#include "platform/window/CAppWindow.h"
+#include "platform/window/WinWindow.h"
+#include "render/CBillboardManager.h"
+#include "render/CCamera.h"
+#include "render/CDynamicModelManager.h"
+#include "render/CImageFont.h"
+#include "render/CLightManager.h"
+#include "render/CPartsManager.h"
+#include "render/CTextFont.h"
+#include "render/CTextureManager.h"
+#include "world/CCompositeField.h"
+#include "world/CFieldLoader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSystemSaveFile = "__SystemSaveSlot.sav";
+
+// Set on the main thread when a loader was given the context, so that thread takes it back.
+bool g_contextHandedOver = false;
+
+D3DXCOLOR SwitchColor(int r, int g, int b)
+{
+    const CCheat* cheat = CCheat::GetInstance();
+    return D3DXCOLOR(static_cast<float>(cheat->GetValue(r)) * 0.01f,
+                     static_cast<float>(cheat->GetValue(g)) * 0.01f,
+                     static_cast<float>(cheat->GetValue(b)) * 0.01f, 1.0f);
+}
+
+void SetDirectionalLight(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse)
+{
+    D3DLIGHT9 light;
+    std::memset(&light, 0, sizeof(light));
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = diffuse;
+    light.Direction.x = direction.x;
+    light.Direction.y = direction.y;
+    light.Direction.z = direction.z;
+    CLightManager::GetInstance()->SetLight(0, light);
+}
+
+}  // namespace
+
+CSceneManager* CSceneManager::GetInstance()
+{
+    static CSceneManager instance;
+    return &instance;
+}
+
+CSceneManager::CSceneManager()
+{
+    CTextureManager::GetInstance()->ReleaseTextures();
+    CFieldLoader::GetInstance()->Start("splash.bmp");
+    CStageManager::GetInstance()->Load();
+    StartModelLoader();
+}
+
+CSceneManager::~CSceneManager()
+{
+    // The loaders fill what the destructors of other singletons release.
+    if (m_stageLoader.joinable())
+        m_stageLoader.join();
+    if (m_modelLoader.joinable())
+        m_modelLoader.join();
+    DeleteScene();
+}
+
+void CSceneManager::SetRequest(int code, int argument)
+{
+    m_nRequestCode = code;
+    if (argument != -1)
+        m_nRequestArgument = argument;
+}
+
+void CSceneManager::ProcessRequest()
+{
+    const int code = m_nRequestCode;
+    // Cleared first: starting a stage may post again, and that request must survive.
+    m_nRequestCode = RequestNone;
+    switch (code) {
+    case RequestStartScenario:
+        StartScenario();
+        break;
+    case RequestRestartStage:
+        StartStageByName("");
+        break;
+    case RequestLoadSlot: {
+        CString name;
+        name.Format("__SaveSlot%02d.sav", m_nRequestArgument);
+        StartStageByName(name);
+        break;
+    }
+    case RequestScenarioSelect:
+        // There is no scenario chooser: the world is reset and the scenario starts again,
+        // so the program never sits without a scene.
+        ChangeScene(SceneEmpty);
+        StartScenario();
+        break;
+    case RequestStageComplete:
+        StageComplete();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSceneManager::StageComplete()
+{
+    if (m_nSceneKind != SceneGame) {
+        m_nRequestArgument = 0;
+        StartStageByName("");
+        return;
+    }
+    // A test play from the map editor keeps running.
+    if (CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT))
+        return;
+    const int rows = CStageManager::GetInstance()->GetStageCount();
+    if (m_nOccurrence == rows - 1) {
+        StartScenario();
+        return;
+    }
+    // Content moves on by changing the stage key before it completes the stage; the
+    // first row of that key is started.
+    ++m_nOccurrence;
+    m_nRequestArgument = m_nOccurrence;
+    StartStageByName("");
+}
+
+void CSceneManager::OpenMenu(int kind)
+{
+    if (m_pScene != nullptr)
+        m_pScene->OpenMenu(kind);
+}
+
+void CSceneManager::SetScene(int kind)
+{
+    DeleteScene();
+    if (kind == 2 || kind == 3)
+        m_pScene = new CSceneGame;
+    m_nSceneKind = kind;
+}
+
+void CSceneManager::DeleteScene()
+{
+    delete m_pScene;
+    m_pScene = nullptr;
+}
+
+BOOL CSceneManager::ChangeScene(int kind)
+{
+    ResetWorld();
+    SetScene(kind);
+    // The load time is not a frame step.
+    CFrameworkTimer::GetInstance()->Reset();
+    // Kinds without a scene object (scenario select) have nothing to initialise.
+    if (m_pScene != nullptr)
+        m_pScene->Init();
+    return TRUE;
+}
+
+void CSceneManager::ResetWorld()
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->ResetStageSwitches();
+
+    CTextureManager* textures = CTextureManager::GetInstance();
+    textures->RemoveAll();
+    textures->LoadMultiTextures();
+
+    CLightManager::GetInstance()->Reset();
+    // The entities are removed here once the entity registry holds any.
+    CCompositeField::GetInstance()->RemoveAll();
+
+    m_strWallpaper = "solid_white.bmp";
+
+    CBillboardManager::GetInstance()->RemoveAll();
+    CPartsManager::GetInstance()->ReleaseBuffers();
+    CDynamicModelManager::GetInstance()->ReleaseBuffers();
+
+    cheat->SetValue(CheatId::VIEWPOSITION, 0);
+    cheat->SetEnabled(CheatId::WORLDSTOP, FALSE);
+
+    CTextFont::GetInstance()->RemoveAll();
+    CImageFont::GetInstance()->Load("font_alphabeta.txt");
+
+    CMp3::GetInstance()->SetVolume(0);
+    CMp3::GetInstance()->Stop();
+
+    cheat->SetEnabled(CheatId::MUTELIVINGSOUND, FALSE);
+    cheat->SetEnabled(CheatId::MUTEOBJECTSOUND, FALSE);
+
+    CInput::GetInstance()->Flush();
+    CCamera::GetInstance()->Reset();
+    CFramedMessage::GetInstance()->Reset();
+
+    ResetPlayState();
+}
+
+void CSceneManager::ResetPlayState()
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::MANUALCAMERA, FALSE);
+    cheat->SetEnabled(CheatId::WORLDSTOP, FALSE);
+    if (m_pScene != nullptr)
+        m_pScene->SetPassedTime(0.0f);
+    m_strReserved.Empty();
+}
+
+void CSceneManager::StartScenario()
+{
+    m_strStageKey = CStageManager::GetInstance()->GetStartStageKey();
+    m_nRequestArgument = 0;
+    StartStageByName("");
+}
+
+void CSceneManager::StartStageByName(const char* saveFile)
+{
+    m_nOccurrence = 0;
+    CStage* stage = CStageManager::GetInstance()->FindStage(m_strStageKey, 0);
+    if (stage == nullptr) {
+        CString line;
+        line.Format("CSceneManager : no stage \"%s\"", m_strStageKey.GetString());
+        CGeneral::GetInstance()->AddMessage(line);
+        return;
+    }
+    CGeneral::GetInstance()->SetMapFolder(stage->GetFolder());
+
+    CTextureManager* textures = CTextureManager::GetInstance();
+    textures->RemoveAll();
+    textures->LoadMultiTextures();
+    CSoundEffect::GetInstance()->ReleaseAll();
+
+    ChangeScene(SceneGame);
+    stage->SetSaveFile(saveFile ? saveFile : "");
+    StartStage(stage);
+}
+
+BOOL CSceneManager::HandContextOver()
+{
+    CAppWindow* window = CAppWindow::GetInstance();
+    if (window == nullptr || !window->IsContextOwner())
+        return FALSE;
+    if (!window->ReleaseContext())
+        return FALSE;
+    g_contextHandedOver = true;
+    return TRUE;
+}
+
+BOOL CSceneManager::StartStage(const CStage* stage)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    if (stage != nullptr)
+        CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
+    general->SetStageLoaderRunning(TRUE);
+    // The previous loader has cleared its flag; only its thread object is left.
+    if (m_stageLoader.joinable())
+        m_stageLoader.join();
+    // living.txt is reloaded here once the living definitions exist.
+    CTextureManager::GetInstance()->SetTexture(CFieldLoader::GetInstance()->GetImageName());
+
+    // The thread owns a copy of the row: the table may change once the flag is clear.
+    CStage* copy = stage ? new CStage(*stage) : nullptr;
+    const BOOL handed = HandContextOver();
+    m_stageLoader = std::thread(&CSceneManager::StageLoaderThread, this, copy, handed);
+    return TRUE;
+}
+
+void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
+{
+    m_stageLoaderId = std::this_thread::get_id();
+    CGeneral* general = CGeneral::GetInstance();
+    while (general->IsModelLoaderRunning())
+        Sleep(100);
+
+    CAppWindow* window = hasContext ? CAppWindow::GetInstance() : nullptr;
+    if (window != nullptr && !window->AcquireContext())
+        window = nullptr;
+    if (window != nullptr)
+        CFieldLoader::GetInstance()->Draw();
+
+    if (stage != nullptr) {
+        // The object definitions and the map join here once the world loads them; until
+        // then a stage is its missions.
+        CMissionManager* stageMissions = CMissionManager::GetStageInstance();
+        stageMissions->Clear();
+        stageMissions->Load(ResolveRootDataPath(stage->GetMissionMap()));
+        CMissionManager* scenarioMissions = CMissionManager::GetScenarioInstance();
+        scenarioMissions->Clear();
+        scenarioMissions->Load(ResolveRootDataPath(stage->GetMissionScenario()));
+
+        if (m_pScene != nullptr)
+            m_pScene->Init();
+        CFrameworkTimer::GetInstance()->Reset();
+
+        CStateManager::GetInstance()->RemoveAll();
+        const CString saveFile = stage->GetSaveFile();
+        if (saveFile.IsEmpty()) {
+            LoadGame(kSystemSaveFile);
+            ExecuteEventLine("<Mission>, \"[Enable]\", \"__startup\", TRUE");
+        } else {
+            LoadGame(saveFile);
+        }
+    }
+    delete stage;
+
+    if (window != nullptr)
+        window->ReleaseContext();
+    // Last: the main thread may use everything the moment the flag is clear.
+    general->SetStageLoaderRunning(FALSE);
+}
+
+BOOL CSceneManager::StartModelLoader()
+{
+    CGeneral::GetInstance()->SetModelLoaderRunning(TRUE);
+    if (m_modelLoader.joinable())
+        m_modelLoader.join();
+    // The model list is empty until the model registry exists: nothing is drawn, so the
+    // context stays with the main thread.
+    m_modelLoader = std::thread(&CSceneManager::ModelLoaderThread, this, FALSE);
+    return TRUE;
+}
+
+void CSceneManager::ModelLoaderThread(BOOL hasContext)
+{
+    CAppWindow* window = hasContext ? CAppWindow::GetInstance() : nullptr;
+    if (window != nullptr && !window->AcquireContext())
+        window = nullptr;
+    // The model list is empty until the model registry exists.
+    if (window != nullptr)
+        window->ReleaseContext();
+    CGeneral::GetInstance()->SetModelLoaderRunning(FALSE);
+}
+
+BOOL CSceneManager::ReclaimContext()
+{
+    if (CGeneral::GetInstance()->IsLoaderRunning())
+        return FALSE;
+    if (g_contextHandedOver) {
+        CAppWindow* window = CAppWindow::GetInstance();
+        if (window == nullptr || window->AcquireContext())
+            g_contextHandedOver = false;
+    }
+    return TRUE;
+}
+
+BOOL CSceneManager::EndLoaders()
+{
+    if (!ReclaimContext())
+        return FALSE;
+    if (m_stageLoader.joinable())
+        m_stageLoader.join();
+    if (m_modelLoader.joinable())
+        m_modelLoader.join();
+    return TRUE;
+}
+
+void CSceneManager::WaitForLoaders()
+{
+    while (!EndLoaders())
+        Sleep(1);
+}
+
+void CSceneManager::ApplyStageLight()
+{
+    SetDirectionalLight(GetStageLightDirection(), GetStageLightColor());
+}
+
+void CSceneManager::ApplyMenuLight()
+{
+    D3DXVECTOR3 direction(0.5f, -2.0f, 1.0f);
+    D3DXVec3Normalize(&direction, &direction);
+    SetDirectionalLight(direction, D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+BOOL CSceneManager::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<int32_t>(m_nRequestCode) << static_cast<int32_t>(m_nRequestArgument)
+           << static_cast<int32_t>(m_nSceneKind) << static_cast<int32_t>(m_nOccurrence);
+        ar << m_strStageKey << m_strWallpaper;
+        ar << static_cast<uint32_t>(m_pScene != nullptr ? 1 : 0);
+        if (m_pScene != nullptr)
+            m_pScene->Serialize(ar);
+        ar << m_strMapFile << m_strReserved;
+        return !ar.IsFailed();
+    }
+
+    // Read into locals first: a short record leaves the manager and its scene as they were.
+    int32_t code = 0, argument = 0, kind = 0, occurrence = 0;
+    CString stageKey, wallpaper, mapFile, reserved;
+    uint32_t hasScene = 0;
+    ar >> code >> argument >> kind >> occurrence;
+    ar >> stageKey >> wallpaper;
+    ar >> hasScene;
+    CScene* scene = nullptr;
+    if (!ar.IsFailed() && hasScene == 1) {
+        // Made as SetScene makes it, without Init; a kind without a scene object has none.
+        if (kind == 2 || kind == 3)
+            scene = new CSceneGame;
+        if (scene == nullptr || !scene->Serialize(ar)) {
+            delete scene;
+            return FALSE;
+        }
+    }
+    ar >> mapFile >> reserved;
+    if (ar.IsFailed() || hasScene > 1) {
+        delete scene;
+        return FALSE;
+    }
+    DeleteScene();
+    m_pScene = scene;
+    m_nRequestCode = code;
+    m_nRequestArgument = argument;
+    m_nSceneKind = kind;
+    m_nOccurrence = occurrence;
+    m_strStageKey = stageKey;
+    m_strWallpaper = wallpaper;
+    m_strMapFile = mapFile;
+    m_strReserved = reserved;
+    return TRUE;
+}
+
+BOOL CSceneManager::SaveGame(const char* name, BOOL /*systemOnly*/)
+{
+    CString line;
+    line.Format("SaveGame : %s (saved games are not available)", name ? name : "");
+    CGeneral::GetInstance()->AddMessage(line);
+    return FALSE;
+}
+
+BOOL CSceneManager::LoadGame(const char* name)
+{
+    CString line;
+    line.Format("LoadGame : %s (saved games are not available)", name ? name : "");
+    CGeneral::GetInstance()->AddMessage(line);
+    return FALSE;
+}
+
+D3DXVECTOR3 GetStageLightDirection()
+{
+    const CCheat* cheat = CCheat::GetInstance();
+    D3DXVECTOR3 direction(static_cast<float>(cheat->GetValue(CheatId::STAGEDIRLIGHTX)) * 0.01f,
+                          static_cast<float>(cheat->GetValue(CheatId::STAGEDIRLIGHTY)) * 0.01f,
+                          static_cast<float>(cheat->GetValue(CheatId::STAGEDIRLIGHTZ)) * 0.01f);
+    D3DXVec3Normalize(&direction, &direction);
+    return direction;
+}
+
+void SetStageLightDirection(const D3DXVECTOR3& direction)
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetValue(CheatId::STAGEDIRLIGHTX, static_cast<int>(direction.x * 100.0f));
+    cheat->SetValue(CheatId::STAGEDIRLIGHTY, static_cast<int>(direction.y * 100.0f));
+    cheat->SetValue(CheatId::STAGEDIRLIGHTZ, static_cast<int>(direction.z * 100.0f));
+}
+
+D3DXCOLOR GetStageLightColor()
+{
+    return SwitchColor(CheatId::STAGEDIRLIGHTR, CheatId::STAGEDIRLIGHTG, CheatId::STAGEDIRLIGHTB);
+}
+
+D3DXCOLOR GetStageDiffuseColor()
+{
+    return SwitchColor(CheatId::STAGEDIFFUSER, CheatId::STAGEDIFFUSEG, CheatId::STAGEDIFFUSEB);
+}
+
+D3DXCOLOR GetStageAmbientColor()
+{
+    return SwitchColor(CheatId::STAGEAMBIENTR, CheatId::STAGEAMBIENTG, CheatId::STAGEAMBIENTB);
+}
+
+D3DXCOLOR GetStageFogColor()
+{
+    return SwitchColor(CheatId::STAGEFOGR, CheatId::STAGEFOGG, CheatId::STAGEFOGB);
+}
+
+float GetGravity()
+{
+    return static_cast<float>(CCheat::GetInstance()->GetValue(CheatId::GRAVITYFACTOR)) * 0.01f *
+           -30.0f;
+}
