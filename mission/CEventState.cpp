@@ -72,20 +72,20 @@ BOOL CEventState::FormatInt(const char* format, int value, CString& out)
         if (converted)
             return FALSE;  // a second conversion
 
-        std::string spec = "%";
+        std::string conversionText = "%";
         ++p;
         while (IsFlag(*p))
-            spec += *p++;
+            conversionText += *p++;
         int width = 0;
         while (*p >= '0' && *p <= '9') {
             width = width * 10 + (*p - '0');
             if (width > FormatLimit)
                 return FALSE;  // could never fit
-            spec += *p++;
+            conversionText += *p++;
         }
         if (!IsConversion(*p))
             return FALSE;  // precision, "*", length modifiers, other conversions, a lone "%"
-        spec += *p;
+        conversionText += *p;
         const char conversion = *p++;
 
         char piece[FormatLimit + 1];
@@ -93,9 +93,9 @@ BOOL CEventState::FormatInt(const char* format, int value, CString& out)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
         if (conversion == 'd' || conversion == 'i')
-            written = std::snprintf(piece, sizeof(piece), spec.c_str(), value);
+            written = std::snprintf(piece, sizeof(piece), conversionText.c_str(), value);
         else
-            written = std::snprintf(piece, sizeof(piece), spec.c_str(), static_cast<unsigned>(value));
+            written = std::snprintf(piece, sizeof(piece), conversionText.c_str(), static_cast<unsigned>(value));
 #pragma GCC diagnostic pop
         if (written < 0 || written >= static_cast<int>(sizeof(piece)))
             return FALSE;

@@ -185,24 +185,24 @@ void CDialog::CreateControls()
     m_self.text = t->caption.c_str();
     m_self.rect = RECT{0, 0, t->width, t->height};
     m_resizable = t->resizable;
-    for (const CDialogTemplate::Control& spec : t->controls) {
+    for (const CDialogTemplate::Control& control : t->controls) {
         Control c;
         c.item = std::make_unique<CDialogItem>();
         CDialogItem& item = *c.item;
-        item.kind = spec.kind;
-        item.id = spec.id;
-        item.style = spec.style;
-        item.enabled = (spec.style & WS_DISABLED) == 0;
-        item.rect = RECT{spec.x, spec.y, spec.x + spec.width, spec.y + spec.height};
-        switch (spec.kind) {
+        item.kind = control.kind;
+        item.id = control.id;
+        item.style = control.style;
+        item.enabled = (control.style & WS_DISABLED) == 0;
+        item.rect = RECT{control.x, control.y, control.x + control.width, control.y + control.height};
+        switch (control.kind) {
         case DialogControlKind::PushButton:
         case DialogControlKind::CheckBox:
             c.handle = std::make_unique<CButton>();
-            item.text = spec.text.c_str();
+            item.text = control.text.c_str();
             break;
         case DialogControlKind::Edit:
             c.handle = std::make_unique<CEdit>();
-            item.text = spec.text.c_str();
+            item.text = control.text.c_str();
             break;
         case DialogControlKind::ComboBox:
             c.handle = std::make_unique<CComboBox>();
@@ -213,14 +213,14 @@ void CDialog::CreateControls()
         case DialogControlKind::Static:
         case DialogControlKind::GroupBox:
             c.handle = std::make_unique<CStatic>();
-            item.text = spec.text.c_str();
+            item.text = control.text.c_str();
             break;
         }
-        c.handle->Attach(this, spec.id);
+        c.handle->Attach(this, control.id);
         m_controls.push_back(std::move(c));
-        if (spec.kind == DialogControlKind::ComboBox) {
+        if (control.kind == DialogControlKind::ComboBox) {
             auto* combo = static_cast<CComboBox*>(m_controls.back().handle.get());
-            for (const std::string& e : spec.entries)
+            for (const std::string& e : control.entries)
                 combo->AddString(e.c_str());
         }
     }
