@@ -59,6 +59,19 @@ public:
         return 0;
     }
 
+    // Hands the visible objects and entities to the render groups; none yet.
+    void Render() {}
+    // Debug drawing of the volumes and of the function areas of the visible objects.
+    void RenderCollisions() {}
+    void RenderFunctionAreas() {}
+    // Appends the active objects whose function area touches the box from `minCorner` to
+    // `maxCorner` (world units) to `outObjects` (may be null); TRUE when any matched.
+    BOOL CollectAreaHits(const CDoubleVector& /*minCorner*/, const CDoubleVector& /*maxCorner*/,
+                         std::vector<CObjParts*>* /*outObjects*/)
+    {
+        return FALSE;
+    }
+
 private:
     CCompositeField() = default;
 };

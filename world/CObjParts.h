@@ -12,4 +12,6 @@ public:
 
     // The centre of the collision volume at the current position and posture.
     CDoubleVector GetCollisionCenter() const { return CDoubleVector(); }
+    // The definition's area type (TRUE: a water area); 0 without definition.
+    int GetAreaType() const { return 0; }
 };
