@@ -1,6 +1,7 @@
 #pragma once
-// The mission event that places a new piece of furniture on the stage. Completed with
-// the placed objects; until then it places nothing and is done at once.
+// The "<Furniture>" mission event: places one new piece of furniture, with the constructor's
+// defaults and the "[VisibleType]" group of its text, among the objects of the object
+// tree's root. Each run adds one more object.
 
 #include "mission/CEvent.h"
 
@@ -8,5 +9,6 @@ class CEventFurniture : public CEvent {
 public:
     CEvent* Clone() const override;
     CString GetCategory() const override;  // "<Furniture>"
+    // Creates and adds one object; always done.
     BOOL Execute(float dt) override;
 };

@@ -29,8 +29,9 @@ public:
     // Per-frame update and drawing; nothing yet.
     void FrameMove(float /*dt*/) {}
     void Render() {}
-    // The message-record view's update; nothing yet.
+    // The message-record view's update and drawing; nothing yet.
     void FrameMoveMessageRecord(float /*dt*/) {}
+    void RenderMessageRecord() {}
 
     // Frame, text and picture visibility; ignored yet.
     void SetFrameVisible(BOOL /*frame*/, BOOL /*text*/, BOOL /*pictures*/) {}

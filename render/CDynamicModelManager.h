@@ -22,6 +22,8 @@ public:
     void RemoveAll() {}
     // Forgets the models no one used since the last call.
     void RemoveUnused() {}
+    // The dynamic-model pass; none yet.
+    void Render() {}
 
 private:
     CDynamicModelManager() = default;

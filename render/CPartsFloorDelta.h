@@ -1,6 +1,7 @@
 #pragma once
-// A right-triangle floor ("floor_delta", and "roof_delta" with the roof flag).
-// The geometry itself is not built yet: BuildGeometry leaves the vertex list empty.
+// A right-triangle floor ("floor_delta", and "roof_delta" with the roof flag): the far left
+// half of the flat floor quad, cut along P2-P4. The sides text and the diagonal flag are not
+// read.
 
 #include "render/CPartsFloor.h"
 

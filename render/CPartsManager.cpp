@@ -14,6 +14,7 @@
 #include "render/CPartsWall.h"
 #include "render/CPartsWallDelta.h"
 #include "render/CPartsWater.h"
+#include "render/PartsGrid.h"
 
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStringArray.h"
@@ -53,26 +54,31 @@ constexpr TKindEntry kKinds[] = {
     {"water_slope", EKind::Water, 0, 1},
 };
 
-// The grid pieces hold rows x columns x 6 vertices; beyond this a map name would ask for
-// gigabytes.
-constexpr int64_t kMaxGridCells = 10922;
-
 const D3DXVECTOR3 kFirstVector(0.0f, 0.0f, 0.0f);
 const D3DXVECTOR3 kSecondVector(1.0f, 1.0f, 1.0f);
 
-// A grid count read from a name: the integer plus 1, or 0 when that is no usable count.
+// A grid count read from a name: the integer plus 1.
 int64_t GridCount(const CString& field)
 {
     return static_cast<int64_t>(ParseInt(field)) + 1;
 }
 
-bool IsGridValid(int64_t rows, int64_t columns)
+// Counts below 1, which would wrap through 16 bits into a huge grid, and grids of more cells
+// than a piece holds become an empty grid, reported once with the piece's name.
+void LimitGridCounts(const char* name, int64_t* rows, int64_t* columns)
 {
-    return rows >= 1 && columns >= 1 && rows * columns <= kMaxGridCells;
+    if (IsGridSizeValid(*rows, *columns)) {
+        return;
+    }
+    CString message;
+    message.Format("Invalid Data : %s", name);
+    CGeneral::GetInstance()->AddMessage(message);
+    *rows = 0;
+    *columns = 0;
 }
 
 template <class TGrid>
-std::unique_ptr<TGrid> MakeGridPiece(const char* entry)
+std::unique_ptr<TGrid> MakeGridPiece(const char* name, const char* entry)
 {
     CStringArray fields;
     const int count = SplitFields(CString(entry), fields, "_", TRUE);
@@ -89,9 +95,7 @@ std::unique_ptr<TGrid> MakeGridPiece(const char* entry)
         second = ParseFloat(fields[4]);
         third = ParseFloat(fields[5]);
     }
-    if (!IsGridValid(rows, columns)) {
-        return nullptr;
-    }
+    LimitGridCounts(name, &rows, &columns);
     auto parts = std::make_unique<TGrid>();
     parts->SetRows(static_cast<WORD>(rows));
     parts->SetColumns(static_cast<WORD>(columns));
@@ -280,10 +284,7 @@ WORD CPartsManager::CreateRink(const char* name, const char* entry)
     if (!HasRoom()) {
         return kNoParts;
     }
-    std::unique_ptr<CPartsRink> parts = MakeGridPiece<CPartsRink>(entry);
-    if (!parts) {
-        return kNoParts;
-    }
+    std::unique_ptr<CPartsRink> parts = MakeGridPiece<CPartsRink>(name, entry);
     parts->Setup(name, {}, kFirstVector, kSecondVector);
     return Append(std::move(parts));
 }
@@ -293,10 +294,7 @@ WORD CPartsManager::CreateMirror(const char* name, const char* entry)
     if (!HasRoom()) {
         return kNoParts;
     }
-    std::unique_ptr<CPartsMirror> parts = MakeGridPiece<CPartsMirror>(entry);
-    if (!parts) {
-        return kNoParts;
-    }
+    std::unique_ptr<CPartsMirror> parts = MakeGridPiece<CPartsMirror>(name, entry);
     parts->Setup(name, {}, kFirstVector, kSecondVector);
     return Append(std::move(parts));
 }
@@ -408,10 +406,7 @@ WORD CPartsManager::CreateWater(const char* name, const char* params, int32_t sl
         scrollU = ParseFloat(fields[4]);
         scrollV = ParseFloat(fields[5]);
     }
-    // A negative or huge count would wrap through 16 bits into a grid of billions of cells.
-    if (!IsGridValid(rows, columns)) {
-        return kNoParts;
-    }
+    LimitGridCounts(name, &rows, &columns);
     auto parts = std::make_unique<CPartsWater>();
     parts->SetSlope(slope);
     parts->SetRows(static_cast<WORD>(rows));

@@ -65,8 +65,9 @@ public:
                       const D3DXVECTOR3& first, const D3DXVECTOR3& second);
     // Rink and mirror pieces of the model list; `entry` is the model-list text
     // "!rink_a_b_c_d_e" (or "!mirror_...") giving rows a + 1, columns b + 1 and three values;
-    // other field counts give 1, 1, 1.0, 0.0, 1.0. Answers the id (kNoParts for a grid
-    // count below 1 or a grid too large).
+    // other field counts give 1, 1, 1.0, 0.0, 1.0. A count below 1 or a grid of more than
+    // 10922 cells gives a piece with an empty grid and the message "Invalid Data : name".
+    // Answers the id.
     WORD CreateRink(const char* name, const char* entry);
     WORD CreateMirror(const char* name, const char* entry);
 
@@ -81,7 +82,8 @@ public:
     WORD CreateSlant(const char* name, const char* params);
     WORD CreateMountain(const char* name, const char* params, int32_t roof);
     // Water parameters: rows, columns, amplitude, speed, scroll u, scroll v joined by "_";
-    // with fewer than six fields the defaults 1, 1, 1.0, 1.0, 0.0, 1.0.
+    // with fewer than six fields the defaults 1, 1, 1.0, 1.0, 0.0, 1.0. Counts are limited as
+    // for CreateRink.
     WORD CreateWater(const char* name, const char* params, int32_t slope);
 
     // Every piece's FrameMove, in id order.

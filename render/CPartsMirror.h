@@ -2,7 +2,6 @@
 // A shiny floor grid ("!mirror_" entries of the model list) whose texture shifts with the
 // camera's viewing direction so that it seems to reflect a distant picture. Its Setup builds
 // nothing; FrameMove rebuilds it every frame.
-// The grid itself is not built yet: BuildGeometry leaves the vertex list empty.
 
 #include "render/CParts.h"
 
@@ -14,7 +13,9 @@ public:
     // Name, type 5, buffer released, the two vectors stored; builds nothing. Answers 0.
     int Setup(const char* name, const std::vector<GRADIENTVERTEX>& vertices,
               const D3DXVECTOR3& first, const D3DXVECTOR3& second) override;
-    // Empties the vertex list (no grid yet).
+    // The grid at the current game clock; three quarters of the texture, shifted along u as
+    // the camera turns and along v as it looks up or down. Rows or columns of 0, or more cells
+    // than a piece holds, build nothing.
     void BuildGeometry() override;
     // Rebuilds the grid and its buffer; the animation follows the game clock, not the step.
     void FrameMove(float timeStep) override;

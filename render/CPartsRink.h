@@ -1,7 +1,6 @@
 #pragma once
 // A rink grid ("!rink_" entries of the model list) whose texture shifts with the camera's
 // viewing direction, less as the camera looks straight down. Rebuilt every frame.
-// The grid itself is not built yet: BuildGeometry leaves the vertex list empty.
 
 #include "render/CParts.h"
 
@@ -13,7 +12,9 @@ public:
     // Name, type 5, then the grid built and the buffer made. Answers 0.
     int Setup(const char* name, const std::vector<GRADIENTVERTEX>& vertices,
               const D3DXVECTOR3& first, const D3DXVECTOR3& second) override;
-    // Empties the vertex list (no grid yet).
+    // The grid at the current game clock; half the texture, shifted towards the camera's
+    // heading, the less the steeper the camera looks. Rows or columns of 0, or more cells than
+    // a piece holds, build nothing.
     void BuildGeometry() override;
     // Rebuilds the grid and its buffer; the animation follows the game clock, not the step.
     void FrameMove(float timeStep) override;

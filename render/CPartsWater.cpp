@@ -1,5 +1,8 @@
 #include "render/CPartsWater.h"
 
+#include "engine/CGeneral.h"
+#include "render/PartsGrid.h"
+
 #include "platform/mfc/CArchive.h"
 
 CPartsWater::CPartsWater() = default;
@@ -48,6 +51,31 @@ BOOL CPartsWater::Serialize(CArchive& ar)
 void CPartsWater::BuildGeometry()
 {
     m_vertices.clear();
+    const int rows = m_wRows;
+    const int columns = m_wColumns;
+    // Counts that no piece name can give (a damaged saved game) build nothing rather than a
+    // grid of billions of vertices.
+    if (!IsGridSizeValid(rows, columns)) {
+        return;
+    }
+    const float clock = CGeneral::GetInstance()->GetGameClock();
+    std::vector<GRADIENTVERTEX> points;
+    BuildGridPoints(points, rows, columns, GetGridWaveWeight(clock, m_fSpeed));
+    const float shiftU = clock * m_fScrollU;
+    const float shiftV = clock * m_fScrollV;
+    size_t index = 0;
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c <= columns; ++c) {
+            GRADIENTVERTEX& p = points[index++];
+            p.y *= m_fAmplitude;
+            if (m_nSlope) {
+                p.y += p.z;
+            }
+            p.tu = static_cast<float>(c) / static_cast<float>(columns) + shiftU;
+            p.tv = 1.0f - (static_cast<float>(r) / static_cast<float>(rows) + shiftV);
+        }
+    }
+    BuildGridTriangles(m_vertices, points, rows, columns);
 }
 
 void CPartsWater::FrameMove(float)

@@ -2,7 +2,6 @@
 // A water surface ("water_floor", and "water_slope" rising along z): a grid of cells bobbing
 // with the game clock while its texture scrolls. Unlike the other kinds it keeps its
 // parameters in saved games (type name "water").
-// The grid itself is not built yet: BuildGeometry leaves the vertex list empty.
 
 #include "render/CParts.h"
 
@@ -17,9 +16,11 @@ public:
               const D3DXVECTOR3& first, const D3DXVECTOR3& second) override;
     // The base record, then slope flag, rows, columns, amplitude, speed, scroll u, scroll v.
     BOOL Serialize(CArchive& ar) override;
-    // Empties the vertex list (no grid yet).
+    // The grid at the current game clock: heights times the amplitude (plus the point's z on a
+    // slope), the texture laid once over the piece and shifted by clock x scroll. Rows or
+    // columns of 0, or more cells than a piece holds, build nothing.
     void BuildGeometry() override;
-    // Rebuilds the grid and its buffer every frame.
+    // Rebuilds the grid and its buffer; the animation follows the game clock, not the step.
     void FrameMove(float timeStep) override;
 
     int32_t GetSlope() const { return m_nSlope; }

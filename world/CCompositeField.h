@@ -1,15 +1,37 @@
 #pragma once
-// The object tree of a stage. Completed by the world subsystem; until then it holds none.
+// The object tree of a stage: every placed object and every entity, filed in a tree of
+// boxes. Each node is an axis-aligned box (world units, from the origin to origin + size)
+// with at most two children, the lower and the upper half after a split. Objects are filed
+// once when a map loads (a median split) and re-filed when they move; entities are re-filed
+// every frame. The root is the process-wide instance.
+//
+// The tree answers the queries of the world: find by name, collect by box or function
+// area, update the entities and run the objects near the camera, the swept collision tests
+// of movers and the camera (in collision units, world units x 4096), attacks, and the
+// registration of the visible objects for drawing. It reads and writes the stage map file
+// and is part of a saved game.
+//
+// Walks: while the root runs the objects' frames or the entities' updates, a map load, an
+// emptying of the tree or the deletion of an object is not done at once but at the end of
+// that walk, so that nothing the walk still holds disappears under it.
 
 #include "engine/CDoubleVector.h"
+#include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
+#include "world/CField.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <list>
 #include <vector>
 
+class CArchive;
 class CEntity;
 class CObjParts;
+class CRoomLight;
+class CStdioFile;
 
-class CCompositeField {
+class CCompositeField : public CField {
 public:
     static CCompositeField* GetInstance()
     {
@@ -17,61 +39,217 @@ public:
         return &instance;
     }
 
-    virtual ~CCompositeField() = default;
+    ~CCompositeField() override;
     CCompositeField(const CCompositeField&) = delete;
     CCompositeField& operator=(const CCompositeField&) = delete;
 
-    // Removes every placed object.
-    void RemoveAll() {}
+    // Origin, size, the reserved value, each child behind a presence flag, the six
+    // counters, then the objects (loaded as furniture). Entities are not part of it. A load
+    // that runs short answers FALSE and leaves the node empty.
+    BOOL Serialize(CArchive& ar) override;
 
-    // The placed objects within `distance` of the camera eye run their function scripts
-    // with the time step; none yet.
-    void FrameMoveObjects(const CDoubleVector& /*eye*/, float /*distance*/, float /*step*/) {}
+    // --- The box and the counters.
 
-    // The first placed object of that instance name, or none.
-    CObjParts* FindObject(const char* /*name*/) const { return nullptr; }
+    const CDoubleVector& GetSize() const { return m_vecSize; }
+    // Sets both, then RemoveAll.
+    void ResetBounds(const CDoubleVector& origin, const CDoubleVector& size);
+    // The camera sees part of the node's box.
+    BOOL IsVisible() const;
+    CCompositeField* GetFirstChild() const { return m_pFirst; }
+    CCompositeField* GetSecondChild() const { return m_pSecond; }
+    const std::vector<CObjParts*>& GetObjects() const { return m_objects; }
+    const std::list<CEntity*>& GetEntities() const { return m_entities; }
 
-    // Sweeps a box (minimum corner, size and move in 1/4096 units) through the objects
-    // (flag 0x20) and the entities of the mask. A camera query passes objects marked for the
-    // camera. Answers the face bits of the nearest contact or the entity hit, 0 for none; with
-    // no hit the allowed move is the whole move and the normal (0, 0, 1).
-    BYTE Collide(BOOL /*cameraQuery*/, const char* /*excludedName*/, const CDoubleVector& /*position*/,
-                 const CDoubleVector& /*size*/, const CDoubleVector& move, CDoubleVector* outMove,
-                 CDoubleVector* outNormal, double* /*outGroundHeight*/, DWORD /*flags*/,
-                 std::vector<CObjParts*>* /*outObjects*/, CEntity** /*outEntity*/, int /*force*/,
-                 double /*stepHeight*/)
-    {
-        if (outMove)
-            *outMove = move;
-        if (outNormal)
-            *outNormal = CDoubleVector(0.0, 0.0, 1.0);
-        return 0;
-    }
+    // Statistics, counted on the root: nodes drawn, objects drawn, entities updated and
+    // three more kept for the saved game; the node and object visits of collision queries
+    // are counted apart (not saved).
+    enum Counter : int { kNodesDrawn = 0, kObjectsDrawn, kEntitiesUpdated, kCounterCount = 6 };
+    int32_t GetCounter(int which) const;
+    void ClearCounters();
+    size_t GetQueryNodeVisits() const { return m_nQueryNodes; }
+    size_t GetQueryObjectVisits() const { return m_nQueryObjects; }
+    void ClearQueryVisits();
 
-    // The object half of Collide over this node and its subtree: face bits of the nearest
-    // contact, 0 for none (the outs are then left alone).
-    BYTE CollideObjects(const CDoubleVector& /*position*/, const CDoubleVector& /*size*/,
-                        const CDoubleVector& /*move*/, CDoubleVector* /*outMove*/,
-                        CDoubleVector* /*outNormal*/, double* /*outGroundHeight*/,
-                        const char* /*excludedName*/, std::vector<CObjParts*>* /*outObjects*/,
-                        BOOL /*cameraQuery*/, int /*force*/, double /*stepHeight*/)
-    {
-        return 0;
-    }
+    // --- Objects.
 
-    // Hands the visible objects and entities to the render groups; none yet.
-    void Render() {}
-    // Debug drawing of the volumes and of the function areas of the visible objects.
-    void RenderCollisions() {}
-    void RenderFunctionAreas() {}
+    // Deletes the children (with everything they hold), this node's objects and spare
+    // objects, and unfiles this node's entities. On the root while a walk runs, the whole
+    // emptying waits for the end of the walk.
+    void RemoveAll();
+    // Appends an object (created with new) to this node; the tree owns it from then on.
+    void AddObject(CObjParts* object);
+    // Files this node's own objects again with a median split (objects held by children are
+    // deleted with the children).
+    void Rebuild();
+    // Files `objects` in this node and below (see the source for the split); `child` is
+    // set for the children a split makes, whose box then shrinks to their objects.
+    void BuildTree(const std::vector<CObjParts*>& objects, BOOL child);
+    // Inserts after equal values, keeping the list ascending.
+    static void InsertSorted(std::vector<double>& list, double value);
+
+    // The first child's subtree, the second's, then this node's objects in order.
+    void CollectAllObjects(std::vector<CObjParts*>& out) const;
+    // Removes and deletes the object's entry (the first found: children first, then this
+    // node from the last entry). While the root is walked the deletion waits for the end of
+    // the walk, and the object no longer runs its frame meanwhile.
+    void DeleteObject(CObjParts* object);
+    // The object of that instance name: this node's objects from the last to the first,
+    // then the first child's subtree, then the second's; null when none.
+    CObjParts* FindObject(const char* name) const;
+    // Every object of that instance name: this node's objects from the last to the first,
+    // then the children. An empty name takes every object whose name begins "__".
+    void CollectObjectsByName(const char* name, std::vector<CObjParts*>& out) const;
+    // The objects whose model is no piece of the piece manager (piece id 0xFFFF): this
+    // node's first, then the children.
+    void CollectModelObjects(std::vector<CObjParts*>& out) const;
+    // Children first, then every object with a definition name: Reset, UpdateTransform.
+    void ResetAllObjects();
+    // Clears the editor-hidden flag of every object of the subtree.
+    void ShowAllObjects();
+
+    // Re-files every object of the subtree (children first): an object sinks into the
+    // deepest node that holds it, or goes to the root when it has left this node's box.
+    void RelocateAllObjects();
+    // Takes the object out of this subtree and files it again: 0 when it was not there;
+    // 1 when it was placed in this subtree (arrange-by-area objects only); 2 when it went
+    // to the root's own objects.
+    int RelocateObject(CObjParts* object);
+    // Takes the object out of the node that holds it without deleting it; TRUE when found.
+    BOOL DetachObject(CObjParts* object);
+    // Files the object in the deepest node of this subtree whose box holds its bounds
+    // (closed test); FALSE when this node's box does not.
+    BOOL PlaceObject(CObjParts* object);
+
+    // Objects that overlap the box (world units), children first; each contact normal is
+    // added to `outNormal` (may be null), which is normalised after each addition. `force`
+    // (may be null) as in the volumes' tests; `outObjects` may be null. TRUE when anything
+    // overlapped.
+    BOOL CollectObjectsInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner, const int* force,
+                             std::vector<CObjParts*>* outObjects, int passOn, CDoubleVector* outNormal) const;
     // Appends the active objects whose function area touches the box from `minCorner` to
     // `maxCorner` (world units) to `outObjects` (may be null); TRUE when any matched.
-    BOOL CollectAreaHits(const CDoubleVector& /*minCorner*/, const CDoubleVector& /*maxCorner*/,
-                         std::vector<CObjParts*>* /*outObjects*/)
-    {
-        return FALSE;
-    }
+    BOOL CollectAreaHits(const CDoubleVector& minCorner, const CDoubleVector& maxCorner,
+                         std::vector<CObjParts*>* outObjects) const;
+
+    // The light of what lies beneath: the object met by the shade pick-up segment from
+    // `start` (the SHADEPICKUP switches) gives its reflection light when its reflect flag is
+    // set; otherwise the light stays.
+    void PickupShade(const CDoubleVector& start, CRoomLight* light) const;
+    // The segment test of the shade pick-up (world units): the face bits of the nearest
+    // hit, with the move to it (in that object's frame) and the object; 0 for none.
+    BYTE PickupShadeNode(const CDoubleVector& start, const CDoubleVector& segment, CDoubleVector* outMove,
+                         CObjParts** outObject) const;
+
+    // --- Entities.
+
+    // Files the entity in the deepest node whose box holds its collision box (world
+    // units); null when this node's box does not.
+    CCompositeField* InsertEntity(CEntity* entity);
+    // Appends the entity to this node's own list; answers this node.
+    CCompositeField* AddEntity(CEntity* entity);
+    // TRUE when the entity was in this node's list (it is taken out).
+    BOOL RemoveEntity(CEntity* entity);
+    // Updates the active entities of the nodes that reach into the cube of `radius` around
+    // the eye (children first, each node's list from its tail), each once: Update unless
+    // frozen, then re-filed; an inactive entity nobody holds is removed from the registry.
+    void UpdateEntities(const CDoubleVector& eye, float radius, float dt);
+    // The active objects of the nodes that reach into the cube of `radius` around the eye
+    // run their frame (children first, each node's objects from the last), each once.
+    void FrameMoveObjects(const CDoubleVector& eye, float radius, float dt);
+
+    // --- Collision queries (collision units: world units x 4096).
+
+    // Sweeps a box (minimum corner, size, move) through the objects (flag 0x20) and the
+    // entities of the mask. A camera query passes objects marked for the camera. Answers
+    // the face bits of the nearest contact or the entity hit, 0 for none; with no hit the
+    // allowed move is the whole move and the normal (0, 0, 1), and the ground height is left
+    // as it was. Allowed moves shorter than 0.512 become 0. "No ground" is a huge value
+    // (test with IsHugeValue).
+    BYTE Collide(BOOL cameraQuery, const char* excludedName, const CDoubleVector& position,
+                 const CDoubleVector& size, const CDoubleVector& move, CDoubleVector* outMove,
+                 CDoubleVector* outNormal, double* outGroundHeight, DWORD flags,
+                 std::vector<CObjParts*>* outObjects, CEntity** outEntity, int force, double stepHeight);
+    // The object half of Collide over this node and its subtree: face bits of the nearest
+    // contact, 0 for none (the outs are then left alone).
+    BYTE CollideObjects(const CDoubleVector& position, const CDoubleVector& size, const CDoubleVector& move,
+                        CDoubleVector* outMove, CDoubleVector* outNormal, double* outGroundHeight,
+                        const char* excludedName, std::vector<CObjParts*>* outObjects, BOOL cameraQuery,
+                        int force, double stepHeight);
+    // The entity half over this node and its subtree: every entity hit goes to the list
+    // (children's first); TRUE on a hit, with the nearest one's move and normal (left alone
+    // otherwise). `outText` gets the hit entity's material name.
+    BOOL CollideEntities(const CDoubleVector& position, const CDoubleVector& size, const CDoubleVector& move,
+                         DWORD mask, CDoubleVector* outMove, CDoubleVector* outNormal, const char* excludedName,
+                         std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts);
+    // Hands an attack (kind text and power) to every active, solid entity of the mask
+    // but the attacker in the nodes that reach into the cube of `radius` around `centre`
+    // (world units); each entity decides by its own box.
+    void AttackEntitiesInRange(const char* kind, float power, const CDoubleVector& centre, double radius,
+                               DWORD mask, const CEntity* attacker);
+    // TRUE when the box whose bottom face is centred on base + offset (extending half the
+    // size each way on x and z and the full size upwards) holds nothing but what it touches.
+    BOOL IsSpaceFree(const CDoubleVector& base, const CDoubleVector& offset, const CDoubleVector& size,
+                     const char* excludedName);
+
+    // --- Drawing and the stage map file.
+
+    // Hands the visible objects to the render groups, each to exactly one, then lets the
+    // node's entities register theirs.
+    void Render();
+    // Debug drawing of the volumes and of the function areas of the visible objects.
+    void RenderCollisions();
+    void RenderFunctionAreas();
+
+    // Empties the tree to a 1024-unit root, loads the map file (a full path) with progress,
+    // files its objects and remembers the path as the current map file. While the root is
+    // walked, the load waits for the end of the walk. A file that cannot be opened leaves
+    // the tree empty.
+    void LoadObjectFile(const char* path);
+    // One furniture object for every non-blank line, appended to the root; then Rebuild.
+    void LoadObject(CStdioFile& file);
+    // The subtree's objects, one map line each: children before the node's own objects;
+    // "@" names and objects without definition name are left out.
+    void SaveObject(CStdioFile& file) const;
 
 private:
     CCompositeField() = default;
+
+    // The root's walk bracket: the outermost end runs what was put off.
+    void BeginWalk();
+    void EndWalk();
+    BOOL IsWalking() const;
+    void RemoveAllNow();
+    void DeleteObjectNow(CObjParts* object);
+    void LoadObjectFileNow(const char* path);
+    BOOL IsDeletePending(const CObjParts* object) const;
+
+    // Closed overlap of this node's box (scaled) with the box from lo to hi.
+    BOOL Touches(const CDoubleVector& lo, const CDoubleVector& hi, double scale = 1.0) const;
+    // Closed containment of the box from lo to hi in this node's box.
+    BOOL Holds(const CDoubleVector& lo, const CDoubleVector& hi) const;
+    void CollectEntitiesToUpdate(const CDoubleVector& eye, float radius, std::vector<CEntity*>& out) const;
+    void CollectObjectsToRun(const CDoubleVector& eye, float radius, std::vector<CObjParts*>& out) const;
+    void CollectEntities(std::vector<CEntity*>& out) const;
+    void SerializeCounters(CArchive& ar);
+    void RegisterObjects();
+    template <class Draw>
+    void RenderVolumes(const Draw& draw) const;
+
+    CDoubleVector m_vecSize{1.0, 1.0, 1.0};
+    int32_t m_nReserved = 0;
+    CCompositeField* m_pFirst = nullptr;
+    CCompositeField* m_pSecond = nullptr;
+    int32_t m_nCounter[kCounterCount] = {};
+    std::vector<CObjParts*> m_objects;
+    std::list<CEntity*> m_entities;
+    std::vector<CObjParts*> m_spareObjects;
+
+    // Root only: the walk depth and what waits for its end.
+    int m_nWalkDepth = 0;
+    BOOL m_bPendingRemoveAll = FALSE;
+    BOOL m_bPendingLoad = FALSE;
+    CString m_strPendingLoad;
+    std::vector<CObjParts*> m_pendingDeletes;
+    size_t m_nQueryNodes = 0;
+    size_t m_nQueryObjects = 0;
 };

@@ -1,17 +1,296 @@
 #pragma once
-// A placed object of the map. Completed by the world subsystem; until then it has no volume.
+// One placed object of a stage map: an instance name, a reference to an object definition
+// by name, a stored and a current position, a posture, materials, drawing flags, two
+// lights, a glow ("backlight") and the world matrix with which its model is drawn. Its
+// one-line text form is a line of the stage map; its record is part of saved games.
+//
+// Every value of a map line except the two names of "[Profile]" is read through the
+// mission state store, so that a value may name a state variable; "()" in a value stands
+// for the object's own instance name.
+//
+// Concrete objects are CFurniture (world/CFurniture.h), through CObjPartsFunctional, which
+// runs the function scripts of the definition.
 
 #include "engine/CDoubleVector.h"
+#include "engine/CIdentify.h"
+#include "entity/TPartsNode.h"
+#include "platform/d3dx/D3DXCOLOR.h"
+#include "platform/d3dx/D3DXMATRIX.h"
+#include "platform/d3dx/D3DXVECTOR3.h"
+#include "platform/mfc/CString.h"
+#include "platform/mfc/CStringArray.h"
+#include "platform/win32/WinTypes.h"
+#include "render/CRoomLight.h"
+#include "world/CBacklightParameter.h"
+
+class CArchive;
+class CCollision;
+class CObjPartsDefine;
 
 class CObjParts {
 public:
-    CObjParts() = default;
-    virtual ~CObjParts() = default;
+    // The texture of the glow billboard after a Reset.
+    static constexpr const char* kDefaultBacklightTexture = "flash003.dds";
+
+    CObjParts();
+    virtual ~CObjParts();
     CObjParts(const CObjParts&) = delete;
     CObjParts& operator=(const CObjParts&) = delete;
 
-    // The centre of the collision volume at the current position and posture.
-    CDoubleVector GetCollisionCenter() const { return CDoubleVector(); }
+    // --- Virtual operations, in slot order.
+
+    // Copies every field, the instance name included.
+    virtual void CopyFrom(const CObjParts& other);
+    // The saved-game record. A load that runs short answers FALSE (the object is then
+    // partly loaded and should be dropped by the caller).
+    virtual BOOL Serialize(CArchive& ar);
+    // The stage map line; empty when the definition name is empty.
+    virtual CString ToString() const;
+    // Back to the stored state: position, texture, glow, alpha, rotations and switches.
+    // The editor-hidden flag and the glow's spin angle stay.
+    virtual void Reset();
+    // Reads the keywords of a stage map line from `start`; answers the index reached.
+    virtual int Parse(int start, const CStringArray& tokens);
+    // Nothing here.
+    virtual void FrameMove(float dt);
+    // The volume's ray test at the current position and posture y; 0 without definition
+    // or with the collision switch off and no force (force may be null: no force).
+    virtual BYTE HitTestRay(const CDoubleVector& moverPosition, const CDoubleVector& moverSize,
+                            const CDoubleVector& move, CDoubleVector* outContact,
+                            CDoubleVector* outNormal, const int* force) const;
+    // Starts a function script of the definition: nothing here.
+    virtual void CallFunction(const char* name, const char* caller);
+    virtual BOOL HasFunction(const char* name) const;        // FALSE here
+    virtual BOOL IsFunctionRunning() const;                  // FALSE here
+    virtual CString GetCurrentFunctionName() const;          // empty here
+    virtual BOOL IsMoving() const;                           // FALSE here
+    // Stored and current position := the position; UpdateTransform.
+    virtual void SetPosition(const CDoubleVector& position);
+
+    // --- Map line reading.
+
+    // "()" becomes the instance name; in any other token every "()" becomes "(name)".
+    CString ExpandOwnName(const char* token) const;
+    // The expanded token through the mission state store as a text, number or boolean.
+    CString ReadString(const char* token) const;
+    float ReadFloat(const char* token) const;
+    BOOL ReadBool(const char* token) const;
+
+    // The record line is split at ";" and "," (quotes group), parsed from its start, then
+    // Reset and UpdateTransform.
+    void LoadFromLine();
+    const CString& GetRecordLine() const { return m_strRecordLine; }
+    void SetRecordLine(const char* line) { m_strRecordLine = line; }
+
+    // --- Names and definition.
+
+    const CString& GetName() const { return m_strName; }
+    void SetName(const char* name) { m_strName = name; }
+    const CString& GetDefineName() const { return m_define.GetName(); }
+    // Definition name := name; its cached id := -1.
+    void SetDefineName(const char* name);
+    CIdentify& GetDefineIdentify() { return m_define; }
+    const CIdentify& GetDefineIdentify() const { return m_define; }
+    // The definition through the definition manager (the id is cached); may be null.
+    CObjPartsDefine* GetDefine() const;
+    // The phase set by "[SetPhase]": a function call first tries "name_phase".
+    const CString& GetPhase() const { return m_strPhase; }
+    void SetPhase(const char* phase) { m_strPhase = phase; }
+
+    // --- What the definition gives, with the object's own overrides.
+
+    // The current texture when set, else the definition's, else empty.
+    CString GetTexture() const;
+    const CString& GetStoredTexture() const { return m_strStoredTexture; }
+    void SetTexture(const char* texture) { m_strTexture = texture; }
+    // The object's field material when set, else the definition's, else empty.
+    CString GetFieldMaterial() const;
+    BOOL IsClimbable() const { return m_bClimbable; }
+    // The flag, and FALSE while IsMoving answers nonzero.
+    BOOL IsPushable() const;
+    BOOL IsPullable() const;
     // The definition's area type (TRUE: a water area); 0 without definition.
-    int GetAreaType() const { return 0; }
+    int GetAreaType() const;
+    // (0, 0, 0, 1) while the ambient light takes the stage's lighting, else its colour.
+    D3DXCOLOR GetAmbientColor() const;
+    // Without definition: empty, (1, 1, 1) and (0, 0, 0).
+    CString GetModelName() const;
+    D3DXVECTOR3 GetScale() const;
+    D3DXVECTOR3 GetOffset() const;
+    // The definition's volume; null without definition.
+    CCollision* GetCollision() const;
+
+    // --- Bounds at the current position and posture y (world units). Without a volume
+    // every one of them answers the current position.
+
+    CDoubleVector GetCollisionCenter() const;
+    CDoubleVector GetCollisionMin() const;
+    CDoubleVector GetCollisionMax() const;
+    CDoubleVector GetCollisionSize() const;
+    CDoubleVector GetBoundsMin() const;
+    CDoubleVector GetBoundsMax() const;
+    CDoubleVector GetFunctionAreaSize() const;
+    // The volume's function-area test for the box; FALSE without volume.
+    BOOL IsFunctionAreaHit(const CDoubleVector& minCorner, const CDoubleVector& maxCorner) const;
+    // Whether the box overlaps the volume, with the contact normal in world orientation.
+    // 0 without volume, or with the collision switch off and no force (force may be null).
+    BOOL GetOverlapNormal(const CDoubleVector& minCorner, const CDoubleVector& maxCorner,
+                          const int* force, CDoubleVector* outNormal) const;
+    // Visible, not hidden, and (with OBJECTVIEWFRUSTUM) inside the camera's view.
+    BOOL IsInView() const;
+
+    // --- Position, posture and visible rotations.
+
+    CDoubleVector GetPosition() const { return m_vecPosition; }
+    CDoubleVector GetStoredPosition() const { return m_vecStoredPosition; }
+    // The current position alone (scripts move objects); no UpdateTransform.
+    void SetCurrentPosition(const CDoubleVector& position) { m_vecPosition = position; }
+    float GetPostureX() const { return m_fPostureX; }
+    float GetPostureY() const { return m_fPostureY; }
+    float GetPostureZ() const { return m_fPostureZ; }
+    // Posture := the wrapped angle; UpdateTransform.
+    void SetPostureX(float degrees);
+    void SetPostureY(float degrees);
+    void SetPostureZ(float degrees);
+    float GetVisibleRotateX() const { return m_fVisibleRotateX; }
+    float GetVisibleRotateY() const { return m_fVisibleRotateY; }
+    float GetVisibleRotateZ() const { return m_fVisibleRotateZ; }
+    float GetStoredVisibleRotateX() const { return m_fStoredVisibleRotateX; }
+    float GetStoredVisibleRotateY() const { return m_fStoredVisibleRotateY; }
+    float GetStoredVisibleRotateZ() const { return m_fStoredVisibleRotateZ; }
+    // Stored and current visible rotation := the wrapped angle; UpdateTransform.
+    void SetVisibleRotateX(float degrees);
+    void SetVisibleRotateY(float degrees);
+    void SetVisibleRotateZ(float degrees);
+    const CDoubleVector& GetPivotX() const { return m_vecPivotX; }
+    const CDoubleVector& GetPivotY() const { return m_vecPivotY; }
+    const CDoubleVector& GetPivotZ() const { return m_vecPivotZ; }
+    void SetPivotX(const CDoubleVector& pivot) { m_vecPivotX = pivot; }
+    void SetPivotY(const CDoubleVector& pivot) { m_vecPivotY = pivot; }
+    void SetPivotZ(const CDoubleVector& pivot) { m_vecPivotZ = pivot; }
+    // First factor of the world matrix; "[SpinComfirm]" multiplies rotations into it.
+    const D3DXMATRIX& GetBaseMatrix() const { return m_matBase; }
+    void SetBaseMatrix(const D3DXMATRIX& m) { m_matBase = m; }
+
+    // Rebuilds the render entry: model, piece id, texture, additive and draw flags and the
+    // world matrix.
+    void UpdateTransform();
+    // What the renderer receives.
+    TPartsNode& GetPartsNode() { return m_partsNode; }
+    const TPartsNode& GetPartsNode() const { return m_partsNode; }
+    WORD GetPartsId() const { return m_partsNode.wPartsId; }
+
+    // --- Switches.
+
+    BOOL IsActive() const { return m_bActive; }
+    void SetActive(BOOL active) { m_bActive = active; }
+    BOOL IsVisible() const { return m_bVisible; }
+    void SetVisible(BOOL visible) { m_bVisible = visible; }
+    BOOL IsCollisionEnabled() const { return m_bCollision; }
+    void SetCollisionEnabled(BOOL on) { m_bCollision = on; }
+    BOOL IsAreaHitCollision() const { return m_bAreaHitCollision; }
+    void SetAreaHitCollision(BOOL on) { m_bAreaHitCollision = on; }
+    BOOL IsArrangeByArea() const { return m_bArrangeByArea; }
+    void SetArrangeByArea(BOOL on) { m_bArrangeByArea = on; }
+    BOOL IsCamera() const { return m_bCamera; }
+    BOOL IsEditorHidden() const { return m_bEditorHidden; }
+    void SetEditorHidden(BOOL hidden) { m_bEditorHidden = hidden; }
+    BOOL IsHiddenByArea() const { return m_bHiddenByArea; }
+    void SetHiddenByArea(BOOL hidden) { m_bHiddenByArea = hidden; }
+
+    // --- Appearance.
+
+    BOOL IsTranslucent() const { return m_bTranslucent; }
+    void SetTranslucent(BOOL on) { m_bTranslucent = on; }
+    BOOL IsSorted() const { return m_bSorted; }
+    BOOL IsAdditive() const { return m_bAdditive; }
+    BOOL IsReflect() const { return m_bReflect; }
+    float GetAlpha() const { return m_fAlpha; }
+    void SetAlpha(float alpha) { m_fAlpha = alpha; }
+    CRoomLight& GetAmbientLight() { return m_ambientLight; }
+    const CRoomLight& GetAmbientLight() const { return m_ambientLight; }
+    CRoomLight& GetReflectLight() { return m_reflectLight; }
+    const CRoomLight& GetReflectLight() const { return m_reflectLight; }
+
+    // --- Glow.
+
+    CBacklightParameter& GetBacklight() { return m_backlight; }
+    const CBacklightParameter& GetBacklight() const { return m_backlight; }
+    // TRUE when the smaller of the size and the extent is above 0.
+    BOOL IsBacklightLit() const;
+    // Adds this frame's glow billboard at the collision centre.
+    void RenderBacklight() const;
+    // The glow size factor for the game clock: 1 + amplitude x a triangle wave of the
+    // clock with the pulse period.
+    float GetBacklightPulse(float clock) const;
+    // The billboard colour: red in the lowest byte, green in the next, blue above (each
+    // value x 255, cut to a byte).
+    DWORD GetBacklightColour() const;
+    // What the glow billboard of this frame shows.
+    struct TBacklightGlow {
+        D3DXVECTOR3 position;   // the collision centre
+        DWORD colour = 0;
+        float size = 0.0f;      // the glow size x the pulse
+        float extent = 0.0f;    // handed to the billboard as both extents
+        float angle = 0.0f;     // the spin angle
+    };
+    TBacklightGlow GetBacklightGlow(float clock) const;
+    float GetBacklightSpinAngle() const { return m_fBacklightSpinAngle; }
+    const CString& GetBacklightTexture() const { return m_strBacklightTexture; }
+
+protected:
+    // The default instance name: "__" and the local time, with a per-process counter last.
+    static CString MakeDefaultName();
+
+    CString m_strPhase;
+    D3DXMATRIX m_matBase;
+    CString m_strName;
+    mutable CIdentify m_define;            // the id caches the definition manager's index
+    BOOL m_bArrangeByArea = TRUE;
+    BOOL m_bReflect = TRUE;
+    CRoomLight m_reflectLight;
+    CDoubleVector m_vecStoredPosition;
+    CDoubleVector m_vecPosition;
+    CString m_strStoredTexture;
+    CString m_strTexture;
+    CString m_strFieldMaterial;
+    BOOL m_bClimbable = FALSE;
+    BOOL m_bPushable = FALSE;
+    BOOL m_bPullable = FALSE;
+    float m_fPostureX = 0.0f;              // degrees
+    float m_fPostureY = 0.0f;
+    float m_fPostureZ = 0.0f;
+    CDoubleVector m_vecPivotX;             // centres of the visible rotations
+    CDoubleVector m_vecPivotY;
+    CDoubleVector m_vecPivotZ;
+    BOOL m_bTranslucent = FALSE;
+    BOOL m_bSorted = FALSE;
+    CRoomLight m_ambientLight;
+    BOOL m_bAdditive = FALSE;
+    BOOL m_bCamera = FALSE;
+    CBacklightParameter m_backlight;
+    float m_fBacklightFadeTime = 0.0f;
+    float m_fBacklightFadeElapsed = 0.0f;
+    CBacklightParameter m_backlightFrom;
+    CBacklightParameter m_backlightTo;
+    float m_fBacklightPulseAmplitude = 0.25f;
+    float m_fBacklightPulsePeriod = 1.0f;
+    float m_fBacklightSpinSpeed = 0.0f;
+    float m_fBacklightSpinAngle = 0.0f;
+    CString m_strBacklightTexture = kDefaultBacklightTexture;
+    float m_fAlpha = 1.0f;
+    CString m_strRecordLine;
+    TPartsNode m_partsNode;
+    float m_fVisibleRotateX = 0.0f;        // current, degrees
+    float m_fVisibleRotateY = 0.0f;
+    float m_fVisibleRotateZ = 0.0f;
+    float m_fStoredVisibleRotateX = 0.0f;
+    float m_fStoredVisibleRotateY = 0.0f;
+    float m_fStoredVisibleRotateZ = 0.0f;
+    BOOL m_bActive = TRUE;
+    BOOL m_bVisible = TRUE;
+    BOOL m_bCollision = TRUE;
+    BOOL m_bAreaHitCollision = TRUE;
+    BOOL m_bEditorHidden = FALSE;
+    BOOL m_bHiddenByArea = FALSE;
 };

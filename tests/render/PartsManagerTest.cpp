@@ -201,7 +201,8 @@ TEST_F(PartsManagerTest, WaterParametersComeFromTheNameOrTheDefaults)
         {"water_floor/3_2", true, 1, 1, 1.0f, 1.0f, 0.0f, 1.0f},
         {"water_slope/2_3_0.5_1_0_0.25_9", true, 3, 4, 0.5f, 1.0f, 0.0f, 0.25f},   // extra fields ignored
         {"water_floor/0_0_1_1_0_1", true, 1, 1, 1.0f, 1.0f, 0.0f, 1.0f},
-        // Counts that would make an empty grid or wrap through 16 bits are refused.
+        // Counts below 1 (which would wrap through 16 bits) and grids too large for a piece
+        // give an empty grid and a message line.
         {"water_floor/-1_2_1_1_0_1", false},
         {"water_floor/2_-3_1_1_0_1", false},
         {"water_floor/65535_0_1_1_0_1", false},
@@ -210,13 +211,20 @@ TEST_F(PartsManagerTest, WaterParametersComeFromTheNameOrTheDefaults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int before = MessageCount();
         const WORD id = Parts()->GetPartsId(c.name);
-        if (!c.created) {
-            EXPECT_EQ(id, kNone);
-            continue;
-        }
         auto* water = dynamic_cast<CPartsWater*>(Parts()->GetPointerAt(id));
         ASSERT_NE(water, nullptr);
+        if (!c.created) {
+            EXPECT_EQ(water->GetRows(), 0);
+            EXPECT_EQ(water->GetColumns(), 0);
+            EXPECT_TRUE(water->GetVertices().empty());
+            ASSERT_EQ(MessageCount(), before + 1);
+            EXPECT_STREQ(CGeneral::GetInstance()->GetMessages()[before].GetString(),
+                         (std::string("Invalid Data : ") + c.name).c_str());
+            continue;
+        }
+        EXPECT_EQ(MessageCount(), before);
         EXPECT_EQ(water->GetRows(), c.rows);
         EXPECT_EQ(water->GetColumns(), c.columns);
         EXPECT_FLOAT_EQ(water->GetAmplitude(), c.amplitude);
@@ -240,18 +248,22 @@ TEST_F(PartsManagerTest, RinkAndMirrorTakeTheirGridFromAModelListSpecification)
         {"!rink_2_3_0.5_0.25", true, 1, 1, 1.0f, 0.0f, 1.0f},          // five fields
         {"!rink_2_3_0.5_0.25_2_7", true, 1, 1, 1.0f, 0.0f, 1.0f},      // seven fields
         {"!rink", true, 1, 1, 1.0f, 0.0f, 1.0f},
-        {"!rink_-5_3_1_1_1", false},
-        {"!rink_65535_65535_1_1_1", false},
+        // An empty grid, the values kept.
+        {"!rink_-5_3_1_1_1", false, 0, 0, 1.0f, 1.0f, 1.0f},
+        {"!rink_65535_65535_1_1_1", false, 0, 0, 1.0f, 1.0f, 1.0f},
     };
     for (bool mirror : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.entry) + (mirror ? " mirror" : " rink"));
             const std::string name = std::string(mirror ? "!mirror:" : "!rink:") + c.entry;
+            const int before = MessageCount();
             const WORD id = mirror ? Parts()->CreateMirror(name.c_str(), c.entry)
                                    : Parts()->CreateRink(name.c_str(), c.entry);
+            // Counts that cannot be built give an empty grid and a message line.
+            EXPECT_EQ(MessageCount(), before + (c.created ? 0 : 1));
             if (!c.created) {
-                EXPECT_EQ(id, kNone);
-                continue;
+                EXPECT_STREQ(CGeneral::GetInstance()->GetMessages()[before].GetString(),
+                             ("Invalid Data : " + name).c_str());
             }
             CParts* parts = Parts()->GetPointerAt(id);
             ASSERT_NE(parts, nullptr);

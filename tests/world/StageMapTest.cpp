@@ -1,0 +1,280 @@
+// The stage map file read into the object tree and written back, the loading progress it
+// drives, and the registration of the visible objects in the render groups.
+
+#include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
+#include "platform/mfc/CStdioFile.h"
+#include "render/CCamera.h"
+#include "render/CPartsRenderer.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+#include "tests/world/FieldTestSupport.h"
+#include "world/CCompositeField.h"
+#include "world/CFieldLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace field_test;
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+const std::string kStage = TARVIN_FIXTURES "/world/stage.map";
+
+class StageMapTest : public ::testing::Test {
+protected:
+    // The map loader tells the scene manager which map it read; built once here, as in the
+    // game (its first start shows the splash and runs the model loader).
+    static void SetUpTestSuite() { CSceneManager::GetInstance()->WaitForLoaders(); }
+
+    void SetUp() override
+    {
+        ResetWorld();
+        AddDefine("box", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+        CGeneral::GetInstance()->RemoveAllMessages();
+    }
+    void TearDown() override
+    {
+        CGeneral::GetInstance()->SetStageLoaderRunning(FALSE);
+        CGeneral::GetInstance()->SetModelLoaderRunning(FALSE);
+        ResetWorld();
+    }
+
+    std::string Save(const std::string& path)
+    {
+        CStdioFile file;
+        EXPECT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        root->SaveObject(file);
+        EXPECT_TRUE(file.Close());
+        return ReadBytes(path);
+    }
+
+    bool HasMessage(const std::string& text) const
+    {
+        const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+        for (int i = 0; i < messages.GetSize(); ++i) {
+            if (text == messages[i].GetString())
+                return true;
+        }
+        return false;
+    }
+
+    CCompositeField* root = CCompositeField::GetInstance();
+};
+
+// The instance names of a map text, line by line.
+std::vector<std::string> NamesOf(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t open = line.find('"');
+        names.push_back(line.substr(open + 1, line.find('"', open + 1) - open - 1));
+    }
+    return names;
+}
+
+TEST_F(StageMapTest, LoadSaveLoadSaveGivesTheSameText)
+{
+    CGeneral::GetInstance()->SetStageLoaderRunning(TRUE);
+    root->LoadObjectFile(kStage.c_str());
+    CGeneral::GetInstance()->SetStageLoaderRunning(FALSE);
+
+    // Blank lines are no objects; the rest are filed by the split at x = 3.6.
+    EXPECT_EQ("{@temp,e|{a,床}|{c,d}}", Describe(root));
+    EXPECT_EQ(kStage, std::string(CSceneManager::GetInstance()->GetMapFile()));
+    // Every line was a step, blank ones too.
+    EXPECT_FLOAT_EQ(1.0f, CFieldLoader::GetInstance()->GetRatio());
+    ASSERT_NE(nullptr, root->FindObject("床"));
+    EXPECT_EQ("wood.bmp", std::string(root->FindObject("d")->GetStoredTexture()));
+
+    TempFolder folder;
+    const std::string first = Save(folder.path + "/first.map");
+    // Children's objects before their parents', no "@" object, CRLF lines.
+    EXPECT_EQ((std::vector<std::string>{"a", "床", "c", "d", "e"}), NamesOf(first));
+    EXPECT_EQ(0u, first.find("[Profile], \"a\", \"box\", [Position], "));
+    size_t lines = 0;
+    for (size_t at = first.find('\n'); at != std::string::npos; at = first.find('\n', at + 1)) {
+        EXPECT_EQ('\r', first[at - 1]);
+        ++lines;
+    }
+    EXPECT_EQ(5u, lines);
+
+    root->LoadObjectFile((folder.path + "/first.map").c_str());
+    EXPECT_EQ("{e|{a,床}|{c,d}}", Describe(root));
+    EXPECT_EQ(first, Save(folder.path + "/second.map"));
+}
+
+TEST_F(StageMapTest, AMissingMapLeavesAnEmptyTreeAndIsRemembered)
+{
+    Add("old", "box", 0, 0, 0);
+    root->LoadObjectFile("/nonexistent/folder/stage.map");
+    EXPECT_EQ("{}", Describe(root));
+    EXPECT_EQ("(0 0 0)+(1024 1024 1024)", Box(root));
+    EXPECT_EQ("/nonexistent/folder/stage.map", std::string(CSceneManager::GetInstance()->GetMapFile()));
+}
+
+TEST_F(StageMapTest, ProgressIsLeftAloneOutsideTheStageLoaderOrBesideTheModelLoader)
+{
+    CFieldLoader* loader = CFieldLoader::GetInstance();
+    loader->SetRatio(0.25f);
+    root->LoadObjectFile(kStage.c_str());
+    EXPECT_FLOAT_EQ(0.25f, loader->GetRatio());
+    EXPECT_FALSE(HasMessage("thread conflict. CCompositeField::LoadObject()"));
+
+    CGeneral::GetInstance()->SetStageLoaderRunning(TRUE);
+    CGeneral::GetInstance()->SetModelLoaderRunning(TRUE);
+    root->LoadObjectFile(kStage.c_str());
+    EXPECT_FLOAT_EQ(0.25f, loader->GetRatio());
+    EXPECT_TRUE(HasMessage("thread conflict. CCompositeField::LoadObject()"));
+    EXPECT_EQ("{@temp,e|{a,床}|{c,d}}", Describe(root));   // loaded all the same
+}
+
+// --- Drawing registration.
+
+class RenderGroupTest : public StageMapTest {
+protected:
+    void SetUp() override
+    {
+        StageMapTest::SetUp();
+        CCamera* camera = CCamera::GetInstance();
+        camera->SetEye(CDoubleVector(2, 1.5, -6));
+        camera->SetLookAt(CDoubleVector(2, 1, 2));
+        camera->UpdateView();
+        CPartsRenderer::GetInstance()->RemoveAll();
+    }
+    void TearDown() override
+    {
+        CPartsRenderer::GetInstance()->RemoveAll();
+        StageMapTest::TearDown();
+    }
+};
+
+size_t Count(const CPartsRenderer::GroupArray& groups)
+{
+    size_t n = 0;
+    for (const TPartsDesc& group : groups)
+        n += group.instances.size();
+    return n;
+}
+
+TEST_F(RenderGroupTest, EachObjectJoinsExactlyOneGroup)
+{
+    struct Row {
+        const char* what;
+        bool additive, translucent, sorted, backlight;
+        float alpha;
+        const char* group;
+    };
+    const Row rows[] = {
+        {"plain: by lighting mode", false, false, false, false, 1.0f, "mode"},
+        {"backlight lit: field opaque", false, false, false, true, 1.0f, "fieldOpaque"},
+        {"sorted", false, false, true, false, 1.0f, "sorted"},
+        {"sorted and backlight lit: sorted", false, false, true, true, 1.0f, "sorted"},
+        {"translucent", false, true, false, false, 1.0f, "translucent"},
+        {"translucent and sorted: translucent", false, true, true, true, 1.0f, "translucent"},
+        {"alpha not 1: translucent", false, false, false, false, 0.5f, "translucent"},
+        {"alpha 1 within the tolerance: by mode", false, false, false, false, 1.0001f, "mode"},
+        {"alpha not 1, sorted: translucent", false, false, true, false, 0.5f, "translucent"},
+        {"additive", true, false, false, false, 1.0f, "additive"},
+        {"additive beats everything", true, true, true, true, 0.5f, "additive"},
+    };
+    CPartsRenderer* groups = CPartsRenderer::GetInstance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        root->RemoveAll();
+        groups->RemoveAll();
+        std::string more;
+        more += row.sorted ? "[Material], \"glass.dds\", " : "[Material], \"wall.bmp\", ";
+        more += std::string("[VisibleEx], ") + (row.translucent ? "TRUE" : "FALSE") + ", TRUE, FALSE, 1, 1, 1, " +
+                (row.additive ? "TRUE" : "FALSE") + ", ";
+        CFurniture* object = Add("o", "floor/4x4", 0, 0, 0, more);
+        object->SetAlpha(row.alpha);
+        if (row.backlight)
+            object->GetBacklight() = CBacklightParameter(1.0f, 0.5f, 0.5f, 0.5f, 1.0f);
+        ASSERT_NE(TPartsNode::kNoParts, object->GetPartsId());
+
+        root->ClearCounters();
+        root->Render();
+        const size_t mode = Count(groups->GetLitFieldGroups()) + Count(groups->GetColoredFieldGroups());
+        const size_t found[] = {mode,
+                                Count(groups->GetFieldOpaqueGroups()),
+                                groups->GetSorted().size(),
+                                groups->GetTranslucent().size(),
+                                Count(groups->GetAdditiveGroups()),
+                                Count(groups->GetOpaqueGroups()) + Count(groups->GetDirectionalGroups())};
+        const char* names[] = {"mode", "fieldOpaque", "sorted", "translucent", "additive", "other"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(std::string(names[i]) == row.group ? 1u : 0u, found[i]) << names[i];
+        EXPECT_EQ(1, root->GetCounter(CCompositeField::kObjectsDrawn));
+        EXPECT_EQ(1, root->GetCounter(CCompositeField::kNodesDrawn));
+    }
+}
+
+TEST_F(RenderGroupTest, TheCopyCarriesTheSquaredEyeDistanceAndAnUnresolvedModelIsReported)
+{
+    CFurniture* piece = Add("piece", "floor/4x4", 0, 0, 0);
+    Add("model", "box", 4, 0, 0);
+    Add("hidden", "floor/4x4", 8, 0, 0)->SetVisible(FALSE);
+    root->Render();
+    const CPartsRenderer* groups = CPartsRenderer::GetInstance();
+    std::vector<TPartsNode> nodes;
+    for (const auto* list : {&groups->GetLitFieldGroups(), &groups->GetColoredFieldGroups()})
+        for (const TPartsDesc& group : *list)
+            nodes.insert(nodes.end(), group.instances.begin(), group.instances.end());
+    // The unresolved model is handed over all the same; the renderer has no piece to keep
+    // for it, so only its message shows.
+    EXPECT_TRUE(HasMessage("Invalid Data : model (box) [collision_box:]"));
+    EXPECT_FALSE(HasMessage("Invalid Data : piece (floor/4x4) [floor/4x4:]"));
+    EXPECT_EQ(2, root->GetCounter(CCompositeField::kObjectsDrawn));
+    bool seen = false;
+    for (const TPartsNode& node : nodes) {
+        if (node.wPartsId != piece->GetPartsId())
+            continue;
+        seen = true;
+        const double d = DoubleVectorDistanceSq(CCamera::GetInstance()->GetEye(), piece->GetCollisionCenter());
+        EXPECT_FLOAT_EQ(static_cast<float>(d), node.fDistance);
+    }
+    EXPECT_TRUE(seen);
+}
+
+class DrawnEntity : public TestEntity {
+public:
+    using TestEntity::TestEntity;
+    void Render() override { ++renders; }
+    int renders = 0;
+};
+
+TEST_F(RenderGroupTest, NodesOutOfViewAreSkippedWithTheirEntities)
+{
+    CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 1);
+    Add("front", "floor/4x4", 0, 0, 0);
+    Add("behind", "floor/4x4", 900, 0, 900);
+    root->Rebuild();
+    ASSERT_EQ("{|{front}|{behind}}", Describe(root));
+    DrawnEntity seen("seen", CDoubleVector(2, 2, 2));
+    DrawnEntity unseen("unseen", CDoubleVector(950, 2, 950));
+    seen.RegisterInField();
+    unseen.RegisterInField();
+    // Look away from the far corner.
+    CCamera* camera = CCamera::GetInstance();
+    camera->SetEye(CDoubleVector(100, 1.5, 100));
+    camera->SetLookAt(CDoubleVector(0, 1, 0));
+    camera->UpdateView();
+    root->ClearCounters();
+    root->Render();
+    EXPECT_EQ(1, seen.renders);
+    EXPECT_EQ(0, unseen.renders);
+    EXPECT_EQ(2, root->GetCounter(CCompositeField::kNodesDrawn));   // the root and one child
+    EXPECT_EQ(1, root->GetCounter(CCompositeField::kObjectsDrawn));
+}
+
+}  // namespace

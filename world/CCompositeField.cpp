@@ -1,0 +1,1262 @@
+#include "world/CCompositeField.h"
+
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
+#include "engine/MathUtil.h"
+#include "entity/CEntity.h"
+#include "entity/CEntityManager.h"
+#include "platform/d3dx/D3DXVECTOR3.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CStdioFile.h"
+#include "platform/window/WinWindow.h"
+#include "render/CCamera.h"
+#include "render/CPartsRenderer.h"
+#include "render/CRoomLight.h"
+#include "world/CCollision.h"
+#include "world/CFieldLoader.h"
+#include "world/CFurniture.h"
+#include "world/CObjParts.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kEpsilon = kNearlyEqualEpsilon;
+constexpr double kUnits = CCollision::kCollisionScale;
+// "No distance" and "no ground" of the collision queries.
+constexpr double kNone = DBL_MAX;
+// A ground height above this (10000 world units in collision units) counts as unset.
+constexpr double kUnsetGround = 40960000.0;
+// The shortest allowed move that Collide keeps (1/4096 of a world unit, in collision units).
+constexpr double kShortestMove = 0.000125 * kUnits;
+// Bit of Collide's flags that selects the placed objects.
+constexpr DWORD kObjectFlag = 0x20;
+// The mask of IsSpaceFree's sweeps.
+constexpr DWORD kSpaceFreeFlags = 0xA0;
+// A saved tree nested deeper than this is no tree this program wrote.
+constexpr int kMaxSavedDepth = 4096;
+
+double Axis(const CDoubleVector& v, int axis)
+{
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
+
+void SetAxis(CDoubleVector& v, int axis, double value)
+{
+    (axis == 0 ? v.x : (axis == 1 ? v.y : v.z)) = value;
+}
+
+CDoubleVector MinOf(const CDoubleVector& a, const CDoubleVector& b)
+{
+    return CDoubleVector(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+}
+
+CDoubleVector MaxOf(const CDoubleVector& a, const CDoubleVector& b)
+{
+    return CDoubleVector(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
+CDoubleVector AbsOf(const CDoubleVector& v)
+{
+    return CDoubleVector(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
+}
+
+D3DXVECTOR3 ToFloat(const CDoubleVector& v)
+{
+    return D3DXVECTOR3(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+}
+
+// A box given by its minimum corner and size, carried into the frame of an object at
+// `place` turned by `angle` degrees about the vertical axis: the size turns (made positive),
+// the centre on x and z turns about the object's position, y is only made relative.
+void ToObjectFrame(const CDoubleVector& corner, const CDoubleVector& size, const CDoubleVector& place,
+                   float angle, CDoubleVector* outCorner, CDoubleVector* outSize)
+{
+    CDoubleVector turnedSize;
+    RotateAroundY(&turnedSize, size, -angle);
+    turnedSize = AbsOf(turnedSize);
+    const CDoubleVector centre(corner.x + size.x * 0.5 - place.x, 0.0, corner.z + size.z * 0.5 - place.z);
+    CDoubleVector turnedCentre;
+    RotateAroundY(&turnedCentre, centre, -angle);
+    *outCorner = CDoubleVector(turnedCentre.x - turnedSize.x * 0.5, corner.y - place.y,
+                               turnedCentre.z - turnedSize.z * 0.5);
+    *outSize = turnedSize;
+}
+
+bool BeginsWith(const CString& text, const char* prefix)
+{
+    return text.View().substr(0, std::char_traits<char>::length(prefix)) == prefix;
+}
+
+bool IsBlank(const CString& line)
+{
+    for (char c : line.View()) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    return true;
+}
+
+bool SameName(const CString& name, const char* wanted)
+{
+    return wanted != nullptr && name == wanted;
+}
+
+}  // namespace
+
+// --- Life and the walk bracket.
+
+CCompositeField::~CCompositeField()
+{
+    RemoveAllNow();
+}
+
+BOOL CCompositeField::IsWalking() const
+{
+    return GetInstance()->m_nWalkDepth > 0;
+}
+
+void CCompositeField::BeginWalk()
+{
+    ++GetInstance()->m_nWalkDepth;
+}
+
+void CCompositeField::EndWalk()
+{
+    CCompositeField* root = GetInstance();
+    if (--root->m_nWalkDepth > 0)
+        return;
+    // What the walk put off runs now, still inside the frame; a deferred step that walks
+    // again (nothing does) would find the depth back at 0.
+    std::vector<CObjParts*> deletes;
+    deletes.swap(root->m_pendingDeletes);
+    for (CObjParts* object : deletes)
+        root->DeleteObjectNow(object);
+    if (root->m_bPendingRemoveAll) {
+        root->m_bPendingRemoveAll = FALSE;
+        root->RemoveAllNow();
+    }
+    if (root->m_bPendingLoad) {
+        root->m_bPendingLoad = FALSE;
+        const CString path = root->m_strPendingLoad;
+        root->m_strPendingLoad.Empty();
+        // The entities that were filed keep their place in the world: they are filed
+        // again in the new tree.
+        std::vector<CEntity*> entities;
+        root->CollectEntities(entities);
+        root->LoadObjectFileNow(path);
+        for (CEntity* entity : entities)
+            entity->RegisterInField();
+    }
+}
+
+BOOL CCompositeField::IsDeletePending(const CObjParts* object) const
+{
+    const std::vector<CObjParts*>& pending = GetInstance()->m_pendingDeletes;
+    return std::find(pending.begin(), pending.end(), object) != pending.end();
+}
+
+// --- Box and counters.
+
+int32_t CCompositeField::GetCounter(int which) const
+{
+    return which >= 0 && which < kCounterCount ? m_nCounter[which] : 0;
+}
+
+void CCompositeField::ClearCounters()
+{
+    std::fill(std::begin(m_nCounter), std::end(m_nCounter), 0);
+}
+
+void CCompositeField::ClearQueryVisits()
+{
+    m_nQueryNodes = 0;
+    m_nQueryObjects = 0;
+}
+
+void CCompositeField::ResetBounds(const CDoubleVector& origin, const CDoubleVector& size)
+{
+    m_vecOrigin = origin;
+    m_vecSize = size;
+    RemoveAll();
+}
+
+BOOL CCompositeField::IsVisible() const
+{
+    return CCamera::GetInstance()->IsBoxVisible(ToFloat(m_vecOrigin), ToFloat(m_vecSize));
+}
+
+BOOL CCompositeField::Touches(const CDoubleVector& lo, const CDoubleVector& hi, double scale) const
+{
+    const CDoubleVector nodeLo = m_vecOrigin * scale;
+    const CDoubleVector nodeHi = (m_vecOrigin + m_vecSize) * scale;
+    return lo.x <= nodeHi.x && hi.x >= nodeLo.x && lo.y <= nodeHi.y && hi.y >= nodeLo.y && lo.z <= nodeHi.z &&
+           hi.z >= nodeLo.z;
+}
+
+BOOL CCompositeField::Holds(const CDoubleVector& lo, const CDoubleVector& hi) const
+{
+    const CDoubleVector nodeHi = m_vecOrigin + m_vecSize;
+    return lo.x >= m_vecOrigin.x && lo.y >= m_vecOrigin.y && lo.z >= m_vecOrigin.z && hi.x <= nodeHi.x &&
+           hi.y <= nodeHi.y && hi.z <= nodeHi.z;
+}
+
+// --- Objects.
+
+void CCompositeField::RemoveAll()
+{
+    if (this == GetInstance() && IsWalking()) {
+        m_bPendingRemoveAll = TRUE;
+        return;
+    }
+    RemoveAllNow();
+}
+
+void CCompositeField::RemoveAllNow()
+{
+    delete m_pFirst;
+    m_pFirst = nullptr;
+    delete m_pSecond;
+    m_pSecond = nullptr;
+    for (CObjParts* object : m_objects)
+        delete object;
+    m_objects.clear();
+    // Unfiling takes each entity out of this very list: walk a copy.
+    const std::list<CEntity*> entities = m_entities;
+    for (CEntity* entity : entities)
+        entity->UnregisterFromField();
+    m_entities.clear();
+    for (CObjParts* object : m_spareObjects)
+        delete object;
+    m_spareObjects.clear();
+}
+
+void CCompositeField::AddObject(CObjParts* object)
+{
+    if (object != nullptr)
+        m_objects.push_back(object);
+}
+
+void CCompositeField::Rebuild()
+{
+    std::vector<CObjParts*> objects;
+    objects.swap(m_objects);
+    RemoveAllNow();
+    BuildTree(objects, FALSE);
+}
+
+void CCompositeField::InsertSorted(std::vector<double>& list, double value)
+{
+    list.insert(std::upper_bound(list.begin(), list.end(), value), value);
+}
+
+void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL child)
+{
+    const size_t limit =
+        static_cast<size_t>(std::max(1, CCheat::GetInstance()->GetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL)));
+    if (objects.size() <= limit) {
+        m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+        return;
+    }
+
+    // Every object's bounds, their union (from an empty box: the minimum starts at this
+    // node's maximum corner, the maximum at its origin) and the coordinate lists. The lists
+    // are sorted once instead of inserted into one by one: the same ascending lists.
+    std::vector<CDoubleVector> mins(objects.size());
+    std::vector<CDoubleVector> maxs(objects.size());
+    std::vector<double> coords[3];
+    for (std::vector<double>& list : coords)
+        list.reserve(objects.size() * 2);
+    CDoubleVector unionMin = m_vecOrigin + m_vecSize;
+    CDoubleVector unionMax = m_vecOrigin;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        mins[i] = objects[i]->GetBoundsMin();
+        maxs[i] = objects[i]->GetBoundsMax();
+        unionMin = MinOf(unionMin, mins[i]);
+        unionMax = MaxOf(unionMax, maxs[i]);
+        for (int axis = 0; axis < 3; ++axis) {
+            coords[axis].push_back(Axis(mins[i], axis));
+            coords[axis].push_back(Axis(maxs[i], axis));
+        }
+    }
+
+    double split[3];
+    size_t straddlers[3] = {0, 0, 0};
+    for (int axis = 0; axis < 3; ++axis) {
+        std::vector<double>& list = coords[axis];
+        std::sort(list.begin(), list.end());
+        const size_t half = list.size() / 2;
+        split[axis] = (list[half - 1] + list[half]) * 0.5;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (Axis(mins[i], axis) < split[axis] && Axis(maxs[i], axis) > split[axis])
+                ++straddlers[axis];
+        }
+    }
+    // The fewest straddlers; ties go to y over x and to z over both.
+    int axis = 2;
+    if (straddlers[0] < straddlers[1])
+        axis = straddlers[0] < straddlers[2] ? 0 : 2;
+    else
+        axis = straddlers[1] < straddlers[2] ? 1 : 2;
+    const double at = split[axis];
+
+    std::vector<CObjParts*> lower, upper, stay;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        CObjParts* object = objects[i];
+        if (object->GetDefine() == nullptr || !object->IsArrangeByArea())
+            stay.push_back(object);
+        else if (Axis(maxs[i], axis) < at + kEpsilon)
+            lower.push_back(object);
+        else if (Axis(mins[i], axis) > at - kEpsilon)
+            upper.push_back(object);
+        else
+            stay.push_back(object);
+    }
+
+    if (!lower.empty() && !upper.empty()) {
+        CCompositeField* first = new CCompositeField;
+        first->m_vecOrigin = m_vecOrigin;
+        first->m_vecSize = m_vecSize;
+        SetAxis(first->m_vecSize, axis, at - Axis(m_vecOrigin, axis));
+        m_pFirst = first;
+        first->BuildTree(lower, TRUE);
+
+        CCompositeField* second = new CCompositeField;
+        second->m_vecOrigin = m_vecOrigin;
+        second->m_vecSize = m_vecSize;
+        SetAxis(second->m_vecOrigin, axis, at);
+        SetAxis(second->m_vecSize, axis, Axis(m_vecOrigin, axis) + Axis(m_vecSize, axis) - at);
+        m_pSecond = second;
+        second->BuildTree(upper, TRUE);
+
+        m_objects.insert(m_objects.end(), stay.begin(), stay.end());
+    } else {
+        m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+    }
+
+    if (child) {
+        m_vecOrigin = unionMin;
+        m_vecSize = unionMax - unionMin;
+    }
+}
+
+void CCompositeField::CollectAllObjects(std::vector<CObjParts*>& out) const
+{
+    if (m_pFirst)
+        m_pFirst->CollectAllObjects(out);
+    if (m_pSecond)
+        m_pSecond->CollectAllObjects(out);
+    out.insert(out.end(), m_objects.begin(), m_objects.end());
+}
+
+void CCompositeField::DeleteObject(CObjParts* object)
+{
+    if (object == nullptr)
+        return;
+    if (IsWalking()) {
+        if (!IsDeletePending(object))
+            GetInstance()->m_pendingDeletes.push_back(object);
+        return;
+    }
+    DeleteObjectNow(object);
+}
+
+void CCompositeField::DeleteObjectNow(CObjParts* object)
+{
+    // One entry at most: deleting a second equal entry would delete the object twice.
+    if (DetachObject(object))
+        delete object;
+}
+
+CObjParts* CCompositeField::FindObject(const char* name) const
+{
+    for (size_t i = m_objects.size(); i-- > 0;) {
+        if (SameName(m_objects[i]->GetName(), name))
+            return m_objects[i];
+    }
+    if (m_pFirst) {
+        if (CObjParts* found = m_pFirst->FindObject(name))
+            return found;
+    }
+    if (m_pSecond)
+        return m_pSecond->FindObject(name);
+    return nullptr;
+}
+
+void CCompositeField::CollectObjectsByName(const char* name, std::vector<CObjParts*>& out) const
+{
+    const bool any = name == nullptr || name[0] == '\0';
+    for (size_t i = m_objects.size(); i-- > 0;) {
+        const CString& own = m_objects[i]->GetName();
+        if (any ? BeginsWith(own, "__") : own == name)
+            out.push_back(m_objects[i]);
+    }
+    if (m_pFirst)
+        m_pFirst->CollectObjectsByName(name, out);
+    if (m_pSecond)
+        m_pSecond->CollectObjectsByName(name, out);
+}
+
+void CCompositeField::CollectModelObjects(std::vector<CObjParts*>& out) const
+{
+    for (CObjParts* object : m_objects) {
+        if (object->GetPartsId() == TPartsNode::kNoParts)
+            out.push_back(object);
+    }
+    if (m_pFirst)
+        m_pFirst->CollectModelObjects(out);
+    if (m_pSecond)
+        m_pSecond->CollectModelObjects(out);
+}
+
+void CCompositeField::ResetAllObjects()
+{
+    if (m_pFirst)
+        m_pFirst->ResetAllObjects();
+    if (m_pSecond)
+        m_pSecond->ResetAllObjects();
+    for (CObjParts* object : m_objects) {
+        if (!object->GetDefineName().IsEmpty()) {
+            object->Reset();
+            object->UpdateTransform();
+        }
+    }
+}
+
+void CCompositeField::ShowAllObjects()
+{
+    if (m_pFirst)
+        m_pFirst->ShowAllObjects();
+    if (m_pSecond)
+        m_pSecond->ShowAllObjects();
+    for (CObjParts* object : m_objects)
+        object->SetEditorHidden(FALSE);
+}
+
+void CCompositeField::RelocateAllObjects()
+{
+    if (m_pFirst)
+        m_pFirst->RelocateAllObjects();
+    if (m_pSecond)
+        m_pSecond->RelocateAllObjects();
+    const std::vector<CObjParts*> objects = m_objects;
+    for (CObjParts* object : objects)
+        RelocateObject(object);
+}
+
+int CCompositeField::RelocateObject(CObjParts* object)
+{
+    if (!DetachObject(object))
+        return 0;
+    if (object->IsArrangeByArea() && PlaceObject(object))
+        return 1;
+    GetInstance()->AddObject(object);
+    return 2;
+}
+
+BOOL CCompositeField::DetachObject(CObjParts* object)
+{
+    for (size_t i = m_objects.size(); i-- > 0;) {
+        if (m_objects[i] == object) {
+            m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(i));
+            return TRUE;
+        }
+    }
+    if (m_pFirst && m_pFirst->DetachObject(object))
+        return TRUE;
+    return m_pSecond && m_pSecond->DetachObject(object) ? TRUE : FALSE;
+}
+
+BOOL CCompositeField::PlaceObject(CObjParts* object)
+{
+    if (!Holds(object->GetBoundsMin(), object->GetBoundsMax()))
+        return FALSE;
+    if ((m_pFirst && m_pFirst->PlaceObject(object)) || (m_pSecond && m_pSecond->PlaceObject(object)))
+        return TRUE;
+    m_objects.push_back(object);
+    return TRUE;
+}
+
+BOOL CCompositeField::CollectObjectsInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner,
+                                          const int* force, std::vector<CObjParts*>* outObjects, int passOn,
+                                          CDoubleVector* outNormal) const
+{
+    if (!Touches(minCorner, maxCorner))
+        return FALSE;
+    BOOL any = FALSE;
+    auto addNormal = [outNormal](const CDoubleVector& normal) {
+        if (outNormal) {
+            *outNormal += normal;
+            outNormal->Normalize();
+        }
+    };
+    for (const CCompositeField* child : {m_pFirst, m_pSecond}) {
+        if (!child)
+            continue;
+        CDoubleVector normal;
+        if (child->CollectObjectsInBox(minCorner, maxCorner, force, outObjects, passOn, &normal)) {
+            any = TRUE;
+            addNormal(normal);
+        }
+    }
+    for (CObjParts* object : m_objects) {
+        if (object->IsEditorHidden())
+            continue;
+        CDoubleVector normal;
+        if (object->GetOverlapNormal(minCorner, maxCorner, force, &normal)) {
+            any = TRUE;
+            if (outObjects)
+                outObjects->push_back(object);
+            addNormal(normal);
+        }
+    }
+    return any;
+}
+
+BOOL CCompositeField::CollectAreaHits(const CDoubleVector& minCorner, const CDoubleVector& maxCorner,
+                                      std::vector<CObjParts*>* outObjects) const
+{
+    if (!Touches(minCorner, maxCorner))
+        return FALSE;
+    BOOL any = FALSE;
+    if (m_pFirst && m_pFirst->CollectAreaHits(minCorner, maxCorner, outObjects))
+        any = TRUE;
+    if (m_pSecond && m_pSecond->CollectAreaHits(minCorner, maxCorner, outObjects))
+        any = TRUE;
+    for (CObjParts* object : m_objects) {
+        if (object->IsActive() && object->IsAreaHitCollision() && object->IsFunctionAreaHit(minCorner, maxCorner)) {
+            any = TRUE;
+            if (outObjects)
+                outObjects->push_back(object);
+        }
+    }
+    return any;
+}
+
+void CCompositeField::PickupShade(const CDoubleVector& start, CRoomLight* light) const
+{
+    if (light == nullptr)
+        return;
+    const CCheat* cheat = CCheat::GetInstance();
+    CDoubleVector segment(cheat->GetValue(CheatId::SHADEPICKUPX), cheat->GetValue(CheatId::SHADEPICKUPY),
+                          cheat->GetValue(CheatId::SHADEPICKUPZ));
+    segment.Normalize();
+    segment *= static_cast<double>(cheat->GetValue(CheatId::SHADEPICKUPLENGTH));
+    CDoubleVector move;
+    CObjParts* object = nullptr;
+    GetInstance()->PickupShadeNode(start, segment, &move, &object);
+    if (object == nullptr || !object->IsReflect())
+        return;
+    light->Copy(object->GetReflectLight());
+    if (object->GetAmbientLight().nStageLighting)
+        light->nStageLighting = TRUE;
+}
+
+BYTE CCompositeField::PickupShadeNode(const CDoubleVector& start, const CDoubleVector& segment,
+                                      CDoubleVector* outMove, CObjParts** outObject) const
+{
+    constexpr double probe = 0.01;
+    CDoubleVector lo = MinOf(start, start + segment);
+    CDoubleVector hi = MaxOf(start, start + segment);
+    lo.x -= probe * 0.5;
+    lo.z -= probe * 0.5;
+    hi.x += probe * 0.5;
+    hi.z += probe * 0.5;
+    hi.y += probe;
+    if (!Touches(lo, hi))
+        return 0;
+
+    double best = DoubleVectorLength(segment);
+    BYTE bits = 0;
+    for (const CCompositeField* child : {m_pFirst, m_pSecond}) {
+        if (!child)
+            continue;
+        CDoubleVector move;
+        CObjParts* object = nullptr;
+        const BYTE hit = child->PickupShadeNode(start, segment, &move, &object);
+        if (hit != 0 && DoubleVectorLength(move) < best) {
+            best = DoubleVectorLength(move);
+            bits = hit;
+            if (outMove)
+                *outMove = move;
+            if (outObject)
+                *outObject = object;
+        }
+    }
+
+    const CDoubleVector probeCorner(start.x - probe * 0.5, start.y, start.z - probe * 0.5);
+    const CDoubleVector probeSize(probe, probe, probe);
+    for (CObjParts* object : m_objects) {
+        const CCollision* volume = object->GetCollision();
+        if (!object->IsReflect() || volume == nullptr)
+            continue;
+        if (!object->IsInView() && !object->IsActive() && !object->IsCollisionEnabled() &&
+            !object->IsAreaHitCollision())
+            continue;
+        const float angle = object->GetPostureY();
+        CDoubleVector corner, size, turned;
+        ToObjectFrame(probeCorner, probeSize, object->GetPosition(), angle, &corner, &size);
+        RotateAroundY(&turned, segment, -angle);
+        CDoubleVector move, normal;
+        const BYTE hit = volume->Collide(corner * kUnits, size * kUnits, turned * kUnits, move, normal, nullptr, 1);
+        if (hit == 0)
+            continue;
+        const CDoubleVector worldMove = move / kUnits;
+        const double length = DoubleVectorLength(worldMove);
+        if (length < best + kEpsilon) {
+            best = length;
+            bits = hit;
+            if (outMove)
+                *outMove = worldMove;
+            if (outObject)
+                *outObject = object;
+        }
+    }
+    return bits;
+}
+
+// --- Entities.
+
+CCompositeField* CCompositeField::InsertEntity(CEntity* entity)
+{
+    const CDoubleVector lo = entity->GetPosition() + entity->GetBoxOffset();
+    const CDoubleVector hi = lo + entity->GetBoxSize();
+    if (!Holds(lo, hi))
+        return nullptr;
+    if (m_pFirst) {
+        if (CCompositeField* node = m_pFirst->InsertEntity(entity))
+            return node;
+    }
+    if (m_pSecond) {
+        if (CCompositeField* node = m_pSecond->InsertEntity(entity))
+            return node;
+    }
+    return AddEntity(entity);
+}
+
+CCompositeField* CCompositeField::AddEntity(CEntity* entity)
+{
+    m_entities.push_back(entity);
+    return this;
+}
+
+BOOL CCompositeField::RemoveEntity(CEntity* entity)
+{
+    const auto found = std::find(m_entities.begin(), m_entities.end(), entity);
+    if (found == m_entities.end())
+        return FALSE;
+    m_entities.erase(found);
+    return TRUE;
+}
+
+void CCompositeField::CollectEntitiesToUpdate(const CDoubleVector& eye, float radius,
+                                              std::vector<CEntity*>& out) const
+{
+    const CDoubleVector reach(radius, radius, radius);
+    if (!Touches(eye - reach, eye + reach))
+        return;
+    if (m_pFirst)
+        m_pFirst->CollectEntitiesToUpdate(eye, radius, out);
+    if (m_pSecond)
+        m_pSecond->CollectEntitiesToUpdate(eye, radius, out);
+    out.insert(out.end(), m_entities.rbegin(), m_entities.rend());
+}
+
+void CCompositeField::CollectEntities(std::vector<CEntity*>& out) const
+{
+    if (m_pFirst)
+        m_pFirst->CollectEntities(out);
+    if (m_pSecond)
+        m_pSecond->CollectEntities(out);
+    out.insert(out.end(), m_entities.begin(), m_entities.end());
+}
+
+void CCompositeField::UpdateEntities(const CDoubleVector& eye, float radius, float dt)
+{
+    // Re-filing moves entities between lists, possibly into a node not visited yet: the
+    // entities reached are listed first (children first, each list from its tail), then
+    // each is handled once.
+    std::vector<CEntity*> entities;
+    CollectEntitiesToUpdate(eye, radius, entities);
+    CCompositeField* root = GetInstance();
+    BeginWalk();
+    for (CEntity* entity : entities) {
+        if (entity->IsActive()) {
+            if (!entity->IsFrozen()) {
+                entity->Update(dt);
+                ++root->m_nCounter[kEntitiesUpdated];
+            }
+            if (entity->IsActive())
+                entity->RegisterInField();
+        } else if (entity->GetRefCount() == 0) {
+            entity->UnregisterFromField();
+            CEntityManager::GetInstance()->Remove(entity);
+        } else {
+            entity->RegisterInField();
+        }
+    }
+    EndWalk();
+}
+
+void CCompositeField::CollectObjectsToRun(const CDoubleVector& eye, float radius,
+                                          std::vector<CObjParts*>& out) const
+{
+    const CDoubleVector reach(radius, radius, radius);
+    if (!Touches(eye - reach, eye + reach))
+        return;
+    if (m_pFirst)
+        m_pFirst->CollectObjectsToRun(eye, radius, out);
+    if (m_pSecond)
+        m_pSecond->CollectObjectsToRun(eye, radius, out);
+    out.insert(out.end(), m_objects.rbegin(), m_objects.rend());
+}
+
+void CCompositeField::FrameMoveObjects(const CDoubleVector& eye, float radius, float dt)
+{
+    // Scripts move objects between nodes: the objects reached are listed first, so each
+    // runs once however it is re-filed.
+    std::vector<CObjParts*> objects;
+    CollectObjectsToRun(eye, radius, objects);
+    BeginWalk();
+    for (CObjParts* object : objects) {
+        if (object->IsActive() && !IsDeletePending(object))
+            object->FrameMove(dt);
+    }
+    EndWalk();
+}
+
+// --- Collision queries.
+
+BYTE CCompositeField::Collide(BOOL cameraQuery, const char* excludedName, const CDoubleVector& position,
+                              const CDoubleVector& size, const CDoubleVector& move, CDoubleVector* outMove,
+                              CDoubleVector* outNormal, double* outGroundHeight, DWORD flags,
+                              std::vector<CObjParts*>* outObjects, CEntity** outEntity, int force,
+                              double stepHeight)
+{
+    CDoubleVector objectMove = move;
+    CDoubleVector objectNormal(0.0, 0.0, 1.0);
+    double objectDistance = kNone;
+    double ground = kNone;
+    BYTE objectHit = 0;
+    if (flags & kObjectFlag) {
+        std::vector<CObjParts*> objects;
+        objectHit = CollideObjects(position, size, move, &objectMove, &objectNormal, &ground, excludedName, &objects,
+                                   cameraQuery, force, stepHeight);
+        if (objectHit != 0) {
+            objectDistance = DoubleVectorLength(objectMove);
+            if (outObjects)
+                outObjects->insert(outObjects->end(), objects.begin(), objects.end());
+        }
+    }
+
+    CDoubleVector entityMove = objectMove;
+    CDoubleVector entityNormal(0.0, 0.0, 1.0);
+    double entityDistance = kNone;
+    std::vector<CEntity*> entities;
+    const BOOL entityHit = CEntityManager::GetInstance()->HitTestSegment(
+        position, size, objectMove, flags, &entityMove, &entityNormal, excludedName, &entities, nullptr, FALSE);
+    if (entityHit) {
+        entityDistance = DoubleVectorLength(entityMove);
+        if (outEntity && !entities.empty())
+            *outEntity = entities.front();
+    }
+
+    if (objectHit == 0 && !entityHit) {
+        if (outMove)
+            *outMove = move;
+        if (outNormal)
+            *outNormal = CDoubleVector(0.0, 0.0, 1.0);
+        return 0;
+    }
+
+    if (DoubleVectorLength(objectMove) < kShortestMove + kEpsilon)
+        objectMove = CDoubleVector();
+    if (DoubleVectorLength(entityMove) < kShortestMove + kEpsilon)
+        entityMove = CDoubleVector();
+
+    if (objectDistance < entityDistance + kEpsilon) {
+        if (outMove)
+            *outMove = objectMove;
+        if (outNormal)
+            *outNormal = objectNormal;
+        if (outGroundHeight)
+            *outGroundHeight = ground;
+        return objectHit;
+    }
+    if (outMove)
+        *outMove = entityMove;
+    if (outNormal)
+        *outNormal = entityNormal;
+    if (outGroundHeight)
+        *outGroundHeight = kNone;
+    return static_cast<BYTE>(entityHit);
+}
+
+BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubleVector& size,
+                                     const CDoubleVector& move, CDoubleVector* outMove, CDoubleVector* outNormal,
+                                     double* outGroundHeight, const char* excludedName,
+                                     std::vector<CObjParts*>* outObjects, BOOL cameraQuery, int force,
+                                     double stepHeight)
+{
+    const CDoubleVector lo = MinOf(position, position + move);
+    const CDoubleVector hi = MaxOf(position, position + move) + size;
+    if (!Touches(lo, hi, kUnits))
+        return 0;
+    CCompositeField* root = GetInstance();
+    ++root->m_nQueryNodes;
+
+    double localGround = kNone;
+    double& ground = outGroundHeight ? *outGroundHeight : localGround;
+    double best = kNone;
+    BYTE bits = 0;
+
+    for (CCompositeField* child : {m_pFirst, m_pSecond}) {
+        if (!child)
+            continue;
+        CDoubleVector childMove = move;
+        CDoubleVector childNormal;
+        double childGround = kNone;
+        std::vector<CObjParts*> childObjects;
+        const BYTE hit = child->CollideObjects(position, size, move, &childMove, &childNormal, &childGround,
+                                               excludedName, &childObjects, cameraQuery, force, stepHeight);
+        if (hit == 0)
+            continue;
+        const double length = DoubleVectorLength(childMove);
+        if (!(length < best + kEpsilon))
+            continue;
+        if (length < best) {
+            best = length;
+            bits = hit;
+            if (outMove)
+                *outMove = childMove;
+            if (outNormal)
+                *outNormal = childNormal;
+            if (outObjects)
+                outObjects->clear();
+        }
+        if (outObjects)
+            outObjects->insert(outObjects->end(), childObjects.begin(), childObjects.end());
+        if (childGround > ground || ground > kUnsetGround)
+            ground = childGround;
+    }
+
+    for (CObjParts* object : m_objects) {
+        if (SameName(object->GetName(), excludedName))
+            continue;
+        if (cameraQuery && object->IsCamera())
+            continue;
+        if (!object->IsCollisionEnabled())
+            continue;
+        const CCollision* volume = object->GetCollision();
+        if (volume == nullptr)
+            continue;
+        ++root->m_nQueryObjects;
+
+        const float angle = object->GetPostureY();
+        const CDoubleVector place = object->GetPosition() * kUnits;
+        CDoubleVector corner, turnedSize, turnedMove;
+        ToObjectFrame(position, size, place, angle, &corner, &turnedSize);
+        RotateAroundY(&turnedMove, move, -angle);
+        CDoubleVector hitMove, hitNormal;
+        double top = kNone;
+        const BYTE hit = volume->Collide(corner, turnedSize, turnedMove, hitMove, hitNormal, &top, force);
+        if (hit == 0)
+            continue;
+        const double length = DoubleVectorLength(hitMove);
+        if (!(length < best + kEpsilon))
+            continue;
+        CDoubleVector allowed, normal;
+        RotateAroundY(&allowed, hitMove, angle);
+        RotateAroundY(&normal, hitNormal, angle);
+        if (length < best) {
+            best = length;
+            bits = hit;
+            if (outMove)
+                *outMove = allowed;
+            if (outNormal)
+                *outNormal = normal;
+            if (outObjects)
+                outObjects->clear();
+        }
+        if (!IsHugeValue(&top)) {
+            const double height = place.y + top;
+            if (height > ground || IsHugeValue(&ground))
+                ground = height;
+        }
+        // Ground above the reachable step is no ground.
+        if (allowed.y + stepHeight + position.y < ground)
+            ground = kNone;
+        if (outObjects)
+            outObjects->push_back(object);
+    }
+    return bits;
+}
+
+BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoubleVector& size,
+                                      const CDoubleVector& move, DWORD mask, CDoubleVector* outMove,
+                                      CDoubleVector* outNormal, const char* excludedName,
+                                      std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts)
+{
+    const CDoubleVector lo = MinOf(position, position + move);
+    const CDoubleVector hi = MaxOf(position, position + move) + size;
+    if (!Touches(lo, hi, kUnits))
+        return FALSE;
+
+    double best = kNone;
+    CDoubleVector bestMove, bestNormal;
+    BOOL any = FALSE;
+    for (CCompositeField* child : {m_pFirst, m_pSecond}) {
+        if (!child)
+            continue;
+        CDoubleVector childMove = move;
+        CDoubleVector childNormal;
+        if (!child->CollideEntities(position, size, move, mask, &childMove, &childNormal, excludedName, outEntities,
+                                    outText, withGhosts))
+            continue;
+        any = TRUE;
+        const double length = DoubleVectorLength(childMove);
+        if (length < best) {
+            best = length;
+            bestMove = childMove;
+            bestNormal = childNormal;
+        }
+    }
+    // A hit test may not change the list, but walk a copy all the same.
+    const std::list<CEntity*> entities = m_entities;
+    for (CEntity* entity : entities) {
+        if (entity->IsGhost() && !withGhosts)
+            continue;
+        if (SameName(entity->GetName(), excludedName))
+            continue;
+        if ((entity->GetClan() & mask) == 0)
+            continue;
+        CDoubleVector hitMove = move;
+        CDoubleVector hitNormal;
+        if (entity->HitTestSegment(position, size, move, &hitMove, &hitNormal, outText) == 0)
+            continue;
+        any = TRUE;
+        if (outEntities)
+            outEntities->push_back(entity);
+        const double length = DoubleVectorLength(hitMove);
+        if (length < best) {
+            best = length;
+            bestMove = hitMove;
+            bestNormal = hitNormal;
+        }
+    }
+    if (!any)
+        return FALSE;
+    if (outMove)
+        *outMove = bestMove;
+    if (outNormal)
+        *outNormal = bestNormal;
+    return TRUE;
+}
+
+void CCompositeField::AttackEntitiesInRange(const char* kind, float power, const CDoubleVector& centre, double radius,
+                                            DWORD mask, const CEntity* attacker)
+{
+    const CDoubleVector reach(radius, radius, radius);
+    if (!Touches(centre - reach, centre + reach))
+        return;
+    if (m_pFirst)
+        m_pFirst->AttackEntitiesInRange(kind, power, centre, radius, mask, attacker);
+    if (m_pSecond)
+        m_pSecond->AttackEntitiesInRange(kind, power, centre, radius, mask, attacker);
+    const std::list<CEntity*> entities = m_entities;
+    for (CEntity* entity : entities) {
+        if (entity == attacker || !entity->IsActive() || entity->IsGhost() || (entity->GetClan() & mask) == 0)
+            continue;
+        entity->ApplyAttack(kind, power, centre, radius);
+    }
+}
+
+BOOL CCompositeField::IsSpaceFree(const CDoubleVector& base, const CDoubleVector& offset, const CDoubleVector& size,
+                                  const char* excludedName)
+{
+    const CDoubleVector bottom = base + offset;
+    const double minX = bottom.x - size.x * 0.5;
+    const double maxX = bottom.x + size.x * 0.5;
+    const double minZ = bottom.z - size.z * 0.5;
+    const double maxZ = bottom.z + size.z * 0.5;
+    const double minY = bottom.y;
+    const double maxY = bottom.y + size.y;
+    struct Sweep {
+        CDoubleVector corner;
+        CDoubleVector face;
+        CDoubleVector move;
+    };
+    const Sweep sweeps[] = {
+        {{minX, maxY, minZ}, {size.x, 0.0, size.z}, {0.0, -size.y, 0.0}},
+        {{minX, minY, minZ}, {size.x, 0.0, size.z}, {0.0, size.y, 0.0}},
+        {{minX, minY, minZ}, {size.x, size.y, 0.0}, {0.0, 0.0, size.z}},
+        {{minX, minY, maxZ}, {size.x, size.y, 0.0}, {0.0, 0.0, -size.z}},
+        {{minX, minY, minZ}, {0.0, size.y, size.z}, {size.x, 0.0, 0.0}},
+        {{maxX, minY, minZ}, {0.0, size.y, size.z}, {-size.x, 0.0, 0.0}},
+    };
+    for (const Sweep& sweep : sweeps) {
+        CDoubleVector allowed = sweep.move;
+        const BYTE hit = Collide(FALSE, excludedName, sweep.corner, sweep.face, sweep.move, &allowed, nullptr,
+                                 nullptr, kSpaceFreeFlags, nullptr, nullptr, 0, 0.0);
+        if (hit != 0 && DoubleVectorLength(sweep.move) - DoubleVectorLength(allowed) >= kEpsilon)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// --- Drawing.
+
+void CCompositeField::RegisterObjects()
+{
+    CCompositeField* root = GetInstance();
+    CPartsRenderer* groups = CPartsRenderer::GetInstance();
+    const CDoubleVector eye = CCamera::GetInstance()->GetEye();
+    for (CObjParts* object : m_objects) {
+        if (!object->IsInView())
+            continue;
+        ++root->m_nCounter[kObjectsDrawn];
+        TPartsNode node = object->GetPartsNode();
+        node.fDistance = static_cast<float>(DoubleVectorDistanceSq(eye, object->GetCollisionCenter()));
+        const CRoomLight* light = &object->GetAmbientLight();
+        const float alpha = object->GetAlpha();
+        const D3DXCOLOR colour = object->GetAmbientColor();
+        if (object->IsAdditive())
+            groups->AddAdditive(node, alpha, light, colour);
+        else if (std::fabs(alpha - 1.0) >= kEpsilon)
+            groups->AddTranslucent(node, alpha, light, colour);
+        else if (object->IsTranslucent())
+            groups->AddTranslucent(node, alpha, light, colour);
+        else if (object->IsSorted())
+            groups->AddSorted(node, alpha, light, colour);
+        else if (object->IsBacklightLit())
+            groups->AddFieldOpaque(node, alpha, light, colour);
+        else
+            groups->AddByLightingMode(node, alpha, light, colour);
+
+        if (node.wPartsId == TPartsNode::kNoParts) {
+            CString message;
+            message.Format("Invalid Data : %s (%s) [%s]", object->GetName().GetString(),
+                           object->GetDefineName().GetString(), object->GetModelName().GetString());
+            CGeneral::GetInstance()->AddMessage(message);
+        }
+    }
+}
+
+void CCompositeField::Render()
+{
+    if (!IsVisible())
+        return;
+    if (m_pFirst)
+        m_pFirst->Render();
+    if (m_pSecond)
+        m_pSecond->Render();
+    ++GetInstance()->m_nCounter[kNodesDrawn];
+    RegisterObjects();
+    for (CEntity* entity : m_entities)
+        entity->Render();
+}
+
+template <class Draw>
+void CCompositeField::RenderVolumes(const Draw& draw) const
+{
+    if (m_pFirst)
+        m_pFirst->RenderVolumes(draw);
+    if (m_pSecond)
+        m_pSecond->RenderVolumes(draw);
+    for (const CObjParts* object : m_objects) {
+        const CCollision* volume = object->GetCollision();
+        if (volume != nullptr && object->IsInView())
+            draw(*volume, *object);
+    }
+}
+
+void CCompositeField::RenderCollisions()
+{
+    RenderVolumes([](const CCollision& volume, const CObjParts& object) {
+        volume.RenderVolume(object.GetPosition(), CDoubleVector(), object.GetPostureY());
+    });
+}
+
+void CCompositeField::RenderFunctionAreas()
+{
+    RenderVolumes([](const CCollision& volume, const CObjParts& object) {
+        volume.RenderFunctionArea(object.GetPosition(), CDoubleVector(), object.GetPostureY());
+    });
+}
+
+// --- The stage map file.
+
+void CCompositeField::LoadObjectFile(const char* path)
+{
+    CCompositeField* root = GetInstance();
+    if (IsWalking()) {
+        root->m_bPendingLoad = TRUE;
+        root->m_strPendingLoad = path;
+        return;
+    }
+    root->LoadObjectFileNow(path);
+}
+
+void CCompositeField::LoadObjectFileNow(const char* path)
+{
+    CCompositeField* root = GetInstance();
+    root->RemoveAllNow();
+    root->ResetBounds(CDoubleVector(0.0, 0.0, 0.0), CDoubleVector(1024.0, 1024.0, 1024.0));
+
+    CStdioFile counting;
+    if (path != nullptr && path[0] != '\0' && counting.Open(path, CFile::modeRead)) {
+        int lines = 0;
+        CString line;
+        while (counting.ReadString(line)) {
+            if (lines < INT32_MAX)
+                ++lines;
+        }
+        counting.Close();
+        CFieldLoader::GetInstance()->SetTotal(lines);
+
+        CStdioFile file;
+        if (file.Open(path, CFile::modeRead)) {
+            root->LoadObject(file);
+            file.Close();
+        }
+    }
+    CSceneManager::GetInstance()->SetMapFile(path);
+}
+
+void CCompositeField::LoadObject(CStdioFile& file)
+{
+    CCompositeField* root = GetInstance();
+    CGeneral* general = CGeneral::GetInstance();
+    CFieldLoader* loader = CFieldLoader::GetInstance();
+    BOOL progress = general->IsStageLoaderRunning();
+    if (progress && general->IsModelLoaderRunning()) {
+        // port: a message line and the log instead of a modal box on a worker thread.
+        static const char kConflict[] = "thread conflict. CCompositeField::LoadObject()";
+        std::fprintf(stderr, "%s\n", kConflict);
+        general->AddMessage(kConflict);
+        progress = FALSE;
+    }
+
+    DWORD lastDraw = 0;
+    bool drawn = false;
+    CString line;
+    while (file.ReadString(line)) {
+        if (progress) {
+            loader->Step(1);
+            const DWORD now = timeGetTime();
+            if (!drawn || now - lastDraw > 100) {
+                loader->Draw();
+                lastDraw = now;
+                drawn = true;
+            }
+        }
+        // A blank line is no object (it still counts as a step, so the bar reaches its end).
+        if (IsBlank(line))
+            continue;
+        CFurniture* object = new CFurniture;
+        object->SetRecordLine(line);
+        object->LoadFromLine();
+        root->AddObject(object);
+    }
+    if (progress)
+        loader->Draw();
+    root->Rebuild();
+}
+
+void CCompositeField::SaveObject(CStdioFile& file) const
+{
+    if (m_pFirst)
+        m_pFirst->SaveObject(file);
+    if (m_pSecond)
+        m_pSecond->SaveObject(file);
+    for (const CObjParts* object : m_objects) {
+        if (BeginsWith(object->GetName(), "@"))
+            continue;
+        CString text = object->ToString();
+        if (text.IsEmpty())
+            continue;
+        text += "\n";
+        file.WriteString(text);
+    }
+}
+
+// --- Saved games.
+
+void CCompositeField::SerializeCounters(CArchive& ar)
+{
+    for (int32_t& counter : m_nCounter) {
+        if (ar.IsStoring())
+            ar << counter;
+        else
+            ar >> counter;
+    }
+}
+
+namespace {
+thread_local int g_serializeDepth = 0;
+}
+
+BOOL CCompositeField::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        CField::Serialize(ar);
+        ar << m_vecSize.x << m_vecSize.y << m_vecSize.z << m_nReserved;
+        for (CCompositeField* child : {m_pFirst, m_pSecond}) {
+            ar << static_cast<int32_t>(child ? 1 : 0);
+            if (child)
+                child->Serialize(ar);
+        }
+        SerializeCounters(ar);
+        ar << static_cast<uint32_t>(m_objects.size());
+        for (CObjParts* object : m_objects)
+            object->Serialize(ar);
+        return TRUE;
+    }
+
+    RemoveAllNow();
+    if (g_serializeDepth >= kMaxSavedDepth)
+        return FALSE;
+    struct Depth {
+        Depth() { ++g_serializeDepth; }
+        ~Depth() { --g_serializeDepth; }
+    } depth;
+
+    BOOL ok = CField::Serialize(ar);
+    ar >> m_vecSize.x >> m_vecSize.y >> m_vecSize.z >> m_nReserved;
+    for (CCompositeField** slot : {&m_pFirst, &m_pSecond}) {
+        int32_t present = 0;
+        ar >> present;
+        if (!ok || ar.IsFailed())
+            break;
+        if (present != 0) {
+            *slot = new CCompositeField;
+            if (!(*slot)->Serialize(ar))
+                ok = FALSE;
+        }
+    }
+    SerializeCounters(ar);
+    uint32_t count = 0;
+    // Each object record takes well over 4 bytes.
+    if (ok && !ar.IsFailed() && ar.ReadCount(count, 4)) {
+        for (uint32_t i = 0; i < count; ++i) {
+            CFurniture* object = new CFurniture;
+            if (!object->Serialize(ar) || ar.IsFailed()) {
+                delete object;
+                ok = FALSE;
+                break;
+            }
+            m_objects.push_back(object);
+        }
+    } else {
+        ok = FALSE;
+    }
+    if (!ok || ar.IsFailed()) {
+        RemoveAllNow();
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,25 @@
+#include "world/CObjFunction.h"
+
+#include "engine/DataLine.h"
+
+void CObjFunction::CopyFrom(const CObjFunction& other)
+{
+    if (&other == this) {
+        return;
+    }
+    m_name = other.m_name;
+    m_arguments.RemoveAll();
+    m_arguments.Append(other.m_arguments);
+}
+
+CString CObjFunction::ToString() const
+{
+    CString text("[Function], ");
+    text += m_name;
+    text += ", ";
+    for (int i = 0; i < m_arguments.GetSize(); ++i) {
+        text += QuoteString(m_arguments[i]);
+        text += ", ";
+    }
+    return text;
+}
