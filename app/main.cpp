@@ -7,12 +7,25 @@
 //                                     is written to <file> the same way (to look at the game
 //                                     without a screen);
 //   TARVIN_CLOSE_AFTER_FRAMES=<n>     a window close event is sent after n frames;
-//   TARVIN_EXIT_REPORT=<file>         "frames=<n> width=<w> height=<h>" of the last frame is
-//                                     written to <file> when the program ends.
+//   TARVIN_CLOSE_DURING_LOAD=1        the first stage load sends a window close from the loader
+//                                     thread and holds the load until the main thread has
+//                                     refused it (5 s at most);
+//   TARVIN_EXIT_REPORT=<file>         written to <file> when the program ends:
+//                                       frames=<n> width=<w> height=<h>     (of the last frame)
+//                                       main_thread=<id> stage_loader_thread=<id or none>
+//                                       refused_closes=<n>                  (closes refused
+//                                                                           during loads)
+//                                       state "<key>" "<value>"             (the mission state
+//                                                                           store, key order)
+//                                       switch <name> <enabled 0/1> <value> (every developer
+//                                                                           switch, table order)
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
+#include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
+#include "mission/CStateManager.h"
 #include "platform/d3d/DeviceExtras.h"
 
 #include <charconv>
@@ -20,7 +33,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,6 +76,56 @@ bool ParseScreenshotRequest(const char* text, int& frame, std::string& path)
     return true;
 }
 
+std::string ThreadIdText(std::thread::id id)
+{
+    if (id == std::thread::id()) {
+        return "none";
+    }
+    std::ostringstream text;
+    text << id;
+    return text.str();
+}
+
+// Posts a window close from the stage loader thread and waits until the main thread, which
+// keeps pumping events during the load, has refused it.
+void CloseDuringLoad()
+{
+    static bool done = false;
+    CAppFrameWnd* frame = CApp::GetInstance() != nullptr ? CApp::GetInstance()->GetMainWnd() : nullptr;
+    if (done || frame == nullptr) {
+        return;
+    }
+    done = true;
+    const int refused = frame->GetRefusedCloseCount();
+    frame->GetWindow().PostClose();
+    for (int waited = 0; waited < 5000 && frame->GetRefusedCloseCount() == refused; ++waited) {
+        Sleep(1);
+    }
+}
+
+void WriteExitReport(const char* path, int frames, int width, int height, std::thread::id loader,
+                     int refusedCloses)
+{
+    FILE* file = std::fopen(path, "w");
+    if (file == nullptr) {
+        return;
+    }
+    std::fprintf(file, "frames=%d width=%d height=%d\n", frames, width, height);
+    std::fprintf(file, "main_thread=%s stage_loader_thread=%s\n",
+                 ThreadIdText(std::this_thread::get_id()).c_str(), ThreadIdText(loader).c_str());
+    std::fprintf(file, "refused_closes=%d\n", refusedCloses);
+    for (const auto& [key, value] : CStateManager::GetInstance()->GetAll()) {
+        std::fprintf(file, "state \"%s\" \"%s\"\n", key.c_str(), value.c_str());
+    }
+    const CCheat* cheat = CCheat::GetInstance();
+    for (WORD i = 0; i < cheat->GetCount(); ++i) {
+        const TCheat* entry = cheat->GetAt(i);
+        std::fprintf(file, "switch %s %d %d\n", entry->m_strName.GetString(), entry->m_bEnabled ? 1 : 0,
+                     entry->m_nValue);
+    }
+    std::fclose(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -79,13 +144,27 @@ int main(int argc, char** argv)
         !ParseScreenshotRequest(screenshot, screenshotFrame, screenshotPath)) {
         std::fprintf(stderr, "TARVIN_SCREENSHOT: expected <frame>:<file>, got \"%s\"\n", screenshot);
     }
+    const char* closeDuringLoad = std::getenv("TARVIN_CLOSE_DURING_LOAD");
+    if (closeDuringLoad != nullptr && std::strcmp(closeDuringLoad, "1") == 0) {
+        CSceneManager::SetStageLoadedHook(CloseDuringLoad);
+    }
     const char* closeAfter = std::getenv("TARVIN_CLOSE_AFTER_FRAMES");
     const int closeFrames = closeAfter != nullptr ? std::atoi(closeAfter) : 0;
     int framesRun = 0;
     int lastWidth = 0;
     int lastHeight = 0;
+    std::thread::id stageLoader;
+    int refusedCloses = 0;
     app.SetFrameHook([&](int frames) {
         framesRun = frames;
+        // Frames run only once a scene exists, so the scene manager is there to ask; the frame
+        // that took a start request has a loader running, which sets the id.
+        if (!CGeneral::GetInstance()->IsLoaderRunning()) {
+            stageLoader = CSceneManager::GetInstance()->GetStageLoaderThreadId();
+        }
+        if (const CAppFrameWnd* frame = app.GetMainWnd()) {
+            refusedCloses = frame->GetRefusedCloseCount();
+        }
         CAppWindow* window = CAppWindow::GetInstance();
         if (window != nullptr) {
             window->GetClientSize(lastWidth, lastHeight);
@@ -106,10 +185,7 @@ int main(int argc, char** argv)
 
     const char* report = std::getenv("TARVIN_EXIT_REPORT");
     if (report != nullptr && report[0] != '\0') {
-        if (FILE* file = std::fopen(report, "w")) {
-            std::fprintf(file, "frames=%d width=%d height=%d\n", framesRun, lastWidth, lastHeight);
-            std::fclose(file);
-        }
+        WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses);
     }
     return code;
 }

@@ -1,14 +1,15 @@
 // The render groups of one play frame: 2,000 visible piece instances in 20 texture groups
 // (100 instances each: 10 groups of lit field pieces, 10 of placed objects), registered and
-// drawn through the group passes in the play scene's order.
+// drawn by the play part's world render (backdrop, fog, every pass in its order).
 //
 //   build-bench/bench/tarvin_bench_RenderGroupsBench
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 build-bench/bench/tarvin_bench_RenderGroupsBench
 //
-// BM_GroupFrame_Recording: the game's side of the frame (registration and passes) on the
-// recording device, which does no drawing, so its time is the game code plus the device's
-// bookkeeping (a text line per call, a copy of every draw's vertices).
-// BM_GroupPasses_Recording: the passes alone, the groups already registered.
+// BM_GroupFrame_Recording: the game's side of the frame (the world render with the
+// registration in it) on the recording device, which does no drawing, so its time is the
+// game code plus the device's bookkeeping (a text line per call, a copy of every draw's
+// vertices).
+// BM_GroupPasses_Recording: the group passes alone, the groups already registered.
 // BM_GroupFrame_Quiet: the frame on a device that keeps no trace, i.e. the game code alone.
 // BM_GroupRegistration: emptying the groups and registering the 2,000 instances.
 // BM_GroupFrame_GL: the same frame on the GL device, cleared and presented; its real time is
@@ -17,6 +18,8 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CSceneGame_Play.h"
+#include "engine/CSceneManager.h"
 #include "entity/TPartsNode.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/d3dx/D3DX.h"
@@ -125,11 +128,17 @@ bool PrepareProgramFolder()
             if (!out)
                 return false;
         }
+        // The backdrop's wallpaper.
+        std::ofstream sky(folder / "sky.bmp", std::ios::binary);
+        sky << Bitmap(0xC0);
+        if (!sky)
+            return false;
         HostPath::SetExeFolderForTests(g_root);
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("bench");
         general->SetMapFolder("stage1");
         general->SetModFolder("");
+        CSceneManager::GetInstance()->SetWallpaper("sky.bmp");
         return true;
     }();
     return ready;
@@ -251,7 +260,29 @@ void Register(const std::vector<TPartsNode>& nodes)
     }
 }
 
-// The group passes of the play scene's world drawing, fog around the opaque ones.
+// The play part, with the object tree's registration replaced by the bench's instances.
+class BenchPlay : public CSceneGame_Play {
+public:
+    const std::vector<TPartsNode>* nodes = nullptr;
+
+protected:
+    void RegisterVisible() override
+    {
+        CSceneGame_Play::RegisterVisible();
+        if (nodes)
+            Register(*nodes);
+    }
+};
+
+// One world render of the play part over the instances.
+void RenderWorld(const std::vector<TPartsNode>& nodes)
+{
+    static BenchPlay play;
+    play.nodes = &nodes;
+    play.RenderWorld();
+}
+
+// The group passes alone, fog around the opaque ones.
 void RenderPasses()
 {
     CGeneral* general = CGeneral::GetInstance();
@@ -313,6 +344,7 @@ public:
         ++draws;
         return D3D_OK;
     }
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3D_OK; }
 
     size_t draws = 0;
 };
@@ -321,8 +353,11 @@ class RecordingScene {
 public:
     explicit RecordingScene(CRecordingDevice* device) : m_device(device)
     {
+        m_desc.Width = kWidth;
+        m_desc.Height = kHeight;
         CGeneral::GetInstance()->SetDevice(m_device);
         CGeneral::GetInstance()->SetCaps(nullptr);
+        CGeneral::GetInstance()->SetBackBufferDesc(&m_desc);
         SetSwitches();
         nodes = BuildScene();
     }
@@ -332,6 +367,7 @@ public:
         CPartsManager::GetInstance()->RemoveAll();
         CTextureManager::GetInstance()->RemoveAll();
         CGeneral::GetInstance()->SetDevice(nullptr);
+        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
         m_device->Release();
     }
     RecordingScene(const RecordingScene&) = delete;
@@ -345,6 +381,7 @@ public:
 
 private:
     CRecordingDevice* m_device = nullptr;
+    D3DSURFACE_DESC m_desc{};
 };
 
 void BM_GroupFrame_Recording(benchmark::State& state)
@@ -355,11 +392,11 @@ void BM_GroupFrame_Recording(benchmark::State& state)
     }
     RecordingScene scene(new CRecordingDevice(kWidth, kHeight));
     // The first frame loads the textures and builds the buffers.
-    Register(scene.nodes);
-    RenderPasses();
+    RenderWorld(scene.nodes);
     if (!CheckGroups(state))
         return;
-    if (scene.DrawCount() != kInstances) {
+    // The instances and the backdrop.
+    if (scene.DrawCount() != kInstances + 1) {
         state.SkipWithError("not every instance was drawn");
         return;
     }
@@ -367,8 +404,7 @@ void BM_GroupFrame_Recording(benchmark::State& state)
         state.PauseTiming();
         scene.Forget();
         state.ResumeTiming();
-        Register(scene.nodes);
-        RenderPasses();
+        RenderWorld(scene.nodes);
     }
     state.counters["draws"] = static_cast<double>(scene.DrawCount());
 }
@@ -403,15 +439,12 @@ void BM_GroupFrame_Quiet(benchmark::State& state)
     }
     auto* device = new QuietDevice;
     RecordingScene scene(device);
-    Register(scene.nodes);
-    RenderPasses();
+    RenderWorld(scene.nodes);
     if (!CheckGroups(state))
         return;
     device->draws = 0;
-    for (auto _ : state) {
-        Register(scene.nodes);
-        RenderPasses();
-    }
+    for (auto _ : state)
+        RenderWorld(scene.nodes);
     if (device->draws != static_cast<size_t>(kInstances) * state.iterations())
         state.SkipWithError("not every instance was drawn");
 }
@@ -492,8 +525,7 @@ public:
     {
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         m_device->BeginScene();
-        Register(nodes);
-        RenderPasses();
+        RenderWorld(nodes);
         m_device->EndScene();
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     }

@@ -113,6 +113,7 @@ void CAppFrameWnd::OnClose()
 {
     // A loader thread fills the world without locks: the user has to close again later.
     if (CGeneral::GetInstance()->IsLoaderRunning()) {
+        ++m_nRefusedCloses;
         return;
     }
     m_bClosed = TRUE;

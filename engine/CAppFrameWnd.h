@@ -6,6 +6,7 @@
 #include "platform/window/IWindowEventSink.h"
 #include "platform/win32/WinTypes.h"
 
+#include <atomic>
 #include <memory>
 
 class CAppForm;
@@ -57,6 +58,8 @@ public:
     void PostClose() { m_bClosePosted = TRUE; }
     // Carries out a posted close; TRUE when there was one.
     BOOL DispatchPostedClose();
+    // How many closes OnClose refused because a loader ran (any thread may ask).
+    int GetRefusedCloseCount() const { return m_nRefusedCloses.load(); }
 
 private:
     CAppWindow m_window;
@@ -64,4 +67,5 @@ private:
     BOOL m_bActive = TRUE;
     BOOL m_bClosePosted = FALSE;
     BOOL m_bClosed = FALSE;
+    std::atomic<int> m_nRefusedCloses{0};
 };

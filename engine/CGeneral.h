@@ -97,6 +97,8 @@ public:
     const CStringArray& GetMessages() const { return m_messages; }
     // Draws the message lines over the whole screen with the text font; they stay.
     void DrawMessages() const;
+    // Forgets every message line.
+    void RemoveAllMessages() { m_messages.RemoveAll(); }
 
     // The build date as "%04d%02d%02d".
     static CString GetBuildDate();

@@ -1,5 +1,8 @@
 #include "engine/CSceneGame_Edit.h"
 
+#include "engine/CInput.h"
+#include "ui/CMapEditor.h"
+
 CSceneGame_Edit* CSceneGame_Edit::GetInstance()
 {
     static CSceneGame_Edit instance;
@@ -8,6 +11,12 @@ CSceneGame_Edit* CSceneGame_Edit::GetInstance()
 
 void CSceneGame_Edit::Render()
 {
-    // The map editor's overlay comes with the editor; the picture is the play part's.
     CSceneGame_Play::Render();
+    // Holding Action hides the editor's overlay for the frame.
+    if (IsActionDown(ActionSlot::ACTION))
+        return;
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->Render();
+    if (editor->IsCameraPathMode())
+        editor->RenderCameraPath();
 }

@@ -1,24 +1,110 @@
 #include "engine/CSceneGame_Play.h"
 
 #include "engine/CCheat.h"
+#include "engine/CDoubleVector.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CScene.h"
+#include "engine/CSceneManager.h"
+#include "engine/CTimeCounter.h"
+#include "engine/MathUtil.h"
+#include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
+#include "entity/CFloatRect.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/mfc/CString.h"
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"
 #include "render/CDynamicModelManager.h"
+#include "render/CFog.h"
 #include "render/CPartsManager.h"
 #include "render/CPartsRenderer.h"
+#include "render/CShadow.h"
+#include "render/CTextFont.h"
 #include "render/CTextureManager.h"
+#include "render/TTextFont.h"
 #include "world/CCompositeField.h"
+#include "world/CObjParts.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // Below this size a world step moves nothing.
 constexpr float kMinWorldStep = 0.000125f;
+
+// The render spans of the time counter; the frame loop keeps its own in the slots before.
+constexpr int kSpanBeforeWorld = 3;
+constexpr int kSpanObjectTree = 4;
+constexpr int kSpanLightingGroups = 5;
+constexpr int kSpanOpaqueGroups = 6;
+constexpr int kSpanLatePasses = 7;
+constexpr int kSpanOverlay = 8;
+
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+// The texture addressing of sampler 0: wrap/wrap for the world, mirror/mirror for billboards
+// and the HUD, wrap/clamp for the backdrop.
+void SetTextureAddress(IDirect3DDevice9* device, D3DTEXTUREADDRESS u, D3DTEXTUREADDRESS v)
+{
+    device->SetSamplerState(0, D3DSAMP_ADDRESSU, u);
+    device->SetSamplerState(0, D3DSAMP_ADDRESSV, v);
+}
+
+// One channel of 0..1 as a byte, truncated; a switch value beyond the range saturates
+// instead of running into the neighbouring channel.
+DWORD ChannelByte(float value)
+{
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return static_cast<DWORD>(scaled);
+}
+
+// The stage fog colour as the device takes it.
+D3DCOLOR StageFogColour()
+{
+    const D3DXCOLOR fog = GetStageFogColor();
+    return D3DCOLOR_ARGB(0xFF, ChannelByte(fog.r), ChannelByte(fog.g), ChannelByte(fog.b));
+}
+
+void EnableStageFog()
+{
+    const CCheat* cheat = CCheat::GetInstance();
+    CFog::GetInstance()->Enable(StageFogColour(), static_cast<float>(cheat->GetValue(CheatId::VISIBLEFOGMIN)),
+                                static_cast<float>(cheat->GetValue(CheatId::VISIBLEFOGMAX)), D3DFOG_LINEAR, 1.0f);
+}
+
+// A text box over the whole screen (or the rectangle given), left aligned, with the
+// HUD's line spacing and reading-font ratio.
+void DrawHudText(const char* text, DWORD colour, float size, float left = 0.0f, float right = 1.0f,
+                 float top = 0.0f, float bottom = 1.0f)
+{
+    const TTextFont box(left, right, top, bottom, text, TTextFont::ALIGN_LEFT, colour, size);
+    const float lineSpacing = 0.1f;
+    const float annotationRatio = 0.3f;
+    CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &annotationRatio);
+}
+
+// "Action TRUE\n  Jump FALSE\n..." for the 17 action slots.
+CString BuildInputText()
+{
+    const char* held[ActionSlot::COUNT];
+    for (int slot = 0; slot < ActionSlot::COUNT; ++slot)
+        held[slot] = IsActionDown(static_cast<BYTE>(slot)) ? "TRUE" : "FALSE";
+    CString text;
+    text.Format("Action %s\n  Jump %s\n Shift %s\n VIew %s\n    Up %s\n  Down %s\n  Left %s\n Right %s\n"
+                "  Menu %s\n Apply %s\nCancel %s\n  Disp %s\n Input %s\n SFull %s\n SSize %s\n QSave %s\n"
+                " QLoad %s\n",
+                held[0], held[1], held[2], held[3], held[4], held[5], held[6], held[7], held[8], held[9],
+                held[10], held[11], held[12], held[13], held[14], held[15], held[16]);
+    return text;
+}
 
 }  // namespace
 
@@ -44,7 +130,191 @@ BOOL CSceneGame_Play::Serialize(CArchive& ar)
 
 void CSceneGame_Play::Render()
 {
-    // The world passes and the HUD come with the renderer.
+    if (CCheat::GetInstance()->IsEnabled(CheatId::MESSAGERECORD)) {
+        CFramedMessage::GetInstance()->RenderMessageRecord();
+        return;
+    }
+    RenderWorld();
+    RenderHud();
+}
+
+void CSceneGame_Play::RegisterVisible()
+{
+    CCompositeField::GetInstance()->Render();
+}
+
+void CSceneGame_Play::RenderWorld()
+{
+    CTimeCounter* timing = CTimeCounter::GetInstance();
+    timing->Lap(kSpanBeforeWorld);
+
+    CGeneral* general = CGeneral::GetInstance();
+    IDirect3DDevice9* device = general->GetDevice();
+    if (device) {
+        CCheat* cheat = CCheat::GetInstance();
+        CPartsRenderer* groups = CPartsRenderer::GetInstance();
+        CBillboardManager* billboards = CBillboardManager::GetInstance();
+        CCompositeField* field = CCompositeField::GetInstance();
+        CFog* fog = CFog::GetInstance();
+
+        general->SetDefaultRenderStates();
+
+        SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP);
+        RenderBackdrop();
+        SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
+
+        EnableStageFog();
+
+        groups->RemoveAll();
+        RegisterVisible();
+        timing->Lap(kSpanObjectTree);
+
+        general->ApplyStageMaterial();
+        groups->RenderByLightingMode();
+        timing->Lap(kSpanLightingGroups);
+
+        SetTextureAddress(device, D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR);
+        billboards->RenderEarly();
+        SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
+
+        groups->RenderFieldOpaque();
+        groups->RenderOpaque();
+        groups->RenderDirectionalLit();
+        timing->Lap(kSpanOpaqueGroups);
+
+        fog->Disable();
+
+        if (cheat->IsEnabled(CheatId::VISIBLESHADOW) && cheat->GetValue(CheatId::VISIBLESHADOWLENGTH) > 0 &&
+            cheat->GetValue(CheatId::VISIBLESHADOWALPHA) > 0) {
+            CEntityManager::GetInstance()->BuildShadows();
+            CShadow* shadow = CShadow::GetInstance();
+            shadow->RenderVolumes();
+            shadow->RenderShade();
+        }
+
+        const BOOL transparentFog = cheat->IsEnabled(CheatId::TRANSPARENTFOG);
+        if (transparentFog)
+            EnableStageFog();
+        groups->RenderSorted();
+        groups->RenderTranslucent();
+        groups->RenderAdditive();
+        if (transparentFog)
+            fog->Disable();
+
+        if (cheat->IsEnabled(CheatId::VISIBLECOLLISION))
+            field->RenderCollisions();
+        if (cheat->IsEnabled(CheatId::VISIBLEFUNCTIONAREA))
+            field->RenderFunctionAreas();
+
+        SetTextureAddress(device, D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR);
+        billboards->RenderLate();
+        SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
+        CDynamicModelManager::GetInstance()->Render();
+        SetTextureAddress(device, D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR);
+        billboards->RenderLast();
+        SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
+
+        if (cheat->IsEnabled(CheatId::CAMERAVISIBLEPATH)) {
+            const CCamera* camera = CCamera::GetInstance();
+            camera->RenderPaths();
+            camera->RenderLookAtBox();
+        }
+
+        timing->Lap(kSpanLatePasses);
+
+        // Under water: the eye inside the function area of an object of a water kind tints
+        // the whole picture.
+        const CDoubleVector eye = CCamera::GetInstance()->GetEye();
+        std::vector<CObjParts*> hits;
+        field->CollectAreaHits(eye, eye, &hits);
+        for (const CObjParts* object : hits) {
+            if (object && object->GetAreaType() != 0) {
+                CTextureManager* textures = CTextureManager::GetInstance();
+                if (textures->SetTexture("water.dds"))
+                    textures->DrawScreenRectUV(0, 0, 0, 0, CFloatRect(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0xFFFFFF);
+                break;
+            }
+        }
+    }
+
+    timing->Lap(kSpanOverlay);
+}
+
+CSceneGame_Play::BackdropView CSceneGame_Play::CalcBackdropView(const CDoubleVector& eye,
+                                                                const CDoubleVector& lookAt, int viewAngle,
+                                                                int screenWidth, int screenHeight)
+{
+    const double k = SafeDivide(100.0, static_cast<double>(viewAngle));
+    const CDoubleVector d = lookAt - eye;
+
+    double heading = GetAngle2D(d.x, d.z) * kDegreesPerRadian + 180.0;
+    if (heading < 0.0)
+        heading += 360.0;
+    const double pitch = -GetAngle2D(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kDegreesPerRadian;
+
+    BackdropView view;
+    const double turns = heading / 360.0;
+    view.uCentre = static_cast<float>(turns - std::floor(turns));
+    const double vCentre = SafeDivide(pitch, 360.0 * k) + 0.5;
+    view.vCentre = static_cast<float>(vCentre > 1.0 ? 1.0 : vCentre);
+    view.halfU = static_cast<float>(SafeDivide(static_cast<double>(screenHeight), static_cast<double>(screenWidth)) *
+                                    k * 0.5);
+    view.halfV = static_cast<float>(k * 0.5);
+    return view;
+}
+
+void CSceneGame_Play::RenderBackdrop()
+{
+    CTextureManager* textures = CTextureManager::GetInstance();
+    if (!textures->SetTexture(CSceneManager::GetInstance()->GetWallpaper()))
+        return;
+    const CGeneral* general = CGeneral::GetInstance();
+    const CCamera* camera = CCamera::GetInstance();
+    const BackdropView view =
+        CalcBackdropView(camera->GetEye(), camera->GetLookAt(), CCheat::GetInstance()->GetValue(CheatId::WALLPAPERVIEWANGLE),
+                         general->GetScreenWidth(), general->GetScreenHeight());
+    const CFloatRect uv(view.uCentre - view.halfU, view.uCentre + view.halfU, view.vCentre - view.halfV,
+                        view.vCentre + view.halfV);
+    textures->DrawScreenRectUV(0, 0, 0, 0, uv, 1.0f, 0xFFFFFF);
+}
+
+void CSceneGame_Play::RenderHud()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    CCheat* cheat = CCheat::GetInstance();
+    CEntityManager* entities = CEntityManager::GetInstance();
+
+    if (IDirect3DDevice9* device = general->GetDevice())
+        SetTextureAddress(device, D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR);
+
+    if (const CScene* scene = CSceneManager::GetInstance()->GetScene())
+        scene->DrawResultLines();
+    CFramedMessage::GetInstance()->Render();
+
+    if (cheat->IsEnabled(CheatId::VISIBLEPLAYERSTATUS)) {
+        if (CEntity* player = entities->FindEntity(entities->GetPlayerName()))
+            player->DrawPlayerHpGauge();
+    }
+    if (cheat->IsEnabled(CheatId::COCKPITVIEW))
+        entities->DrawHpGauges();
+    if (cheat->IsEnabled(CheatId::VISIBLEINDICATOR))
+        entities->DrawIndicators();
+
+    // Each report line is shown for one frame.
+    general->DrawMessages();
+    general->RemoveAllMessages();
+
+    if (cheat->IsEnabled(CheatId::VISIBLEPROFILE)) {
+        if (const CEntity* target = entities->FindEntity(cheat->GetProfileTarget()))
+            DrawHudText(target->GetDebugText(), 0xFF8080, 0.04f);
+    }
+    if (cheat->IsEnabled(CheatId::VISIBLEINPUT))
+        DrawHudText(BuildInputText(), 0xFFFF, 0.04f);
+    if (cheat->IsEnabled(CheatId::VISIBLEVERSION)) {
+        CString version;
+        version.Format("ver:%s", CGeneral::GetBuildDate().GetString());
+        DrawHudText(version, 0xFFFFFF, 0.03f, 0.0f, 0.25f, 0.97f, 1.0f);
+    }
 }
 
 int CSceneGame_Play::FrameMove(float step)

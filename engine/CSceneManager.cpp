@@ -28,9 +28,11 @@
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "world/CCompositeField.h"
+#include "world/CObjPartsManager.h"
 #include "world/CFieldLoader.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -38,6 +40,8 @@ constexpr const char* kSystemSaveFile = "__SystemSaveSlot.sav";
 
 // Set on the main thread when a loader was given the context, so that thread takes it back.
 bool g_contextHandedOver = false;
+
+std::function<void()> g_stageLoadedHook;
 
 D3DXCOLOR SwitchColor(int r, int g, int b)
 {
@@ -193,6 +197,7 @@ void CSceneManager::ResetWorld()
 
     m_strWallpaper = "solid_white.bmp";
 
+    CObjPartsManager::GetInstance()->RemoveAllDefines();
     CBillboardManager::GetInstance()->RemoveAll();
     CPartsManager::GetInstance()->ReleaseBuffers();
     CDynamicModelManager::GetInstance()->ReleaseBuffers();
@@ -299,8 +304,12 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
         CFieldLoader::GetInstance()->Draw();
 
     if (stage != nullptr) {
-        // The object definitions and the map join here once the world loads them; until
-        // then a stage is its missions.
+        CObjPartsManager* defines = CObjPartsManager::GetInstance();
+        defines->LoadScenarioDefine(ResolveRootDataPath(stage->GetObjDefineScenario()));
+        defines->LoadStageDefine(ResolveRootDataPath(stage->GetObjDefineMap()));
+        // The map advances the loading screen line by line.
+        CCompositeField::GetInstance()->LoadObjectFile(ResolveRootDataPath(stage->GetMap()));
+
         CMissionManager* stageMissions = CMissionManager::GetStageInstance();
         stageMissions->Clear();
         stageMissions->Load(ResolveRootDataPath(stage->GetMissionMap()));
@@ -320,6 +329,8 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
         } else {
             LoadGame(saveFile);
         }
+        if (g_stageLoadedHook)
+            g_stageLoadedHook();
     }
     delete stage;
 
@@ -327,6 +338,11 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
         window->ReleaseContext();
     // Last: the main thread may use everything the moment the flag is clear.
     general->SetStageLoaderRunning(FALSE);
+}
+
+void CSceneManager::SetStageLoadedHook(std::function<void()> hook)
+{
+    g_stageLoadedHook = std::move(hook);
 }
 
 BOOL CSceneManager::StartModelLoader()

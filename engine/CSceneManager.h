@@ -14,6 +14,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 class CArchive;
@@ -94,8 +95,13 @@ public:
     BOOL EndLoaders();
     // Blocks until both loaders have ended, then EndLoaders (shut-down and tests).
     void WaitForLoaders();
-    // The id of the thread that ran the last stage load (none before the first).
+    // The id of the thread that ran the last stage load (none before the first); set by that
+    // thread, so it is read once the stage loader flag is clear.
     std::thread::id GetStageLoaderThreadId() const { return m_stageLoaderId; }
+    // Called on the stage loader thread once a stage's files are loaded and "__startup" is
+    // enabled, while the flag is still set (tools and tests act during a load with it).
+    // Set it before a load starts.
+    static void SetStageLoadedHook(std::function<void()> hook);
 
     void ApplyStageLight();
     void ApplyMenuLight();

@@ -19,6 +19,12 @@ public:
     CString GetStatusText() const { return CString(); }
     // Non-zero while the map-edit menu exists; never yet.
     int IsEditing() const { return 0; }
+    // Non-zero while the editor edits the camera path; never yet.
+    int IsCameraPathMode() const { return 0; }
+    // The editor's overlay (caret, area and clipboard boxes) and the keys of the camera path
+    // being edited; none yet.
+    void Render() {}
+    void RenderCameraPath() {}
 
 private:
     CMapEditor() = default;

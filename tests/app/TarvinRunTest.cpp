@@ -83,6 +83,12 @@ protected:
 
     std::string Splash() const { return m_folder.path + "/splash.ppm"; }
     std::string Report() const { return m_folder.path + "/report.txt"; }
+    // The report's first line: the frames run and the size of the last one.
+    std::string ReportFrames() const
+    {
+        const std::string report = ReadAll(Report());
+        return report.substr(0, report.find('\n'));
+    }
     std::string Ini() const { return ReadAll(m_folder.path + "/tarvin.ini"); }
     std::string Output() const { return ReadAll(m_folder.path + "/output.txt"); }
 
@@ -107,7 +113,7 @@ TEST_F(TarvinRunTest, ShowsTheSplashRunsFramesAndClosesCleanly)
         EXPECT_NEAR(p[2], 90, 8);
     }
 
-    EXPECT_EQ(ReadAll(Report()), "frames=120 width=640 height=480\n");
+    EXPECT_EQ(ReportFrames(), "frames=120 width=640 height=480");
     // cheat.txt was read at start-up and the switches wrote their keys on the way out.
     EXPECT_NE(Ini().find("MUSICVOLUME=30"), std::string::npos) << Ini();
 }
@@ -117,7 +123,7 @@ TEST_F(TarvinRunTest, OpensAtTheConfiguredScreenSize)
     std::ofstream(m_folder.path + "/tarvin.ini", std::ios::binary)
         << "[Screen]\r\nWidth=800\r\nHeight=600\r\n[Scenario]\r\nDefault=sample\r\n";
     ASSERT_EQ(Run(10), 0) << Output();
-    EXPECT_EQ(ReadAll(Report()), "frames=10 width=800 height=600\n");
+    EXPECT_EQ(ReportFrames(), "frames=10 width=800 height=600");
     EXPECT_NE(Ini().find("Width=800"), std::string::npos) << Ini();
     EXPECT_NE(Ini().find("Height=600"), std::string::npos) << Ini();
 }

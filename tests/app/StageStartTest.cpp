@@ -1,0 +1,164 @@
+// The real program started on a fixture scenario, watched only through its exit report: the
+// start stage loads on the stage loader thread, its "__startup" sets the mission state and
+// the switches, a mission waiting on a value another mission sets fires, and a close sent
+// while the stage loads is refused until the load is over.
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef TARVIN_EXE
+#define TARVIN_EXE ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TarvinExe()
+{
+    const char* fromEnv = std::getenv("TARVIN_EXE");
+    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : TARVIN_EXE;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The value after "<name>=" in a line of "name=value" pairs; "" when absent.
+std::string Field(const std::string& line, const std::string& name)
+{
+    std::istringstream in(line);
+    for (std::string pair; in >> pair;) {
+        if (pair.rfind(name + "=", 0) == 0)
+            return pair.substr(name.size() + 1);
+    }
+    return {};
+}
+
+class StageStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        const std::string exe = TarvinExe();
+        ASSERT_FALSE(exe.empty()) << "set TARVIN_EXE to the built program";
+        fs::copy(fs::path(TARVIN_FIXTURES) / "stagestart", m_folder.path, fs::copy_options::recursive);
+        fs::copy_file(exe, m_folder.path + "/tarvin");
+    }
+
+    // Runs the program until `frames` frames of play have run and a close was sent; `extra`
+    // is more of the environment. Answers the exit status and keeps the report's lines.
+    int Run(int frames, const std::string& extra = {})
+    {
+        std::ostringstream command;
+        command << "cd '" << m_folder.path << "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null"
+                << " SDL_AUDIODRIVER=dummy " << extra << " TARVIN_CLOSE_AFTER_FRAMES=" << frames
+                << " TARVIN_EXIT_REPORT='" << m_folder.path << "/report.txt'"
+                // GL and X keep blocks at exit that no suppression can name.
+                << " ASAN_OPTIONS=detect_leaks=0"
+                // A display of its own: the frame runs the scene only while the window has the
+                // focus, which a display shared with other tests' windows would take away.
+                << " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ./tarvin > '" << m_folder.path << "/output.txt' 2>&1";
+        const int status = std::system(command.str().c_str());
+        m_report = Lines(ReadAll(m_folder.path + "/report.txt"));
+        return status;
+    }
+
+    std::string Output() const { return ReadAll(m_folder.path + "/output.txt"); }
+    std::string Report() const
+    {
+        std::string text;
+        for (const std::string& line : m_report)
+            text += line + "\n";
+        return text;
+    }
+    bool Has(const std::string& line) const
+    {
+        return std::find(m_report.begin(), m_report.end(), line) != m_report.end();
+    }
+    // The report line that starts with `prefix`; "" when none.
+    std::string LineStarting(const std::string& prefix) const
+    {
+        for (const std::string& line : m_report) {
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+        }
+        return {};
+    }
+
+    TempFolder m_folder;
+    std::vector<std::string> m_report;
+};
+
+TEST_F(StageStartTest, TheStartStageLoadsOnTheLoaderThreadAndItsMissionsRun)
+{
+    ASSERT_EQ(Run(30), 0) << Output();
+    ASSERT_FALSE(m_report.empty()) << Output();
+    EXPECT_EQ(m_report[0], "frames=30 width=640 height=480");
+
+    const std::string threads = LineStarting("main_thread=");
+    const std::string main = Field(threads, "main_thread");
+    const std::string loader = Field(threads, "stage_loader_thread");
+    EXPECT_FALSE(main.empty()) << threads;
+    EXPECT_NE(loader, "none") << "no stage was loaded";
+    EXPECT_FALSE(loader.empty()) << threads;
+    EXPECT_NE(loader, main) << "the stage loaded on the main thread";
+    EXPECT_TRUE(Has("refused_closes=0")) << Report();
+
+    // What "__startup" of the start stage (the second row) and of the scenario set.
+    for (const char* line : {
+             "state \"stage_name\" \"opening\"",
+             "state \"lives\" \"3.0000\"",
+             "state \"stage_started\" \"TRUE\"",
+             "state \"scenario_started\" \"TRUE\"",
+             // The watcher waited for the scenario's gate and saw who opened it.
+             "state \"watcher_saw\" \"scenario\"",
+             // The stage switches were reset before the load, then set by the missions.
+             "switch STAGEFOGR 1 35",
+             "switch GRAVITYFACTOR 1 80",
+             "switch TRANSPARENTFOG 1 -1",
+             "switch VISIBLEFOGMAX 0 -1",
+             "switch VISIBLEFOGMIN 1 12",
+         }) {
+        EXPECT_TRUE(Has(line)) << line << "\n" << Report();
+    }
+    // A mission waiting on a value nobody sets, and one nothing enabled, never ran.
+    EXPECT_EQ(LineStarting("state \"never_fired\""), "") << Report();
+    EXPECT_EQ(LineStarting("state \"not_enabled_ran\""), "") << Report();
+}
+
+TEST_F(StageStartTest, ACloseDuringTheLoadIsRefusedAndTheNextOneEndsTheProgram)
+{
+    // The loader sends the close and holds the load until the main thread, pumping events,
+    // has refused it; the close after 20 frames of play then ends the program.
+    ASSERT_EQ(Run(20, "TARVIN_CLOSE_DURING_LOAD=1"), 0) << Output();
+    ASSERT_FALSE(m_report.empty()) << Output();
+    EXPECT_EQ(m_report[0], "frames=20 width=640 height=480");
+    EXPECT_TRUE(Has("refused_closes=1")) << Report();
+    // The load that was running when the close came finished.
+    EXPECT_TRUE(Has("state \"stage_name\" \"opening\"")) << Report();
+    EXPECT_TRUE(Has("state \"watcher_saw\" \"scenario\"")) << Report();
+}
+
+}  // namespace

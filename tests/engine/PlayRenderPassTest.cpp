@@ -1,0 +1,823 @@
+// The play part's drawing on the recording device: the world passes compared call by call
+// with hand-written goldens for a few switch combinations, the backdrop panorama, the time
+// spans, the HUD's switches and the report lines shown for one frame.
+
+#include "engine/CSceneGame_Play.h"
+
+#include "engine/CCheat.h"
+#include "engine/CDoubleVector.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CSceneManager.h"
+#include "engine/CTimeCounter.h"
+#include "entity/TPartsNode.h"
+#include "platform/d3d/CRecordingDevice.h"
+#include "platform/window/ClockForTests.h"
+#include "render/CCamera.h"
+#include "render/CLightManager.h"
+#include "render/CParts.h"
+#include "render/CPartsManager.h"
+#include "render/CPartsRenderer.h"
+#include "render/CRoomLight.h"
+#include "render/CTextFont.h"
+#include "render/CTextureManager.h"
+#include "render/ITextGlyphBackend.h"
+#include "tests/support/LittleEndianBytes.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "world/CCollision.h"
+#include "world/CCompositeField.h"
+#include "world/CFurniture.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+std::string Num(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Colour(const char* tag, const D3DCOLORVALUE& c)
+{
+    return std::string(tag) + "(" + Num(c.r) + "," + Num(c.g) + "," + Num(c.b) + "," + Num(c.a) + ")";
+}
+
+// The recording device with the material colours and the world translation written next to
+// their trace lines.
+class AnnotatingDevice : public CRecordingDevice {
+public:
+    AnnotatingDevice() : CRecordingDevice(640, 480) {}
+
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override
+    {
+        if (material)
+            m_notes.push_back(" " + Colour("d", material->Diffuse) + " " + Colour("a", material->Ambient) + " " +
+                              Colour("e", material->Emissive));
+        return CRecordingDevice::SetMaterial(material);
+    }
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override
+    {
+        if (matrix && state == D3DTS_WORLD)
+            m_notes.push_back(" @(" + Num(matrix->_41) + "," + Num(matrix->_42) + "," + Num(matrix->_43) + ")");
+        return CRecordingDevice::SetTransform(state, matrix);
+    }
+
+    std::vector<std::string> Annotated() const
+    {
+        std::vector<std::string> out;
+        size_t note = 0;
+        for (const std::string& line : Trace()) {
+            const bool annotated = line == "SetMaterial" || line == "SetTransform WORLD";
+            out.push_back(annotated && note < m_notes.size() ? line + m_notes[note++] : line);
+        }
+        return out;
+    }
+
+    void Forget()
+    {
+        ClearTrace();
+        m_notes.clear();
+    }
+
+private:
+    std::vector<std::string> m_notes;
+};
+
+// A 2x2 24-bit bitmap.
+std::string Bitmap()
+{
+    std::string bytes = "BM";
+    Put32(bytes, 54 + 16);
+    Put32(bytes, 0);
+    Put32(bytes, 54);
+    Put32(bytes, 40);
+    Put32(bytes, 2);
+    Put32(bytes, 2);
+    Put16(bytes, 1);
+    Put16(bytes, 24);
+    Put32(bytes, 0);
+    Put32(bytes, 16);
+    Put32(bytes, 2835);
+    Put32(bytes, 2835);
+    Put32(bytes, 0);
+    Put32(bytes, 0);
+    bytes += std::string(16, '\x80');
+    return bytes;
+}
+
+GRADIENTVERTEX Vertex(float x, float y, float z, DWORD colour = 0xFFFFFFFF)
+{
+    GRADIENTVERTEX v;
+    v.x = x;
+    v.y = y;
+    v.z = z;
+    v.ny = 1.0f;
+    v.color = colour;
+    return v;
+}
+
+const D3DXCOLOR kNoColour(0.0f, 0.0f, 0.0f, 0.0f);
+
+// An instance of a piece at (x, 0, 0) with a texture and a squared eye distance.
+TPartsNode Node(WORD id, float x, const char* texture, float distance = 0.0f)
+{
+    TPartsNode n;
+    n.wPartsId = id;
+    D3DXMatrixTranslation(&n.matWorld, x, 0.0f, 0.0f);
+    n.strTextureName = texture;
+    n.fDistance = distance;
+    return n;
+}
+
+// The play part with the object tree's registration replaced by the test's own instances.
+class TestPlay : public CSceneGame_Play {
+public:
+    std::function<void()> registerScene;
+
+protected:
+    void RegisterVisible() override
+    {
+        CSceneGame_Play::RegisterVisible();
+        if (registerScene)
+            registerScene();
+    }
+};
+
+// The screen-quad vertex the texture manager draws.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    DWORD colour;
+    float u, v;
+};
+static_assert(sizeof(ScreenVertex) == 28);
+
+std::vector<ScreenVertex> QuadVertices(const CRecordingDevice::Draw& draw)
+{
+    std::vector<ScreenVertex> out(draw.vertices.size() / sizeof(ScreenVertex));
+    std::memcpy(out.data(), draw.vertices.data(), out.size() * sizeof(ScreenVertex));
+    return out;
+}
+
+// Records what the text font draws.
+class RecordingGlyphs : public ITextGlyphBackend {
+public:
+    BOOL Begin() override { return TRUE; }
+    void End() override {}
+    void SelectFont(CLogFont&) override {}
+    void SetTextColor(COLORREF color) override { colours.push_back(color); }
+    SIZE Measure(const char*, int length) override { return SIZE{4 * length, 8}; }
+    void Draw(int, int, const char* bytes, int length) override { drawn.append(bytes, length); }
+    void DrawInRect(const RECT&, const char* text, int length) override { drawn.append(text, length); }
+
+    void Forget()
+    {
+        drawn.clear();
+        colours.clear();
+    }
+
+    std::string drawn;
+    std::vector<COLORREF> colours;
+};
+
+std::string WithoutBlanks(const std::string& text)
+{
+    std::string out;
+    for (char ch : text)
+        if (ch != ' ' && ch != '\n')
+            out += ch;
+    return out;
+}
+
+class PlayRenderPassTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string root = ProgramFolderEnvironment::Folder();
+        for (const char* name : {"a.bmp", "b.bmp", "sky.bmp", "solid_white.bmp"})
+            Touch(root + "/__common/texture/" + name, Bitmap());
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScenarioFolder("play");
+        general->SetMapFolder("stage1");
+        general->SetModFolder("");
+        general->SetScreenWidth(640);
+        general->SetScreenHeight(480);
+        CSceneManager::GetInstance()->SetWallpaper("sky.bmp");
+
+        CCheat* cheat = CCheat::GetInstance();
+        for (int id : {CheatId::VISIBLEGAMMA, CheatId::VISIBLEMAXEMISSIVE, CheatId::VISIBLEENTITY,
+                       CheatId::TRANSPARENTFOG, CheatId::VISIBLESHADOW, CheatId::VISIBLECOLLISION,
+                       CheatId::VISIBLEFUNCTIONAREA, CheatId::CAMERAVISIBLEPATH, CheatId::MESSAGERECORD,
+                       CheatId::VISIBLEPLAYERSTATUS, CheatId::COCKPITVIEW, CheatId::VISIBLEINDICATOR,
+                       CheatId::VISIBLEPROFILE, CheatId::VISIBLEINPUT, CheatId::VISIBLEVERSION})
+            cheat->SetEnabled(id, FALSE);
+        cheat->SetEnabled(CheatId::VISIBLEFOG, TRUE);
+        cheat->SetEnabled(CheatId::CULLING, TRUE);
+        cheat->SetEnabled(CheatId::WORLDSCALE, TRUE);
+        cheat->SetValue(CheatId::WORLDSCALE, 2);
+        cheat->SetValue(CheatId::VISIBLEFOGMIN, 10);
+        cheat->SetValue(CheatId::VISIBLEFOGMAX, 20);
+        cheat->SetValue(CheatId::VISIBLEAMBIENT, 100);
+        cheat->SetValue(CheatId::WALLPAPERVIEWANGLE, 300);
+        for (int id : {CheatId::STAGEDIRLIGHTR, CheatId::STAGEDIRLIGHTG, CheatId::STAGEDIRLIGHTB})
+            cheat->SetValue(id, 100);
+        for (int id : {CheatId::STAGEDIFFUSER, CheatId::STAGEDIFFUSEG, CheatId::STAGEDIFFUSEB})
+            cheat->SetValue(id, 50);
+        for (int id : {CheatId::STAGEAMBIENTR, CheatId::STAGEAMBIENTG, CheatId::STAGEAMBIENTB})
+            cheat->SetValue(id, 25);
+        // A blue fog.
+        cheat->SetValue(CheatId::STAGEFOGR, 0);
+        cheat->SetValue(CheatId::STAGEFOGG, 0);
+        cheat->SetValue(CheatId::STAGEFOGB, 100);
+
+        CCamera* camera = CCamera::GetInstance();
+        camera->Reset();
+        camera->SetLookAt(CDoubleVector(1.0, 2.0, 3.0));
+        camera->SetEye(CDoubleVector(1.0, 2.0, 0.0));
+
+        BuildScene();
+        // Whatever the first use of the managers reported.
+        general->RemoveAllMessages();
+    }
+
+    void TearDown() override
+    {
+        DropScene();
+        CGeneral::GetInstance()->RemoveAllMessages();
+        CCheat* cheat = CCheat::GetInstance();
+        for (int id : {CheatId::TRANSPARENTFOG, CheatId::VISIBLESHADOW, CheatId::VISIBLECOLLISION,
+                       CheatId::VISIBLEFUNCTIONAREA, CheatId::CAMERAVISIBLEPATH, CheatId::MESSAGERECORD,
+                       CheatId::VISIBLEPROFILE, CheatId::VISIBLEINPUT, CheatId::VISIBLEVERSION})
+            cheat->SetEnabled(id, FALSE);
+    }
+
+    // A fresh device with the textures loaded (tex#1 a.bmp, tex#2 b.bmp, tex#3 sky.bmp,
+    // tex#4 solid_white.bmp) and three pieces: a lit triangle (id 0), a vertex-coloured quad
+    // of two triangles (id 1) and the look-at box marker (id 2, one triangle).
+    void BuildScene()
+    {
+        m_device = new AnnotatingDevice;
+        m_device->SetRangeFog(false);
+        m_device->SetAlphaCompareGreaterEqual(false);
+        CGeneral::GetInstance()->SetDevice(m_device);
+        CGeneral::GetInstance()->SetCaps(nullptr);
+        m_backBuffer.Width = 640;
+        m_backBuffer.Height = 480;
+        CGeneral::GetInstance()->SetBackBufferDesc(&m_backBuffer);
+        Textures()->RemoveAll();
+        for (const char* name : {"a.bmp", "b.bmp", "sky.bmp", "solid_white.bmp"})
+            ASSERT_NE(Textures()->GetTexture(Textures()->GetTextureId(name)), nullptr);
+        Textures()->SetTextureById(-1);
+
+        Parts()->RemoveAll();
+        const D3DXVECTOR3 zero(0.0f, 0.0f, 0.0f);
+        const D3DXVECTOR3 one(1.0f, 1.0f, 1.0f);
+        m_tri = Parts()->AddMeshParts("test:tri", {Vertex(0, 0, 0), Vertex(0, 0, 1), Vertex(1, 0, 0)}, zero, one);
+        m_quad = Parts()->AddMeshParts("test:quad",
+                                       {Vertex(0, 0, 0, 0xFFFF0000), Vertex(0, 0, 1), Vertex(1, 0, 0),
+                                        Vertex(1, 0, 0), Vertex(0, 0, 1), Vertex(1, 0, 1, 0xFF0000FF)},
+                                       zero, one);
+        Parts()->GetPointerAt(m_quad)->SetMode(1);
+        Parts()->GetPointerAt(m_quad)->CreateBuffer();
+        Parts()->AddMeshParts("_a_box:", {Vertex(0, 0, 0), Vertex(0, 1, 0), Vertex(1, 0, 0)}, zero, one);
+
+        Renderer()->RemoveAll();
+        CLightManager::GetInstance()->Reset();
+        m_device->Forget();
+    }
+
+    void DropScene()
+    {
+        Renderer()->RemoveAll();
+        Parts()->RemoveAll();
+        Textures()->RemoveAll();
+        CLightManager::GetInstance()->Reset();
+        CGeneral::GetInstance()->SetDevice(nullptr);
+        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
+        m_device->Release();
+        m_device = nullptr;
+    }
+
+    static CPartsRenderer* Renderer() { return CPartsRenderer::GetInstance(); }
+    static CPartsManager* Parts() { return CPartsManager::GetInstance(); }
+    static CTextureManager* Textures() { return CTextureManager::GetInstance(); }
+
+    // Two field groups (a.bmp with two instances, b.bmp), a vertex-coloured field piece and
+    // a sorted pair registered near first.
+    void RegisterScene() const
+    {
+        CPartsRenderer* r = Renderer();
+        r->AddFieldOpaque(Node(m_tri, 1.0f, "a.bmp"), 1.0f, nullptr, kNoColour);
+        r->AddFieldOpaque(Node(m_tri, 2.0f, "b.bmp"), 1.0f, nullptr, kNoColour);
+        r->AddFieldOpaque(Node(m_tri, 3.0f, "a.bmp"), 1.0f, nullptr, kNoColour);
+        r->AddByLightingMode(Node(m_quad, 8.0f, "b.bmp"), 1.0f, nullptr, kNoColour);
+        r->AddSorted(Node(m_tri, 10.0f, "a.bmp", 99.0f), 1.0f, nullptr, kNoColour);
+        r->AddSorted(Node(m_tri, 20.0f, "b.bmp", 250.0f), 1.0f, nullptr, kNoColour);
+    }
+
+    AnnotatingDevice* m_device = nullptr;
+    D3DSURFACE_DESC m_backBuffer{};
+    WORD m_tri = 0;
+    WORD m_quad = 0;
+};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+void ExpectTrace(const std::vector<std::string>& trace, const std::vector<std::string>& golden)
+{
+    EXPECT_EQ(trace, golden);
+    if (trace != golden) {
+        for (size_t i = 0; i < trace.size() || i < golden.size(); ++i) {
+            const std::string got = i < trace.size() ? trace[i] : "(none)";
+            const std::string want = i < golden.size() ? golden[i] : "(none)";
+            if (got != want)
+                ADD_FAILURE() << "line " << i << ": got \"" << got << "\", want \"" << want << "\"";
+        }
+    }
+}
+
+// --- The world passes.
+
+TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
+{
+    const std::vector<std::string> defaults = {
+        "SetTextureStageState 0 COLOROP MODULATE",
+        "SetTextureStageState 0 COLORARG1 TEXTURE",
+        "SetTextureStageState 0 COLORARG2 DIFFUSE",
+        "SetRenderState ALPHABLENDENABLE 1",
+        "SetRenderState SRCBLEND SRCALPHA",
+        "SetRenderState DESTBLEND INVSRCALPHA",
+        "SetTextureStageState 0 ALPHAOP MODULATE",
+        "SetTextureStageState 0 ALPHAARG1 DIFFUSE",
+        "SetTextureStageState 0 ALPHAARG2 TEXTURE",
+        "SetSamplerState 0 MINFILTER LINEAR",
+        "SetSamplerState 0 MAGFILTER LINEAR",
+        "SetRenderState FILLMODE SOLID",
+        "SetRenderState CULLMODE CCW",
+        "SetRenderState DITHERENABLE 0",
+        "SetRenderState SPECULARENABLE 0",
+        "SetRenderState ZENABLE 1",
+        "SetRenderState AMBIENT 0x00404040",
+        "SetSamplerState 0 MAGFILTER LINEAR",
+        "SetSamplerState 0 MINFILTER LINEAR",
+        "SetSamplerState 0 MIPFILTER LINEAR",
+        "SetRenderState LIGHTING 1",
+        "LightEnable 0 0",
+        "LightEnable 1 0",
+        "LightEnable 2 0",
+        "LightEnable 3 0",
+        "SetRenderState NORMALIZENORMALS 1",
+        "SetTransform VIEW",
+        "SetTransform PROJECTION",
+        "SetRenderState FOGENABLE 0",
+    };
+    const std::vector<std::string> wrap = {"SetSamplerState 0 ADDRESSU WRAP", "SetSamplerState 0 ADDRESSV WRAP"};
+    const std::vector<std::string> mirror = {"SetSamplerState 0 ADDRESSU MIRROR",
+                                             "SetSamplerState 0 ADDRESSV MIRROR"};
+    const std::vector<std::string> screenQuad = {"SetRenderState ZENABLE 0", "SetFVF XYZRHW|DIFFUSE|TEX1",
+                                                 "DrawPrimitiveUP TRIANGLEFAN 2 28", "SetRenderState ZENABLE 1"};
+    // The panorama, its texture clamped vertically.
+    const std::vector<std::string> backdrop = Join({{"SetSamplerState 0 ADDRESSU WRAP",
+                                                     "SetSamplerState 0 ADDRESSV CLAMP", "SetTexture 0 tex#3"},
+                                                    screenQuad, wrap});
+    // Blue stage fog from 10 to 20 world units at world scale 2.
+    const std::vector<std::string> fogOn = {
+        "SetRenderState FOGENABLE 1", "SetRenderState FOGCOLOR 0xFF0000FF", "SetRenderState FOGVERTEXMODE LINEAR",
+        "SetRenderState FOGSTART 20", "SetRenderState FOGEND 40"};
+    const std::vector<std::string> fogOff = {"SetRenderState FOGENABLE 0"};
+
+    const std::string lit = "SetStreamSource 0 vb#5 0 32";
+    const std::string litFvf = "SetFVF XYZ|NORMAL|TEX1";
+    const std::string coloured = "SetStreamSource 0 vb#7 0 36";
+    const std::string colouredFvf = "SetFVF XYZ|NORMAL|DIFFUSE|TEX1";
+    const std::string oneTriangle = "DrawPrimitive TRIANGLELIST 0 1";
+    const std::string twoTriangles = "DrawPrimitive TRIANGLELIST 0 2";
+    const std::string stageLit = "SetMaterial d(1,1,1,1) a(0.25,0.25,0.25,1) e(0,0,0,1)";
+
+    const std::vector<std::string> opaque = {
+        // the stage material, then the vertex-coloured field piece unlit
+        "SetMaterial d(0.5,0.5,0.5,1) a(0.25,0.25,0.25,1) e(0,0,0,0)",
+        "SetRenderState LIGHTING 0",
+        "SetTexture 0 tex#2", stageLit, "SetTransform WORLD @(16,0,0)", coloured, colouredFvf, twoTriangles,
+        "SetRenderState LIGHTING 1",
+        // the early billboards (none) under mirrored addressing
+        mirror[0], mirror[1], wrap[0], wrap[1],
+        // field groups: a.bmp with both instances, then b.bmp
+        "SetTexture 0 tex#1", stageLit,
+        "SetTransform WORLD @(2,0,0)", lit, litFvf, oneTriangle,
+        "SetTransform WORLD @(6,0,0)", lit, litFvf, oneTriangle,
+        "SetTexture 0 tex#2", stageLit, "SetTransform WORLD @(4,0,0)", lit, litFvf, oneTriangle,
+        // no directional groups: the stage lights are applied again
+        "SetRenderState LIGHTING 1", "LightEnable 0 0", "LightEnable 1 0", "LightEnable 2 0", "LightEnable 3 0",
+    };
+    // The sorted pair farthest first (b.bmp is still bound), the far one half faded unless
+    // the fog covers the ordered passes; then no translucent and no additive instances.
+    auto ordered = [&](const char* farDiffuse) {
+        return std::vector<std::string>{
+            std::string("SetMaterial ") + farDiffuse + " a(0.25,0.25,0.25,1) e(0,0,0,1)",
+            "SetTransform WORLD @(40,0,0)", lit, litFvf, oneTriangle,
+            "SetTexture 0 tex#1", stageLit, "SetTransform WORLD @(20,0,0)", lit, litFvf, oneTriangle,
+            "SetRenderState ZWRITEENABLE 0", "SetRenderState DESTBLEND ONE",
+            "SetMaterial d(0,0,0,1) a(1,1,1,1) e(0,0,0,1)",
+            "SetRenderState DESTBLEND INVSRCALPHA", "SetRenderState ZWRITEENABLE 1",
+        };
+    };
+    // The late and last billboard layers and the dynamic models (none yet) between them.
+    const std::vector<std::string> late = Join({mirror, wrap, mirror, wrap});
+    // The look-at box at (1, 2, 3) scaled to a quarter (the paths have no keys).
+    const std::vector<std::string> lookAtBox = {
+        "SetTexture 0 tex#4", "SetMaterial d(0.5,0.5,0.5,0.5) a(0.5,0.5,0.5,0) e(1,0.5,0,0)",
+        "SetTransform WORLD @(2,4,6)", "SetStreamSource 0 vb#8 0 32", litFvf, oneTriangle,
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void(CCheat*)> switches;
+        std::vector<std::string> golden;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](CCheat*) {},
+         Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late})},
+        // The shadow pass sits between the fogged opaque passes and the ordered ones; the
+        // entities and the stencil pass draw nothing yet.
+        {"shadows",
+         [](CCheat* cheat) {
+             cheat->SetEnabled(CheatId::VISIBLESHADOW, TRUE);
+             cheat->SetValue(CheatId::VISIBLESHADOWLENGTH, 10);
+             cheat->SetValue(CheatId::VISIBLESHADOWALPHA, 50);
+         },
+         Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late})},
+        {"transparent fog: the ordered passes fogged and unfaded",
+         [](CCheat* cheat) { cheat->SetEnabled(CheatId::TRANSPARENTFOG, TRUE); },
+         Join({defaults, backdrop, fogOn, opaque, fogOff, fogOn, ordered("d(1,1,1,1)"), fogOff, late})},
+        {"fog switched off: the fog is only ever turned off",
+         [](CCheat* cheat) {
+             cheat->SetEnabled(CheatId::VISIBLEFOG, FALSE);
+             cheat->SetEnabled(CheatId::TRANSPARENTFOG, TRUE);
+         },
+         Join({defaults, backdrop, opaque, fogOff, ordered("d(1,1,1,1)"), fogOff, late})},
+        // The object tree draws no volumes or areas yet.
+        {"collision and function areas",
+         [](CCheat* cheat) {
+             cheat->SetEnabled(CheatId::VISIBLECOLLISION, TRUE);
+             cheat->SetEnabled(CheatId::VISIBLEFUNCTIONAREA, TRUE);
+         },
+         Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late})},
+        {"camera paths: the look-at box after every world pass",
+         [](CCheat* cheat) { cheat->SetEnabled(CheatId::CAMERAVISIBLEPATH, TRUE); },
+         Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late, lookAtBox})},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropScene();
+        c.switches(CCheat::GetInstance());
+        BuildScene();
+        TestPlay play;
+        play.registerScene = [this] { RegisterScene(); };
+        // Left-overs of an earlier frame are emptied before the tree registers.
+        Renderer()->AddAdditive(Node(m_tri, 5.0f, "a.bmp"), 1.0f, nullptr, kNoColour);
+        Renderer()->AddOpaque(Node(m_tri, 6.0f, "b.bmp"), 1.0f, nullptr, kNoColour);
+
+        play.RenderWorld();
+
+        ExpectTrace(m_device->Annotated(), c.golden);
+        CCheat* cheat = CCheat::GetInstance();
+        cheat->SetEnabled(CheatId::VISIBLEFOG, TRUE);
+        for (int id : {CheatId::TRANSPARENTFOG, CheatId::VISIBLESHADOW, CheatId::VISIBLECOLLISION,
+                       CheatId::VISIBLEFUNCTIONAREA, CheatId::CAMERAVISIBLEPATH})
+            cheat->SetEnabled(id, FALSE);
+    }
+}
+
+TEST_F(PlayRenderPassTest, ShadowsNeedALengthAndAnAlphaAboveZero)
+{
+    // With either value at 0 the frame is the plain one; the shadow pass draws nothing yet,
+    // so this pins that the switch values are read without disturbing the passes.
+    CCheat* cheat = CCheat::GetInstance();
+    TestPlay play;
+    play.registerScene = [this] { RegisterScene(); };
+    play.RenderWorld();
+    const std::vector<std::string> plain = m_device->Annotated();
+
+    for (auto [length, alpha] : {std::pair{0, 50}, std::pair{10, 0}, std::pair{-5, 50}}) {
+        SCOPED_TRACE(std::to_string(length) + " " + std::to_string(alpha));
+        DropScene();
+        BuildScene();
+        cheat->SetEnabled(CheatId::VISIBLESHADOW, TRUE);
+        cheat->SetValue(CheatId::VISIBLESHADOWLENGTH, length);
+        cheat->SetValue(CheatId::VISIBLESHADOWALPHA, alpha);
+        play.RenderWorld();
+        EXPECT_EQ(m_device->Annotated(), plain);
+    }
+}
+
+TEST_F(PlayRenderPassTest, RenderDrawsWorldThenHudOrOnlyTheMessageRecord)
+{
+    RecordingGlyphs glyphs;
+    CTextFont::GetInstance()->SetGlyphBackend(&glyphs);
+    TestPlay play;
+    play.registerScene = [this] { RegisterScene(); };
+    play.RenderWorld();
+    const std::vector<std::string> world = m_device->Trace();
+    DropScene();
+    BuildScene();
+    CGeneral::GetInstance()->AddMessage("Texture not found : x.bmp");
+
+    CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, TRUE);
+    play.Render();
+    EXPECT_TRUE(m_device->Trace().empty());
+    // The world was not drawn and the report lines wait for the next frame.
+    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 1);
+
+    CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, FALSE);
+    play.Render();
+    // The world, then the HUD with mirrored addressing.
+    std::vector<std::string> expected = world;
+    expected.push_back("SetSamplerState 0 ADDRESSU MIRROR");
+    expected.push_back("SetSamplerState 0 ADDRESSV MIRROR");
+    const std::vector<std::string>& trace = m_device->Trace();
+    ASSERT_GE(trace.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + expected.size()), expected);
+    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "Texturenotfound:x.bmp");
+    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 0);
+    CTextFont::GetInstance()->SetGlyphBackend(nullptr);
+}
+
+TEST_F(PlayRenderPassTest, TimeSpansAreTakenWithAndWithoutADevice)
+{
+    CTimeCounter* timing = CTimeCounter::GetInstance();
+    SetClockForTests([] { return DWORD{5000}; });
+    TestPlay play;
+    for (bool device : {true, false}) {
+        SCOPED_TRACE(device ? "device" : "no device");
+        if (!device)
+            CGeneral::GetInstance()->SetDevice(nullptr);
+        for (int slot = 0; slot < CTimeCounter::SlotCount; ++slot)
+            timing->SetInterval(slot, 777);
+        timing->SetMark(1000);
+
+        play.RenderWorld();
+
+        // Before the world: from the mark left by the frame's update; then each span from
+        // the one before it; the frame loop's own slots stay. Without a device only the
+        // first and the last span are taken.
+        const std::vector<DWORD> expected = device ? std::vector<DWORD>{777, 777, 777, 4000, 0, 0, 0, 0, 0}
+                                                   : std::vector<DWORD>{777, 777, 777, 4000, 777, 777, 777, 777, 0};
+        std::vector<DWORD> got;
+        for (int slot = 0; slot < CTimeCounter::SlotCount; ++slot)
+            got.push_back(timing->GetInterval(slot));
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(timing->GetMark(), 5000u);
+    }
+    CGeneral::GetInstance()->SetDevice(m_device);
+    SetClockForTests({});
+}
+
+TEST_F(PlayRenderPassTest, EyeInsideAWaterAreaTintsThePictureAfterTheWorldPasses)
+{
+    Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/water.dds", Bitmap());
+    CCompositeField* field = CCompositeField::GetInstance();
+    CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    // The eye at (1, 2, 0).
+    const std::vector<std::string> tint = {"SetTexture 0 tex#9", "SetRenderState ZENABLE 0",
+                                           "SetFVF XYZRHW|DIFFUSE|TEX1", "DrawPrimitiveUP TRIANGLEFAN 2 28",
+                                           "SetRenderState ZENABLE 1"};
+    const std::vector<std::string> lastWrap = {"SetSamplerState 0 ADDRESSU MIRROR",
+                                               "SetSamplerState 0 ADDRESSV MIRROR",
+                                               "SetSamplerState 0 ADDRESSU WRAP", "SetSamplerState 0 ADDRESSV WRAP"};
+
+    struct Case {
+        const char* name;
+        int areaType;
+        CDoubleVector position;
+        bool tinted;
+    };
+    const Case cases[] = {
+        {"water around the eye", 1, CDoubleVector(0.0, 0.0, 0.0), true},
+        {"an area of type 0 around the eye", 0, CDoubleVector(0.0, 0.0, 0.0), false},
+        {"water away from the eye", 1, CDoubleVector(20.0, 0.0, 0.0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropScene();
+        BuildScene();
+        field->ResetBounds(CDoubleVector(-64.0, -64.0, -64.0), CDoubleVector(128.0, 128.0, 128.0));
+        defines->RemoveStageDefines();
+        auto define = std::make_unique<CObjPartsDefine>();
+        define->SetName("pool");
+        define->SetAreaType(c.areaType);
+        define->GetCollision()->SetFunctionAreaOffset(CDoubleVector(-4.0, -4.0, -4.0));
+        define->GetCollision()->SetFunctionAreaSizeVector(CDoubleVector(8.0, 8.0, 8.0));
+        ASSERT_TRUE(defines->AddStageDefine(std::move(define)));
+        auto* pool = new CFurniture;
+        pool->SetName("pool1");
+        pool->SetDefineName("pool");
+        pool->SetPosition(c.position);
+        field->AddObject(pool);
+        // The textures of the scene, the wallpaper and the water, in that order.
+        ASSERT_NE(Textures()->GetTexture(Textures()->GetTextureId("water.dds")), nullptr);
+        Textures()->SetTextureById(-1);
+        m_device->Forget();
+        TestPlay play;
+
+        play.RenderWorld();
+
+        const std::vector<std::string>& trace = m_device->Trace();
+        const std::vector<std::string>& tail = c.tinted ? tint : lastWrap;
+        ASSERT_GE(trace.size(), tail.size());
+        EXPECT_EQ(std::vector<std::string>(trace.end() - static_cast<long>(tail.size()), trace.end()), tail);
+        if (c.tinted) {
+            const std::vector<ScreenVertex> v = QuadVertices(m_device->Draws().back());
+            ASSERT_EQ(v.size(), 4u);
+            EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+            EXPECT_EQ(v[2].x, 640.0f);
+            EXPECT_EQ(v[2].y, 480.0f);
+            EXPECT_EQ(v[2].u, 1.0f);
+            EXPECT_EQ(v[2].v, 1.0f);
+        }
+    }
+    field->RemoveAll();
+    defines->RemoveStageDefines();
+}
+
+// --- The backdrop.
+
+TEST(PlayBackdropView, CentreFollowsHeadingAndPitchAndTheExtentTheViewAngle)
+{
+    struct Case {
+        const char* name;
+        CDoubleVector direction;
+        int viewAngle;
+        int width, height;
+        float u, v, hu, hv;
+    };
+    const float third = 1.0f / 3.0f;
+    const Case cases[] = {
+        {"along +z, level", {0, 0, 1}, 300, 640, 480, 0.5f, 0.5f, 0.75f * third * 0.5f, third * 0.5f},
+        {"along +x", {2, 0, 0}, 300, 640, 480, 0.75f, 0.5f, 0.125f, third * 0.5f},
+        {"along -x", {-2, 0, 0}, 300, 640, 480, 0.25f, 0.5f, 0.125f, third * 0.5f},
+        {"along -z wraps to 0", {0, 0, -1}, 300, 640, 480, 0.0f, 0.5f, 0.125f, third * 0.5f},
+        {"up 45 degrees", {0, 1, 1}, 300, 640, 480, 0.5f, 0.125f, 0.125f, third * 0.5f},
+        {"down 45 degrees", {0, -1, 1}, 300, 640, 480, 0.5f, 0.875f, 0.125f, third * 0.5f},
+        // Straight down or up the heading is that of (0, 0): 180 + 180, a whole turn.
+        {"straight down: 1.25 limited to 1", {0, -1, 0}, 300, 640, 480, 0.0f, 1.0f, 0.125f, third * 0.5f},
+        {"straight up: no lower limit", {0, 1, 0}, 300, 640, 480, 0.0f, -0.25f, 0.125f, third * 0.5f},
+        {"view angle 100: the whole height", {0, -1, 1}, 100, 800, 400, 0.5f, 0.625f, 0.25f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CDoubleVector eye(5.0, -1.0, 2.0);
+        const CSceneGame_Play::BackdropView view =
+            CSceneGame_Play::CalcBackdropView(eye, eye + c.direction, c.viewAngle, c.width, c.height);
+        EXPECT_NEAR(view.uCentre, c.u, 1e-5f);
+        EXPECT_NEAR(view.vCentre, c.v, 1e-5f);
+        EXPECT_NEAR(view.halfU, c.hu, c.hu * 1e-5f + 1e-6f);
+        EXPECT_NEAR(view.halfV, c.hv, 1e-6f);
+    }
+}
+
+TEST_F(PlayRenderPassTest, BackdropCoversTheScreenWithTheViewRectangleOrDrawsNothing)
+{
+    // Looking straight down with k = 1/3: the V centre 1.25 is drawn as 1.0.
+    CCamera::GetInstance()->SetEye(CDoubleVector(0.0, 5.0, 0.0));
+    CCamera::GetInstance()->SetLookAt(CDoubleVector(0.0, 0.0, 0.0));
+    TestPlay play;
+    play.RenderBackdrop();
+
+    ASSERT_EQ(m_device->Draws().size(), 1u);
+    const std::vector<ScreenVertex> v = QuadVertices(m_device->Draws()[0]);
+    ASSERT_EQ(v.size(), 4u);
+    // The fan: top-left, top-right, bottom-right, bottom-left.
+    const float x[4] = {0, 640, 640, 0};
+    const float y[4] = {0, 0, 480, 480};
+    const float u[4] = {-0.125f, 0.125f, 0.125f, -0.125f};
+    const float tv[4] = {1.0f - 1.0f / 6.0f, 1.0f - 1.0f / 6.0f, 1.0f + 1.0f / 6.0f, 1.0f + 1.0f / 6.0f};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v[i].x, x[i]);
+        EXPECT_EQ(v[i].y, y[i]);
+        EXPECT_NEAR(v[i].u, u[i], 1e-5f);
+        EXPECT_NEAR(v[i].v, tv[i], 1e-5f);
+        EXPECT_EQ(v[i].colour, 0xFFFFFFFFu);
+    }
+
+    // A wallpaper that does not load draws nothing.
+    m_device->Forget();
+    CSceneManager::GetInstance()->SetWallpaper("missing.bmp");
+    play.RenderBackdrop();
+    EXPECT_TRUE(m_device->Draws().empty());
+    CSceneManager::GetInstance()->SetWallpaper("sky.bmp");
+    CGeneral::GetInstance()->RemoveAllMessages();
+}
+
+// --- The HUD.
+
+TEST_F(PlayRenderPassTest, HudSwitchesChooseWhatIsDrawn)
+{
+    RecordingGlyphs glyphs;
+    CTextFont::GetInstance()->SetGlyphBackend(&glyphs);
+    CCheat* cheat = CCheat::GetInstance();
+    // Action and Right held.
+    SetActionDown(ActionSlot::ACTION, 1);
+    SetActionDown(ActionSlot::RIGHT, 1);
+    const std::string input =
+        "ActionTRUEJumpFALSEShiftFALSEVIewFALSEUpFALSEDownFALSELeftFALSERightTRUEMenuFALSEApplyFALSE"
+        "CancelFALSEDispFALSEInputFALSESFullFALSESSizeFALSEQSaveFALSEQLoadFALSE";
+    const std::string version = "ver:" + std::string(CGeneral::GetBuildDate().GetString());
+
+    struct Case {
+        const char* name;
+        std::vector<int> enabled;
+        std::string drawn;
+        std::vector<COLORREF> colours;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "", {}},
+        {"input slots in yellow", {CheatId::VISIBLEINPUT}, input, {0xFFFF}},
+        {"version in white", {CheatId::VISIBLEVERSION}, version, {0xFFFFFF}},
+        {"input, then version", {CheatId::VISIBLEVERSION, CheatId::VISIBLEINPUT}, input + version,
+         {0xFFFF, 0xFFFFFF}},
+        // No such entity: nothing.
+        {"profile of a missing entity", {CheatId::VISIBLEPROFILE}, "", {}},
+        // No player entity and no other entities: nothing.
+        {"gauges and indicators without entities",
+         {CheatId::VISIBLEPLAYERSTATUS, CheatId::COCKPITVIEW, CheatId::VISIBLEINDICATOR}, "", {}},
+    };
+    cheat->SetProfileTarget("nobody");
+    TestPlay play;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int id : {CheatId::VISIBLEINPUT, CheatId::VISIBLEVERSION, CheatId::VISIBLEPROFILE,
+                       CheatId::VISIBLEPLAYERSTATUS, CheatId::COCKPITVIEW, CheatId::VISIBLEINDICATOR})
+            cheat->SetEnabled(id, FALSE);
+        for (int id : c.enabled)
+            cheat->SetEnabled(id, TRUE);
+        glyphs.Forget();
+        m_device->Forget();
+
+        play.RenderHud();
+
+        EXPECT_EQ(WithoutBlanks(glyphs.drawn), c.drawn);
+        std::vector<COLORREF> colours = glyphs.colours;
+        EXPECT_EQ(colours, c.colours);
+        // Mirrored addressing for everything the HUD draws.
+        ASSERT_GE(m_device->Trace().size(), 2u);
+        EXPECT_EQ(m_device->Trace()[0], "SetSamplerState 0 ADDRESSU MIRROR");
+        EXPECT_EQ(m_device->Trace()[1], "SetSamplerState 0 ADDRESSV MIRROR");
+    }
+    for (int id : {CheatId::VISIBLEPLAYERSTATUS, CheatId::COCKPITVIEW, CheatId::VISIBLEINDICATOR})
+        cheat->SetEnabled(id, FALSE);
+    SetActionDown(ActionSlot::ACTION, 0);
+    SetActionDown(ActionSlot::RIGHT, 0);
+    cheat->SetProfileTarget("");
+    CTextFont::GetInstance()->SetGlyphBackend(nullptr);
+}
+
+TEST_F(PlayRenderPassTest, ReportLinesAreShownForOneFrame)
+{
+    RecordingGlyphs glyphs;
+    CTextFont::GetInstance()->SetGlyphBackend(&glyphs);
+    CGeneral* general = CGeneral::GetInstance();
+    general->AddMessage("first");
+    general->AddMessage("second");
+    TestPlay play;
+
+    play.RenderHud();
+    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "firstsecond");
+    EXPECT_EQ(general->GetMessages().GetSize(), 0);
+
+    glyphs.Forget();
+    play.RenderHud();
+    EXPECT_EQ(glyphs.drawn, "");
+
+    // A line added during the next frame is shown in that frame only.
+    general->AddMessage("third");
+    play.RenderHud();
+    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "third");
+    EXPECT_EQ(general->GetMessages().GetSize(), 0);
+    CTextFont::GetInstance()->SetGlyphBackend(nullptr);
+}
+
+} // namespace
