@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes the sample scenario's first stage map (data/sample/stage1/stage.map).
+
+Every object is a bare piece name, so the object definitions come from the names
+themselves. The stage is laid out for the camera a world reset leaves: the eye at
+(0, 0, -1) looking along +z, fog from 10 to 20. A floor piece's surface lies 1 above
+its position (its definition offset), so floors at y = -2 give ground at y = -1.
+"""
+import os
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sample", "stage1", "stage.map")
+
+
+def num(v):
+    return "%0.04f" % v
+
+
+def line(name, piece, pos, texture="", posture=(0.0, 0.0, 0.0)):
+    # The form the map editor writes, so a load and a save give the same text.
+    return ("[Profile], \"%s\", \"%s\", " % (name, piece)
+            + "[Position], %s, %s, %s, " % tuple(num(v) for v in pos)
+            + "[Material], \"%s\", " % texture
+            + "[FieldMaterial], \"\", FALSE, "
+            + "[Movable], FALSE, FALSE, "
+            + "[Posture], %s, %s, %s, " % tuple(num(v) for v in posture)
+            + "[VisibleEx], FALSE, TRUE, FALSE, 1.0000, 1.0000, 1.0000, FALSE, "
+            + "[VisibleRotate], 0.0000, 0.0000, 0.0000, "
+            + "[Camera], FALSE, "
+            + "[AreaDisposeArrange], TRUE, "
+            + "[ReflectEx3], TRUE, TRUE, FALSE, FALSE, 1.0000, 1.0000, 1.0000, 1.0000, 0.0000, -1.0000, 0.0000, ")
+
+
+def main():
+    lines = []
+    # Ground: 4 x 4 flags from x -8 to 8 and z 0 to 12, surface at y = -1. Piece sizes read
+    # width x height x depth.
+    for ix, x in enumerate((-8.0, -4.0, 0.0, 4.0)):
+        for iz, z in enumerate((0.0, 4.0, 8.0)):
+            if x == -4.0 and z >= 4.0:
+                continue  # the ramp and the platform
+            texture = "grass.bmp" if (ix + iz) % 3 == 0 else "floor.bmp"
+            lines.append(line("floor_%d_%d" % (ix, iz), "floor/4x4_%d%d" % (ix % 2 + 1, iz % 2 + 1),
+                              (x, -2.0, z), texture))
+    # A ramp up to a low platform, with a wall under the platform's open side.
+    lines.append(line("ramp", "slope/4x0.5x4_11", (-4.0, -1.0, 4.0), "floor.bmp"))
+    lines.append(line("platform", "floor/4x4_11", (-4.0, -1.5, 8.0), "floor.bmp"))
+    lines.append(line("platform_side", "wall/4x0.5_11", (0.0, -1.0, 8.0), "wall.bmp", (0.0, -90.0, 0.0)))
+    # A mound in the back left corner.
+    lines.append(line("mound", "mountain/4x1.5x4_11", (-8.0, -1.0, 8.0), "grass.bmp"))
+    # The pool (its definition is in obj_define.txt) and a slanted wall beside it.
+    lines.append(line("pool", "pool", (0.0, -0.95, 4.0), "water.bmp"))
+    lines.append(line("slant", "slant/4x2x4_11", (4.0, -1.0, 4.0), "wall.bmp"))
+    # Cut corners and a half flag at the back right, a triangular wall and a ceiling beam.
+    lines.append(line("corner_low", "corner_bottom/2x1x4_11", (0.0, -1.0, 8.0), "floor.bmp"))
+    lines.append(line("corner_high", "corner_top/2x1x4_11", (2.0, -1.0, 8.0), "floor.bmp"))
+    lines.append(line("half_flag", "floor_delta/4x4_11", (4.0, -0.98, 8.0), "grass.bmp"))
+    lines.append(line("gable", "wall_delta/4x2_rb_11", (4.0, -1.0, 11.0), "wall.bmp"))
+    lines.append(line("beam", "roof/16x2_11", (-8.0, 2.5, 10.0), "wall.bmp"))
+    # Walls: the back wall at z = 12 facing the camera, and the two sides facing inwards.
+    for ix, x in enumerate((-8.0, -4.0, 0.0, 4.0)):
+        lines.append(line("back_wall_%d" % ix, "wall/4x4_%d1" % (ix % 2 + 1), (x, -1.0, 12.0), "wall.bmp"))
+    for iz, z in enumerate((0.0, 4.0, 8.0)):
+        lines.append(line("left_wall_%d" % iz, "wall/4x4_%d1" % (iz % 2 + 1), (-8.0, -1.0, z), "wall.bmp",
+                          (0.0, -90.0, 0.0)))
+        lines.append(line("right_wall_%d" % iz, "wall/4x4_%d1" % (iz % 2 + 1), (8.0, -1.0, z + 4.0), "wall.bmp",
+                          (0.0, 90.0, 0.0)))
+    with open(OUT, "w", newline="\r\n") as f:
+        for text in lines:
+            f.write(text + "\n")
+
+
+if __name__ == "__main__":
+    main()
