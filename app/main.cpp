@@ -15,6 +15,10 @@
 //                                       main_thread=<id> stage_loader_thread=<id or none>
 //                                       refused_closes=<n>                  (closes refused
 //                                                                           during loads)
+//                                       loader_presents=<n>                 (presents the
+//                                                                           loading screen
+//                                                                           made on the stage
+//                                                                           loader thread)
 //                                       state "<key>" "<value>"             (the mission state
 //                                                                           store, key order)
 //                                       switch <name> <enabled 0/1> <value> (every developer
@@ -27,6 +31,7 @@
 #include "engine/CSceneManager.h"
 #include "mission/CStateManager.h"
 #include "platform/d3d/DeviceExtras.h"
+#include "world/CFieldLoader.h"
 
 #include <charconv>
 #include <cstdint>
@@ -114,6 +119,9 @@ void WriteExitReport(const char* path, int frames, int width, int height, std::t
     std::fprintf(file, "main_thread=%s stage_loader_thread=%s\n",
                  ThreadIdText(std::this_thread::get_id()).c_str(), ThreadIdText(loader).c_str());
     std::fprintf(file, "refused_closes=%d\n", refusedCloses);
+    const int loaderPresents =
+        loader == std::thread::id() ? 0 : CFieldLoader::GetInstance()->GetPresentCount(loader);
+    std::fprintf(file, "loader_presents=%d\n", loaderPresents);
     for (const auto& [key, value] : CStateManager::GetInstance()->GetAll()) {
         std::fprintf(file, "state \"%s\" \"%s\"\n", key.c_str(), value.c_str());
     }

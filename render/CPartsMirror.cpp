@@ -1,7 +1,6 @@
 #include "render/CPartsMirror.h"
 
 #include "engine/CDoubleVector.h"
-#include "engine/CGeneral.h"
 #include "engine/MathUtil.h"
 #include "render/PartsGrid.h"
 
@@ -23,16 +22,6 @@ int CPartsMirror::Setup(const char* name, const std::vector<GRADIENTVERTEX>&, co
 
 void CPartsMirror::BuildGeometry()
 {
-    m_vertices.clear();
-    const int rows = m_wRows;
-    const int columns = m_wColumns;
-    if (!IsGridSizeValid(rows, columns)) {
-        return;
-    }
-    const float clock = CGeneral::GetInstance()->GetGameClock();
-    std::vector<GRADIENTVERTEX> points;
-    BuildGridPoints(points, rows, columns, GetGridWaveWeight(clock, m_fSpeed));
-
     // The picture slides along u twice as fast as the camera turns and along v as it tilts.
     float yaw = 0.0f;
     float pitch = 0.0f;
@@ -41,15 +30,7 @@ void CPartsMirror::BuildGeometry()
     RotateAroundY(&turned, CDoubleVector(0.0, 0.0, 0.25), WrapAngle180(2.0f * (yaw + 180.0f)));
     const float shiftU = 0.75f + static_cast<float>(turned.x);
     const float shiftV = -pitch / 180.0f;
-    size_t index = 0;
-    for (int r = 0; r <= rows; ++r) {
-        for (int c = 0; c <= columns; ++c) {
-            GRADIENTVERTEX& p = points[index++];
-            p.tu = static_cast<float>(c) * 0.75f / static_cast<float>(columns) + shiftU;
-            p.tv = static_cast<float>(r) * 0.75f / static_cast<float>(rows) + shiftV;
-        }
-    }
-    BuildGridTriangles(m_vertices, points, rows, columns);
+    BuildPictureGrid(m_vertices, m_wRows, m_wColumns, m_fSpeed, 0.75f, shiftU, shiftV);
 }
 
 void CPartsMirror::FrameMove(float)

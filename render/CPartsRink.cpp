@@ -1,7 +1,6 @@
 #include "render/CPartsRink.h"
 
 #include "engine/CDoubleVector.h"
-#include "engine/CGeneral.h"
 #include "engine/MathUtil.h"
 #include "render/PartsGrid.h"
 
@@ -19,16 +18,6 @@ int CPartsRink::Setup(const char* name, const std::vector<GRADIENTVERTEX>&, cons
 
 void CPartsRink::BuildGeometry()
 {
-    m_vertices.clear();
-    const int rows = m_wRows;
-    const int columns = m_wColumns;
-    if (!IsGridSizeValid(rows, columns)) {
-        return;
-    }
-    const float clock = CGeneral::GetInstance()->GetGameClock();
-    std::vector<GRADIENTVERTEX> points;
-    BuildGridPoints(points, rows, columns, GetGridWaveWeight(clock, m_fSpeed));
-
     // The picture slides towards the viewing direction, less as the camera looks down or up.
     float yaw = 0.0f;
     float pitch = 0.0f;
@@ -38,15 +27,7 @@ void CPartsRink::BuildGeometry()
     RotateAroundY(&shift, CDoubleVector(0.0, 0.0, length), WrapAngle180(yaw));
     const float shiftU = static_cast<float>(shift.x) + 0.25f;
     const float shiftV = static_cast<float>(shift.z) + 0.25f;
-    size_t index = 0;
-    for (int r = 0; r <= rows; ++r) {
-        for (int c = 0; c <= columns; ++c) {
-            GRADIENTVERTEX& p = points[index++];
-            p.tu = static_cast<float>(c) * 0.5f / static_cast<float>(columns) + shiftU;
-            p.tv = static_cast<float>(r) * 0.5f / static_cast<float>(rows) + shiftV;
-        }
-    }
-    BuildGridTriangles(m_vertices, points, rows, columns);
+    BuildPictureGrid(m_vertices, m_wRows, m_wColumns, m_fSpeed, 0.5f, shiftU, shiftV);
 }
 
 void CPartsRink::FrameMove(float)

@@ -94,6 +94,27 @@ void BuildGridTriangles(std::vector<GRADIENTVERTEX>& vertices, const std::vector
     }
 }
 
+void BuildPictureGrid(std::vector<GRADIENTVERTEX>& vertices, int rows, int columns, float speed, float span,
+                      float shiftU, float shiftV)
+{
+    vertices.clear();
+    if (!IsGridSizeValid(rows, columns)) {
+        return;
+    }
+    const float clock = CGeneral::GetInstance()->GetGameClock();
+    std::vector<GRADIENTVERTEX> points;
+    BuildGridPoints(points, rows, columns, GetGridWaveWeight(clock, speed));
+    size_t index = 0;
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c <= columns; ++c) {
+            GRADIENTVERTEX& p = points[index++];
+            p.tu = static_cast<float>(c) * span / static_cast<float>(columns) + shiftU;
+            p.tv = static_cast<float>(r) * span / static_cast<float>(rows) + shiftV;
+        }
+    }
+    BuildGridTriangles(vertices, points, rows, columns);
+}
+
 void GetGridViewAngles(float* yaw, float* pitch)
 {
     const CCamera* camera = CCamera::GetInstance();

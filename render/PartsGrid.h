@@ -41,6 +41,13 @@ void BuildGridPoints(std::vector<GRADIENTVERTEX>& points, int rows, int columns,
 void BuildGridTriangles(std::vector<GRADIENTVERTEX>& vertices, const std::vector<GRADIENTVERTEX>& points,
                         int rows, int columns);
 
+// Replaces `vertices` with the bobbing grid of rows x columns cells at the game clock (cycles
+// of `speed` a second) carrying a span x span part of the texture: grid point (c, r) takes
+// u = c x span / columns + shiftU and v = r x span / rows + shiftV. A size IsGridSizeValid
+// refuses leaves `vertices` empty.
+void BuildPictureGrid(std::vector<GRADIENTVERTEX>& vertices, int rows, int columns, float speed, float span,
+                      float shiftU, float shiftV);
+
 // The camera's viewing direction (look-at point minus eye) as angles in degrees: yaw about
 // the vertical axis from +z towards +x, pitch up from the level.
 void GetGridViewAngles(float* yaw, float* pitch);

@@ -653,17 +653,19 @@ BOOL CCompositeField::RemoveEntity(CEntity* entity)
     return TRUE;
 }
 
-void CCompositeField::CollectEntitiesToUpdate(const CDoubleVector& eye, float radius,
-                                              std::vector<CEntity*>& out) const
+template <class List>
+void CCompositeField::CollectInReach(const CDoubleVector& eye, float radius, List CCompositeField::*list,
+                                     std::vector<typename List::value_type>& out) const
 {
     const CDoubleVector reach(radius, radius, radius);
     if (!Touches(eye - reach, eye + reach))
         return;
     if (m_pFirst)
-        m_pFirst->CollectEntitiesToUpdate(eye, radius, out);
+        m_pFirst->CollectInReach(eye, radius, list, out);
     if (m_pSecond)
-        m_pSecond->CollectEntitiesToUpdate(eye, radius, out);
-    out.insert(out.end(), m_entities.rbegin(), m_entities.rend());
+        m_pSecond->CollectInReach(eye, radius, list, out);
+    const List& items = this->*list;
+    out.insert(out.end(), items.rbegin(), items.rend());
 }
 
 void CCompositeField::CollectEntities(std::vector<CEntity*>& out) const
@@ -681,7 +683,7 @@ void CCompositeField::UpdateEntities(const CDoubleVector& eye, float radius, flo
     // entities reached are listed first (children first, each list from its tail), then
     // each is handled once.
     std::vector<CEntity*> entities;
-    CollectEntitiesToUpdate(eye, radius, entities);
+    CollectInReach(eye, radius, &CCompositeField::m_entities, entities);
     CCompositeField* root = GetInstance();
     BeginWalk();
     for (CEntity* entity : entities) {
@@ -702,25 +704,12 @@ void CCompositeField::UpdateEntities(const CDoubleVector& eye, float radius, flo
     EndWalk();
 }
 
-void CCompositeField::CollectObjectsToRun(const CDoubleVector& eye, float radius,
-                                          std::vector<CObjParts*>& out) const
-{
-    const CDoubleVector reach(radius, radius, radius);
-    if (!Touches(eye - reach, eye + reach))
-        return;
-    if (m_pFirst)
-        m_pFirst->CollectObjectsToRun(eye, radius, out);
-    if (m_pSecond)
-        m_pSecond->CollectObjectsToRun(eye, radius, out);
-    out.insert(out.end(), m_objects.rbegin(), m_objects.rend());
-}
-
 void CCompositeField::FrameMoveObjects(const CDoubleVector& eye, float radius, float dt)
 {
     // Scripts move objects between nodes: the objects reached are listed first, so each
     // runs once however it is re-filed.
     std::vector<CObjParts*> objects;
-    CollectObjectsToRun(eye, radius, objects);
+    CollectInReach(eye, radius, &CCompositeField::m_objects, objects);
     BeginWalk();
     for (CObjParts* object : objects) {
         if (object->IsActive() && !IsDeletePending(object))

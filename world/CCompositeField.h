@@ -227,8 +227,11 @@ private:
     BOOL Touches(const CDoubleVector& lo, const CDoubleVector& hi, double scale = 1.0) const;
     // Closed containment of the box from lo to hi in this node's box.
     BOOL Holds(const CDoubleVector& lo, const CDoubleVector& hi) const;
-    void CollectEntitiesToUpdate(const CDoubleVector& eye, float radius, std::vector<CEntity*>& out) const;
-    void CollectObjectsToRun(const CDoubleVector& eye, float radius, std::vector<CObjParts*>& out) const;
+    // What `list` holds in the nodes the cube of half side `radius` around `eye` touches:
+    // children first, each node's list from its tail.
+    template <class List>
+    void CollectInReach(const CDoubleVector& eye, float radius, List CCompositeField::*list,
+                        std::vector<typename List::value_type>& out) const;
     void CollectEntities(std::vector<CEntity*>& out) const;
     void SerializeCounters(CArchive& ar);
     void RegisterObjects();

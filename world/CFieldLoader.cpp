@@ -91,5 +91,25 @@ BOOL CFieldLoader::Draw()
     }
 
     device->Present(nullptr, nullptr, nullptr, nullptr);
+
+    const std::thread::id self = std::this_thread::get_id();
+    std::lock_guard<std::mutex> lock(m_presentsLock);
+    auto entry = m_presents.begin();
+    while (entry != m_presents.end() && entry->first != self)
+        ++entry;
+    if (entry == m_presents.end())
+        m_presents.emplace_back(self, 1);
+    else if (entry->second < INT32_MAX)
+        ++entry->second;
     return TRUE;
+}
+
+int CFieldLoader::GetPresentCount(std::thread::id thread) const
+{
+    std::lock_guard<std::mutex> lock(m_presentsLock);
+    for (const auto& [id, count] : m_presents) {
+        if (id == thread)
+            return count;
+    }
+    return 0;
 }

@@ -7,6 +7,10 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 class CFieldLoader {
 public:
@@ -31,6 +35,9 @@ public:
 
     // Draws the bound picture and, when started, the bar; then presents. Answers 1.
     BOOL Draw();
+    // How many presents Draw has made on `thread` (for the program's exit report: it shows
+    // which thread drew the loading screen).
+    int GetPresentCount(std::thread::id thread) const;
 
 private:
     CFieldLoader() = default;
@@ -40,4 +47,7 @@ private:
     float m_fRatio = 0.0f;
     int32_t m_nTotal = 0;
     int32_t m_nCurrent = 0;
+    // Presents by thread; Draw runs on the main thread and on the loader threads.
+    mutable std::mutex m_presentsLock;
+    std::vector<std::pair<std::thread::id, int>> m_presents;
 };

@@ -11,7 +11,8 @@ baseline however they are stretched. Uses only the standard library so anyone ca
 re-make it.
 """
 import os
-import struct
+
+from bmp import write_bmp
 
 SHEET_W, SHEET_H = 256, 128
 CELL_W, CELL_H = 16, 21
@@ -189,22 +190,9 @@ def main():
         assert cell_x <= left and right <= cell_x + CELL_W and bottom <= cell_y + CELL_H, ch
         lines.append("%s, %d, %d, %d, %d" % (quoted(ch), top, bottom, left, right))
 
-    # A 32-bit BMP with a version 4 header whose bit fields name the alpha channel.
-    # Rows are stored bottom-up as B, G, R, A.
-    data = bytearray()
-    for y in range(SHEET_H - 1, -1, -1):
-        for r, g, b, a in pixels[y]:
-            data += bytes((b, g, r, a))
-    header_size = 14 + 108
-    file_header = struct.pack("<2sIHHI", b"BM", header_size + len(data), 0, 0, header_size)
-    info = struct.pack("<IiiHHIIiiII", 108, SHEET_W, SHEET_H, 1, 32, 3, len(data), 2835, 2835, 0, 0)
-    masks = struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
-    colour_space = struct.pack("<I", 0x73524742) + b"\0" * 36 + struct.pack("<III", 0, 0, 0)
-    assert len(info + masks + colour_space) == 108
-
+    # The sheet is a 32-bit BMP whose alpha channel keeps the background transparent.
     common = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common")
-    with open(os.path.join(common, "texture", "font_alphabeta.bmp"), "wb") as f:
-        f.write(file_header + info + masks + colour_space + data)
+    write_bmp(os.path.join(common, "texture", "font_alphabeta.bmp"), pixels)
     with open(os.path.join(common, "font_alphabeta.txt"), "w", newline="\r\n") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -5,7 +5,8 @@ A 24-bit BMP of 256 x 256: a dusk gradient, a ground line and the word TARVIN in
 blocky letters. Uses only the standard library so anyone can re-make it.
 """
 import os
-import struct
+
+from bmp import write_bmp
 
 W, H = 256, 256
 
@@ -51,20 +52,8 @@ def main():
                         x = x0 + (i * 6 + gx) * scale + dx
                         y = y0 + gy * scale + dy
                         pixels[y][x] = (250, 246, 230)
-    # BMP rows are stored bottom-up, each padded to 4 bytes, as B, G, R.
-    row_size = (W * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(H - 1, -1, -1):
-        row = bytearray()
-        for r, g, b in pixels[y]:
-            row += bytes((b, g, r))
-        row += b"\0" * (row_size - len(row))
-        data += row
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture", "splash.bmp")
-    with open(out, "wb") as f:
-        f.write(header + info + data)
+    write_bmp(out, pixels)
 
 
 if __name__ == "__main__":

@@ -9,28 +9,15 @@ ripples). Uses only the standard library so anyone can re-make them.
 import math
 import os
 import random
-import struct
+
+import bmp
 
 SIZE = 64
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture")
 
 
 def write_bmp(name, pixels):
-    w = len(pixels[0])
-    h = len(pixels)
-    # BMP rows are stored bottom-up, each padded to 4 bytes, as B, G, R.
-    row_size = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        row = bytearray()
-        for r, g, b in pixels[y]:
-            row += bytes((b, g, r))
-        row += b"\0" * (row_size - len(row))
-        data += row
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(os.path.join(OUT, name), "wb") as f:
-        f.write(header + info + data)
+    bmp.write_bmp(os.path.join(OUT, name), pixels)
 
 
 def clamp(v):

@@ -9,6 +9,7 @@ CGlContext::CGlContext(SDL_Window* window, SDL_GLContext context) : m_window(win
     m_hasFogDistance = epoxy_has_gl_extension("GL_NV_fog_distance");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
     glGetIntegerv(GL_STENCIL_BITS, &m_stencilBits);
+    glGetIntegerv(GL_SUBPIXEL_BITS, &m_subpixelBits);
 }
 
 bool CGlContext::IsCurrent() const

@@ -28,6 +28,8 @@ public:
     bool HasFogDistance() const { return m_hasFogDistance; }
     GLint MaxTextureSize() const { return m_maxTextureSize; }
     GLint StencilBits() const { return m_stencilBits; }
+    // Bits of sub-pixel precision the rasteriser snaps vertex positions to (4 at least).
+    GLint SubpixelBits() const { return m_subpixelBits; }
 
     void BindTexture(GLuint name);
     void BindArrayBuffer(GLuint name);
@@ -45,6 +47,7 @@ private:
     bool m_hasFogDistance = false;
     GLint m_maxTextureSize = 1024;
     GLint m_stencilBits = 0;
+    GLint m_subpixelBits = 4;
     std::mutex m_deleteMutex;
     std::vector<GLuint> m_deadTextures;
     std::vector<GLuint> m_deadBuffers;

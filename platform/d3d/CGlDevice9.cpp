@@ -1138,11 +1138,18 @@ void CGlDevice9::ApplyTransforms(bool pretransformed, bool lighting)
         if (m_transformMode != TransformMode::Pretransformed || force) {
             // Screen pixels with y down; Direct3D 9 puts pixel centres on integer coordinates,
             // GL on half-integers, hence the half-pixel shift. z 0..1 maps to the depth range.
+            // port: an edge running exactly through pixel centres belongs to the pixels right of
+            // and below it in Direct3D (top-left rule); GL leaves that case to the driver, and
+            // with the y flip Mesa gives the top row away. Shifting a hair less than half a pixel
+            // moves such edges just before the centres, so a quad from (0, 0) to (w, h) covers
+            // every pixel and one from (x, y) to (x + 1, y + 1) exactly pixel (x, y). Edges that
+            // do not pass within that hair of a centre fill the same pixels as the exact shift.
+            const double shift = 0.5 - PixelEdgeNudge();
             const double w = m_pp.BackBufferWidth;
             const double h = m_pp.BackBufferHeight;
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
-            glOrtho(-0.5, w - 0.5, h - 0.5, -0.5, 0.0, -1.0);
+            glOrtho(-shift, w - shift, h - shift, -shift, 0.0, -1.0);
             glMatrixMode(GL_MODELVIEW);
             glLoadIdentity();
             m_transformMode = TransformMode::Pretransformed;
@@ -1171,6 +1178,15 @@ void CGlDevice9::ApplyTransforms(bool pretransformed, bool lighting)
         m_projectionDirty = false;
     }
     m_transformMode = TransformMode::World;
+}
+
+double CGlDevice9::PixelEdgeNudge() const
+{
+    // Two steps of the rasteriser's sub-pixel grid, so snapping the vertex cannot put the edge
+    // back on the centre; no finer than 1/128 pixel, where float positions on a large screen
+    // would blur it, and no coarser than the 4 bits GL promises.
+    const int bits = std::clamp(static_cast<int>(m_gl->SubpixelBits()), 4, 8);
+    return 2.0 / static_cast<double>(1 << bits);
 }
 
 void CGlDevice9::ApplyViewport(bool pretransformed)

@@ -107,6 +107,9 @@ private:
     void ApplyLights();
     void ApplyTransforms(bool pretransformed, bool lighting);
     void ApplyViewport(bool pretransformed);
+    // How far, in pixels, pre-transformed vertices are drawn up and left of the exact mapping
+    // so that edges on pixel centres fall as Direct3D's fill rule has them.
+    double PixelEdgeNudge() const;
     bool ApplyTextureStage();
     void ApplyTexEnv();
     void SetupArrays(uintptr_t base, UINT stride, const CFvfLayout& layout, bool texturing);

@@ -3,6 +3,7 @@
 // the switches, a mission waiting on a value another mission sets fires, and a close sent
 // while the stage loads is refused until the load is over.
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,61 +11,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef TARVIN_EXE
-#define TARVIN_EXE ""
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string TarvinExe()
-{
-    const char* fromEnv = std::getenv("TARVIN_EXE");
-    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : TARVIN_EXE;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-// The value after "<name>=" in a line of "name=value" pairs; "" when absent.
-std::string Field(const std::string& line, const std::string& name)
-{
-    std::istringstream in(line);
-    for (std::string pair; in >> pair;) {
-        if (pair.rfind(name + "=", 0) == 0)
-            return pair.substr(name.size() + 1);
-    }
-    return {};
-}
-
 class StageStartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_folder.path.empty());
-        const std::string exe = TarvinExe();
-        ASSERT_FALSE(exe.empty()) << "set TARVIN_EXE to the built program";
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         fs::copy(fs::path(TARVIN_FIXTURES) / "stagestart", m_folder.path, fs::copy_options::recursive);
-        fs::copy_file(exe, m_folder.path + "/tarvin");
     }
 
     // Runs the program until `frames` frames of play have run and a close was sent; `extra`
@@ -81,11 +41,11 @@ protected:
                 // focus, which a display shared with other tests' windows would take away.
                 << " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ./tarvin > '" << m_folder.path << "/output.txt' 2>&1";
         const int status = std::system(command.str().c_str());
-        m_report = Lines(ReadAll(m_folder.path + "/report.txt"));
+        m_report = Lines(ReadBytes(m_folder.path + "/report.txt"));
         return status;
     }
 
-    std::string Output() const { return ReadAll(m_folder.path + "/output.txt"); }
+    std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
     std::string Report() const
     {
         std::string text;

@@ -2,69 +2,27 @@
 // it: it shows the splash picture, runs frames, closes on a close event and writes its
 // settings back; a configured screen size is the size it runs at.
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#ifndef TARVIN_EXE
-#define TARVIN_EXE ""
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string TarvinExe()
-{
-    const char* fromEnv = std::getenv("TARVIN_EXE");
-    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : TARVIN_EXE;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadPpm(const std::string& path, Image& image)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> image.width >> image.height >> maxValue;
-    in.get();
-    if (magic != "P6" || image.width <= 0 || image.height <= 0)
-        return false;
-    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-    return static_cast<size_t>(in.gcount()) == image.rgb.size();
-}
-
 class TarvinRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_folder.path.empty());
-        const std::string exe = TarvinExe();
-        ASSERT_FALSE(exe.empty()) << "set TARVIN_EXE to the built program";
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         fs::copy(fs::path(TARVIN_FIXTURES) / "app", m_folder.path, fs::copy_options::recursive);
-        fs::copy_file(exe, m_folder.path + "/tarvin");
     }
 
     // Runs the program until it has run `frames` frames and then got a close event.
@@ -86,11 +44,11 @@ protected:
     // The report's first line: the frames run and the size of the last one.
     std::string ReportFrames() const
     {
-        const std::string report = ReadAll(Report());
+        const std::string report = ReadBytes(Report());
         return report.substr(0, report.find('\n'));
     }
-    std::string Ini() const { return ReadAll(m_folder.path + "/tarvin.ini"); }
-    std::string Output() const { return ReadAll(m_folder.path + "/output.txt"); }
+    std::string Ini() const { return ReadBytes(m_folder.path + "/tarvin.ini"); }
+    std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
 
     TempFolder m_folder;
 };
@@ -101,7 +59,7 @@ TEST_F(TarvinRunTest, ShowsTheSplashRunsFramesAndClosesCleanly)
 
     // The frame start-up presented: the fixture's splash colour over the whole picture
     // (the loading bar sits near the bottom, below the rows checked here).
-    Image splash;
+    PpmImage splash;
     ASSERT_TRUE(ReadPpm(Splash(), splash));
     EXPECT_EQ(splash.width, 640);
     EXPECT_EQ(splash.height, 480);

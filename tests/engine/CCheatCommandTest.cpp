@@ -96,8 +96,9 @@ TEST_F(CheatCommandTest, CommandTable)
             // No other switch moved.
             std::vector<SwitchState> after = Snapshot(cheat);
             for (size_t i = 0; i < after.size(); ++i) {
-                if (after[i].id != c.id)
+                if (after[i].id != c.id) {
                     EXPECT_EQ(after[i], before[i]) << "id " << after[i].id;
+                }
             }
         } else {
             EXPECT_TRUE(Snapshot(cheat) == before);
@@ -220,8 +221,9 @@ TEST_F(CheatCommandTest, CheatFileIsAppliedLineByLineInOrder)
                                       CheatId::STAGECOMPLETE};
     const std::vector<SwitchState> after = Snapshot(cheat);
     for (size_t i = 0; i < after.size(); ++i) {
-        if (std::find(touched.begin(), touched.end(), after[i].id) == touched.end())
+        if (std::find(touched.begin(), touched.end(), after[i].id) == touched.end()) {
             EXPECT_EQ(after[i], before[i]) << "id " << after[i].id;
+        }
     }
 }
 

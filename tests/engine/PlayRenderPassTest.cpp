@@ -11,7 +11,6 @@
 #include "engine/CSceneManager.h"
 #include "engine/CTimeCounter.h"
 #include "entity/TPartsNode.h"
-#include "platform/d3d/CRecordingDevice.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CCamera.h"
 #include "render/CLightManager.h"
@@ -22,8 +21,9 @@
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "render/ITextGlyphBackend.h"
-#include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/RecordingTestDevice.h"
+#include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
@@ -33,8 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -44,82 +42,6 @@
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-std::string Num(float value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string Colour(const char* tag, const D3DCOLORVALUE& c)
-{
-    return std::string(tag) + "(" + Num(c.r) + "," + Num(c.g) + "," + Num(c.b) + "," + Num(c.a) + ")";
-}
-
-// The recording device with the material colours and the world translation written next to
-// their trace lines.
-class AnnotatingDevice : public CRecordingDevice {
-public:
-    AnnotatingDevice() : CRecordingDevice(640, 480) {}
-
-    HRESULT SetMaterial(const D3DMATERIAL9* material) override
-    {
-        if (material)
-            m_notes.push_back(" " + Colour("d", material->Diffuse) + " " + Colour("a", material->Ambient) + " " +
-                              Colour("e", material->Emissive));
-        return CRecordingDevice::SetMaterial(material);
-    }
-
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override
-    {
-        if (matrix && state == D3DTS_WORLD)
-            m_notes.push_back(" @(" + Num(matrix->_41) + "," + Num(matrix->_42) + "," + Num(matrix->_43) + ")");
-        return CRecordingDevice::SetTransform(state, matrix);
-    }
-
-    std::vector<std::string> Annotated() const
-    {
-        std::vector<std::string> out;
-        size_t note = 0;
-        for (const std::string& line : Trace()) {
-            const bool annotated = line == "SetMaterial" || line == "SetTransform WORLD";
-            out.push_back(annotated && note < m_notes.size() ? line + m_notes[note++] : line);
-        }
-        return out;
-    }
-
-    void Forget()
-    {
-        ClearTrace();
-        m_notes.clear();
-    }
-
-private:
-    std::vector<std::string> m_notes;
-};
-
-// A 2x2 24-bit bitmap.
-std::string Bitmap()
-{
-    std::string bytes = "BM";
-    Put32(bytes, 54 + 16);
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, 2);
-    Put32(bytes, 2);
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, 0);
-    Put32(bytes, 16);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    bytes += std::string(16, '\x80');
-    return bytes;
-}
 
 GRADIENTVERTEX Vertex(float x, float y, float z, DWORD colour = 0xFFFFFFFF)
 {
@@ -159,21 +81,6 @@ protected:
     }
 };
 
-// The screen-quad vertex the texture manager draws.
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-
-std::vector<ScreenVertex> QuadVertices(const CRecordingDevice::Draw& draw)
-{
-    std::vector<ScreenVertex> out(draw.vertices.size() / sizeof(ScreenVertex));
-    std::memcpy(out.data(), draw.vertices.data(), out.size() * sizeof(ScreenVertex));
-    return out;
-}
-
 // Records what the text font draws.
 class RecordingGlyphs : public ITextGlyphBackend {
 public:
@@ -210,7 +117,7 @@ protected:
     {
         const std::string root = ProgramFolderEnvironment::Folder();
         for (const char* name : {"a.bmp", "b.bmp", "sky.bmp", "solid_white.bmp"})
-            Touch(root + "/__common/texture/" + name, Bitmap());
+            Touch(root + "/__common/texture/" + name, SolidBitmap(2, 2, 0x808080));
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("play");
         general->SetMapFolder("stage1");
@@ -597,7 +504,7 @@ TEST_F(PlayRenderPassTest, TimeSpansAreTakenWithAndWithoutADevice)
 
 TEST_F(PlayRenderPassTest, EyeInsideAWaterAreaTintsThePictureAfterTheWorldPasses)
 {
-    Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/water.dds", Bitmap());
+    Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/water.dds", SolidBitmap(2, 2, 0x808080));
     CCompositeField* field = CCompositeField::GetInstance();
     CObjPartsManager* defines = CObjPartsManager::GetInstance();
     // The eye at (1, 2, 0).
@@ -649,7 +556,7 @@ TEST_F(PlayRenderPassTest, EyeInsideAWaterAreaTintsThePictureAfterTheWorldPasses
         ASSERT_GE(trace.size(), tail.size());
         EXPECT_EQ(std::vector<std::string>(trace.end() - static_cast<long>(tail.size()), trace.end()), tail);
         if (c.tinted) {
-            const std::vector<ScreenVertex> v = QuadVertices(m_device->Draws().back());
+            const std::vector<ScreenVertex> v = ScreenVertices(m_device->Draws().back());
             ASSERT_EQ(v.size(), 4u);
             EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
             EXPECT_EQ(v[2].x, 640.0f);
@@ -707,7 +614,7 @@ TEST_F(PlayRenderPassTest, BackdropCoversTheScreenWithTheViewRectangleOrDrawsNot
     play.RenderBackdrop();
 
     ASSERT_EQ(m_device->Draws().size(), 1u);
-    const std::vector<ScreenVertex> v = QuadVertices(m_device->Draws()[0]);
+    const std::vector<ScreenVertex> v = ScreenVertices(m_device->Draws()[0]);
     ASSERT_EQ(v.size(), 4u);
     // The fan: top-left, top-right, bottom-right, bottom-left.
     const float x[4] = {0, 640, 640, 0};

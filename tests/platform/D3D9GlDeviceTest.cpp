@@ -543,6 +543,99 @@ TEST_F(D3D9GlDevice, PretransformedQuadFillsExactlyThePixelsWhoseCentresItCovers
     }
 }
 
+// Edges running exactly through pixel centres: Direct3D 9's top-left rule gives such a pixel to
+// the quad right of and below the edge, whatever GL's own fill convention does with it.
+TEST_F(D3D9GlDevice, PretransformedEdgesOnPixelCentresFollowTheTopLeftRule)
+{
+    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    // Red channel of the whole frame, rows top down.
+    auto redFrame = [] {
+        std::vector<unsigned char> rgba(kWidth * kHeight * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<int> red(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                red[y * kWidth + x] = rgba[((kHeight - 1 - y) * kWidth + x) * 4];
+            }
+        }
+        return red;
+    };
+    auto clear = [this] { ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK); };
+    const float w = static_cast<float>(kWidth);
+    const float h = static_cast<float>(kHeight);
+
+    // Both screen-quad idioms cover every pixel, first and last rows and columns included.
+    const struct {
+        const char* name;
+        float x1, y1, x2, y2;
+    } fullScreen[] = {{"half-pixel outside", -0.5f, -0.5f, w - 0.5f, h - 0.5f}, {"0,0 to w,h", 0.0f, 0.0f, w, h}};
+    for (const auto& q : fullScreen) {
+        clear();
+        DrawScreenRect(q.x1, q.y1, q.x2, q.y2, 0xFFFF0000);
+        const std::vector<int> red = redFrame();
+        int topRow = 0, bottomRow = 0, leftColumn = 0, rightColumn = 0, anywhere = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            topRow += red[x] != 255;
+            bottomRow += red[(kHeight - 1) * kWidth + x] != 255;
+        }
+        for (int y = 0; y < kHeight; ++y) {
+            leftColumn += red[y * kWidth] != 255;
+            rightColumn += red[y * kWidth + kWidth - 1] != 255;
+        }
+        for (int v : red) {
+            anywhere += v != 255;
+        }
+        EXPECT_EQ(topRow, 0) << q.name << ": uncovered pixels in the top row";
+        EXPECT_EQ(bottomRow, 0) << q.name << ": uncovered pixels in the bottom row";
+        EXPECT_EQ(leftColumn, 0) << q.name << ": uncovered pixels in the left column";
+        EXPECT_EQ(rightColumn, 0) << q.name << ": uncovered pixels in the right column";
+        EXPECT_EQ(anywhere, 0) << q.name << ": uncovered pixels in all";
+    }
+
+    // A one-pixel quad lands on exactly one pixel: from (x, y) to (x + 1, y + 1), or centred on
+    // (x, y); corners of the screen included.
+    const struct {
+        int x, y;
+    } targets[] = {{0, 0}, {kWidth - 1, kHeight - 1}, {kWidth - 1, 0}, {0, kHeight - 1}, {10, 21}};
+    for (const auto& t : targets) {
+        for (float offset : {0.0f, -0.5f}) {
+            clear();
+            const float x = static_cast<float>(t.x) + offset;
+            const float y = static_cast<float>(t.y) + offset;
+            DrawScreenRect(x, y, x + 1.0f, y + 1.0f, 0xFFFF0000);
+            const std::vector<int> red = redFrame();
+            int filled = 0;
+            for (int v : red) {
+                filled += v != 0;
+            }
+            EXPECT_EQ(red[t.y * kWidth + t.x], 255) << "pixel " << t.x << "," << t.y << " offset " << offset;
+            EXPECT_EQ(filled, 1) << "pixel " << t.x << "," << t.y << " offset " << offset;
+        }
+    }
+
+    // Quads sharing edges tile the screen with neither gaps nor overlaps: added up, every pixel
+    // gets exactly one quad's colour.
+    clear();
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    const float cutsX[] = {0.0f, 7.0f, 30.0f, 31.0f, w};
+    const float cutsY[] = {0.0f, 1.0f, 20.0f, 45.0f, h};
+    for (int i = 0; i + 1 < 5; ++i) {
+        for (int j = 0; j + 1 < 5; ++j) {
+            DrawScreenRect(cutsX[i], cutsY[j], cutsX[i + 1], cutsY[j + 1], 0xFF400000);
+        }
+    }
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    const std::vector<int> red = redFrame();
+    int wrong = 0;
+    for (int v : red) {
+        wrong += v != 0x40;
+    }
+    EXPECT_EQ(wrong, 0) << "pixels covered by no quad or by more than one";
+}
+
 TEST_F(D3D9GlDevice, ClearWithRectanglesClearsOnlyThoseAndAnEmptyOneNothing)
 {
     const D3DRECT rect{10, 10, 20, 20};

@@ -6,15 +6,14 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "entity/CFloatRect.h"
-#include "platform/d3d/CRecordingDevice.h"
-#include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/RecordingTestDevice.h"
+#include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,52 +21,6 @@
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-// A 24-bit bitmap of one colour (0xRRGGBB).
-std::string Bitmap(int width, int height, uint32_t rgb)
-{
-    const int rowBytes = (width * 3 + 3) & ~3;
-    std::string bytes = "BM";
-    Put32(bytes, 54 + rowBytes * height);
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, width);
-    Put32(bytes, height);
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, 0);
-    Put32(bytes, rowBytes * height);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    for (int y = 0; y < height; ++y) {
-        std::string row;
-        for (int x = 0; x < width; ++x) {
-            row += static_cast<char>(rgb & 0xFF);
-            row += static_cast<char>((rgb >> 8) & 0xFF);
-            row += static_cast<char>((rgb >> 16) & 0xFF);
-        }
-        row.resize(rowBytes, '\0');
-        bytes += row;
-    }
-    return bytes;
-}
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-
-std::vector<ScreenVertex> Vertices(const CRecordingDevice::Draw& draw)
-{
-    std::vector<ScreenVertex> out(draw.vertices.size() / sizeof(ScreenVertex));
-    std::memcpy(out.data(), draw.vertices.data(), out.size() * sizeof(ScreenVertex));
-    return out;
-}
 
 class TextureManagerTest : public ::testing::Test {
 protected:
@@ -108,7 +61,7 @@ protected:
     static void WriteImage(const std::string& relative, int width = 2, int height = 2,
                            uint32_t rgb = 0x808080)
     {
-        Touch(ProgramFolderEnvironment::Folder() + "/" + relative, Bitmap(width, height, rgb));
+        Touch(ProgramFolderEnvironment::Folder() + "/" + relative, SolidBitmap(width, height, rgb));
     }
 
     int CountTrace(const std::string& prefix) const
@@ -233,7 +186,7 @@ TEST_F(TextureManagerTest, MissingTextureIsReportedOnEveryBindAndTheDeviceKeepsI
     EXPECT_EQ(CountTrace("SetTexture 0 "), 0);
 
     // A name that would leave the data folders is never looked for outside them.
-    Touch(ProgramFolderEnvironment::Root() + "/outside.bmp", Bitmap(2, 2, 0));
+    Touch(ProgramFolderEnvironment::Root() + "/outside.bmp", SolidBitmap(2, 2, 0));
     EXPECT_FALSE(Textures()->SetTexture("..\\..\\outside.bmp"));
     EXPECT_EQ(MessagesSince(messages).back(), "Texture not found : ..\\..\\outside.bmp");
 
@@ -469,7 +422,7 @@ TEST_F(TextureManagerTest, ScreenRectVerticesColoursAndTextureCoordinates)
                   "DrawPrimitiveUP TRIANGLEFAN 2 28\n"
                   "SetRenderState ZENABLE 1");
         ASSERT_EQ(m_device->Draws().size(), 1u);
-        const std::vector<ScreenVertex> got = Vertices(m_device->Draws()[0]);
+        const std::vector<ScreenVertex> got = ScreenVertices(m_device->Draws()[0]);
         ASSERT_EQ(got.size(), 4u);
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
@@ -494,7 +447,7 @@ TEST_F(TextureManagerTest, RelativeAndTextureRectanglesMapToPixelsAndCorners)
                                                    CFloatRect(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0xFFFFFF));
     ASSERT_EQ(m_device->Draws().size(), 2u);
 
-    const std::vector<ScreenVertex> a = Vertices(m_device->Draws()[0]);
+    const std::vector<ScreenVertex> a = ScreenVertices(m_device->Draws()[0]);
     const float expectedA[4][4] = {
         {160, 48, 0.0f, 0.25f}, {480, 48, 0.5f, 0.25f}, {480, 432, 0.5f, 1.0f}, {160, 432, 0.0f, 1.0f}};
     for (int i = 0; i < 4; ++i) {
@@ -504,7 +457,7 @@ TEST_F(TextureManagerTest, RelativeAndTextureRectanglesMapToPixelsAndCorners)
         EXPECT_EQ(a[i].u, expectedA[i][2]);
         EXPECT_EQ(a[i].v, expectedA[i][3]);
     }
-    const std::vector<ScreenVertex> b = Vertices(m_device->Draws()[1]);
+    const std::vector<ScreenVertex> b = ScreenVertices(m_device->Draws()[1]);
     EXPECT_EQ(b[0].x, 320.0f);
     EXPECT_EQ(b[2].x, 640.0f);
     EXPECT_EQ(b[2].y, 480.0f);
@@ -521,7 +474,7 @@ TEST_F(TextureManagerTest, ScreenQuadDrawsAtMostTwoTrianglesAndNothingWithoutDev
     // One triangle: the first three vertices of the fan.
     EXPECT_TRUE(Textures()->DrawScreenQuad(p1, p2, p3, p4, p1, p2, p3, p4, 0xFF000000, 1));
     ASSERT_EQ(m_device->Draws().size(), 2u);
-    const std::vector<ScreenVertex> one = Vertices(m_device->Draws()[1]);
+    const std::vector<ScreenVertex> one = ScreenVertices(m_device->Draws()[1]);
     ASSERT_EQ(one.size(), 3u);
     EXPECT_EQ(one[2].x, 8.0f);
     EXPECT_EQ(one[2].y, 8.0f);

@@ -5,17 +5,13 @@
 #include "render/CImageFont.h"
 
 #include "engine/CGeneral.h"
-#include "platform/d3d/IDirect3D9.h"
-#include "platform/window/CSdlWindow.h"
 #include "render/CTextureManager.h"
-#include "tests/support/LittleEndianBytes.h"
-#include "tests/support/PinGlDriver.h"
+#include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
@@ -28,79 +24,30 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderE
 constexpr int kWidth = 128;
 constexpr int kHeight = 64;
 
-// GL's read-back, reached without GL headers.
-using ReadPixelsFn = void (*)(int x, int y, int width, int height, unsigned format, unsigned type, void* data);
-constexpr unsigned kGlRgba = 0x1908;
-constexpr unsigned kGlUnsignedByte = 0x1401;
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
 constexpr Rgb kGrey{0x40, 0x40, 0x40};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kRed{0xFF, 0, 0};
 constexpr Rgb kGreen{0, 0xFF, 0};
 
 // The sheet: glyph A in columns 0..7 with red columns 2..5, glyph B in columns 8..15 with
-// green columns 12 and 13; everything else black. A 24-bit bitmap, rows bottom-up.
+// green columns 12 and 13; everything else black.
 std::string GlyphSheet()
 {
-    constexpr int width = 32;
-    constexpr int height = 16;
-    constexpr int rowBytes = width * 3;
-    std::string bytes = "BM";
-    Put32(bytes, 54 + rowBytes * height);
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, width);
-    Put32(bytes, height);
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, 0);
-    Put32(bytes, rowBytes * height);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool red = x >= 2 && x <= 5;
-            const bool green = x == 12 || x == 13;
-            bytes += '\0';                                   // blue
-            bytes += static_cast<char>(green ? 0xFF : 0);   // green
-            bytes += static_cast<char>(red ? 0xFF : 0);     // red
-        }
-    }
-    return bytes;
+    return BitmapOf(32, 16, [](int x, int) -> uint32_t {
+        if (x >= 2 && x <= 5)
+            return 0xFF0000;
+        if (x == 12 || x == 13)
+            return 0x00FF00;
+        return 0;
+    });
 }
 
 class ImageFontRender : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(m_window.Create(kWidth, kHeight, FALSE)) << SDL_GetError();
-        PinGlDriver();
-        m_readPixels = reinterpret_cast<ReadPixelsFn>(SDL_GL_GetProcAddress("glReadPixels"));
-        ASSERT_NE(m_readPixels, nullptr);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = m_window.GetHwnd();
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window.GetHwnd(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                      &pp, &m_device),
-                  D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
+        m_device = m_gl.Device();
         CGeneral* general = CGeneral::GetInstance();
         general->SetDevice(m_device);
         general->SetScenarioFolder("sample");
@@ -119,33 +66,10 @@ protected:
         CImageFont::GetInstance()->RemoveAll();
         CTextureManager::GetInstance()->RemoveAll();
         CGeneral::GetInstance()->SetDevice(nullptr);
-        if (m_device) {
-            m_device->Release();
-        }
-        if (m_d3d) {
-            m_d3d->Release();
-        }
-        m_window.Destroy();
+        m_gl.Close();
     }
 
-    // The back buffer, top row first.
-    std::vector<Rgb> Frame() const
-    {
-        std::vector<unsigned char> bytes(kWidth * kHeight * 4);
-        m_readPixels(0, 0, kWidth, kHeight, kGlRgba, kGlUnsignedByte, bytes.data());
-        std::vector<Rgb> pixels(kWidth * kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            const unsigned char* row = &bytes[(kHeight - 1 - y) * kWidth * 4];
-            for (int x = 0; x < kWidth; ++x) {
-                pixels[y * kWidth + x] = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-            }
-        }
-        return pixels;
-    }
-
-    CSdlWindow m_window;
-    ReadPixelsFn m_readPixels = nullptr;
-    IDirect3D9* m_d3d = nullptr;
+    GlTestDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
 };
 
@@ -161,7 +85,7 @@ TEST_F(ImageFontRender, GlyphColumnsLandWhereTheLayoutPutsThem)
     // 16 sheet pixels into 64 screen pixels: scale 4. A spans x 16..48, B 48..80, both
     // y 8..40; A's red columns 2..5 land on 24..40, B's green columns 12..13 on 64..72.
     EXPECT_EQ(font->DrawText(16.0f, 64.0f, 8.0f, 32.0f, "AB", 1.0f, RGB(0xFF, 0xFF, 0xFF)), TRUE);
-    const std::vector<Rgb> frame = Frame();
+    const std::vector<Rgb> frame = m_gl.Frame();
     m_device->EndScene();
 
     const auto expectedAt = [](int x, int y) {

@@ -5,15 +5,14 @@
 #include "render/CImageFont.h"
 
 #include "engine/CGeneral.h"
-#include "platform/d3d/CRecordingDevice.h"
 #include "render/CTextureManager.h"
-#include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/RecordingTestDevice.h"
+#include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,43 +20,6 @@
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-// A 24-bit black bitmap.
-std::string Bitmap(int width, int height)
-{
-    const int rowBytes = (width * 3 + 3) & ~3;
-    std::string bytes = "BM";
-    Put32(bytes, 54 + rowBytes * height);
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, width);
-    Put32(bytes, height);
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, 0);
-    Put32(bytes, rowBytes * height);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    bytes += std::string(static_cast<size_t>(rowBytes) * height, '\0');
-    return bytes;
-}
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-
-std::vector<ScreenVertex> Vertices(const CRecordingDevice::Draw& draw)
-{
-    std::vector<ScreenVertex> out(draw.vertices.size() / sizeof(ScreenVertex));
-    std::memcpy(out.data(), draw.vertices.data(), out.size() * sizeof(ScreenVertex));
-    return out;
-}
 
 class ImageFontTest : public ::testing::Test {
 protected:
@@ -73,7 +35,7 @@ protected:
         m_device = new CRecordingDevice(640, 480);
         general->SetDevice(m_device);
         CTextureManager::GetInstance()->RemoveAll();
-        Touch(root + "/__common/texture/sheet.bmp", Bitmap(32, 16));
+        Touch(root + "/__common/texture/sheet.bmp", SolidBitmap(32, 16, 0));
     }
 
     void TearDown() override
@@ -116,7 +78,7 @@ protected:
         for (const CRecordingDevice::Draw& draw : m_device->Draws()) {
             EXPECT_EQ(draw.type, D3DPT_TRIANGLEFAN);
             EXPECT_EQ(draw.primitiveCount, 2u);
-            quads.push_back(Vertices(draw));
+            quads.push_back(ScreenVertices(draw));
         }
         return quads;
     }

@@ -7,7 +7,6 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "entity/TPartsNode.h"
-#include "platform/d3d/CRecordingDevice.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CLightManager.h"
@@ -17,12 +16,13 @@
 #include "render/CTextureManager.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/RecordingTestDevice.h"
+#include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <charconv>
 #include <deque>
 #include <functional>
 #include <string>
@@ -31,107 +31,6 @@
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-std::string Num(float value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string Colour(const char* tag, const D3DCOLORVALUE& c)
-{
-    return std::string(tag) + "(" + Num(c.r) + "," + Num(c.g) + "," + Num(c.b) + "," + Num(c.a) + ")";
-}
-
-// The recording device, with the values of materials, world transforms and lights written
-// next to their trace lines.
-class AnnotatingDevice : public CRecordingDevice {
-public:
-    AnnotatingDevice() : CRecordingDevice(640, 480) {}
-
-    HRESULT SetMaterial(const D3DMATERIAL9* material) override
-    {
-        if (material) {
-            materials.push_back(*material);
-            std::string note = " " + Colour("d", material->Diffuse) + " " + Colour("a", material->Ambient) + " " +
-                               Colour("e", material->Emissive);
-            const D3DCOLORVALUE& s = material->Specular;
-            if (s.r != 0.0f || s.g != 0.0f || s.b != 0.0f || s.a != 0.0f || material->Power != 0.0f)
-                note += " " + Colour("s", s) + " p" + Num(material->Power);
-            m_notes.push_back(note);
-        }
-        return CRecordingDevice::SetMaterial(material);
-    }
-
-    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override
-    {
-        if (matrix && state == D3DTS_WORLD) {
-            worlds.push_back(*matrix);
-            m_notes.push_back(" @(" + Num(matrix->_41) + "," + Num(matrix->_42) + "," + Num(matrix->_43) + ")");
-        }
-        return CRecordingDevice::SetTransform(state, matrix);
-    }
-
-    HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override
-    {
-        if (light) {
-            const D3DVECTOR& d = light->Direction;
-            m_notes.push_back(" dir(" + Num(d.x) + "," + Num(d.y) + "," + Num(d.z) + ") " +
-                              Colour("diffuse", light->Diffuse));
-        }
-        return CRecordingDevice::SetLight(index, light);
-    }
-
-    // The trace with the notes appended to their lines.
-    std::vector<std::string> Annotated() const
-    {
-        std::vector<std::string> out;
-        size_t note = 0;
-        for (const std::string& line : Trace()) {
-            const bool annotated = line == "SetMaterial" || line == "SetTransform WORLD" ||
-                                   line.rfind("SetLight ", 0) == 0;
-            out.push_back(annotated && note < m_notes.size() ? line + m_notes[note++] : line);
-        }
-        return out;
-    }
-
-    void Forget()
-    {
-        ClearTrace();
-        m_notes.clear();
-        materials.clear();
-        worlds.clear();
-    }
-
-    std::vector<D3DMATERIAL9> materials;
-    std::vector<D3DMATRIX> worlds;
-
-private:
-    std::vector<std::string> m_notes;
-};
-
-// A 2x2 24-bit bitmap.
-std::string Bitmap()
-{
-    std::string bytes = "BM";
-    Put32(bytes, 54 + 16);
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, 2);
-    Put32(bytes, 2);
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, 0);
-    Put32(bytes, 16);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    bytes += std::string(16, '\x80');
-    return bytes;
-}
 
 GRADIENTVERTEX Vertex(float x, float y, float z, DWORD colour = 0xFFFFFFFF)
 {
@@ -157,7 +56,7 @@ protected:
     {
         const std::string root = ProgramFolderEnvironment::Folder();
         for (const char* name : {"a.bmp", "b.bmp"})
-            Touch(root + "/__common/texture/" + name, Bitmap());
+            Touch(root + "/__common/texture/" + name, SolidBitmap(2, 2, 0x808080));
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("groups");
         general->SetMapFolder("stage1");
@@ -423,8 +322,8 @@ TEST_F(RenderGroupsTest, RoomLightColoursFollowTheStageAndOwnLightFlags)
         D3DXCOLOR first;
         D3DXCOLOR second;
         CalcRoomLightColors(&first, &second, 0.5f, light);
-        EXPECT_EQ(Colour("", first), Colour("", c.first));
-        EXPECT_EQ(Colour("", second), Colour("", c.second));
+        EXPECT_EQ(TraceColour("", first), TraceColour("", c.first));
+        EXPECT_EQ(TraceColour("", second), TraceColour("", c.second));
     }
 }
 
@@ -458,8 +357,8 @@ TEST_F(RenderGroupsTest, DeviceMaterialTakesTheEmissiveFloorAndGamma)
         SetDeviceMaterial(Rgba(0.5f, 0.25f, 1.0f, 0.5f), Rgba(0.25f, 0.5f, 0.125f, 0.75f),
                           Rgba(0.125f, 0.75f, 0.0f, 0.25f));
 
-        const std::vector<std::string> expected = {"SetMaterial " + Colour("d", c.diffuse) + " " +
-                                                   Colour("a", c.ambient) + " " + Colour("e", c.emissive)};
+        const std::vector<std::string> expected = {"SetMaterial " + TraceColour("d", c.diffuse) + " " +
+                                                   TraceColour("a", c.ambient) + " " + TraceColour("e", c.emissive)};
         EXPECT_EQ(m_device->Annotated(), expected);
     }
 }

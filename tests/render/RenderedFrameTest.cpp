@@ -7,23 +7,19 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "entity/TPartsNode.h"
-#include "platform/d3d/IDirect3D9.h"
 #include "platform/d3dx/D3DX.h"
-#include "platform/window/CSdlWindow.h"
 #include "render/CCamera.h"
 #include "render/CFog.h"
 #include "render/CLightManager.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
-#include "tests/support/LittleEndianBytes.h"
-#include "tests/support/PinGlDriver.h"
+#include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
@@ -35,37 +31,6 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderE
 
 constexpr int kWidth = 128;
 constexpr int kHeight = 128;
-
-// GL's read-back, reached without GL headers.
-using ReadPixelsFn = void (*)(int x, int y, int width, int height, unsigned format, unsigned type, void* data);
-constexpr unsigned kGlRgba = 0x1908;
-constexpr unsigned kGlUnsignedByte = 0x1401;
-
-struct Rgb {
-    int r, g, b;
-};
-
-// A 2x2 24-bit white bitmap: modulated with the lit colour it leaves that colour as it is.
-std::string WhiteBitmap()
-{
-    std::string bytes = "BM";
-    Put32(bytes, 54 + 16);
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, 2);
-    Put32(bytes, 2);
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, 0);
-    Put32(bytes, 16);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    bytes += std::string(16, '\xFF');
-    return bytes;
-}
 
 GRADIENTVERTEX Vertex(float x, float y, float z, float nx, float ny, float nz)
 {
@@ -111,40 +76,18 @@ class RenderedFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/white.bmp", WhiteBitmap());
+        // A white texture: modulated with the lit colour it leaves that colour as it is.
+        Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/white.bmp", SolidBitmap(2, 2, 0xFFFFFF));
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("frame");
         general->SetMapFolder("stage1");
         general->SetModFolder("");
 
-        // Held until the process ends: unloading the GL driver with the window would turn
-        // the driver's own allocations into leaks of an unnamed module.
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(m_window.Create(kWidth, kHeight, FALSE)) << SDL_GetError();
-        PinGlDriver();
-        m_readPixels = reinterpret_cast<ReadPixelsFn>(SDL_GL_GetProcAddress("glReadPixels"));
-        ASSERT_NE(m_readPixels, nullptr);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = m_window.GetHwnd();
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window.GetHwnd(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                      &pp, &m_device),
-                  D3D_OK);
-        m_desc.Width = kWidth;
-        m_desc.Height = kHeight;
-        m_desc.Format = D3DFMT_X8R8G8B8;
+        ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
+        m_device = m_gl.Device();
         general->SetDevice(m_device);
         general->SetCaps(nullptr);
-        general->SetBackBufferDesc(&m_desc);
+        general->SetBackBufferDesc(m_gl.BackBufferDesc());
 
         // The stage as a stage file would leave it, with a blue fog from 10 to 20 units.
         CCheat* cheat = CCheat::GetInstance();
@@ -193,11 +136,7 @@ protected:
         CGeneral* general = CGeneral::GetInstance();
         general->SetDevice(nullptr);
         general->SetBackBufferDesc(nullptr);
-        if (m_device)
-            m_device->Release();
-        if (m_d3d)
-            m_d3d->Release();
-        m_window.Destroy();
+        m_gl.Close();
     }
 
     static CPartsManager* Parts() { return CPartsManager::GetInstance(); }
@@ -260,9 +199,7 @@ protected:
         int y = 0;
         Project(point, &x, &y);
         EXPECT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << "off screen at " << x << "," << y;
-        unsigned char p[4] = {};
-        m_readPixels(x, kHeight - 1 - y, 1, 1, kGlRgba, kGlUnsignedByte, p);
-        return {p[0], p[1], p[2]};
+        return m_gl.PixelAt(x, y);
     }
 
     static void ExpectColour(const char* what, Rgb got, Rgb expected)
@@ -274,11 +211,8 @@ protected:
             << expected.g << "," << expected.b << ")";
     }
 
-    CSdlWindow m_window;
-    ReadPixelsFn m_readPixels = nullptr;
-    IDirect3D9* m_d3d = nullptr;
+    GlTestDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
-    D3DSURFACE_DESC m_desc{};
     WORD m_piece = CPartsManager::kNoParts;
 };
 

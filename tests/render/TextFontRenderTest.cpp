@@ -5,13 +5,10 @@
 #include "render/CTextFont.h"
 
 #include "engine/CGeneral.h"
-#include "platform/d3d/IDirect3D9.h"
-#include "platform/window/CSdlWindow.h"
+#include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <vector>
 
@@ -22,80 +19,30 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderE
 constexpr int kWidth = 128;
 constexpr int kHeight = 64;
 
-// GL's read-back, reached without GL headers.
-using ReadPixelsFn = void (*)(int x, int y, int width, int height, unsigned format, unsigned type, void* data);
-constexpr unsigned kGlRgba = 0x1908;
-constexpr unsigned kGlUnsignedByte = 0x1401;
-
 struct ScreenVertex {
     float x, y, z, rhw;
     DWORD color;
 };
 static_assert(sizeof(ScreenVertex) == 20);
 
-struct Rgb {
-    int r, g, b;
-};
-
 class TextFontRender : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Held until the process ends: unloading the GL driver with the window would turn
-        // the driver's own allocations into leaks of an unnamed module.
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(m_window.Create(kWidth, kHeight, FALSE)) << SDL_GetError();
-        m_readPixels = reinterpret_cast<ReadPixelsFn>(SDL_GL_GetProcAddress("glReadPixels"));
-        ASSERT_NE(m_readPixels, nullptr);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = m_window.GetHwnd();
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window.GetHwnd(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                      &pp, &m_device),
-                  D3D_OK);
-        m_desc.Width = kWidth;
-        m_desc.Height = kHeight;
-        m_desc.Format = D3DFMT_X8R8G8B8;
+        ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
+        m_device = m_gl.Device();
         CGeneral::GetInstance()->SetDevice(m_device);
-        CGeneral::GetInstance()->SetBackBufferDesc(&m_desc);
+        CGeneral::GetInstance()->SetBackBufferDesc(m_gl.BackBufferDesc());
     }
 
     void TearDown() override
     {
         CGeneral::GetInstance()->SetDevice(nullptr);
         CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
-        if (m_device) {
-            m_device->Release();
-        }
-        if (m_d3d) {
-            m_d3d->Release();
-        }
-        m_window.Destroy();
+        m_gl.Close();
     }
 
-    // The back buffer, top row first.
-    std::vector<Rgb> Frame() const
-    {
-        std::vector<unsigned char> bytes(kWidth * kHeight * 4);
-        m_readPixels(0, 0, kWidth, kHeight, kGlRgba, kGlUnsignedByte, bytes.data());
-        std::vector<Rgb> pixels(kWidth * kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            const unsigned char* row = &bytes[(kHeight - 1 - y) * kWidth * 4];
-            for (int x = 0; x < kWidth; ++x) {
-                pixels[y * kWidth + x] = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-            }
-        }
-        return pixels;
-    }
+    std::vector<Rgb> Frame() const { return m_gl.Frame(); }
 
     void FillRect(float left, float top, float right, float bottom, DWORD argb)
     {
@@ -116,11 +63,8 @@ protected:
         m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
     }
 
-    CSdlWindow m_window;
-    ReadPixelsFn m_readPixels = nullptr;
-    IDirect3D9* m_d3d = nullptr;
+    GlTestDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
-    D3DSURFACE_DESC m_desc{};
 };
 
 bool IsGrey(const Rgb& p)

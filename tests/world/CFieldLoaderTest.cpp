@@ -5,59 +5,22 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "platform/d3d/CRecordingDevice.h"
 #include "render/CTextureManager.h"
-#include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/RecordingTestDevice.h"
+#include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-// A 2 x 2 24-bit bitmap.
-std::string SmallBitmap()
-{
-    std::string bytes = "BM";
-    Put32(bytes, 54 + 16);
-    Put32(bytes, 0);
-    Put32(bytes, 54);
-    Put32(bytes, 40);
-    Put32(bytes, 2);
-    Put32(bytes, 2);
-    Put16(bytes, 1);
-    Put16(bytes, 24);
-    Put32(bytes, 0);
-    Put32(bytes, 16);
-    Put32(bytes, 2835);
-    Put32(bytes, 2835);
-    Put32(bytes, 0);
-    Put32(bytes, 0);
-    bytes += std::string(16, '\x40');
-    return bytes;
-}
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-
-std::vector<ScreenVertex> Vertices(const CRecordingDevice::Draw& draw)
-{
-    std::vector<ScreenVertex> out(draw.vertices.size() / sizeof(ScreenVertex));
-    std::memcpy(out.data(), draw.vertices.data(), out.size() * sizeof(ScreenVertex));
-    return out;
-}
 
 // The pixels a draw covers, and its one colour.
 struct Covered {
@@ -67,7 +30,7 @@ struct Covered {
 
 Covered Cover(const CRecordingDevice::Draw& draw)
 {
-    const std::vector<ScreenVertex> v = Vertices(draw);
+    const std::vector<ScreenVertex> v = ScreenVertices(draw);
     float left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
     for (const ScreenVertex& p : v) {
         left = std::min(left, p.x);
@@ -85,7 +48,7 @@ class FieldLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/splash.bmp", SmallBitmap());
+        Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/splash.bmp", SolidBitmap(2, 2, 0x404040));
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("scenario");
         m_device = new CRecordingDevice(640, 480);
@@ -166,7 +129,7 @@ TEST_F(FieldLoaderTest, StartBindsThePictureAndDrawShowsItWithTheBar)
     ASSERT_EQ(draws.size(), 4u);
     // The picture: the whole screen, white, opaque, the bound texture.
     EXPECT_EQ(draws[0].texture, splash);
-    const std::vector<ScreenVertex> picture = Vertices(draws[0]);
+    const std::vector<ScreenVertex> picture = ScreenVertices(draws[0]);
     ASSERT_EQ(picture.size(), 4u);
     const float corners[4][4] = {{0, 0, 0, 0}, {640, 0, 1, 0}, {640, 480, 1, 1}, {0, 480, 0, 1}};
     for (int i = 0; i < 4; ++i) {
@@ -258,7 +221,7 @@ TEST_F(FieldLoaderTest, BarSizeFollowsTheBackBuffer)
     m_device->ClearTrace();
     loader->Draw();
     ASSERT_EQ(m_device->Draws().size(), 4u);
-    const std::vector<ScreenVertex> picture = Vertices(m_device->Draws()[0]);
+    const std::vector<ScreenVertex> picture = ScreenVertices(m_device->Draws()[0]);
     EXPECT_EQ(picture[2].x, 800.0f);
     EXPECT_EQ(picture[2].y, 600.0f);
     const Covered grey = Cover(m_device->Draws()[1]);

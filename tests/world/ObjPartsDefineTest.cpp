@@ -37,15 +37,6 @@ std::string Functions(const CObjPartsDefine& define)
     return text;
 }
 
-std::string Switches(const CCollision& volume)
-{
-    std::string text;
-    for (int which = 0; which < CCollision::kSwitchCount; ++which) {
-        text += volume.GetSwitch(which) ? '1' : '0';
-    }
-    return text;
-}
-
 std::unique_ptr<CObjFunction> MakeFunction(const char* name,
                                            std::initializer_list<const char*> args)
 {

@@ -1,0 +1,80 @@
+#pragma once
+
+// Helpers for the end-to-end tests that start the real program from a copy of it in a fresh
+// program folder: where the built program is, the lines of the exit report it writes and the
+// PPM pictures it keeps. Files are read with ReadBytes (TestFiles.h).
+
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef TARVIN_EXE
+#define TARVIN_EXE ""
+#endif
+
+// The program to start: $TARVIN_EXE when set, else the one the build made.
+inline std::string TarvinExe()
+{
+    const char* fromEnv = std::getenv("TARVIN_EXE");
+    return fromEnv != nullptr && fromEnv[0] != '\0' ? fromEnv : TARVIN_EXE;
+}
+
+// Copies the program into `folder` as "tarvin". Fails the test when there is none: call it
+// inside ASSERT_NO_FATAL_FAILURE.
+inline void CopyProgramInto(const std::string& folder)
+{
+    ASSERT_FALSE(folder.empty());
+    const std::string exe = TarvinExe();
+    ASSERT_FALSE(exe.empty()) << "set TARVIN_EXE to the built program";
+    std::filesystem::copy_file(exe, std::filesystem::path(folder) / "tarvin");
+}
+
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The value after "<name>=" in a line of "name=value" pairs; "" when absent.
+inline std::string Field(const std::string& line, const std::string& name)
+{
+    std::istringstream in(line);
+    for (std::string pair; in >> pair;) {
+        if (pair.rfind(name + "=", 0) == 0)
+            return pair.substr(name.size() + 1);
+    }
+    return {};
+}
+
+// A binary PPM as the program writes it, top row first.
+struct PpmImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+// False when the file is missing, not a P6 picture or shorter than its size says.
+inline bool ReadPpm(const std::string& path, PpmImage& image)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> image.width >> image.height >> maxValue;
+    in.get();  // the one white-space byte that ends the header
+    if (magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0)
+        return false;
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return static_cast<size_t>(in.gcount()) == image.rgb.size();
+}
