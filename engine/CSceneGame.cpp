@@ -13,6 +13,7 @@
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"
 #include "render/CTextFont.h"
+#include "render/CTextureManager.h"
 #include "ui/CHighEditManager.h"
 #include "ui/CMapEditor.h"
 #include "ui/CMenuBaseMenu.h"
@@ -20,6 +21,7 @@
 #include "ui/CMenuHighEditMapEdit.h"
 #include "ui/CMenuHighEditScenerioEdit.h"
 #include "ui/CMenuSaveMenu.h"
+#include "world/CFieldLoader.h"
 
 CSceneGame::~CSceneGame()
 {
@@ -182,9 +184,14 @@ void CSceneGame::FrameMove(float step)
 void CSceneGame::Render()
 {
     CCheat* cheat = CCheat::GetInstance();
-    // The loading image of the loading screen comes with the object tree's loader.
-    if (!cheat->IsEnabled(CheatId::SCENERENDER))
+    // Without the scene (a game being loaded from the menu) only the loading screen's
+    // picture covers the screen.
+    if (!cheat->IsEnabled(CheatId::SCENERENDER)) {
+        CTextureManager* textures = CTextureManager::GetInstance();
+        if (textures->SetTexture(CFieldLoader::GetInstance()->GetImageName()))
+            textures->DrawScreenRect(0, 0, 0, 0, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0xFFFFFF);
         return;
+    }
 
     CSceneManager::GetInstance()->ApplyStageLight();
     CTextFont::GetInstance()->RemoveAll();

@@ -27,6 +27,7 @@
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
+#include "entity/CEntityManager.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsManager.h"
 #include "world/CFieldLoader.h"
@@ -192,7 +193,7 @@ void CSceneManager::ResetWorld()
     textures->LoadMultiTextures();
 
     CLightManager::GetInstance()->Reset();
-    // The entities are removed here once the entity registry holds any.
+    CEntityManager::GetInstance()->RemoveAll();
     CCompositeField::GetInstance()->RemoveAll();
 
     m_strWallpaper = "solid_white.bmp";
@@ -274,12 +275,13 @@ BOOL CSceneManager::HandContextOver()
 BOOL CSceneManager::StartStage(const CStage* stage)
 {
     CGeneral* general = CGeneral::GetInstance();
+    // The previous loader has cleared its flag; only its thread object is left. Joined before
+    // the flag is set, so that no loader still running could clear the new one.
+    if (m_stageLoader.joinable())
+        m_stageLoader.join();
     if (stage != nullptr)
         CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
     general->SetStageLoaderRunning(TRUE);
-    // The previous loader has cleared its flag; only its thread object is left.
-    if (m_stageLoader.joinable())
-        m_stageLoader.join();
     // living.txt is reloaded here once the living definitions exist.
     CTextureManager::GetInstance()->SetTexture(CFieldLoader::GetInstance()->GetImageName());
 

@@ -27,6 +27,8 @@ public:
     CString GetPlayerName() const { return CString(); }
     // The number of entities in the registry.
     int GetCount() const { return 0; }
+    // Deactivates, unfiles and deletes every entity; the registry holds none yet.
+    void RemoveAll() {}
     // Updates the entities near the camera with the time step; none yet.
     void FrameMove(float /*step*/) {}
     // Every active entity builds its shadow volume for this frame; none yet.

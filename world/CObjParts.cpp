@@ -808,8 +808,13 @@ float CObjParts::GetBacklightPulse(float clock) const
 
 DWORD CObjParts::GetBacklightColour() const
 {
+    // Cut toward zero to a whole number, of which the lowest byte is kept; a product
+    // outside the 32-bit range (or not a number) gives 0 instead of an undefined cast.
     const auto toByte = [](float value) -> DWORD {
-        return static_cast<DWORD>(static_cast<BYTE>(static_cast<int>(value * 255.0f)));
+        const float scaled = value * 255.0f;
+        if (!(scaled > -2147483648.0f && scaled < 2147483648.0f))
+            return 0;
+        return static_cast<DWORD>(static_cast<BYTE>(static_cast<int>(scaled)));
     };
     return toByte(m_backlight.fRed) | (toByte(m_backlight.fGreen) << 8) | (toByte(m_backlight.fBlue) << 16);
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-// The smallest record a visual effect takes in an archive (two empty strings, 13 floats,
+// The smallest record a visual effect takes in an archive (two empty strings, 12 floats,
 // 6 doubles and a 32-bit value), to bound the effect count of a load.
-constexpr uint32_t kMinVisualEffectBytes = 2 + 13 * 4 + 6 * 8 + 4;
+constexpr uint32_t kMinVisualEffectBytes = 2 + 12 * 4 + 6 * 8 + 4;
 
 } // namespace
 

@@ -5,6 +5,8 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CInputDevices.h"
 #include "engine/CScene.h"
 #include "engine/CSceneGame.h"
 #include "engine/CSceneGame_Play.h"
@@ -15,6 +17,9 @@
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
+#include "platform/input/CScriptedInputBackend.h"
+#include "platform/input/DInputKeys.h"
+#include "platform/input/InputBackend.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
@@ -282,6 +287,82 @@ TEST_F(SceneGameTest, MenusOpenByTheSwitchesOnly)
         EXPECT_FALSE(BothEnabled("__menu_close"));
         TearDown();
     }
+}
+
+// The menu key (Escape, slot 8) read through a scripted keyboard.
+class SceneGameMenuKeyTest : public SceneGameTest {
+protected:
+    void SetUp() override
+    {
+        SceneGameTest::SetUp();
+        m_backend = std::make_shared<CScriptedInputBackend>();
+        m_keyboard = m_backend->AddKeyboard();
+        SetInputBackendForTests(m_backend);
+        ASSERT_EQ(CInput::GetInstance()->Create(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000))), 0);
+        CInput::GetInstance()->Flush();
+    }
+
+    void TearDown() override
+    {
+        m_keyboard->SetKey(DIK_ESCAPE, false);
+        CInput::GetInstance()->Flush();
+        CInputDevices::GetInstance()->RemoveAllDevices();
+        SetInputBackendForTests(nullptr);
+        SceneGameTest::TearDown();
+    }
+
+    void PressMenuKey()
+    {
+        m_keyboard->SetKey(DIK_ESCAPE, true);
+        CInput::GetInstance()->Poll();
+        ASSERT_EQ(IsActionPressed(ActionSlot::MENU), 1);
+    }
+
+    std::shared_ptr<CScriptedInputBackend> m_backend;
+    std::shared_ptr<CInputDeviceCore> m_keyboard;
+};
+
+TEST_F(SceneGameMenuKeyTest, TheMenuKeyOpensTheGameMenuOnlyWhileMenusAreEnabled)
+{
+    for (BOOL menuEnable : {TRUE, FALSE}) {
+        SCOPED_TRACE(menuEnable ? "MENUENABLE" : "MENUENABLE off");
+        Stage()->Clear();
+        Scenario()->Clear();
+        AddMenuHooks();
+        Cheat()->SetEnabled(CheatId::MENUENABLE, menuEnable);
+        CSceneGame scene;
+        PressMenuKey();
+        scene.FrameMove(kStep);
+        EXPECT_EQ(scene.IsMenuOpen(), menuEnable);
+        EXPECT_EQ(scene.GetSubState(), menuEnable ? CSceneGame::kGameMenu : CSceneGame::kPlaying);
+        EXPECT_EQ(BothEnabled("__menu_open"), menuEnable == TRUE);
+        m_keyboard->SetKey(DIK_ESCAPE, false);
+        CInput::GetInstance()->Flush();
+    }
+}
+
+TEST_F(SceneGameMenuKeyTest, AMenuClosingInThisFrameIsNotReopenedByTheMenuKey)
+{
+    AddMenuHooks();
+    Cheat()->SetEnabled(CheatId::MENUENABLE, TRUE);
+    CSceneGame scene;
+    scene.OpenMenu(CSceneGame::kMenuGame);
+    scene.GetMenu()->Close();
+    PressMenuKey();
+
+    scene.FrameMove(kStep);
+
+    EXPECT_FALSE(scene.IsMenuOpen());
+    EXPECT_EQ(scene.GetSubState(), CSceneGame::kPlaying);
+    EXPECT_TRUE(BothEnabled("__menu_close"));
+    EXPECT_FALSE(BothEnabled("__menu_open"));
+    // OPENMENU still opens it in the same frame as a close.
+    scene.OpenMenu(CSceneGame::kMenuGame);
+    scene.GetMenu()->Close();
+    Cheat()->SetEnabled(CheatId::OPENMENU, TRUE);
+    scene.FrameMove(kStep);
+    EXPECT_TRUE(scene.IsMenuOpen());
+    EXPECT_EQ(scene.GetSubState(), CSceneGame::kGameMenu);
 }
 
 TEST_F(SceneGameTest, OpenMenuMakesTheMenuOfItsKind)

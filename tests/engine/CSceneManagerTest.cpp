@@ -243,6 +243,54 @@ TEST_F(SceneManagerTest, ScenarioSelectWithoutASceneStartsTheScenario)
     EXPECT_EQ(State("stage_name"), "first");
 }
 
+TEST_F(SceneManagerTest, LoadSlotRestartsTheStageAndLoadsTheSlotInsteadOfStartup)
+{
+    StartStage("second");
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    CStateManager::GetInstance()->SetState("stage_name", "before");
+    CStateManager::GetInstance()->SetState("marker", "kept");
+
+    Process(CSceneManager::RequestLoadSlot, 5);
+
+    // The store was emptied, the slot of 5 was asked for and "__startup" was not enabled.
+    EXPECT_EQ(State("marker"), "");
+    EXPECT_EQ(State("stage_name"), "");
+    EXPECT_EQ(m_scenes->GetStageName(), "second");
+    bool slotLoaded = false;
+    bool systemLoaded = false;
+    for (int i = 0; i < general->GetMessages().GetSize(); ++i) {
+        const CString line = general->GetMessages()[i];
+        slotLoaded = slotLoaded || line.Find("LoadGame : __SaveSlot05.sav") == 0;
+        systemLoaded = systemLoaded || line.Find("__SystemSaveSlot.sav") >= 0;
+    }
+    EXPECT_TRUE(slotLoaded);
+    EXPECT_FALSE(systemLoaded);
+    general->RemoveAllMessages();
+}
+
+TEST_F(SceneManagerTest, ResetWorldReturnsTheStageStateToItsStart)
+{
+    StartStage("second");
+    CCheat* cheat = CCheat::GetInstance();
+    m_scenes->SetWallpaper("sky.bmp");
+    m_scenes->GetScene()->SetPassedTime(12.5f);
+    cheat->SetValue(CheatId::STAGEFOGR, 7);
+    cheat->SetValue(CheatId::VIEWPOSITION, 3);
+    for (int id : {CheatId::WORLDSTOP, CheatId::MANUALCAMERA, CheatId::MUTELIVINGSOUND, CheatId::MUTEOBJECTSOUND})
+        cheat->SetEnabled(id, TRUE);
+
+    m_scenes->ResetWorld();
+
+    EXPECT_EQ(m_scenes->GetWallpaper(), "solid_white.bmp");
+    EXPECT_FLOAT_EQ(m_scenes->GetScene()->GetPassedTime(), 0.0f);
+    EXPECT_EQ(cheat->GetValue(CheatId::STAGEFOGR), 100);
+    EXPECT_EQ(cheat->GetValue(CheatId::VIEWPOSITION), 0);
+    for (int id : {CheatId::WORLDSTOP, CheatId::MANUALCAMERA, CheatId::MUTELIVINGSOUND, CheatId::MUTEOBJECTSOUND})
+        EXPECT_FALSE(cheat->IsEnabled(id)) << id;
+    EXPECT_EQ(m_scenes->GetReservedText(), "");
+}
+
 std::vector<BYTE> Store(CSceneManager* scenes)
 {
     CMemFile file;

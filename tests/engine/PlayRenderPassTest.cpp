@@ -8,6 +8,8 @@
 #include "engine/CDoubleVector.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
+#include "engine/CScene.h"
+#include "engine/CSceneGame.h"
 #include "engine/CSceneManager.h"
 #include "engine/CTimeCounter.h"
 #include "entity/TPartsNode.h"
@@ -27,6 +29,7 @@
 #include "tests/support/TestFiles.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
+#include "world/CFieldLoader.h"
 #include "world/CFurniture.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
@@ -569,6 +572,88 @@ TEST_F(PlayRenderPassTest, EyeInsideAWaterAreaTintsThePictureAfterTheWorldPasses
     defines->RemoveStageDefines();
 }
 
+// --- The result lines and the game scene's loading picture.
+
+TEST_F(PlayRenderPassTest, ResultLinesStackUpwardsWithValueGlyphsAndTheirLabel)
+{
+    for (const char* name : {"font_numeric.dds", "font_result.dds"})
+        Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/" + name, SolidBitmap(2, 2, 0x808080));
+    CScene scene;
+    scene.SetLeftTime(75.25f);                 // "01:15;25"
+    scene.AddResultLine({1, 0.1f, 0});
+    scene.AddResultLine({3, 0.2f, 0});         // "100?100", above the first
+    m_device->Forget();
+
+    scene.DrawResultLines();
+
+    const std::vector<CRecordingDevice::Draw>& draws = m_device->Draws();
+    ASSERT_EQ(draws.size(), 8u + 1u + 7u + 1u);
+    struct Quad {
+        const char* name;
+        size_t draw;
+        float x0, y0, x1, y1;   // pixels of the 640 x 480 screen
+        float u0, v0, u1, v1;
+    };
+    // Line 1 (kind 1, h 0.1): top at 0.99 - 0.1 = 0.89; glyphs 0.035 wide and 0.05 tall from
+    // x = 1 - 8 x 0.035 - 0.015 = 0.705. Label from x 0.55, 0.03 lower, 0.07 tall.
+    // Line 2 (kind 3, h 0.2): top at 0.69; glyphs 0.07 x 0.1 from x = 1 - 0.49 - 0.03 = 0.48.
+    const Quad quads[] = {
+        {"'0' first", 0, 451.2f, 427.2f, 473.6f, 451.2f, 0.0f, 0.0f, 0.25f, 0.25f},
+        {"':'", 2, 496.0f, 427.2f, 518.4f, 451.2f, 0.5f, 0.5f, 0.75f, 0.75f},
+        {"';'", 5, 563.2f, 427.2f, 585.6f, 451.2f, 0.75f, 0.5f, 1.0f, 0.75f},
+        {"'5' last", 7, 608.0f, 427.2f, 630.4f, 451.2f, 0.25f, 0.25f, 0.5f, 0.5f},
+        {"label of kind 1", 8, 352.0f, 441.6f, 416.0f, 475.2f, 0.0f, 0.25f, 0.5f, 0.5f},
+        {"'?'", 12, 441.6f, 331.2f, 486.4f, 379.2f, 0.75f, 0.75f, 1.0f, 1.0f},
+        {"label of kind 3", 16, 288.0f, 360.0f, 416.0f, 427.2f, 0.0f, 0.75f, 0.5f, 1.0f},
+    };
+    for (const Quad& q : quads) {
+        SCOPED_TRACE(q.name);
+        const std::vector<ScreenVertex> v = ScreenVertices(draws[q.draw]);
+        ASSERT_EQ(v.size(), 4u);
+        // The fan: top-left, top-right, bottom-right, bottom-left.
+        EXPECT_NEAR(v[0].x, q.x0, 1e-3f);
+        EXPECT_NEAR(v[0].y, q.y0, 1e-3f);
+        EXPECT_NEAR(v[2].x, q.x1, 1e-3f);
+        EXPECT_NEAR(v[2].y, q.y1, 1e-3f);
+        EXPECT_NEAR(v[0].u, q.u0, 1e-6f);
+        EXPECT_NEAR(v[0].v, q.v0, 1e-6f);
+        EXPECT_NEAR(v[2].u, q.u1, 1e-6f);
+        EXPECT_NEAR(v[2].v, q.v1, 1e-6f);
+        EXPECT_EQ(v[0].colour, 0x80FFFFFFu);
+    }
+}
+
+TEST_F(PlayRenderPassTest, GameSceneWithoutSceneRenderDrawsOnlyTheLoadingPicture)
+{
+    Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/loading.bmp", SolidBitmap(2, 2, 0x808080));
+    CFieldLoader::GetInstance()->Start("loading.bmp");
+    Textures()->SetTextureById(-1);
+    CSceneGame scene;
+    scene.OpenMenu(CSceneGame::kMenuGame);
+    CCheat::GetInstance()->SetEnabled(CheatId::SCENERENDER, FALSE);
+    m_device->Forget();
+
+    scene.Render();
+
+    // No lights, no world, no depth clear and no menu: the picture over the whole screen.
+    const std::vector<std::string>& trace = m_device->Trace();
+    ASSERT_EQ(trace.size(), 5u);
+    EXPECT_EQ(trace[0].rfind("SetTexture 0 tex#", 0), 0u) << trace[0];
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + 1, trace.end()),
+              (std::vector<std::string>{"SetRenderState ZENABLE 0", "SetFVF XYZRHW|DIFFUSE|TEX1",
+                                        "DrawPrimitiveUP TRIANGLEFAN 2 28", "SetRenderState ZENABLE 1"}));
+    const std::vector<ScreenVertex> v = ScreenVertices(m_device->Draws()[0]);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].x, 0.0f);
+    EXPECT_EQ(v[0].y, 0.0f);
+    EXPECT_EQ(v[2].x, 640.0f);
+    EXPECT_EQ(v[2].y, 480.0f);
+    EXPECT_EQ(v[2].u, 1.0f);
+    EXPECT_EQ(v[2].v, 1.0f);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+    CCheat::GetInstance()->SetEnabled(CheatId::SCENERENDER, TRUE);
+}
+
 // --- The backdrop.
 
 TEST(PlayBackdropView, CentreFollowsHeadingAndPitchAndTheExtentTheViewAngle)
@@ -694,8 +779,18 @@ TEST_F(PlayRenderPassTest, HudSwitchesChooseWhatIsDrawn)
         EXPECT_EQ(m_device->Trace()[0], "SetSamplerState 0 ADDRESSU MIRROR");
         EXPECT_EQ(m_device->Trace()[1], "SetSamplerState 0 ADDRESSV MIRROR");
     }
-    for (int id : {CheatId::VISIBLEPLAYERSTATUS, CheatId::COCKPITVIEW, CheatId::VISIBLEINDICATOR})
+    for (int id : {CheatId::VISIBLEPLAYERSTATUS, CheatId::COCKPITVIEW, CheatId::VISIBLEINDICATOR,
+                   CheatId::VISIBLEVERSION, CheatId::VISIBLEPROFILE})
         cheat->SetEnabled(id, FALSE);
+    // The slot list byte for byte (its lines go to the text font one by one).
+    cheat->SetEnabled(CheatId::VISIBLEINPUT, TRUE);
+    glyphs.Forget();
+    play.RenderHud();
+    EXPECT_EQ(glyphs.drawn,
+              "Action TRUE  Jump FALSE Shift FALSE VIew FALSE    Up FALSE  Down FALSE  Left FALSE Right TRUE"
+              "  Menu FALSE Apply FALSECancel FALSE  Disp FALSE Input FALSE SFull FALSE SSize FALSE QSave FALSE"
+              " QLoad FALSE");
+    cheat->SetEnabled(CheatId::VISIBLEINPUT, FALSE);
     SetActionDown(ActionSlot::ACTION, 0);
     SetActionDown(ActionSlot::RIGHT, 0);
     cheat->SetProfileTarget("");

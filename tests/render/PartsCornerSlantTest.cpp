@@ -70,6 +70,14 @@ TEST_F(PartsCornerSlantTest, CornersTakeTheirTextureFromTheLargestSizeAndMoveThe
         rows.push_back({"corner_bottom/4x2x0.5_00_4", 0, 1, {v1, v2, v3}});
     }
     {
+        // The same with tile v 1 and tile u 3: uA = 3 / 4 = 0.75, uB = 0.75 + 1.0307764;
+        // vA = 1 / 4 = 0.25, vB = 0.25 + 0.5590170; V1's u = 0.75 + 1.0307764 / 9.
+        const V v1{kL, kH2, kH, kR3, kR3, -kR3, kWhite, 0.8645307118f, 0.25f};
+        const V v2{kH2, kL, kH, kR3, kR3, -kR3, kWhite, 1.7807764064f, 0.8090169944f};
+        const V v3{kL, kL, kL2, kR3, kR3, -kR3, kWhite, 0.75f, 0.8090169944f};
+        rows.push_back({"corner_bottom/4x2x0.5_13_4", 0, 1, {v1, v2, v3}});
+    }
+    {
         // Top corner: P4 (0, 1) moves towards P3 (1, 1) by 1 - t: V1 (0.5, 1).
         const V v1{kH, kL2, kL, kR3, kR3, -kR3, kWhite, 0.5f, 1};
         const V v2{kH, kH, kH2, kR3, kR3, -kR3, kWhite, 1, 0};
@@ -184,6 +192,15 @@ TEST_F(PartsCornerSlantTest, SlantsSpanTheDiagonalAndSplitByTheDiagonalFlag)
         const V v3{kH, kL, kH, kR2, 0, -kR2, kWhite, 1.5811388301f, 1};
         const V v4{kL, kL, kL, kR2, 0, -kR2, kWhite, 0, 1};
         rows.push_back({"slant/3x2x0.5_00_2", 0, 1, {v1, v2, v4, v2, v3, v4}});
+    }
+    {
+        // The same with tile v 1 and tile u 3: uA = 3 / 2 = 1.5, uB = 1.5 + 1.5811388;
+        // vA = 1 / 2 = 0.5, vB = 0.5 + 2 / 2 = 1.5.
+        const V v1{kL, kH, kL, kR2, 0, -kR2, kWhite, 1.5f, 0.5f};
+        const V v2{kH, kH, kH, kR2, 0, -kR2, kWhite, 3.0811388301f, 0.5f};
+        const V v3{kH, kL, kH, kR2, 0, -kR2, kWhite, 3.0811388301f, 1.5f};
+        const V v4{kL, kL, kL, kR2, 0, -kR2, kWhite, 1.5f, 1.5f};
+        rows.push_back({"slant/3x2x0.5_13_2", 0, 1, {v1, v2, v4, v2, v3, v4}});
     }
     {
         // A colour text with "/": split along V2-V4; without: along V1-V3, as

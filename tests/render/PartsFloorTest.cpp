@@ -58,6 +58,15 @@ TEST_F(PartsFloorTest, FloorsAndSlopesTakeTheirTextureFromWidthAndDepth)
         rows.push_back({"floor/8x4_11", 0, 1, {p1, p2, p4, p2, p3, p4}});
     }
     {
+        // Explicit scale 2 on a flat floor: v spans the depth y alone (no rise in it); tile
+        // v 1, u 3: uA = 1.5, uB = 1.5 + 4 / 2 = 3.5; vA = 0.5, vB = 0.5 + 2 / 2 = 1.5.
+        const V p1{kL, 0, kH, 0, 1, 0, kWhite, 1.5f, 0.5f};
+        const V p2{kH, 0, kH, 0, 1, 0, kWhite, 3.5f, 0.5f};
+        const V p3{kH, 0, kL, 0, 1, 0, kWhite, 3.5f, 1.5f};
+        const V p4{kL, 0, kL, 0, 1, 0, kWhite, 1.5f, 1.5f};
+        rows.push_back({"floor/4x2_13_2", 0, 1, {p1, p2, p4, p2, p3, p4}});
+    }
+    {
         // Explicit scale 4: u 0 to 1, v 0 to sqrt(16 + 4) / 4 = 1.1180340.
         const V p1{kL, kH, kH, 0, kR2, -kR2, kWhite, 0, 0};
         const V p2{kH, kH, kH, 0, kR2, -kR2, kWhite, 1, 0};

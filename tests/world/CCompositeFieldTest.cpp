@@ -5,6 +5,7 @@
 #include "engine/CCheat.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "render/CCamera.h"
 #include "render/CRoomLight.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FieldTestSupport.h"
@@ -328,6 +329,18 @@ TEST_F(EntityWalkTest, EachEntityOfANodeIsHandledOnceAndTheWalkEnds)
     EXPECT_EQ(3u, lower->GetEntities().size());
 }
 
+TEST_F(EntityWalkTest, TheCubeAroundTheEyeReachesANodeItOnlyTouches)
+{
+    // The second child begins at x = 500.5: a cube of 500 around x = 0.5 ends on its face.
+    TestEntity beyond("beyond", CDoubleVector(900, 10, 10));
+    beyond.RegisterInField();
+    ASSERT_EQ(root->GetSecondChild(), beyond.GetField());
+    root->UpdateEntities(CDoubleVector(0.25, 10, 10), 500.0f, 0.1f);
+    EXPECT_EQ(0, beyond.updates);
+    root->UpdateEntities(CDoubleVector(0.5, 10, 10), 500.0f, 0.1f);
+    EXPECT_EQ(1, beyond.updates);
+}
+
 TEST_F(EntityWalkTest, AnEntityRefiledIntoANodeNotYetVisitedIsNotUpdatedTwice)
 {
     TestEntity mover("mover", CDoubleVector(10, 10, 10));
@@ -525,6 +538,84 @@ TEST_F(CompositeFieldTest, SerializeRoundTripOfATwoLevelTree)
     for (CObjParts* object : all)
         EXPECT_NE(nullptr, dynamic_cast<CFurniture*>(object));
     EXPECT_EQ("wood.bmp", std::string(root->FindObject("c")->GetStoredTexture()));
+}
+
+// The record field by field: origin, size, reserved value, each child behind its flag, the
+// six counters, the object count and the objects.
+TEST_F(CompositeFieldTest, TheSavedRecordKeepsItsFieldOrder)
+{
+    CFurniture* a = Add("a", "box", 0, 0, 0);
+    CFurniture* b = Add("b", "box", 2, 0, 0);
+    CFurniture* c = Add("c", "box", 4, 0, 0);
+    root->Rebuild();
+    ASSERT_EQ("{b|{a}|{c}}", Describe(root));
+    // Counters 3 nodes drawn, 2 objects drawn (one hidden), 1 entity updated.
+    a->SetVisible(FALSE);
+    CCamera* camera = CCamera::GetInstance();
+    camera->SetEye(CDoubleVector(2, 1.5, -6));
+    camera->SetLookAt(CDoubleVector(2, 1, 2));
+    camera->UpdateView();
+    TestEntity walker("walker", CDoubleVector(10, 10, 10));
+    walker.RegisterInField();
+    root->ClearCounters();
+    root->Render();
+    root->UpdateEntities(CDoubleVector(0, 0, 0), 500.0f, 0.1f);
+    ASSERT_EQ(3, root->GetCounter(0));
+    ASSERT_EQ(2, root->GetCounter(1));
+    ASSERT_EQ(1, root->GetCounter(2));
+
+    std::vector<BYTE> expected;
+    auto put = [&expected](const void* data, size_t size) {
+        const BYTE* bytes = static_cast<const BYTE*>(data);
+        expected.insert(expected.end(), bytes, bytes + size);
+    };
+    auto i32 = [&put](int32_t v) { put(&v, 4); };
+    auto vec = [&put](double x, double y, double z) {
+        for (double v : {x, y, z})
+            put(&v, 8);
+    };
+    auto object = [&put](CObjParts* o) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            o->Serialize(ar);
+        }
+        put(file.Data().data(), file.Data().size());
+    };
+    vec(0, 0, 0);
+    vec(1024, 1024, 1024);
+    i32(0);
+    i32(1);
+    vec(0, 0, 0);
+    vec(2.5, 1024, 1024);
+    i32(0);
+    i32(0);
+    i32(0);
+    for (int i = 0; i < 6; ++i)
+        i32(0);
+    i32(1);
+    object(a);
+    i32(1);
+    vec(2.5, 0, 0);
+    vec(1021.5, 1024, 1024);
+    i32(0);
+    i32(0);
+    i32(0);
+    for (int i = 0; i < 6; ++i)
+        i32(0);
+    i32(1);
+    object(c);
+    for (int32_t v : {3, 2, 1, 0, 0, 0})
+        i32(v);
+    i32(1);
+    object(b);
+
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        ASSERT_TRUE(root->Serialize(store));
+    }
+    EXPECT_EQ(expected, file.Data());
 }
 
 TEST_F(CompositeFieldTest, ATruncatedSavedTreeLoadsAsAnEmptyNode)

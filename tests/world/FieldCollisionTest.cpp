@@ -353,6 +353,82 @@ TEST(GroundHeightTest, TheHigherOfTwoStackedObjectsIsTheGroundWhenTheStepReaches
     ResetWorld();
 }
 
+// --- Ties.
+
+TEST(TieTest, AtTheSameDistanceTheFirstMetDecidesAndEveryoneMetIsListed)
+{
+    ResetWorld();
+    AddDefine("unit", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+    CCompositeField* root = CCompositeField::GetInstance();
+    // A diagonal move meets "side" by its -x face and "front" by its -z face after the
+    // same distance; only the normal and the face tell them apart.
+    const CDoubleVector start = W(200, 0.25, 200);
+    const CDoubleVector size = W(1, 0.5, 1);
+    const CDoubleVector move = W(2, 0, 2);
+    const CDoubleVector sideMin(202, 0, 201.5);
+    const CDoubleVector frontMin(201.5, 0, 202);
+    struct Row {
+        bool sideFirst;
+        BYTE bits;
+        CDoubleVector normal;
+    };
+    const Row rows[] = {
+        {true, kFaceLeft, {-1, 0, 0}},
+        {false, kFaceFore, {0, 0, -1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sideFirst ? "side first" : "front first");
+        const char* first = row.sideFirst ? "side" : "front";
+        const char* second = row.sideFirst ? "front" : "side";
+        {
+            SCOPED_TRACE("objects");
+            root->RemoveAll();
+            for (const char* name : {first, second}) {
+                const CDoubleVector& at = std::string(name) == "side" ? sideMin : frontMin;
+                Add(name, "unit", at.x, at.y, at.z);
+            }
+            std::vector<CObjParts*> objects;
+            CDoubleVector allowed, normal;
+            const BYTE bits = root->Collide(FALSE, "", start, size, move, &allowed, &normal, nullptr, kFlags,
+                                            &objects, nullptr, 0, 0.0);
+            EXPECT_EQ(row.bits, bits);
+            ExpectVector(W(1, 0, 1), allowed);
+            ExpectVector(row.normal, normal);
+            ASSERT_EQ(2u, objects.size());
+            EXPECT_EQ(first, std::string(objects[0]->GetName()));
+            EXPECT_EQ(second, std::string(objects[1]->GetName()));
+            root->RemoveAll();
+        }
+        {
+            SCOPED_TRACE("entities");
+            // An entity's box reaches half a unit each way from its position.
+            TestEntity side("side", sideMin + CDoubleVector(0.5, 0.5, 0.5));
+            TestEntity front("front", frontMin + CDoubleVector(0.5, 0.5, 0.5));
+            TestEntity* firstEntity = row.sideFirst ? &side : &front;
+            TestEntity* secondEntity = row.sideFirst ? &front : &side;
+            firstEntity->RegisterInField();
+            secondEntity->RegisterInField();
+
+            std::vector<CEntity*> met;
+            CDoubleVector allowed, normal;
+            EXPECT_TRUE(CEntityManager::GetInstance()->HitTestSegment(start, size, move, kFlags, &allowed, &normal,
+                                                                      "", &met, nullptr, FALSE));
+            EXPECT_EQ((std::vector<CEntity*>{firstEntity, secondEntity}), met);
+            ExpectVector(W(1, 0, 1), allowed);
+            ExpectVector(row.normal, normal);
+
+            CEntity* hit = nullptr;
+            double ground = 5.0;
+            EXPECT_EQ(1, root->Collide(FALSE, "", start, size, move, &allowed, &normal, &ground, kFlags, nullptr,
+                                       &hit, 0, 0.0));
+            EXPECT_EQ(firstEntity, hit);
+            ExpectVector(row.normal, normal);
+            EXPECT_TRUE(IsHugeValue(&ground));
+        }
+    }
+    ResetWorld();
+}
+
 // --- Free space.
 
 TEST_F(StageQueryTest, IsSpaceFree)
@@ -380,6 +456,45 @@ TEST_F(StageQueryTest, IsSpaceFree)
         const CDoubleVector offset = W(0, 0.25, 0);
         EXPECT_EQ(row.free, root->IsSpaceFree(row.bottomCentre * U - offset, offset, row.size * U, row.excluded));
     }
+}
+
+TEST(SpaceFreeFaceTest, EachOfTheSixFacesIsSweptAcrossTheWholeBox)
+{
+    ResetWorld();
+    CObjPartsDefine* panel = AddDefine("panel", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+    CCollision* volume = panel->GetCollision();
+    CCompositeField* root = CCompositeField::GetInstance();
+    // The space: x 99..101, y 100..102, z 99..101. A unit volume of which one face alone
+    // takes part sits inside it (found only by the sweep across that face), or outside with
+    // that face on the space's boundary (touching only: free).
+    const CDoubleVector base = W(100, 100, 100);
+    const CDoubleVector size = W(2, 2, 2);
+    struct Row {
+        const char* what;
+        int face;
+        CDoubleVector outside;   // the volume's corner when it only touches
+    };
+    const Row rows[] = {
+        {"top", CCollision::kSwitchTop, {99.5, 99, 99.5}},
+        {"bottom", CCollision::kSwitchBottom, {99.5, 102, 99.5}},
+        {"fore", CCollision::kSwitchFore, {99.5, 100.5, 101}},
+        {"back", CCollision::kSwitchBack, {99.5, 100.5, 98}},
+        {"left", CCollision::kSwitchLeft, {101, 100.5, 99.5}},
+        {"right", CCollision::kSwitchRight, {98, 100.5, 99.5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int which = CCollision::kSwitchTop; which < CCollision::kSwitchCount; ++which)
+            volume->SetSwitch(which, which == row.face ? 1 : 0);
+        root->RemoveAll();
+        Add("inside", "panel", 99.5, 100.5, 99.5);
+        EXPECT_FALSE(root->IsSpaceFree(base, CDoubleVector(), size, ""));
+        EXPECT_TRUE(root->IsSpaceFree(base, CDoubleVector(), size, "inside"));
+        root->RemoveAll();
+        Add("outside", "panel", row.outside.x, row.outside.y, row.outside.z);
+        EXPECT_TRUE(root->IsSpaceFree(base, CDoubleVector(), size, ""));
+    }
+    ResetWorld();
 }
 
 }  // namespace

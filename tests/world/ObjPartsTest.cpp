@@ -5,6 +5,7 @@
 #include "engine/CCheat.h"
 #include "engine/CIdentify.h"
 #include "engine/DataLine.h"
+#include "engine/MathUtil.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
@@ -48,8 +49,19 @@ public:
     using CObjParts::m_fBacklightSpinSpeed;
     using CObjParts::m_fVisibleRotateX;
     using CObjParts::m_fVisibleRotateY;
+    using CObjParts::m_fVisibleRotateZ;
     using CObjParts::m_strBacklightTexture;
     using CObjPartsFunctional::m_bPreset;
+    using CObjPartsFunctional::m_bRunning;
+    using CObjPartsFunctional::m_fAlphaFadeElapsed;
+    using CObjPartsFunctional::m_fAlphaStart;
+    using CObjPartsFunctional::m_fAlphaTarget;
+    using CObjPartsFunctional::m_fColourFadeElapsed;
+    using CObjPartsFunctional::m_fColourFadeTime;
+    using CObjPartsFunctional::m_fColourStart;
+    using CObjPartsFunctional::m_fPresetColour;
+    using CObjPartsFunctional::m_fSpinRateX;
+    using CObjPartsFunctional::m_fSpinRateY;
     using CObjPartsFunctional::m_fAlphaFadeTime;
     using CObjPartsFunctional::m_fColourTarget;
     using CObjPartsFunctional::m_fLoopSoundVolume;
@@ -566,6 +578,11 @@ TEST_F(ObjPartsTest, BacklightPulseIsATriangleWave)
     EXPECT_TRUE(object.IsBacklightLit());
     EXPECT_EQ(object.GetBacklightColour(), 0x00007FFFu);
     EXPECT_FLOAT_EQ(object.GetBacklightGlow(0.25f).size, 2.25f);
+
+    // Each value x 255 is cut to a whole number whose lowest byte is kept: 2.0 gives 510
+    // (0xFE), 0.5 gives 127; a product beyond the 32-bit range gives 0.
+    object.GetBacklight() = CBacklightParameter(1.0f, 1e30f, 2.0f, 0.5f, 1.0f);
+    EXPECT_EQ(object.GetBacklightColour(), 0x007FFE00u);
 }
 
 // The MFC encodings of a glow record and a definition reference, byte for byte.
@@ -743,6 +760,240 @@ TEST_F(ObjPartsTest, TruncatedRecordFailsAndHugeEffectCountIsRefused)
     TestObject copy;
     EXPECT_FALSE(copy.Serialize(ar));
     EXPECT_TRUE(copy.GetVisualEffects().empty());
+}
+
+// The record read field by field in its documented order and form: 32-bit booleans, floats
+// of 4 bytes, doubles of 8, strings with their length byte.
+TEST_F(ObjPartsTest, SavedRecordKeepsItsFieldOrderAndForms)
+{
+    TestObject source;
+    ParseLine(source, "[Profile], nm, df, [Position], 1, 2, 3, [Material], s.bmp, "
+                      "[FieldMaterial], fm, TRUE, [Movable], FALSE, TRUE, [Posture], 7, 8, 9, "
+                      "[VisibleEx], TRUE, TRUE, FALSE, 0.1, 0.2, 0.3, TRUE, [Camera], TRUE, "
+                      "[VisibleRotate], 21, 22, 23, [AreaDisposeArrange], FALSE, "
+                      "[ReflectEx3], TRUE, FALSE, TRUE, FALSE, 0.5, 0.6, 0.7, 0.8, 1, 0, 0");
+    source.SetPhase("ph");
+    D3DXMATRIX base;
+    D3DXMatrixRotationZ(&base, 0.5f);
+    source.SetBaseMatrix(base);
+    source.GetDefineIdentify().SetId(5);
+    source.SetCurrentPosition(CDoubleVector(4, 5, 6));
+    source.SetTexture("c.bmp");
+    source.SetPivotX(CDoubleVector(10, 11, 12));
+    source.SetPivotY(CDoubleVector(13, 14, 15));
+    source.SetPivotZ(CDoubleVector(16, 17, 18));
+    source.GetBacklight() = CBacklightParameter(1, 2, 3, 4, 5);
+    source.m_fBacklightFadeTime = 6.0f;
+    source.m_fBacklightFadeElapsed = 7.0f;
+    source.m_backlightFrom = CBacklightParameter(8, 8, 8, 8, 8);
+    source.m_backlightTo = CBacklightParameter(9, 9, 9, 9, 9);
+    source.m_fBacklightPulseAmplitude = 0.3f;
+    source.m_fBacklightPulsePeriod = 2.0f;
+    source.m_fBacklightSpinSpeed = 40.0f;
+    source.m_fBacklightSpinAngle = 50.0f;
+    source.m_strBacklightTexture = "bt.dds";
+    source.SetAlpha(0.5f);
+    source.SetRecordLine("rl");
+    source.m_fVisibleRotateX = 31.0f;
+    source.m_fVisibleRotateY = 32.0f;
+    source.m_fVisibleRotateZ = 33.0f;
+    source.SetActive(FALSE);
+    source.SetCollisionEnabled(FALSE);
+    source.SetEditorHidden(TRUE);
+    // The functional part.
+    source.m_bRunning = TRUE;
+    source.m_strFunction = "fn";
+    source.m_nScriptPosition = 3;
+    source.m_strCaller = "cl";
+    source.m_fSpinRateX = 1.5f;
+    source.m_fSpinRateY = 2.5f;
+    source.m_fSpinRateZ = 3.5f;
+    source.m_fWaitTime = 4.5f;
+    TMoveReuest& move = source.GetMoveRequest();
+    move.bActive = TRUE;
+    move.vecTarget = CDoubleVector(0.25, 0.5, 0.75);
+    move.strLabel = "lb";
+    move.fSpeed = 6.0f;
+    move.fExtra = 7.0f;
+    move.strCollisionMode = "Force";
+    move.bWait = FALSE;
+    source.GetSpinRequest(2).fTarget = 45.0f;
+    source.GetSpinRequest(2).fSpeed = 90.0f;
+    source.GetSpinRequest(2).bWait = TRUE;
+    source.m_strLoopSound = "ls";
+    source.m_fLoopSoundVolume = 0.75f;
+    source.SetThrowVelocity(CDoubleVector(-1, -2, -3));
+    source.SetThrown(TRUE);
+    source.m_fPresetColour[3] = 0.25f;
+    source.SetMotionFlag(TRUE);
+    source.m_fAlphaTarget = 0.1f;
+    source.m_fAlphaFadeTime = 0.2f;
+    source.m_fAlphaFadeElapsed = 0.3f;
+    source.m_fAlphaStart = 0.4f;
+    source.m_fColourTarget[0] = 0.6f;
+    source.m_fColourFadeTime = 0.7f;
+    source.m_fColourFadeElapsed = 0.8f;
+    source.m_fColourStart[2] = 0.9f;
+    source.SetReservedText(1, "r1");
+
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ASSERT_TRUE(source.Serialize(ar));
+    }
+    CMemFile in(file.Data());
+    CArchive ar(&in, CArchive::load);
+    const auto text = [&ar]() {
+        CString value;
+        ar >> value;
+        return Str(value);
+    };
+    const auto flag = [&ar]() {
+        int32_t value = -1;
+        ar >> value;
+        return value;
+    };
+    const auto real = [&ar]() {
+        float value = -1.0f;
+        ar >> value;
+        return value;
+    };
+    const auto vector = [&ar]() {
+        CDoubleVector value;
+        ar >> value.x >> value.y >> value.z;
+        return value;
+    };
+
+    EXPECT_EQ(text(), "ph");
+    D3DXMATRIX matrix;
+    SerializeMatrix(ar, matrix);
+    EXPECT_TRUE(matrix == base);
+    EXPECT_EQ(text(), "nm");
+    CIdentify define;
+    define.Serialize(ar);
+    EXPECT_EQ(Str(define.GetName()), "df");
+    EXPECT_EQ(define.GetId(), 5);
+    EXPECT_EQ(flag(), 0);   // arrange by area
+    EXPECT_EQ(flag(), 1);   // reflect
+    CRoomLight light;
+    light.Serialize(ar);
+    EXPECT_TRUE(light.IsEqual(source.GetReflectLight()));
+    EXPECT_EQ(vector(), CDoubleVector(1, 2, 3));
+    EXPECT_EQ(vector(), CDoubleVector(4, 5, 6));
+    EXPECT_EQ(text(), "s.bmp");
+    EXPECT_EQ(text(), "c.bmp");
+    EXPECT_EQ(text(), "fm");
+    EXPECT_EQ(flag(), 1);   // climbable
+    EXPECT_EQ(flag(), 0);   // pushable
+    EXPECT_EQ(flag(), 1);   // pullable
+    EXPECT_FLOAT_EQ(real(), 7.0f);
+    EXPECT_FLOAT_EQ(real(), 8.0f);
+    EXPECT_FLOAT_EQ(real(), 9.0f);
+    EXPECT_EQ(vector(), CDoubleVector(10, 11, 12));
+    EXPECT_EQ(vector(), CDoubleVector(13, 14, 15));
+    EXPECT_EQ(vector(), CDoubleVector(16, 17, 18));
+    EXPECT_EQ(flag(), 1);   // translucent
+    EXPECT_EQ(flag(), 0);   // sorted
+    EXPECT_EQ(flag(), 1);   // additive
+    light.Serialize(ar);
+    EXPECT_TRUE(light.IsEqual(source.GetAmbientLight()));
+    EXPECT_EQ(light.nStageLighting, 1);
+    EXPECT_EQ(flag(), 1);   // camera
+    CBacklightParameter glow;
+    glow.Serialize(ar);
+    EXPECT_FLOAT_EQ(glow.fExtent, 5.0f);
+    EXPECT_FLOAT_EQ(real(), 6.0f);
+    EXPECT_FLOAT_EQ(real(), 7.0f);
+    glow.Serialize(ar);
+    EXPECT_FLOAT_EQ(glow.fSize, 8.0f);
+    glow.Serialize(ar);
+    EXPECT_FLOAT_EQ(glow.fSize, 9.0f);
+    EXPECT_FLOAT_EQ(real(), 0.3f);
+    EXPECT_FLOAT_EQ(real(), 2.0f);
+    EXPECT_FLOAT_EQ(real(), 40.0f);
+    EXPECT_FLOAT_EQ(real(), 50.0f);
+    EXPECT_EQ(text(), "bt.dds");
+    EXPECT_FLOAT_EQ(real(), 0.5f);
+    EXPECT_EQ(text(), "rl");
+    TPartsNode node;
+    node.Serialize(ar);
+    EXPECT_EQ(node.wPartsId, source.GetPartsNode().wPartsId);
+    EXPECT_FLOAT_EQ(real(), 31.0f);
+    EXPECT_FLOAT_EQ(real(), 32.0f);
+    EXPECT_FLOAT_EQ(real(), 33.0f);
+    EXPECT_FLOAT_EQ(real(), 21.0f);
+    EXPECT_FLOAT_EQ(real(), 22.0f);
+    EXPECT_FLOAT_EQ(real(), 23.0f);
+    EXPECT_EQ(flag(), 0);   // active
+    EXPECT_EQ(flag(), 1);   // visible
+    EXPECT_EQ(flag(), 0);   // collision
+    EXPECT_EQ(flag(), 1);   // area-hit collision
+    EXPECT_EQ(flag(), 1);   // editor hidden
+    EXPECT_EQ(flag(), 0);   // hidden by area
+
+    EXPECT_EQ(flag(), 1);   // running
+    EXPECT_EQ(text(), "fn");
+    EXPECT_EQ(flag(), 3);
+    EXPECT_EQ(text(), "cl");
+    EXPECT_FLOAT_EQ(real(), 1.5f);
+    EXPECT_FLOAT_EQ(real(), 2.5f);
+    EXPECT_FLOAT_EQ(real(), 3.5f);
+    EXPECT_FLOAT_EQ(real(), 4.5f);
+    EXPECT_EQ(flag(), 1);   // move: active, vector, label, speed, extra, mode, wait
+    EXPECT_EQ(vector(), CDoubleVector(0.25, 0.5, 0.75));
+    EXPECT_EQ(text(), "lb");
+    EXPECT_FLOAT_EQ(real(), 6.0f);
+    EXPECT_FLOAT_EQ(real(), 7.0f);
+    EXPECT_EQ(text(), "Force");
+    EXPECT_EQ(flag(), 0);
+    for (int axis = 0; axis < 2; ++axis) {
+        EXPECT_EQ(flag(), 0);
+        EXPECT_FLOAT_EQ(real(), 0.0f);
+        EXPECT_FLOAT_EQ(real(), 0.0f);
+        EXPECT_EQ(flag(), 0);
+    }
+    EXPECT_EQ(flag(), 0);   // spin z: active, target, speed, wait
+    EXPECT_FLOAT_EQ(real(), 45.0f);
+    EXPECT_FLOAT_EQ(real(), 90.0f);
+    EXPECT_EQ(flag(), 1);
+    EXPECT_EQ(text(), "ls");
+    EXPECT_FLOAT_EQ(real(), 0.75f);
+    EXPECT_EQ(vector(), CDoubleVector(-1, -2, -3));
+    EXPECT_EQ(flag(), 1);   // thrown, then the six presets
+    for (const int32_t preset : {0, 1, 0, 0, 0, 1})
+        EXPECT_EQ(flag(), preset);
+    for (const float component : {3.5f, 3.5f, 3.5f, 0.25f})
+        EXPECT_FLOAT_EQ(real(), component);
+    EXPECT_EQ(flag(), 1);   // motion
+    EXPECT_EQ(flag(), 0);   // no visual effects
+    for (const float value : {0.1f, 0.2f, 0.3f, 0.4f, 0.6f, 1.0f, 1.0f, 1.0f, 0.7f, 0.8f, 1.0f,
+                              1.0f, 0.9f, 1.0f})
+        EXPECT_FLOAT_EQ(real(), value);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(text(), "r1");
+    EXPECT_EQ(text(), "");
+    EXPECT_FALSE(ar.IsFailed());
+    EXPECT_EQ(ar.GetBytesLeft(), 0u);
+}
+
+// Effects whose records are as short as a record can be, at the very end of an archive.
+TEST_F(ObjPartsTest, ManyShortEffectsAtTheEndOfAnArchiveLoad)
+{
+    CFurniture source;
+    CVisualEffect effect;
+    effect.strTexture = "";
+    for (int i = 0; i < 20; ++i)
+        source.GetVisualEffects().push_back(effect);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ASSERT_TRUE(source.Serialize(ar));
+    }
+    CMemFile in(file.Data());
+    CArchive ar(&in, CArchive::load);
+    CFurniture copy;
+    EXPECT_TRUE(copy.Serialize(ar));
+    EXPECT_EQ(copy.GetVisualEffects().size(), 20u);
 }
 
 TEST_F(ObjPartsTest, VisibleTypeIsReadLiterally)
