@@ -39,12 +39,20 @@ CObjPartsDefine::~CObjPartsDefine()
     m_volume.reset();
 }
 
+void CObjPartsDefine::AssignName(const CString& name)
+{
+    if (m_bHeld && name != m_name) {
+        s_heldRenames.fetch_add(1, std::memory_order_relaxed);
+    }
+    m_name = name;
+}
+
 void CObjPartsDefine::CopyFrom(const CObjPartsDefine& other)
 {
     if (&other == this) {
         return;
     }
-    m_name = other.m_name;
+    AssignName(other.m_name);
     m_secondName = other.m_secondName;
     m_model = other.m_model;
     m_offset = other.m_offset;
@@ -87,7 +95,7 @@ void CObjPartsDefine::Parse(WORD start, const CStringArray& tokens)
         const int at = i;
         ++i;
         if (takes(at, kProfile)) {
-            m_name = tokens[i];
+            AssignName(tokens[i]);
             m_secondName = tokens[i + 1];
             i += kProfile.values;
         } else if (takes(at, kModel)) {

@@ -13,6 +13,7 @@
 //   [CollisionEnable] / [CollisionSize] / [FunctionArea]: the volume's own groups
 //   [Function], name, tokens...           (up to the next "[Function]": functions stand last)
 
+#include <atomic>
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
@@ -59,7 +60,7 @@ public:
 
     // --- Fields.
     const CString& GetName() const { return m_name; }
-    void SetName(const char* name) { m_name = name; }
+    void SetName(const char* name) { AssignName(name); }
     const CString& GetSecondName() const { return m_secondName; }
     void SetSecondName(const char* name) { m_secondName = name; }
     // A copy of the model name.
@@ -81,12 +82,21 @@ public:
     CObjFunctionCollection& GetFunctions() { return m_functions; }
     const CObjFunctionCollection& GetFunctions() const { return m_functions; }
 
+    // Set while a definition table holds this definition. Renaming a held definition counts
+    // in GetHeldRenameCount, so the tables know their name indexes are stale.
+    void SetHeld(bool held) { m_bHeld = held; }
+    static unsigned GetHeldRenameCount() { return s_heldRenames.load(std::memory_order_relaxed); }
+
     // The defaults.
     static constexpr const char* kDefaultName = "(new define)";
     static constexpr const char* kDefaultModel = "collision_box:";
     static constexpr const char* kDefaultTexture = "solid_white.bmp";
 
 private:
+    void AssignName(const CString& name);
+
+    static inline std::atomic<unsigned> s_heldRenames{0};
+    bool m_bHeld = false;
     CString m_name;
     CString m_secondName;
     CString m_model;

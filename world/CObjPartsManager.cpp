@@ -111,6 +111,7 @@ void CObjPartsManager::TDefineTable::Append(std::unique_ptr<CObjPartsDefine> def
         // An earlier definition of the same name keeps its place.
         firstByName.emplace(std::string(define->GetName().View()), Count());
     }
+    define->SetHeld(true);
     entries.push_back(std::move(define));
 }
 
@@ -133,7 +134,9 @@ int CObjPartsManager::FindByName(TDefineTable& table, const CString& name)
 {
     // A stage holds thousands of objects and definitions; a scan per first lookup would
     // make loading quadratic.
-    if (!table.indexed) {
+    const unsigned renames = CObjPartsDefine::GetHeldRenameCount();
+    if (!table.indexed || table.renamesSeen != renames) {
+        table.renamesSeen = renames;
         table.firstByName.clear();
         for (int i = 0; i < table.Count(); ++i) {
             if (const CObjPartsDefine* define = At(table, i)) {

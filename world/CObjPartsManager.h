@@ -79,9 +79,8 @@ public:
     static D3DXVECTOR3 GetDefineScale(CIdentify& identify);
     static D3DXVECTOR3 GetDefineOffset(CIdentify& identify);
 
-    // The tables, for the editors, which copy a whole table out and back in (Remove, then
-    // Add). A definition held by a table is not renamed in place: lookups by name go
-    // through an index of the table's names.
+    // The tables, for the editors. Lookups by name go through an index of each table's
+    // names, rebuilt after a held definition has been renamed in place.
     int GetStageDefineCount() const { return m_stageDefines.Count(); }
     int GetScenarioDefineCount() const { return m_scenarioDefines.Count(); }
     int GetImplicitDefineCount() const { return m_implicitDefines.Count(); }
@@ -97,6 +96,8 @@ private:
         std::vector<std::unique_ptr<CObjPartsDefine>> entries;
         std::unordered_map<std::string, int> firstByName;
         bool indexed = false;
+        // CObjPartsDefine::GetHeldRenameCount when the index was built.
+        unsigned renamesSeen = 0;
 
         int Count() const { return static_cast<int>(entries.size()); }
         void Append(std::unique_ptr<CObjPartsDefine> define);

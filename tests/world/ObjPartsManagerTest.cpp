@@ -222,6 +222,28 @@ TEST_F(ObjPartsManager, CachedIdsOutsideTheirTableFindNothing)
     EXPECT_EQ(Vec(CObjPartsManager::GetDefineOffset(floor)), Vec(0, 1, 0));
 }
 
+TEST_F(ObjPartsManager, DefinitionsRenamedInPlaceAreFoundByTheirNewName)
+{
+    // An editor changes a definition that a table holds; lookups made before and after the
+    // change follow the names as they are now.
+    manager->AddStageDefine(MakeDefine("crate", "crate:"));
+    manager->AddStageDefine(MakeDefine("barrel", "barrel:"));
+    CIdentify before = Named("barrel");
+    ASSERT_NE(manager->GetDefine(before), nullptr);
+
+    manager->GetStageDefineAt(0)->SetName("box");
+    manager->GetStageDefineAt(1)->LoadFromLine("[Profile], \"crate\", \"\", [Model], \"barrel:\", 0, 0, 0, 1, 1, 1, ");
+
+    CIdentify box = Named("box");
+    ASSERT_NE(manager->GetDefine(box), nullptr);
+    EXPECT_EQ(box.GetId(), 0);
+    CIdentify crate = Named("crate");
+    ASSERT_NE(manager->GetDefine(crate), nullptr);
+    EXPECT_EQ(crate.GetId(), 1);
+    CIdentify barrel = Named("barrel");
+    EXPECT_EQ(manager->GetDefine(barrel), nullptr);
+}
+
 TEST_F(ObjPartsManager, NamesWithoutDefinitionStayAbsentUntilTheyAreDefined)
 {
     CIdentify door = Named("door");
