@@ -1,6 +1,7 @@
 #pragma once
 // The sound effects. Completed by the sound subsystem; until then nothing plays.
 
+#include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/window/WinWindow.h"
 
@@ -24,6 +25,10 @@ public:
     void FrameMove(float /*step*/) {}
     // Releases every loaded sound.
     void ReleaseAll() {}
+    // Sets the listener at once from the given position, velocity and front (each may be
+    // null: the camera eye, 0, (0, 0, 1)); nothing plays yet.
+    void SetListener(const D3DXVECTOR3* /*position*/, const D3DXVECTOR3* /*velocity*/,
+                     const D3DXVECTOR3* /*front*/) {}
 
 private:
     CSoundEffect() = default;

@@ -1,6 +1,7 @@
 #include "render/CCamera.h"
 
 #include "engine/CCheat.h"
+#include "engine/CSoundEffect.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/DebugUtil.h"
@@ -14,6 +15,7 @@
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
+#include "ui/CMapEditor.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 
@@ -79,12 +81,6 @@ void GetScreenSize(double* width, double* height)
     }
 }
 
-// The map editor's editing flag; the editor has none to report until it is built.
-BOOL IsMapEditorEditing()
-{
-    return FALSE;
-}
-
 CEntity* FindTargetEntity(const CString& name)
 {
     if (name.IsEmpty())
@@ -115,7 +111,7 @@ void CCamera::Reset()
     m_vecFixedPosition = CDoubleVector();
     m_vibrations.clear();
     m_nMoveType = kMoveUniform;
-    m_vecTargetEyeOffset = CDoubleVector();
+    // The target name, mode and eye offset stay.
     m_fEyeSpeed = 10.0f;
     m_fLookAtSpeed = 10.0f;
     // The ramps' start speeds and the orbit's start angle stay.
@@ -241,9 +237,9 @@ void CCamera::UpdateTarget(float dt)
             if (object && !m_bLookAtPathOn)
                 m_vecTargetLookAt = object->GetCollisionCenter();
         } else if (m_nTargetMode != 0) {
-            // The entity steers the camera on its own.
+            // The entity steers the camera on its own; the offset, orbit and paths below
+            // still apply.
             entity->UpdateCamera(dt);
-            return;
         } else if (!m_bLookAtPathOn) {
             m_vecTargetLookAt = entity->GetCenter();
         }
@@ -342,7 +338,7 @@ BOOL CCamera::IsWallAvoidanceActive() const
 {
     if (FindTargetEntity(m_strTargetName) && m_nTargetMode != 0)
         return FALSE;
-    if (IsMapEditorEditing() && !CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT))
+    if (CMapEditor::GetInstance()->IsEditing() && !CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT))
         return IsActionDown(kEditorWallSlot) != 0;
     return m_bOrbit || DoubleVectorLengthSq(m_vecTargetEyeOffset) >= kNearlyEqualEpsilon;
 }
@@ -379,6 +375,7 @@ void CCamera::UpdateListener(const CDoubleVector& previousEye)
     m_vecListenerPosition = ToFloat(position);
     m_vecListenerVelocity = ToFloat(velocity);
     m_vecListenerFront = ToFloat(front);
+    CSoundEffect::GetInstance()->SetListener(&m_vecListenerPosition, &m_vecListenerVelocity, &m_vecListenerFront);
 }
 
 void CCamera::UpdateView()

@@ -40,7 +40,7 @@ public:
     virtual BOOL Serialize(CArchive& ar);
 
     // Back to the start of a world: eye (0, 0, -1) looking at the origin, uniform moves at
-    // 10 units a second, no shake, orbit or paths. The target name and mode stay.
+    // 10 units a second, no shake, orbit or paths. The target name, mode and eye offset stay.
     void Reset();
 
     CDoubleVector GetEye() const { return m_vecEye; }

@@ -24,14 +24,14 @@ struct TLitVertex {
 static_assert(sizeof(TLitVertex) == CParts::kLitStride, "lit vertex layout");
 static_assert(sizeof(GRADIENTVERTEX) == CParts::kColoredStride, "coloured vertex layout");
 
-DWORD ScaleChannel(DWORD channel, float gamma)
+DWORD ScaleChannel(DWORD channel, double gamma)
 {
-    const float scaled = static_cast<float>(channel) * gamma;
+    const double scaled = static_cast<double>(channel) * gamma;
     // A negative gamma would wrap through the byte; it darkens to 0 instead.
-    if (!(scaled > 0.0f)) {
+    if (!(scaled > 0.0)) {
         return 0;
     }
-    if (scaled >= 255.0f) {
+    if (scaled >= 255.0) {
         return 255;
     }
     return static_cast<DWORD>(scaled);
@@ -178,16 +178,16 @@ void CParts::CreateColoredBuffer()
     CreateBufferOfForm(true);
 }
 
-float CParts::GetGammaFactor()
+double CParts::GetGammaFactor()
 {
     CCheat* cheat = CCheat::GetInstance();
     if (!cheat->IsEnabled(CheatId::VISIBLEGAMMA)) {
-        return 1.0f;
+        return 1.0;
     }
-    return static_cast<float>(cheat->GetValue(CheatId::VISIBLEGAMMA)) * 0.01f;
+    return cheat->GetValue(CheatId::VISIBLEGAMMA) * 0.01;
 }
 
-DWORD CParts::ApplyGamma(DWORD color, float gamma)
+DWORD CParts::ApplyGamma(DWORD color, double gamma)
 {
     const DWORD r = ScaleChannel((color >> 16) & 0xFF, gamma);
     const DWORD g = ScaleChannel((color >> 8) & 0xFF, gamma);
@@ -219,7 +219,7 @@ void CParts::CreateBufferOfForm(bool colored)
         return;
     }
     if (colored) {
-        const float gamma = GetGammaFactor();
+        const double gamma = GetGammaFactor();
         auto* out = static_cast<GRADIENTVERTEX*>(data);
         for (size_t i = 0; i < m_vertices.size(); ++i) {
             GRADIENTVERTEX v = m_vertices[i];

@@ -91,9 +91,10 @@ public:
 
     // The colour as the vertex-colour buffer writes it: red, green and blue times the gamma
     // factor (VISIBLEGAMMA x 0.01 while enabled, else 1), truncated and limited to 255.
-    static DWORD ApplyGamma(DWORD color, float gamma);
+    // Worked in double: in float, 100 x (80 x 0.01) comes out just below 80 and truncates to 79.
+    static DWORD ApplyGamma(DWORD color, double gamma);
     // The gamma factor the vertex-colour buffers use now.
-    static float GetGammaFactor();
+    static double GetGammaFactor();
 
 protected:
     // The Setup of the procedural kinds: name, type 5, buffer released, geometry built and

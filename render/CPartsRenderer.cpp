@@ -2,6 +2,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
 #include "engine/MathUtil.h"
 #include "render/CLightManager.h"
 #include "render/CParts.h"
@@ -17,14 +18,6 @@ const CRoomLight& LightOrDefault(const CRoomLight* light)
 {
     static const CRoomLight s_default;
     return light ? *light : s_default;
-}
-
-// A stage colour from three percentage switches, alpha 1 (values read whether enabled or not).
-D3DXCOLOR StageColour(int idR, int idG, int idB)
-{
-    CCheat* cheat = CCheat::GetInstance();
-    return D3DXCOLOR(cheat->GetValue(idR) * 0.01f, cheat->GetValue(idG) * 0.01f, cheat->GetValue(idB) * 0.01f,
-                     1.0f);
 }
 
 D3DXCOLOR Scaled(const D3DXCOLOR& c, float k, float alpha)
@@ -76,13 +69,10 @@ void CalcRoomLightColors(D3DXCOLOR* first, D3DXCOLOR* second, float alpha, const
         }
     } else if (light.nOwnLight != 0) {
         *first = Scaled(light.colLight, w, alpha);
-        *second = Scaled(StageColour(CheatId::STAGEDIFFUSER, CheatId::STAGEDIFFUSEG, CheatId::STAGEDIFFUSEB),
-                         1.0f - w, alpha);
+        *second = Scaled(GetStageDiffuseColor(), 1.0f - w, alpha);
     } else {
-        *first = Scaled(StageColour(CheatId::STAGEDIRLIGHTR, CheatId::STAGEDIRLIGHTG, CheatId::STAGEDIRLIGHTB),
-                        1.0f, alpha);
-        *second = Scaled(StageColour(CheatId::STAGEAMBIENTR, CheatId::STAGEAMBIENTG, CheatId::STAGEAMBIENTB),
-                         1.0f, alpha);
+        *first = Scaled(GetStageLightColor(), 1.0f, alpha);
+        *second = Scaled(GetStageAmbientColor(), 1.0f, alpha);
     }
 }
 

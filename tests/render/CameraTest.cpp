@@ -12,6 +12,8 @@
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/world/FieldTestSupport.h"
+#include "world/CCompositeField.h"
 
 #include <gtest/gtest.h>
 
@@ -477,7 +479,6 @@ TEST_F(CameraTest, ResetRestoresTheStartValues)
     EXPECT_EQ(m_camera->GetMoveType(), CCamera::kMoveUniform);
     EXPECT_FLOAT_EQ(m_camera->GetEyeSpeed(), 10.0f);
     EXPECT_FLOAT_EQ(m_camera->GetLookAtSpeed(), 10.0f);
-    ExpectPoint(m_camera->GetTargetEyeOffset(), 0, 0, 0, "offset");
     CDoubleVector fixed(7, 7, 7);
     EXPECT_FALSE(m_camera->GetFixedCamera(&fixed));
     ExpectPoint(fixed, 7, 7, 7, "the position is not copied without the flag");
@@ -486,9 +487,92 @@ TEST_F(CameraTest, ResetRestoresTheStartValues)
     EXPECT_FALSE(m_camera->IsEyePathOn());
     EXPECT_FALSE(m_camera->IsLookAtPathOn());
     EXPECT_EQ(m_camera->GetEyePath().GetKeyCount(), 0);
-    // The target stays.
+    // The target stays, with its eye offset.
     EXPECT_EQ(m_camera->GetTargetName(), "someone");
     EXPECT_EQ(m_camera->GetTargetMode(), 1);
+    ExpectPoint(m_camera->GetTargetEyeOffset(), 1, 0, 0, "offset");
+}
+
+// A slab of 4 x 3 x 1 placed at (0, 1, 4) as "wall" and at (30, 1, 4) as "glass", the
+// latter marked for the camera.
+class CameraWorldTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        field_test::ResetWorld();
+        field_test::AddDefine("slab", CDoubleVector(0, 0, 0), CDoubleVector(4, 3, 1));
+        field_test::Add("wall", "slab", 0, 1, 4);
+        field_test::Add("glass", "slab", 30, 1, 4, "[Camera], TRUE, ");
+        Switch(CheatId::CAMERAWALLDISTANCE, TRUE, 25);   // a cube of side 0.5
+    }
+    void TearDown() override
+    {
+        m_camera->SetTargetEntity("");
+        m_camera->Reset();
+        m_camera->SetTargetEyeOffset(CDoubleVector());
+        field_test::ResetWorld();
+        CameraTest::TearDown();
+    }
+};
+
+TEST_F(CameraWorldTest, TheEyeStopsInFrontOfWallsButNotCameraObjects)
+{
+    // Look-at 2 units before the slab's front face (z = 4), eye wanted 5 units behind it:
+    // the cube's face at z = look-at + 0.25 meets the slab after 1.75.
+    struct Row {
+        const char* what;
+        double x;          // look-at (x, 2, 2)
+        bool orbit;        // else the target eye offset (0, 0, 5)
+        double eyeZ;
+    };
+    const Row rows[] = {
+        {"orbit behind a wall", 2.0, true, 3.75},
+        {"offset behind a wall", 2.0, false, 3.75},
+        {"offset behind a camera object", 32.0, false, 7.0},
+        {"orbit behind a camera object", 32.0, true, 7.0},
+    };
+    for (const Row& row : rows) {
+        m_camera->Reset();
+        m_camera->SetTargetEyeOffset(CDoubleVector());
+        m_camera->SetSpeed(1000.0f, 1000.0f);   // uniform moves arrive in one frame
+        const CDoubleVector lookAt(row.x, 2, 2);
+        m_camera->SetLookAt(lookAt);
+        m_camera->SetTargetLookAt(lookAt);
+        if (row.orbit)
+            m_camera->SetOrbit(5.0f, 90.0f, 0.0f, 0.0f);   // (5 cos 90, 5 sin 90) = (0, 5)
+        else
+            m_camera->SetTargetEyeOffset(CDoubleVector(0, 0, 5));
+        m_camera->UpdateTarget(0.1f);
+        ExpectPoint(m_camera->GetTargetEye(), row.x, 2, 7, row.what, 1e-5);
+        m_camera->FrameMove(0.1f);
+        ExpectPoint(m_camera->GetEye(), row.x, 2, row.eyeZ, row.what, 1e-5);
+    }
+
+    // Neither orbit nor offset: the eye is not kept out of the wall.
+    m_camera->Reset();
+    m_camera->SetTargetEyeOffset(CDoubleVector());
+    m_camera->SetLookAt(CDoubleVector(2, 2, 2));
+    m_camera->SetTargetLookAt(CDoubleVector(2, 2, 2));
+    m_camera->SetEye(CDoubleVector(2, 2, 7));
+    m_camera->SetTargetEye(CDoubleVector(2, 2, 7));
+    m_camera->FrameMove(0.1f);
+    ExpectPoint(m_camera->GetEye(), 2, 2, 7, "no avoidance");
+}
+
+TEST_F(CameraWorldTest, AnObjectTargetAimsAtItsCollisionCentre)
+{
+    // The wall spans (0, 1, 4) to (4, 4, 5).
+    m_camera->SetTargetEntity("wall");
+    m_camera->UpdateTarget(0.1f);
+    ExpectPoint(m_camera->GetTargetLookAt(), 2, 2.5, 4.5, "object centre");
+
+    // While the look-at path runs, the path decides.
+    m_camera->SetTargetLookAt(CDoubleVector(9, 9, 9));
+    m_camera->GetLookAtPath().AddKey(TSmoothPathKey(D3DXVECTOR3(1, 1, 1), D3DXVECTOR3(), 0.0f));
+    m_camera->SetLookAtPathOn(TRUE);
+    m_camera->UpdateTarget(0.1f);
+    ExpectPoint(m_camera->GetTargetLookAt(), 1, 1, 1, "look-at path");
 }
 
 TEST_F(CameraTest, ArchiveRoundTripIsExact)

@@ -22,6 +22,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "tests/support/LittleEndianBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,43 @@ TEST_F(PartsManagerTest, ASavedRegistryLoadsWithStableIdsWaterAsWaterAndTheRestA
 
     // Storing again gives the same bytes.
     EXPECT_EQ(StoreRegistry(), bytes);
+}
+
+std::string FloatBytes(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    std::string out;
+    Put32(out, bits);
+    return out;
+}
+
+TEST_F(PartsManagerTest, TheRegistryRecordIsCountThenTypeNameAndPieceThenReserved)
+{
+    Parts()->AddMeshParts("m:", {}, D3DXVECTOR3(1, 2, 3), D3DXVECTOR3(4, 5, 6));
+    const std::vector<BYTE> bytes = StoreRegistry();
+
+    std::string expected;
+    Put32(expected, 1);            // piece count
+    expected += std::string(1, '\0');   // type name "" of a plain piece
+    Put32(expected, 0);            // mode
+    Put32(expected, 1);            // diagonal flag
+    expected += "\x02m:";
+    Put32(expected, 0);            // no vertices
+    Put32(expected, 5);            // type
+    for (float f : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
+        expected += FloatBytes(f);
+    Put32(expected, 0);            // reserved
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+
+    // The reserved value is read back into the registry.
+    std::vector<BYTE> withReserved = bytes;
+    withReserved[withReserved.size() - 4] = 7;   // little-endian 7
+    ASSERT_TRUE(LoadRegistry(withReserved));
+    EXPECT_EQ(Parts()->GetReserved(), 7);
+    EXPECT_STREQ(Parts()->GetPartsName(0), "m:");
+    Parts()->RemoveAll();
+    EXPECT_EQ(Parts()->GetReserved(), 0);
 }
 
 TEST_F(PartsManagerTest, ACorruptRegistryRecordFailsAndLeavesTheRegistryEmpty)

@@ -160,6 +160,8 @@ TEST_F(PartsTest, VertexColoursAreBrightenedByTheGammaSwitch)
         {TRUE, 150, 0x80C86400u, 0x80FF9600u},    // 200 -> 255 (limited), 100 -> 150, alpha kept
         {TRUE, 100, 0x12345678u, 0x12345678u},
         {TRUE, 50, 0xFF0A0B0Cu, 0xFF050506u},     // truncated: 11 x 0.5 = 5.5 -> 5
+        {TRUE, 80, 0xFF640A05u, 0xFF500804u},     // 100 x 0.8 = 80 exactly, not 79; 10 -> 8; 5 -> 4
+        {TRUE, 120, 0x00640A05u, 0x00780C06u},    // 100 -> 120, 10 -> 12, 5 -> 6
         {FALSE, 150, 0x80C86400u, 0x80C86400u},   // disabled: copied
         {TRUE, -100, 0x7FC86432u, 0x7F000000u},   // a negative factor darkens, never wraps
     };

@@ -609,6 +609,40 @@ TEST_F(RenderGroupsTest, PassTracesMatchCallByCall)
     }
 }
 
+TEST_F(RenderGroupsTest, OnlyATranslucentListWithProfilesTurnsZWritesOffAroundItsDraws)
+{
+    // Empty lists touch no state at all.
+    EXPECT_EQ(Renderer()->RenderSorted(), 1);
+    EXPECT_EQ(Renderer()->RenderTranslucent(), 1);
+    EXPECT_TRUE(m_device->Annotated().empty());
+
+    const std::vector<std::string> draw = {
+        "SetTexture 0 tex#1", "SetMaterial d(1,1,1,0.5) a(0.25,0.25,0.25,0.5) e(0,0,0,1)",
+        "SetTransform WORLD @(2,0,0)", "SetStreamSource 0 vb#3 0 32", "SetFVF XYZ|NORMAL|TEX1",
+        "DrawPrimitive TRIANGLELIST 0 1",
+    };
+    for (bool translucent : {false, true}) {
+        SCOPED_TRACE(translucent ? "translucent" : "sorted");
+        Renderer()->RemoveAll();
+        Textures()->SetTextureById(-1);
+        const TPartsNode node = Node(m_tri, 1.0f, "a.bmp", 4.0f);
+        if (translucent)
+            Renderer()->AddTranslucent(node, 0.5f, nullptr, kNoColour);
+        else
+            Renderer()->AddSorted(node, 0.5f, nullptr, kNoColour);
+        m_device->Forget();
+
+        translucent ? Renderer()->RenderTranslucent() : Renderer()->RenderSorted();
+
+        std::vector<std::string> expected = draw;
+        if (translucent) {
+            expected.insert(expected.begin(), "SetRenderState ZWRITEENABLE 0");
+            expected.push_back("SetRenderState ZWRITEENABLE 1");
+        }
+        EXPECT_EQ(m_device->Annotated(), expected);
+    }
+}
+
 TEST_F(RenderGroupsTest, DirectionalGroupsTurnTheLightsToTheirDirectionThenRestoreThem)
 {
     D3DLIGHT9 stage{};

@@ -242,4 +242,44 @@ TEST_F(RenderedFrame, WithoutTheFogSwitchTheFarQuadKeepsItsOwnLighting)
     ExpectColour("upward quad", PixelAt(kUpwardMiddle), {255, 255, 255});
 }
 
+TEST_F(RenderedFrame, SortedPanesAreBlendedFarthestFirst)
+{
+    // One pane facing -z, drawn twice: green at z = 2 and red at z = 0 in front of it,
+    // registered near first. Neither takes light (own colour black, no own light): each is its
+    // emissive colour at alpha 0.5, nearer than VISIBLEFOGMIN so unfaded.
+    std::vector<GRADIENTVERTEX> vertices;
+    const D3DXVECTOR3 pane[4] = {{-1, 0, 0}, {-1, 2, 0}, {1, 2, 0}, {1, 0, 0}};
+    AddQuad(vertices, pane, D3DXVECTOR3(0, 0, -1));
+    const WORD paneId = Parts()->AddMeshParts("test:pane", vertices, D3DXVECTOR3(-1, 0, 0), D3DXVECTOR3(1, 2, 0));
+    ASSERT_NE(paneId, CPartsManager::kNoParts);
+    CRoomLight unlit;
+    unlit.nStageLighting = 0;
+    unlit.colColour = D3DXCOLOR(0.0f, 0.0f, 0.0f, 1.0f);
+    auto node = [paneId](float z, float distance) {
+        TPartsNode n;
+        n.strPartsName = "test:pane";
+        n.wPartsId = paneId;
+        D3DXMatrixTranslation(&n.matWorld, 0.0f, 0.0f, z);
+        n.strTextureName = "white.bmp";
+        n.fDistance = distance;
+        return n;
+    };
+
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    CGeneral::GetInstance()->SetDefaultRenderStates();
+    CPartsRenderer* groups = CPartsRenderer::GetInstance();
+    groups->RemoveAll();
+    groups->AddSorted(node(0.0f, 37.0f), 0.5f, &unlit, D3DXCOLOR(1.0f, 0.0f, 0.0f, 1.0f));
+    groups->AddSorted(node(2.0f, 65.0f), 0.5f, &unlit, D3DXCOLOR(0.0f, 1.0f, 0.0f, 1.0f));
+    groups->RenderSorted();
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+
+    // Green over black gives (0, 127, 0); red over that gives (127, 63, 0). Drawn near first,
+    // the green pane would fail the depth test behind the red one: (127, 0, 0).
+    ExpectColour("overlap", PixelAt(D3DXVECTOR3(0.25f, 1.0f, 0.0f)), {127, 63, 0});
+    // Where only the far pane shows (seen above the near pane).
+    ExpectColour("far pane alone", PixelAt(D3DXVECTOR3(0.0f, 1.9f, 2.0f)), {0, 127, 0});
+}
+
 } // namespace
