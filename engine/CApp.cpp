@@ -4,6 +4,7 @@
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/IDialogHost.h"
@@ -83,8 +84,9 @@ BOOL CApp::OnIdle(LONG /*count*/)
         return FALSE;
     }
     if (form->IsActive()) {
-        // A fullscreen window that lost the focus goes back to windowed mode.
-        if (!form->IsWindowed() && !frame->IsActive()) {
+        // A fullscreen window that lost the focus goes back to windowed mode; not while a
+        // loader thread draws with the device, and only with the GL context back.
+        if (!form->IsWindowed() && !frame->IsActive() && CSceneManager::ReclaimContext()) {
             form->ForceWindowed();
         }
         const int before = form->GetFramesRun();

@@ -88,9 +88,9 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
 
 CAppForm::~CAppForm()
 {
-    // The loader threads use the device and the world until they clear their flags.
-    CGeneral* general = CGeneral::GetInstance();
-    while (general->IsLoaderRunning()) {
+    // The loader threads use the device and the world until they clear their flags; the
+    // shut-down releases GL objects, so the context a loader handed back is taken first.
+    while (!CSceneManager::ReclaimContext()) {
         Sleep(1);
     }
     FinalCleanup();

@@ -4,6 +4,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
+#include "engine/CSceneManager.h"
 #include "platform/d3d/DeviceExtras.h"
 
 CAppFrameWnd::CAppFrameWnd() = default;
@@ -122,11 +123,13 @@ void CAppFrameWnd::OnClose()
 
 void CAppFrameWnd::OnPaint()
 {
-    // A loader thread holds the GL context and draws its own progress screen.
-    CGeneral* general = CGeneral::GetInstance();
-    if (general->IsLoaderRunning()) {
+    // A loader thread holds the GL context and draws its own progress screen; once it has
+    // ended, the context it handed back is taken before any GL call (an expose may come
+    // before the next frame does that).
+    if (!CSceneManager::ReclaimContext()) {
         return;
     }
+    CGeneral* general = CGeneral::GetInstance();
     // port: the back buffer is undefined after a swap, so the device shows its kept copy of
     // the last presented frame instead of presenting again.
     PresentKeptFrame(general->GetDevice());
