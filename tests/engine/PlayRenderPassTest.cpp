@@ -561,7 +561,7 @@ TEST_F(PlayRenderPassTest, EyeInsideAWaterAreaTintsThePictureAfterTheWorldPasses
         if (c.tinted) {
             const std::vector<ScreenVertex> v = ScreenVertices(m_device->Draws().back());
             ASSERT_EQ(v.size(), 4u);
-            EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+            EXPECT_EQ(v[0].color, 0xFFFFFFFFu);
             EXPECT_EQ(v[2].x, 640.0f);
             EXPECT_EQ(v[2].y, 480.0f);
             EXPECT_EQ(v[2].u, 1.0f);
@@ -619,7 +619,7 @@ TEST_F(PlayRenderPassTest, ResultLinesStackUpwardsWithValueGlyphsAndTheirLabel)
         EXPECT_NEAR(v[0].v, q.v0, 1e-6f);
         EXPECT_NEAR(v[2].u, q.u1, 1e-6f);
         EXPECT_NEAR(v[2].v, q.v1, 1e-6f);
-        EXPECT_EQ(v[0].colour, 0x80FFFFFFu);
+        EXPECT_EQ(v[0].color, 0x80FFFFFFu);
     }
 }
 
@@ -650,7 +650,7 @@ TEST_F(PlayRenderPassTest, GameSceneWithoutSceneRenderDrawsOnlyTheLoadingPicture
     EXPECT_EQ(v[2].y, 480.0f);
     EXPECT_EQ(v[2].u, 1.0f);
     EXPECT_EQ(v[2].v, 1.0f);
-    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(v[0].color, 0xFFFFFFFFu);
     CCheat::GetInstance()->SetEnabled(CheatId::SCENERENDER, TRUE);
 }
 
@@ -712,7 +712,7 @@ TEST_F(PlayRenderPassTest, BackdropCoversTheScreenWithTheViewRectangleOrDrawsNot
         EXPECT_EQ(v[i].y, y[i]);
         EXPECT_NEAR(v[i].u, u[i], 1e-5f);
         EXPECT_NEAR(v[i].v, tv[i], 1e-5f);
-        EXPECT_EQ(v[i].colour, 0xFFFFFFFFu);
+        EXPECT_EQ(v[i].color, 0xFFFFFFFFu);
     }
 
     // A wallpaper that does not load draws nothing.

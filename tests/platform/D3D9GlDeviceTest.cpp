@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/d3d/CGlDevice9.h"
+#include "tests/support/D3D9TestVertices.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 64;
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD color;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 struct LitColorVertex {
     float x, y, z;
@@ -50,34 +43,9 @@ struct LitVertex {
 static_assert(sizeof(LitVertex) == 32);
 constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
-struct ColorVertex {
-    float x, y, z;
-    DWORD color;
-};
-constexpr DWORD kColorFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-
 struct Rgb {
     int r, g, b;
 };
-
-D3DMATRIX Identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-// Left-handed orthographic projection, depth zn..zf to 0..1, as the game's math library makes it.
-D3DMATRIX OrthoLH(float w, float h, float zn, float zf)
-{
-    D3DMATRIX m{};
-    m._11 = 2.0f / w;
-    m._22 = 2.0f / h;
-    m._33 = 1.0f / (zf - zn);
-    m._43 = zn / (zn - zf);
-    m._44 = 1.0f;
-    return m;
-}
 
 // Rotation about z for row vectors: (x, y) -> (x cos - y sin, x sin + y cos).
 D3DMATRIX RotationZ(float cosine, float sine)

@@ -28,6 +28,7 @@
 #include "platform/window/ClockForTests.h"
 #include "platform/window/WindowEvent.h"
 #include "tests/support/PinGlDriver.h"
+#include "tests/support/D3D9TestVertices.h"
 
 namespace {
 
@@ -55,40 +56,6 @@ constexpr Rgb kBlue{0, 0, 255};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kYellow{255, 255, 0};
 constexpr Rgb kCyan{0, 255, 255};
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD color;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-struct ColorVertex {
-    float x, y, z;
-    DWORD color;
-};
-static_assert(sizeof(ColorVertex) == 16);
-constexpr DWORD kColorFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-
-D3DMATRIX Identity()
-{
-    D3DMATRIX m{};
-    m._11 = m._22 = m._33 = m._44 = 1.0f;
-    return m;
-}
-
-// Left-handed orthographic projection, depth zn..zf to 0..1.
-D3DMATRIX OrthoLH(float w, float h, float zn, float zf)
-{
-    D3DMATRIX m{};
-    m._11 = 2.0f / w;
-    m._22 = 2.0f / h;
-    m._33 = 1.0f / (zf - zn);
-    m._43 = zn / (zn - zf);
-    m._44 = 1.0f;
-    return m;
-}
 
 class CountingSink : public IWindowEventSink {
 public:

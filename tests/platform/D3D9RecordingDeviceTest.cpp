@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/d3d/CRecordingDevice.h"
+#include "tests/support/D3D9TestVertices.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ struct Ref {
     }
     T* operator->() const { return p; }
 };
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD color;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
-
-constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 } // namespace
 

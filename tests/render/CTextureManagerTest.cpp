@@ -430,7 +430,7 @@ TEST_F(TextureManagerTest, ScreenRectVerticesColoursAndTextureCoordinates)
             EXPECT_EQ(got[i].y, c.expected[i].y);
             EXPECT_EQ(got[i].z, 0.0f);
             EXPECT_EQ(got[i].rhw, 1.0f);
-            EXPECT_EQ(got[i].colour, c.expected[i].colour);
+            EXPECT_EQ(got[i].color, c.expected[i].color);
             EXPECT_EQ(got[i].u, c.expected[i].u);
             EXPECT_EQ(got[i].v, c.expected[i].v);
         }

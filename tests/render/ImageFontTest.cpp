@@ -242,7 +242,7 @@ TEST_F(ImageFontTest, TextIsStretchedToTheBoxWidthWithQuadsFromTheGlyphRectangle
             EXPECT_FLOAT_EQ(got.z, 0.0f);
             EXPECT_FLOAT_EQ(got.rhw, 1.0f);
             // Alpha 0.5 gives 127; the GDI-ordered colour becomes ARGB, without gamma.
-            EXPECT_EQ(got.colour, 0x7F112233u);
+            EXPECT_EQ(got.color, 0x7F112233u);
         }
     }
     EXPECT_EQ(m_device->Draws()[0].texture,

@@ -5,19 +5,12 @@
 // world transforms and lights next to their trace lines.
 
 #include "platform/d3d/CRecordingDevice.h"
+#include "tests/support/D3D9TestVertices.h"
 
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
-
-// The pre-transformed vertex of the 2D quads (XYZRHW | DIFFUSE | TEX1).
-struct ScreenVertex {
-    float x, y, z, rhw;
-    DWORD colour;
-    float u, v;
-};
-static_assert(sizeof(ScreenVertex) == 28);
 
 // The vertices of a recorded draw of screen quads.
 inline std::vector<ScreenVertex> ScreenVertices(const CRecordingDevice::Draw& draw)

@@ -37,11 +37,11 @@ Covered Cover(const CRecordingDevice::Draw& draw)
         right = std::max(right, p.x);
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
-        EXPECT_EQ(p.colour, v[0].colour);
+        EXPECT_EQ(p.color, v[0].color);
     }
     // Edges may sit half a pixel before the pixel's centre; the pixel count is what matters.
     auto pixel = [](float edge) { return static_cast<LONG>(std::lround(edge + 0.25f)); };
-    return Covered{{pixel(left), pixel(top), pixel(right), pixel(bottom)}, v[0].colour};
+    return Covered{{pixel(left), pixel(top), pixel(right), pixel(bottom)}, v[0].color};
 }
 
 class FieldLoaderTest : public ::testing::Test {
@@ -138,7 +138,7 @@ TEST_F(FieldLoaderTest, StartBindsThePictureAndDrawShowsItWithTheBar)
         EXPECT_EQ(picture[i].y, corners[i][1]);
         EXPECT_EQ(picture[i].u, corners[i][2]);
         EXPECT_EQ(picture[i].v, corners[i][3]);
-        EXPECT_EQ(picture[i].colour, 0xFFFFFFFFu);
+        EXPECT_EQ(picture[i].color, 0xFFFFFFFFu);
     }
     // The bar: grey frame, black inside, the left half filled in an even red and green.
     const Covered grey = Cover(draws[1]);
