@@ -4,6 +4,9 @@
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/win32/WinTypes.h"
 
+#include <algorithm>
+#include <cmath>
+
 class CArchive;
 
 class CDoubleVector {
@@ -47,3 +50,19 @@ public:
     double y = 0.0;
     double z = 0.0;
 };
+
+// Component by component: the smaller, the larger, the magnitude.
+inline CDoubleVector MinOf(const CDoubleVector& a, const CDoubleVector& b)
+{
+    return CDoubleVector(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+}
+
+inline CDoubleVector MaxOf(const CDoubleVector& a, const CDoubleVector& b)
+{
+    return CDoubleVector(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
+inline CDoubleVector AbsOf(const CDoubleVector& v)
+{
+    return CDoubleVector(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
+}

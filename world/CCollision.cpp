@@ -34,21 +34,6 @@ CDoubleVector Turned(const CDoubleVector& v, float angle)
     return out;
 }
 
-CDoubleVector MinOf(const CDoubleVector& a, const CDoubleVector& b)
-{
-    return CDoubleVector(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-}
-
-CDoubleVector MaxOf(const CDoubleVector& a, const CDoubleVector& b)
-{
-    return CDoubleVector(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-}
-
-CDoubleVector AbsOf(const CDoubleVector& v)
-{
-    return CDoubleVector(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
-}
-
 // The exact branches of RotateAroundY: there the two turned corners give the turned box.
 bool IsQuarterTurn(float angle)
 {

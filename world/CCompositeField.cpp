@@ -50,26 +50,6 @@ void SetAxis(CDoubleVector& v, int axis, double value)
     (axis == 0 ? v.x : (axis == 1 ? v.y : v.z)) = value;
 }
 
-CDoubleVector MinOf(const CDoubleVector& a, const CDoubleVector& b)
-{
-    return CDoubleVector(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
-}
-
-CDoubleVector MaxOf(const CDoubleVector& a, const CDoubleVector& b)
-{
-    return CDoubleVector(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-}
-
-CDoubleVector AbsOf(const CDoubleVector& v)
-{
-    return CDoubleVector(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
-}
-
-D3DXVECTOR3 ToFloat(const CDoubleVector& v)
-{
-    return D3DXVECTOR3(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
-}
-
 // A box given by its minimum corner and size, carried into the frame of an object at
 // `place` turned by `angle` degrees about the vertical axis: the size turns (made positive),
 // the centre on x and z turns about the object's position, y is only made relative.
@@ -187,7 +167,7 @@ void CCompositeField::ResetBounds(const CDoubleVector& origin, const CDoubleVect
 
 BOOL CCompositeField::IsVisible() const
 {
-    return CCamera::GetInstance()->IsBoxVisible(ToFloat(m_vecOrigin), ToFloat(m_vecSize));
+    return CCamera::GetInstance()->IsBoxVisible(m_vecOrigin.GetD3DXVector(), m_vecSize.GetD3DXVector());
 }
 
 BOOL CCompositeField::Touches(const CDoubleVector& lo, const CDoubleVector& hi, double scale) const
