@@ -72,16 +72,7 @@ void CPartsFloor::BuildQuad(GRADIENTVERTEX& p1, GRADIENTVERTEX& p2, GRADIENTVERT
         SpanAxis(m_fTileU, x, d, rect.uA, rect.uB);
         SpanAxis(m_fTileV, std::max(y, z), d, rect.vA, rect.vB);
     }
-    AdjustTextureRect(m_strMapping, rect);
-    AssignTextureCorners(m_strMapping, rect, p1, p2, p3, p4);
-
-    if (!m_strColor.IsEmpty()) {
-        ApplyColors(m_strColor, p1, p4, p2, p3, m_nMode);
-        const D3DXVECTOR3 lit = LightFacingNormal();
-        for (GRADIENTVERTEX* p : {&p1, &p2, &p3, &p4}) {
-            SetNormal(*p, lit);
-        }
-    }
+    FinishQuad(rect, p1, p2, p3, p4);
 }
 
 void CPartsFloor::BuildGeometry()

@@ -110,6 +110,12 @@ void CPartsWall::BuildQuad(GRADIENTVERTEX& p1, GRADIENTVERTEX& p2, GRADIENTVERTE
         SpanAxis(m_fTileU, m_vecSize.x, d, rect.uA, rect.uB);
         SpanAxis(m_fTileV, m_vecSize.y, d, rect.vA, rect.vB);
     }
+    FinishQuad(rect, p1, p2, p3, p4);
+}
+
+void CPartsWall::FinishQuad(TextureRect rect, GRADIENTVERTEX& p1, GRADIENTVERTEX& p2, GRADIENTVERTEX& p3,
+                            GRADIENTVERTEX& p4)
+{
     AdjustTextureRect(m_strMapping, rect);
     AssignTextureCorners(m_strMapping, rect, p1, p2, p3, p4);
 

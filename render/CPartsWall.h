@@ -86,6 +86,11 @@ protected:
     // The apex step of the corner pieces: `apex` takes u and v at the fraction z / (x + z)
     // of the way from `from` to `to`. A piece without width and depth keeps the apex.
     void MoveApex(GRADIENTVERTEX& apex, const GRADIENTVERTEX& from, const GRADIENTVERTEX& to) const;
+    // The end of a quad shared by the wall and the floor: the mapping letters applied to the
+    // texture rectangle, the corners given their u and v, and with a colour text the colours
+    // (in the order P1, P4, P2, P3) and every normal turned against the stage light.
+    void FinishQuad(TextureRect rect, GRADIENTVERTEX& p1, GRADIENTVERTEX& p2, GRADIENTVERTEX& p3,
+                    GRADIENTVERTEX& p4);
     // The direction the vertex-coloured faces are turned to: against the stage light.
     static D3DXVECTOR3 LightFacingNormal();
     static void SetNormal(GRADIENTVERTEX& v, const D3DXVECTOR3& n);
