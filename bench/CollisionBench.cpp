@@ -1,7 +1,7 @@
 // Swept tests of the box volume: the cost of one mover against one placed object, which
 // the object tree pays for every object near a moving entity each frame.
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "world/CCollision.h"
 #include "world/CCollisionBox.h"
 

@@ -12,7 +12,7 @@
 // and the objects tested per query, against the 5,000 of the stage.
 
 #include "engine/CCheat.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "platform/fs/HostPath.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"

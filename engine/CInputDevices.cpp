@@ -1,6 +1,6 @@
 #include "engine/CInputDevices.h"
 
-#include "engine/DebugUtil.h"
+#include "core/DebugUtil.h"
 
 #include <cstring>
 

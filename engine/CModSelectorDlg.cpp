@@ -1,7 +1,7 @@
 #include "engine/CModSelectorDlg.h"
 
-#include "engine/DataLine.h"
-#include "engine/DataPath.h"
+#include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "platform/dialog/DDX.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CStdioFile.h"

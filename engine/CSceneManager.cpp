@@ -10,7 +10,7 @@
 #include "engine/CSoundEffect.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
-#include "engine/DataPath.h"
+#include "core/DataPath.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"

@@ -1,9 +1,9 @@
 #include "engine/CSmoothPath.h"
 
 #include "engine/CCheat.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "engine/CGeneral.h"
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CParts.h"

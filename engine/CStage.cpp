@@ -1,6 +1,6 @@
 #include "engine/CStage.h"
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStringArray.h"
 

@@ -1,8 +1,8 @@
 #include "engine/CStageManager.h"
 
 #include "engine/CSceneManager.h"
-#include "engine/DataLine.h"
-#include "engine/DataPath.h"
+#include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"

@@ -1,6 +1,6 @@
 #include "engine/TSmoothPathKey.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "platform/mfc/CArchive.h"
 
 TSmoothPathKey::TSmoothPathKey(const D3DXVECTOR3& position, const D3DXVECTOR3& tangent, float length)

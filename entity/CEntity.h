@@ -1,8 +1,8 @@
 #pragma once
 // The entity base. Completed by the entity subsystem.
 
-#include "engine/CDoubleVector.h"
-#include "engine/MathUtil.h"
+#include "core/CDoubleVector.h"
+#include "core/MathUtil.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 #include "world/CCompositeField.h"

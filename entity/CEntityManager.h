@@ -2,7 +2,7 @@
 // The entity registry. Completed by the entity subsystem; until then it holds none.
 
 #include "entity/CEntity.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "platform/mfc/CString.h"
 
 #include <vector>

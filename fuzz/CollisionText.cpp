@@ -1,6 +1,6 @@
 // Collision volumes are read from object definitions in content folders: any tokens after a
 // type name must give a volume or the fallback, and a written volume must read back.
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "platform/mfc/CStringArray.h"
 #include "world/CCollision.h"
 

@@ -2,7 +2,7 @@
 // (or one left at its defaults), and the line written back must read again.
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "world/CFurniture.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"

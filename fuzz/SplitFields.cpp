@@ -1,6 +1,6 @@
 // Data lines come from content folders anyone can write: splitting and quoting must take any
 // bytes without reading out of bounds.
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "platform/mfc/CStringArray.h"
 
 #include <cstddef>

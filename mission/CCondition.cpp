@@ -1,6 +1,6 @@
 #include "mission/CCondition.h"
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 

@@ -1,7 +1,7 @@
 #include "mission/CConditionCheat.h"
 
 #include "engine/CCheat.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 
 CCondition* CConditionCheat::Clone() const
 {

@@ -1,7 +1,7 @@
 #include "mission/CConditionItem.h"
 
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "mission/CItemManager.h"
 
 CCondition* CConditionItem::Clone() const

@@ -1,8 +1,8 @@
 #include "mission/CConditionMissionLiving.h"
 
-#include "engine/CDoubleVector.h"
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/CDoubleVector.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
 

@@ -1,8 +1,8 @@
 #include "mission/CConditionState.h"
 
-#include "engine/DataLine.h"
-#include "engine/DebugUtil.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/DebugUtil.h"
+#include "core/MathUtil.h"
 #include "mission/CStateManager.h"
 
 CCondition* CConditionState::Clone() const

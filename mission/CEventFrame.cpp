@@ -1,7 +1,7 @@
 #include "mission/CEventFrame.h"
 
-#include "engine/DebugUtil.h"
-#include "engine/MathUtil.h"
+#include "core/DebugUtil.h"
+#include "core/MathUtil.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"

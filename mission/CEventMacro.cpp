@@ -1,7 +1,7 @@
 #include "mission/CEventMacro.h"
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"

@@ -1,6 +1,6 @@
 #include "mission/CEventMission.h"
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 

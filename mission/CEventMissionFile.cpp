@@ -1,8 +1,8 @@
 #include "mission/CEventMissionFile.h"
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
-#include "engine/DataPath.h"
+#include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "mission/CEventMacro.h"
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"

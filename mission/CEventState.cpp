@@ -1,8 +1,8 @@
 #include "mission/CEventState.h"
 
 #include "engine/CSceneManager.h"
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "mission/CStateManager.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #include "mission/CMission.h"
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CCondition.h"
 #include "mission/CEvent.h"
 #include "mission/ScriptCommandFactory.h"

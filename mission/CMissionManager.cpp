@@ -1,6 +1,6 @@
 #include "mission/CMissionManager.h"
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CEvent.h"
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"

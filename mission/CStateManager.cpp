@@ -1,7 +1,7 @@
 #include "mission/CStateManager.h"
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 

@@ -1,6 +1,6 @@
 #include "mission/ScriptCommandFactory.h"
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CCondition.h"
 #include "mission/CConditionCheat.h"
 #include "mission/CConditionItem.h"

@@ -6,7 +6,7 @@
 // of walls and feeds the sound listener. It builds the view and projection matrices and
 // answers visibility and screen-projection questions for the renderer.
 
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "engine/CSmoothPath.h"
 #include "platform/d3d/D3D9Types.h"
 #include "platform/d3dx/D3DXMATRIX.h"

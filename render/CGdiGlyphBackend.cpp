@@ -1,7 +1,7 @@
 #include "render/CGdiGlyphBackend.h"
 
 #include "engine/CGeneral.h"
-#include "engine/CLogFont.h"
+#include "core/CLogFont.h"
 #include "platform/gdi/CDC.h"
 
 CGdiGlyphBackend::~CGdiGlyphBackend()

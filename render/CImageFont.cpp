@@ -1,9 +1,9 @@
 #include "render/CImageFont.h"
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
-#include "engine/DataPath.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/DataPath.h"
+#include "core/MathUtil.h"
 #include "platform/d3d/D3D9.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"

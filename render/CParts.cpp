@@ -2,7 +2,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include "platform/d3d/IDirect3DDevice9.h"
 #include "platform/d3d/IDirect3DVertexBuffer9.h"

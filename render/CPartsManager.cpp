@@ -1,7 +1,7 @@
 #include "render/CPartsManager.h"
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "render/CParts.h"
 #include "render/CPartsCornerBottom.h"
 #include "render/CPartsCornerTop.h"

@@ -3,7 +3,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "render/CLightManager.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"

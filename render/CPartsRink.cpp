@@ -1,7 +1,7 @@
 #include "render/CPartsRink.h"
 
-#include "engine/CDoubleVector.h"
-#include "engine/MathUtil.h"
+#include "core/CDoubleVector.h"
+#include "core/MathUtil.h"
 #include "render/PartsGrid.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CSceneManager.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 
 #include "platform/mfc/CStringArray.h"
 

@@ -2,10 +2,10 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "engine/CLogFont.h"
-#include "engine/DataLine.h"
-#include "engine/DebugUtil.h"
-#include "engine/IniFile.h"
+#include "core/CLogFont.h"
+#include "core/DataLine.h"
+#include "core/DebugUtil.h"
+#include "core/IniFile.h"
 #include "render/CGdiGlyphBackend.h"
 #include "render/ITextGlyphBackend.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
-#include "engine/DataPath.h"
+#include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "entity/CFloatRect.h"
 #include "platform/d3dx/D3DXTexture.h"
 #include "platform/mfc/CStdioFile.h"

@@ -3,7 +3,7 @@
 // an array of them and emit them at an interval. Completed by the visual-effects subsystem;
 // until then it is a value record that saves and copies itself and emits nothing.
 
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CString.h"

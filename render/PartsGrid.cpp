@@ -1,8 +1,8 @@
 #include "render/PartsGrid.h"
 
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "engine/CGeneral.h"
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "render/CCamera.h"
 
 #include "platform/d3dx/D3DXConstants.h"

@@ -1,6 +1,6 @@
 #include "render/TMultiTexture.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 TMultiTexture::TMultiTexture(const char* name, const char* frameFile, float frameTime)
     : m_strName(name)

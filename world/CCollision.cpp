@@ -1,8 +1,8 @@
 #include "world/CCollision.h"
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "platform/d3dx/D3DX.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"

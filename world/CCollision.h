@@ -11,12 +11,12 @@
 //
 // Faces: Top +y, Bottom -y, Right +x, Left -x, Fore -z, Back +z. Face bits returned by the
 // swept tests: Top 1, Bottom 2, Left 4, Right 8, Fore 16, Back 32 (kFaceTop... in
-// engine/MathUtil.h).
+// core/MathUtil.h).
 //
 // Shapes: one class per type name; CreateByTypeName builds them from the "[CollisionType]"
 // value of an object definition (a new shape is added to its table).
 
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"

@@ -1,6 +1,6 @@
 #include "world/CCollisionBox.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "world/CCollisionCorner.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "world/CCollisionCornerBottom.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 CString CCollisionCornerBottom::GetTypeName() const
 {

@@ -1,6 +1,6 @@
 #include "world/CCollisionCornerTop.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "world/CCollisionMountain.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "world/CCollisionRoofCornerBottom.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 CString CCollisionRoofCornerBottom::GetTypeName() const
 {

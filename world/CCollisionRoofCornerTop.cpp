@@ -1,6 +1,6 @@
 #include "world/CCollisionRoofCornerTop.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include <cmath>
 

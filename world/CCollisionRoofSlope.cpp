@@ -1,6 +1,6 @@
 #include "world/CCollisionRoofSlope.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 CString CCollisionRoofSlope::GetTypeName() const
 {

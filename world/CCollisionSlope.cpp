@@ -1,6 +1,6 @@
 #include "world/CCollisionSlope.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "platform/d3dx/D3DX.h"
 
 #include <algorithm>

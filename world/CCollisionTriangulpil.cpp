@@ -1,6 +1,6 @@
 #include "world/CCollisionTriangulpil.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include <algorithm>
 

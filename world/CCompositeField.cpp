@@ -3,7 +3,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
 #include "platform/d3dx/D3DXVECTOR3.h"

@@ -15,7 +15,7 @@
 // emptying of the tree or the deletion of an object is not done at once but at the end of
 // that walk, so that nothing the walk still holds disappears under it.
 
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 #include "world/CField.h"

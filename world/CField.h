@@ -1,7 +1,7 @@
 #pragma once
 // The base of the object tree's nodes: where a node's box begins.
 
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "platform/win32/WinTypes.h"
 
 class CArchive;

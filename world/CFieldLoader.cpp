@@ -1,7 +1,7 @@
 #include "world/CFieldLoader.h"
 
 #include "engine/CGeneral.h"
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "platform/d3d/D3D9.h"
 #include "platform/gdi/WinGdi.h"
 #include "render/CTextureManager.h"

@@ -1,6 +1,6 @@
 #include "world/CFurniture.h"
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "platform/mfc/CArchive.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "world/CObjFunction.h"
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 
 void CObjFunction::CopyFrom(const CObjFunction& other)
 {

@@ -2,8 +2,8 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CBillboardManager.h"

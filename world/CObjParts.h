@@ -11,8 +11,8 @@
 // Concrete objects are CFurniture (world/CFurniture.h), through CObjPartsFunctional, which
 // runs the function scripts of the definition.
 
-#include "engine/CDoubleVector.h"
-#include "engine/CIdentify.h"
+#include "core/CDoubleVector.h"
+#include "core/CIdentify.h"
 #include "entity/TPartsNode.h"
 #include "platform/d3dx/D3DXCOLOR.h"
 #include "platform/d3dx/D3DXMATRIX.h"

@@ -1,6 +1,6 @@
 #include "world/CObjPartsDefine.h"
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "world/CCollision.h"
 #include "world/CObjFunction.h"
 

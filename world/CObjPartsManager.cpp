@@ -1,8 +1,8 @@
 #include "world/CObjPartsManager.h"
 
 #include "engine/CGeneral.h"
-#include "engine/CIdentify.h"
-#include "engine/DataLine.h"
+#include "core/CIdentify.h"
+#include "core/DataLine.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
 #include "world/CCollision.h"

@@ -2,7 +2,7 @@
 // A move request of a functional object: a target offset from the stored position in the
 // object's frame, a speed and a collision mode ("Force" or "TouchStop").
 
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"

@@ -6,7 +6,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
-#include "engine/DataPath.h"
+#include "core/DataPath.h"
 #include "mission/CCondition.h"
 #include "mission/CEvent.h"
 #include "mission/CMission.h"

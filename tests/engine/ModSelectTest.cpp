@@ -6,7 +6,7 @@
 
 #include "engine/CAppForm.h"
 #include "engine/CGeneral.h"
-#include "engine/IniFile.h"
+#include "core/IniFile.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/ProgramFolderEnvironment.h"

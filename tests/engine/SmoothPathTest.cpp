@@ -2,7 +2,7 @@
 // the 100-key limit, the saved form and the editor drawing.
 
 #include "engine/CCheat.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "engine/CGeneral.h"
 #include "engine/CSmoothPath.h"
 #include "engine/TSmoothPathKey.h"

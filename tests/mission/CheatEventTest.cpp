@@ -2,7 +2,7 @@
 // stands before placed objects exist, and both lines written back unchanged.
 
 #include "engine/CCheat.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "engine/TCheat.h"
 #include "mission/CEvent.h"
 #include "mission/CEventCheat.h"

@@ -3,7 +3,7 @@
 // to a mission file and an archive unchanged.
 
 #include "engine/CCheat.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CCondition.h"
 #include "mission/CConditionMission.h"
 #include "mission/CStateManager.h"

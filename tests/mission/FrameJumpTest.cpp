@@ -3,7 +3,7 @@
 // stopped by the step budget, and the saved record of a frame event with its elapsed time.
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CEvent.h"
 #include "mission/CEventFrame.h"
 #include "mission/CEventState.h"

@@ -5,7 +5,7 @@
 // stop inside a macro or a file.
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CCondition.h"
 #include "mission/CEvent.h"
 #include "mission/CEventMacro.h"

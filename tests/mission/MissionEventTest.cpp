@@ -4,7 +4,7 @@
 // solo filter.
 
 #include "engine/CGeneral.h"
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CCondition.h"
 #include "mission/CEvent.h"
 #include "mission/CFramedMessage.h"

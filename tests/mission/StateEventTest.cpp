@@ -2,8 +2,8 @@
 // compared afterwards, so stray writes show), random numbers from a pinned generator,
 // the checked integer formats, and the line written back unchanged.
 
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "mission/CEvent.h"
 #include "mission/CEventState.h"
 #include "mission/CMission.h"

@@ -1,7 +1,7 @@
 // The mission state store: how names read as variables or as themselves, the views,
 // group keys, the system dump and the archive record.
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -3,10 +3,10 @@
 // target updates, the listener values and the saved record.
 
 #include "engine/CCheat.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "engine/CGeneral.h"
 #include "engine/CSmoothPath.h"
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -5,7 +5,7 @@
 #include "render/CPartsManager.h"
 
 #include "engine/CCheat.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "engine/CGeneral.h"
 #include "render/CCamera.h"
 #include "render/CParts.h"

@@ -7,8 +7,8 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "engine/CLogFont.h"
-#include "engine/DebugUtil.h"
+#include "core/CLogFont.h"
+#include "core/DebugUtil.h"
 #include "render/ITextGlyphBackend.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"

@@ -4,9 +4,9 @@
 // shapes. Every table uses one volume: offset (1, 0.5, 2) and size (2, 1, 4) world units,
 // with a mover of (2048, 2048, 4096) collision units.
 
-#include "engine/CDoubleVector.h"
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/CDoubleVector.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "world/CCollision.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Y posture, the overlap, function-area and ray tests, and the debug drawing.
 
 #include "engine/CGeneral.h"
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "world/CCollisionBox.h"

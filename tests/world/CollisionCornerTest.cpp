@@ -9,8 +9,8 @@
 // = (0.436436, 0.872872, -0.218218); (1, 0, -1) -> (2, 0, -1) / sqrt(5)
 // = (0.894427, 0, -0.447214).
 
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "tests/support/CollisionTestSupport.h"
 #include "world/CCollisionCornerBottom.h"
 

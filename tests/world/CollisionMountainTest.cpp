@@ -7,8 +7,8 @@
 // become volume normals by dividing by sz: (0, 1, -1) -> (0, 4, -1) / sqrt(17)
 // = (0, 0.970143, -0.242536); (1, 1, 0) -> (1, 2, 0) / sqrt(5) = (0.447214, 0.894427, 0).
 
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "tests/support/CollisionTestSupport.h"
 #include "world/CCollisionMountain.h"
 #include "world/CCollisionRoofMountain.h"

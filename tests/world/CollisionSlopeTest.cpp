@@ -7,8 +7,8 @@
 // normal (0, 1, -1) becomes (0, 1/4096, -1/16384) ~ (0, 4, -1) / sqrt(17)
 // = (0, 0.970143, -0.242536) in the volume's units.
 
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "tests/support/CollisionTestSupport.h"
 #include "world/CCollisionRoofSlope.h"
 #include "world/CCollisionSlope.h"

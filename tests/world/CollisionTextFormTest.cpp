@@ -1,7 +1,7 @@
 // The collision volume's part of an object-definition record: the keywords read by Parse,
 // the text written by ToString, and the shape chosen by the type name.
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "world/CCollisionBox.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // floor and pushed into a wall; how objects and entities decide together, turned objects,
 // ground heights, and free space.
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "entity/CEntityManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FieldTestSupport.h"

@@ -5,7 +5,7 @@
 // a tree's shape.
 
 #include "engine/CCheat.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "entity/CEntity.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"

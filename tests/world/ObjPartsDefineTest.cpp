@@ -1,7 +1,7 @@
 // Object definitions: the one-line text form (written and read back), the group parser and
 // the deep copy.
 
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 #include "world/CCollision.h"
 #include "world/CObjFunction.h"
 #include "world/CObjPartsDefine.h"

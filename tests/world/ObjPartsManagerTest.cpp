@@ -2,7 +2,7 @@
 // caching, the definition files, and the table limit.
 
 #include "engine/CGeneral.h"
-#include "engine/CIdentify.h"
+#include "core/CIdentify.h"
 #include "world/CCollision.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"

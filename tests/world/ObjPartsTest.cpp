@@ -3,9 +3,9 @@
 // saved-game record.
 
 #include "engine/CCheat.h"
-#include "engine/CIdentify.h"
-#include "engine/DataLine.h"
-#include "engine/MathUtil.h"
+#include "core/CIdentify.h"
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

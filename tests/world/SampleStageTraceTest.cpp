@@ -9,7 +9,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
-#include "engine/DataPath.h"
+#include "core/DataPath.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "render/CCamera.h"
 #include "render/CLightManager.h"

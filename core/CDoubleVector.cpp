@@ -1,6 +1,6 @@
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 #include "platform/mfc/CArchive.h"
 
 CDoubleVector CDoubleVector::operator+(const CDoubleVector& v) const

@@ -1,4 +1,4 @@
-#include "engine/DataLine.h"
+#include "core/DataLine.h"
 
 #include "platform/mfc/CStdioFile.h"
 

@@ -1,7 +1,7 @@
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include "engine/CCheat.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "entity/CFloatRect.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/WinRandom.h"

@@ -1,6 +1,6 @@
-#include "engine/IniFile.h"
+#include "core/IniFile.h"
 
-#include "engine/DataPath.h"
+#include "core/DataPath.h"
 #include "platform/win32/Profile.h"
 
 CString GetIniPath()

@@ -1,7 +1,7 @@
 // The font description: its defaults, the LOGFONT it builds, with the face name cut
 // to the field without splitting a Shift-JIS character, and the GDI font it owns.
 
-#include "engine/CLogFont.h"
+#include "core/CLogFont.h"
 
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/gdi/CDC.h"

@@ -1,7 +1,7 @@
-#include "engine/IniFile.h"
+#include "core/IniFile.h"
 
 #include "engine/CGeneral.h"
-#include "engine/DataPath.h"
+#include "core/DataPath.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CCannedFileDialogHost.h"
 #include "tests/support/ProgramFolderEnvironment.h"

@@ -1,8 +1,8 @@
 // The double vector's operators, guards and saved form, and the identifier's saved form.
 
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 
-#include "engine/CIdentify.h"
+#include "core/CIdentify.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 

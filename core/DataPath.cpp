@@ -1,4 +1,4 @@
-#include "engine/DataPath.h"
+#include "core/DataPath.h"
 
 #include "engine/CGeneral.h"
 #include "platform/fs/HostPath.h"

@@ -1,4 +1,4 @@
-#include "engine/CLogFont.h"
+#include "core/CLogFont.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/win32/MulDiv.h"

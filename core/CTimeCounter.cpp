@@ -1,4 +1,4 @@
-#include "engine/CTimeCounter.h"
+#include "core/CTimeCounter.h"
 
 #include "platform/window/WinWindow.h"
 

@@ -1,10 +1,10 @@
 // The numeric helpers: tolerances, the guarded division, angles, turns, random numbers,
 // script comparisons, the plane and box tests of collision, and the archive forms.
 
-#include "engine/MathUtil.h"
+#include "core/MathUtil.h"
 
 #include "engine/CCheat.h"
-#include "engine/CDoubleVector.h"
+#include "core/CDoubleVector.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/win32/WinRandom.h"

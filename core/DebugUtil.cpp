@@ -1,4 +1,4 @@
-#include "engine/DebugUtil.h"
+#include "core/DebugUtil.h"
 
 #include "platform/window/WinWindow.h"
 

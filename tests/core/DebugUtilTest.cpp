@@ -1,8 +1,8 @@
 // Debug text lines, the keyboard tests on the asynchronous key state, the script text
 // comparison, the version tests and the frame time counter.
 
-#include "engine/CTimeCounter.h"
-#include "engine/DebugUtil.h"
+#include "core/CTimeCounter.h"
+#include "core/DebugUtil.h"
 
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"

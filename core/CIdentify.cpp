@@ -1,4 +1,4 @@
-#include "engine/CIdentify.h"
+#include "core/CIdentify.h"
 
 #include "platform/mfc/CArchive.h"
 
