@@ -10,6 +10,14 @@
 //   TARVIN_CLOSE_DURING_LOAD=1        the first stage load sends a window close from the loader
 //                                     thread and holds the load until the main thread has
 //                                     refused it (5 s at most);
+//   TARVIN_DIALOG_INPUT=<steps>       keys and clicks pushed into the event queue, one step at a
+//                                     time, while a dialog or message box is open: "up",
+//                                     "down", "return", "escape", "click:<x>:<y>" separated by
+//                                     spaces (platform/dialog/CDialogInputScript.h);
+//   TARVIN_DIALOG_CAPTURE=<file>      the first dialog's picture in the window, once drawn, is
+//                                     written to <file> as a binary PPM (top row first);
+//   TARVIN_FAIL_DIRECT3D=1            the Direct3D object cannot be created: start-up fails
+//                                     with its error box;
 //   TARVIN_EXIT_REPORT=<file>         written to <file> when the program ends:
 //                                       frames=<n> width=<w> height=<h>     (of the last frame)
 //                                       main_thread=<id> stage_loader_thread=<id or none>
@@ -23,14 +31,29 @@
 //                                                                           store, key order)
 //                                       switch <name> <enabled 0/1> <value> (every developer
 //                                                                           switch, table order)
+//                                       dialog <class> "<caption>" game_frames=<n> presented=<0/1>
+//                                                                           (every dialog and box
+//                                                                           opened, in order:
+//                                                                           frames run before it,
+//                                                                           whether the device
+//                                                                           had shown a frame)
+//                                       mod="<folder>" title="<title>"      (the MOD and the
+//                                                                           scenario title at the
+//                                                                           first frame; none
+//                                                                           when no frame ran)
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
+#include "engine/CD3DApplication.h"
+#include "engine/CStageManager.h"
 #include "mission/CStateManager.h"
 #include "platform/d3d/DeviceExtras.h"
+#include "platform/dialog/CDialog.h"
+#include "platform/dialog/CDialogInputScript.h"
+#include "platform/dialog/CImGuiDialogHost.h"
 #include "world/CFieldLoader.h"
 
 #include <charconv>
@@ -45,6 +68,18 @@
 
 namespace {
 
+bool WritePpm(const char* path, const std::vector<uint8_t>& rgb, int width, int height)
+{
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "%s: cannot be written\n", path);
+        return false;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    const bool written = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+    return std::fclose(file) == 0 && written;
+}
+
 // Writes the frame the device presented last as a binary PPM; false when there is none or
 // the file cannot be written.
 bool WriteKeptFrame(const char* path)
@@ -56,14 +91,12 @@ bool WriteKeptFrame(const char* path)
         std::fprintf(stderr, "%s: no presented frame to write\n", path);
         return false;
     }
-    FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "%s: cannot be written\n", path);
-        return false;
-    }
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    const bool written = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
-    return std::fclose(file) == 0 && written;
+    return WritePpm(path, rgb, width, height);
+}
+
+IDirect3D9* NoDirect3D(UINT /*sdkVersion*/)
+{
+    return nullptr;
 }
 
 // "<frame>:<file>" with a frame count of at least 1 and a file name; false otherwise.
@@ -108,8 +141,16 @@ void CloseDuringLoad()
     }
 }
 
+// What the exit report tells of dialogs and of the MOD the game ran with.
+struct DialogReport {
+    std::vector<std::string> dialogs;
+    bool sawFrame = false;
+    std::string mod;
+    std::string title;
+};
+
 void WriteExitReport(const char* path, int frames, int width, int height, std::thread::id loader,
-                     int refusedCloses)
+                     int refusedCloses, const DialogReport& dialogs)
 {
     FILE* file = std::fopen(path, "w");
     if (file == nullptr) {
@@ -130,6 +171,12 @@ void WriteExitReport(const char* path, int frames, int width, int height, std::t
         const TCheat* entry = cheat->GetAt(i);
         std::fprintf(file, "switch %s %d %d\n", entry->m_strName.GetString(), entry->m_bEnabled ? 1 : 0,
                      entry->m_nValue);
+    }
+    for (const std::string& line : dialogs.dialogs) {
+        std::fprintf(file, "%s\n", line.c_str());
+    }
+    if (dialogs.sawFrame) {
+        std::fprintf(file, "mod=\"%s\" title=\"%s\"\n", dialogs.mod.c_str(), dialogs.title.c_str());
     }
     std::fclose(file);
 }
@@ -156,6 +203,20 @@ int main(int argc, char** argv)
     if (closeDuringLoad != nullptr && std::strcmp(closeDuringLoad, "1") == 0) {
         CSceneManager::SetStageLoadedHook(CloseDuringLoad);
     }
+    const char* failDirect3D = std::getenv("TARVIN_FAIL_DIRECT3D");
+    if (failDirect3D != nullptr && std::strcmp(failDirect3D, "1") == 0) {
+        CD3DApplication::SetDirect3DFactory(NoDirect3D);
+    }
+    CDialogInputScript dialogInput;
+    const char* dialogSteps = std::getenv("TARVIN_DIALOG_INPUT");
+    if (dialogSteps != nullptr) {
+        std::string error;
+        if (!dialogInput.Parse(dialogSteps, error)) {
+            std::fprintf(stderr, "TARVIN_DIALOG_INPUT: %s\n", error.c_str());
+        }
+    }
+    const char* dialogCaptureEnv = std::getenv("TARVIN_DIALOG_CAPTURE");
+    std::string dialogCapture = dialogCaptureEnv != nullptr ? dialogCaptureEnv : "";
     const char* closeAfter = std::getenv("TARVIN_CLOSE_AFTER_FRAMES");
     const int closeFrames = closeAfter != nullptr ? std::atoi(closeAfter) : 0;
     int framesRun = 0;
@@ -163,8 +224,41 @@ int main(int argc, char** argv)
     int lastHeight = 0;
     std::thread::id stageLoader;
     int refusedCloses = 0;
+    DialogReport dialogReport;
+    app.SetDialogHostHook([&](CImGuiDialogHost& host) {
+        host.SetFrameHook([&](CDialog& dialog, int frame) {
+            if (frame == 0) {
+                CString caption;
+                dialog.GetWindowText(caption);
+                std::vector<uint8_t> rgb;
+                int width = 0;
+                int height = 0;
+                const bool presented = ReadKeptFrame(CGeneral::GetInstance()->GetDevice(), rgb, width, height) != FALSE;
+                std::ostringstream line;
+                line << "dialog " << dialog.GetClassName() << " \"" << caption.GetString()
+                     << "\" game_frames=" << framesRun << " presented=" << (presented ? 1 : 0);
+                dialogReport.dialogs.push_back(line.str());
+            }
+            // A few frames in, the dialog has its final place and size.
+            if (!dialogCapture.empty() && frame == 3) {
+                std::vector<uint8_t> rgb;
+                int width = 0;
+                int height = 0;
+                if (host.ReadDrawnFrame(rgb, width, height)) {
+                    WritePpm(dialogCapture.c_str(), rgb, width, height);
+                }
+                dialogCapture.clear();
+            }
+            dialogInput.OnDialogFrame(frame);
+        });
+    });
     app.SetFrameHook([&](int frames) {
         framesRun = frames;
+        if (!dialogReport.sawFrame) {
+            dialogReport.sawFrame = true;
+            dialogReport.mod = CGeneral::GetInstance()->GetModFolder().GetString();
+            dialogReport.title = CStageManager::GetInstance()->GetTitle().GetString();
+        }
         // Frames run only once a scene exists, so the scene manager is there to ask; the frame
         // that took a start request has a loader running, which sets the id.
         if (!CGeneral::GetInstance()->IsLoaderRunning()) {
@@ -193,7 +287,7 @@ int main(int argc, char** argv)
 
     const char* report = std::getenv("TARVIN_EXIT_REPORT");
     if (report != nullptr && report[0] != '\0') {
-        WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses);
+        WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses, dialogReport);
     }
     return code;
 }

@@ -41,9 +41,9 @@ BOOL CApp::InitInstance()
     if (!m_frame->LoadFrame()) {
         return FALSE;
     }
-    // Dialogs (the MOD selector first of all) are drawn in the window, unless a host of the
-    // caller's is in place already.
-    if (GetDialogHost() == nullptr) {
+    // Dialogs (the MOD selector first of all) are drawn in the window, unless the caller (a
+    // test) put a host of its own in place already.
+    if (!IsDialogHostInstalled()) {
         m_dialogHost = std::make_unique<CImGuiDialogHost>(m_frame->GetWindow().Sdl());
         m_dialogHost->Install();
         // The device's GL state shadow is stale after every frame the host drew.
@@ -52,10 +52,20 @@ BOOL CApp::InitInstance()
                 InvalidateDeviceStateCache(device);
             }
         });
-        // The frozen frame under dialogs is the one last presented, kept by the device.
+        // The frozen frame under dialogs is the one last presented, kept by the device. With
+        // no device yet, or none presented (the MOD selector, the device's own error boxes),
+        // the window has shown nothing: an empty picture says so.
         m_dialogHost->SetFrozenFrameSource([](std::vector<uint8_t>& rgb, int& width, int& height) {
-            return ReadKeptFrame(CGeneral::GetInstance()->GetDevice(), rgb, width, height) != FALSE;
+            if (!ReadKeptFrame(CGeneral::GetInstance()->GetDevice(), rgb, width, height)) {
+                rgb.clear();
+                width = 0;
+                height = 0;
+            }
+            return true;
         });
+        if (m_dialogHostHook) {
+            m_dialogHostHook(*m_dialogHost);
+        }
     }
 
     auto form = std::make_unique<CAppForm>(m_arguments, m_frame.get());

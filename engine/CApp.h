@@ -40,6 +40,10 @@ public:
     // Called after every idle call that ran a frame past the limiter, with the number of such
     // frames so far (tests and tools watch the program with it).
     void SetFrameHook(std::function<void(int frames)> hook) { m_frameHook = std::move(hook); }
+    // Called once the window's dialog host exists, before any dialog opens (tools and tests
+    // watch and drive dialogs through it). Not called when the caller installed a host of
+    // its own.
+    void SetDialogHostHook(std::function<void(CImGuiDialogHost& host)> hook) { m_dialogHostHook = std::move(hook); }
 
 private:
     CStringArray m_arguments;
@@ -47,5 +51,6 @@ private:
     std::unique_ptr<CAppFrameWnd> m_frame;
     std::unique_ptr<CImGuiDialogHost> m_dialogHost;
     std::function<void(int)> m_frameHook;
+    std::function<void(CImGuiDialogHost&)> m_dialogHostHook;
     int m_nHookedFrames = 0;
 };

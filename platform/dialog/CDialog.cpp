@@ -235,9 +235,34 @@ BOOL CDialog::BeginModal()
     m_result = 0;
     CreateControls();
     SuppressNotifications(true);
-    OnInitDialog();
+    const BOOL placeFocus = OnInitDialog();
     SuppressNotifications(false);
-    return m_ended ? FALSE : TRUE;
+    if (m_ended)
+        return FALSE;
+    if (placeFocus && m_focusId == kSelfId)
+        PlaceInitialFocus();
+    return TRUE;
+}
+
+void CDialog::PlaceInitialFocus()
+{
+    // Windows gives it to the first tab stop. Our templates carry no tab stops, and a focused
+    // push button would take Enter from the default button, so buttons are passed over.
+    for (const Control& c : m_controls) {
+        const CDialogItem& item = *c.item;
+        if (!item.enabled || !item.visible)
+            continue;
+        switch (item.kind) {
+        case DialogControlKind::Edit:
+        case DialogControlKind::ComboBox:
+        case DialogControlKind::ListCtrl:
+        case DialogControlKind::CheckBox:
+            SetFocusTo(item.id);
+            return;
+        default:
+            break;
+        }
+    }
 }
 
 void CDialog::ClickButton(int id)
@@ -369,10 +394,18 @@ CWnd* CDialog::SetFocusTo(int id)
 
 void CDialog::PressKey(UINT vk)
 {
-    if (vk != VK_RETURN && vk != VK_ESCAPE)
+    if (vk != VK_RETURN && vk != VK_ESCAPE && vk != VK_UP && vk != VK_DOWN)
         return;
     if (PreTranslateKeyDown(vk))
         return;
+    if (vk == VK_UP || vk == VK_DOWN) {
+        const CDialogItem* focus = FindItem(m_focusId);
+        if (focus && focus->kind == DialogControlKind::ListCtrl && focus->enabled) {
+            if (auto* list = dynamic_cast<CListCtrl*>(GetDlgItem(m_focusId)))
+                list->PressKey(vk);
+        }
+        return;
+    }
     if (vk == VK_ESCAPE) {
         const CDialogItem* cancel = FindItem(IDCANCEL);
         if (!cancel || cancel->enabled)

@@ -56,7 +56,9 @@ public:
     // Builds the controls from the template (again) and sends the first OnSize.
     void CreateControls();
     // CreateControls and OnInitDialog, with notifications held back while the dialog fills
-    // itself. FALSE when the dialog ended during OnInitDialog.
+    // itself. When OnInitDialog answers TRUE and put the focus nowhere, the first enabled,
+    // visible control that takes input (edit, combo box, list control, check box) gets it.
+    // FALSE when the dialog ended during OnInitDialog.
     BOOL BeginModal();
     bool IsEnded() const { return m_ended; }
     int GetModalResult() const { return m_result; }
@@ -73,7 +75,8 @@ public:
     // The user moved the focus to control `id` (kill-focus goes to the one that had it).
     void MoveFocus(int id);
     // A key the dialog handles itself: VK_RETURN presses the default button (a multi-line
-    // edit with ES_WANTRETURN takes it instead), VK_ESCAPE sends IDCANCEL.
+    // edit with ES_WANTRETURN takes it instead), VK_ESCAPE sends IDCANCEL, VK_UP / VK_DOWN
+    // move the selection of a focused list control.
     void PressKey(UINT vk);
     // The client area got this size (resizable dialogs).
     void Resize(int width, int height);
@@ -102,7 +105,7 @@ public:
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual void OnSize(UINT type, int cx, int cy);
-    // Enter and Escape come here first; TRUE when the dialog used the key itself.
+    // The keys of PressKey come here first; TRUE when the dialog used the key itself.
     virtual BOOL PreTranslateKeyDown(UINT vk);
     // The template of the controls; by default the one registered under the template id.
     virtual const CDialogTemplate* GetTemplate() const;
@@ -141,6 +144,7 @@ private:
 
     const Handler* FindHandler(int id, UINT code, bool notify) const;
     CWnd* SetFocusTo(int id);
+    void PlaceInitialFocus();
     int DefaultButtonId() const;
 
     UINT m_templateId;

@@ -152,14 +152,17 @@ void CImGuiDialogHost::Close()
         m_glStateChanged();
 }
 
-bool CImGuiDialogHost::LoadFrozenFrameFromSource()
+CImGuiDialogHost::SourceFrame CImGuiDialogHost::LoadFrozenFrameFromSource()
 {
     std::vector<uint8_t> rgb;
     int width = 0;
     int height = 0;
-    if (!m_frozenFrameSource || !m_frozenFrameSource(rgb, width, height) || width <= 0 || height <= 0 ||
-        rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
-        return false;
+    if (!m_frozenFrameSource || !m_frozenFrameSource(rgb, width, height))
+        return SourceFrame::Unavailable;
+    if (width == 0 && height == 0 && rgb.empty())
+        return SourceFrame::NothingShown;
+    if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
+        return SourceFrame::Unavailable;
     // The picture is drawn with GL's bottom-up rows, as a copy of the back buffer would be.
     const size_t row = static_cast<size_t>(width) * 3;
     std::vector<uint8_t> bottomUp(rgb.size());
@@ -187,18 +190,19 @@ bool CImGuiDialogHost::LoadFrozenFrameFromSource()
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
-        return false;
+        return SourceFrame::Unavailable;
     }
     m_frozenTexture = name;
     m_frozenWidth = width;
     m_frozenHeight = height;
-    return true;
+    return SourceFrame::Loaded;
 }
 
 void CImGuiDialogHost::CaptureFrozenFrame()
 {
     // A frame kept by whoever presented it is defined on every driver; the back buffer is not.
-    if (LoadFrozenFrameFromSource())
+    // Before the first frame it holds whatever the driver left there: nothing is frozen then.
+    if (LoadFrozenFrameFromSource() != SourceFrame::Unavailable)
         return;
     int width = 0;
     int height = 0;
@@ -241,13 +245,21 @@ void CImGuiDialogHost::OnEvent(const void* sdlEvent)
         return;
     ImGui::SetCurrentContext(m_context);
     ImGui_ImplSDL2_ProcessEvent(&event);
-    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
-            m_pendingKeys.push_back(VK_RETURN);
-        else if (key == SDLK_ESCAPE)
-            m_pendingKeys.push_back(VK_ESCAPE);
-    }
+    if (event.type != SDL_KEYDOWN)
+        return;
+    const SDL_Keycode key = event.key.keysym.sym;
+    // The keys the dialog handles itself. A held arrow moves on as it repeats; a held Enter
+    // or Escape acts once.
+    if (key == SDLK_UP)
+        m_pendingKeys.push_back(VK_UP);
+    else if (key == SDLK_DOWN)
+        m_pendingKeys.push_back(VK_DOWN);
+    else if (event.key.repeat)
+        return;
+    else if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+        m_pendingKeys.push_back(VK_RETURN);
+    else if (key == SDLK_ESCAPE)
+        m_pendingKeys.push_back(VK_ESCAPE);
 }
 
 void CImGuiDialogHost::DrawFrame()
@@ -275,9 +287,48 @@ void CImGuiDialogHost::DrawFrame()
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     m_renderer->Render(ImGui::GetDrawData(), width, height);
+    if (m_frameHook && !m_stack.empty()) {
+        CImGuiDialogView& top = *m_stack.back();
+        m_inFrameHook = true;
+        m_frameHook(top.Dialog(), top.GetFramesDrawn() - 1);
+        m_inFrameHook = false;
+    }
     m_window.Present();
     if (m_glStateChanged)
         m_glStateChanged();
+}
+
+bool CImGuiDialogHost::ReadDrawnFrame(std::vector<uint8_t>& rgb, int& width, int& height) const
+{
+    rgb.clear();
+    width = height = 0;
+    // Outside the hook the back buffer holds no defined frame.
+    if (!m_inFrameHook)
+        return false;
+    int w = 0;
+    int h = 0;
+    m_window.GetClientSize(w, h);
+    if (w <= 0 || h <= 0)
+        return false;
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    GLint readBuffer = GL_BACK;
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glReadBuffer(static_cast<GLenum>(readBuffer));
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    const size_t row = static_cast<size_t>(w) * 3;
+    rgb.resize(bottomUp.size());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(rgb.data() + static_cast<size_t>(y) * row, bottomUp.data() + static_cast<size_t>(h - 1 - y) * row, row);
+    width = w;
+    height = h;
+    return true;
 }
 
 int CImGuiDialogHost::RunModal(CDialog& dialog)

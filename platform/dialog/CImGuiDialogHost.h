@@ -36,20 +36,31 @@ public:
     // Called after every frame the host drew: GL state is no longer what the device thinks.
     void SetGlStateChangedHook(std::function<void()> hook) { m_glStateChanged = std::move(hook); }
     // Where the frozen frame comes from when a dialog opens: RGB bytes, top row first, of the
-    // frame last shown. Without a source, or when it answers false, the back buffer is copied.
+    // frame last shown. An empty picture (0 x 0) means the window has shown nothing yet (a
+    // dialog of the start-up): the dialog is drawn over a plain background. Without a source,
+    // or when it answers false, the back buffer is copied.
     using FrozenFrameSource = std::function<bool(std::vector<uint8_t>& rgb, int& width, int& height)>;
     void SetFrozenFrameSource(FrozenFrameSource source) { m_frozenFrameSource = std::move(source); }
+    // Called for every frame drawn while a dialog is open, once the frame is complete and
+    // before it is shown: `top` is the dialog that takes input, `frame` counts its frames
+    // from 0. Tools and tests watch dialogs with it.
+    using FrameHook = std::function<void(CDialog& top, int frame)>;
+    void SetFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
+    // The frame being drawn, RGB bytes with the top row first; only inside the frame hook.
+    bool ReadDrawnFrame(std::vector<uint8_t>& rgb, int& width, int& height) const;
 
     int RunModal(CDialog& dialog) override;
     int Show(const char* text, const char* caption, UINT type) override;
     std::string ChoosePath(const FileDialogRequest& request) override;
 
 private:
+    enum class SourceFrame { Loaded, NothingShown, Unavailable };
+
     bool EnsureImGui();
     void Open();
     void Close();
     void CaptureFrozenFrame();
-    bool LoadFrozenFrameFromSource();
+    SourceFrame LoadFrozenFrameFromSource();
     void DrawFrame();
     void OnEvent(const void* sdlEvent);
 
@@ -61,6 +72,8 @@ private:
     std::function<void()> m_iterationHook;
     std::function<void()> m_glStateChanged;
     FrozenFrameSource m_frozenFrameSource;
+    FrameHook m_frameHook;
+    bool m_inFrameHook = false;
     unsigned m_frozenTexture = 0;
     int m_frozenWidth = 0;
     int m_frozenHeight = 0;

@@ -267,7 +267,9 @@ void CImGuiDialogView::DrawList(CDialogItem& item, float width, float height)
     for (int c = 0; c < columns; ++c) {
         const std::string& heading = cells[c];
         const float w = c < static_cast<int>(item.columns.size()) ? static_cast<float>(item.columns[c].width) : 100.0f;
-        ImGui::TableSetupColumn((heading + "##h" + std::to_string(c)).c_str(), ImGuiTableColumnFlags_WidthFixed, w);
+        // A Windows column width holds the cell's padding; ImGui's is the text's alone.
+        const float text = std::max(1.0f, w - ImGui::GetStyle().CellPadding.x * 2.0f);
+        ImGui::TableSetupColumn((heading + "##h" + std::to_string(c)).c_str(), ImGuiTableColumnFlags_WidthFixed, text);
     }
     ImGui::TableNextRow(ImGuiTableRowFlags_Headers);
     for (int c = 0; c < columns; ++c) {

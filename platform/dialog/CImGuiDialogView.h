@@ -22,6 +22,8 @@ public:
     void Draw(bool interactive, int displayWidth, int displayHeight);
     // Runs what the user did in the last frame.
     void RunActions();
+    // How many frames Draw has built.
+    int GetFramesDrawn() const { return m_frames; }
     // A multi-line edit has the keyboard (Enter belongs to it).
     bool IsMultilineEditActive() const { return m_multilineActive; }
 

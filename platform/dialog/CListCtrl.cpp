@@ -354,6 +354,23 @@ void CListCtrl::ClickRow(int row, bool ctrl, bool shift)
     ApplySelection(selected, row);
 }
 
+BOOL CListCtrl::PressKey(UINT vk)
+{
+    if (vk != VK_UP && vk != VK_DOWN)
+        return FALSE;
+    const CDialogItem* item = Item();
+    const int count = item ? static_cast<int>(item->rows.size()) : 0;
+    if (count == 0)
+        return TRUE;
+    const int focused = GetNextItem(-1, LVNI_FOCUSED);
+    int row = 0;
+    if (focused >= 0)
+        row = std::clamp(focused + (vk == VK_DOWN ? 1 : -1), 0, count - 1);
+    ClickRow(row);
+    EnsureVisible(row, FALSE);
+    return TRUE;
+}
+
 void CListCtrl::ApplySelection(const std::vector<bool>& selected, int focusRow)
 {
     CDialogItem* item = Item();

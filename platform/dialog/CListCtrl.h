@@ -53,6 +53,10 @@ public:
     // What a mouse click on a row does (-1: on no row), with Ctrl / Shift held in a
     // multiple-selection list. Used by hosts and tests.
     void ClickRow(int row, bool ctrl = false, bool shift = false);
+    // What a key does while the list has the focus: VK_UP / VK_DOWN move the focus to the
+    // row above / below (the first row when none has it) and select that row alone, scrolled
+    // into view. FALSE for other keys.
+    BOOL PressKey(UINT vk);
 
 private:
     // Gives the rows these selected flags (and the focus to `focusRow` when >= 0), reporting

@@ -43,3 +43,8 @@ IDialogHost* GetDialogHost()
 {
     return g_host.load();
 }
+
+bool IsDialogHostInstalled()
+{
+    return g_host.load() != &g_headless;
+}

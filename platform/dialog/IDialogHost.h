@@ -19,4 +19,8 @@ public:
 // button, file dialogs cancel). Answers the dialog host installed before (nullptr for the
 // default).
 IDialogHost* SetDialogHost(IDialogHost* host);
+// The host that runs dialogs now: the default one until somebody installs another.
 IDialogHost* GetDialogHost();
+// Somebody installed a host of their own: a program with a window, or a test with its
+// scripted answers. False while the default host (no window: nobody can answer) serves.
+bool IsDialogHostInstalled();

@@ -3,6 +3,7 @@
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CImGuiDialogHost.h"
+#include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/DDX.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
@@ -61,11 +62,12 @@ protected:
         m_window.Present();
     }
 
-    void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down)
+    void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repeat = false)
     {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat ? 1 : 0;
         e.key.keysym.sym = sym;
         e.key.keysym.scancode = scancode;
         e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
@@ -228,6 +230,99 @@ TEST_F(DialogImGuiHostTest, NestedBoxOverDialogAndUneditedBytesKept)
     EXPECT_EQ(std::string(dlg.m_text), std::string("\x87\x9a" "abc"));
     EXPECT_FALSE(m_window.Sdl().IsModal());
     EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+}
+
+// A list to pick from, as the start-up's MOD choice is.
+class CPickDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9301;
+    static constexpr int IDC_LIST = 3002;
+
+    CPickDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Pick", 300, 160);
+        t.Add(DialogControlKind::ListCtrl, IDC_LIST, "", 0, 0, 300, 120, LVS_SINGLESEL)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", 120, 130, 80, 24, BS_DEFPUSHBUTTON)
+            .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", 210, 130, 80, 24);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, IDC_LIST, m_list); }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 200);
+        for (const char* name : {"first", "second", "third", "fourth"})
+            m_list.InsertItem(m_list.GetItemCount(), name);
+        return TRUE;
+    }
+
+    void OnOK() override
+    {
+        m_chosen = m_list.GetNextItem(-1, LVNI_SELECTED);
+        CDialog::OnOK();
+    }
+
+    CListCtrl m_list;
+    int m_chosen = -2;
+};
+
+// Before anything was shown (an empty frozen picture) the dialog is drawn over a plain
+// background, not over what the back buffer happens to hold; arrow keys, held or tapped,
+// move the list's selection and Enter answers OK.
+TEST_F(DialogImGuiHostTest, ArrowKeysAndEnterPickFromAListDrawnOverAPlainBackground)
+{
+    PresentFrame(1.0f, 0.0f, 0.0f);
+    m_host->SetFrozenFrameSource([](std::vector<uint8_t>& rgb, int& width, int& height) {
+        rgb.clear();
+        width = height = 0;
+        return true;
+    });
+    std::vector<uint8_t> drawn;
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+    bool read = false;
+    m_host->SetFrameHook([&](CDialog& top, int frame) {
+        EXPECT_EQ(top.GetTemplateId(), CPickDlg::IDD);
+        if (frame == 3)
+            read = m_host->ReadDrawnFrame(drawn, drawnWidth, drawnHeight);
+        if (frame == 4)
+            PushTap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+        if (frame == 6) {
+            // Held down: the first press and two repeats.
+            PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN, true);
+            PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN, true, true);
+            PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN, true, true);
+            PushKey(SDLK_DOWN, SDL_SCANCODE_DOWN, false);
+        }
+        if (frame == 8)
+            PushTap(SDLK_UP, SDL_SCANCODE_UP);
+        if (frame == 10)
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    });
+
+    CPickDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_chosen, 2);   // first, then past second and third to fourth, back to third
+
+    ASSERT_TRUE(read);
+    ASSERT_EQ(drawnWidth, 320);
+    ASSERT_EQ(drawnHeight, 240);
+    ASSERT_EQ(drawn.size(), 320u * 240u * 3u);
+    auto at = [&](int x, int y) { return &drawn[(static_cast<size_t>(y) * 320 + x) * 3]; };
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{318, 238}}) {
+        SCOPED_TRACE(testing::Message() << "corner " << x << "," << y);
+        EXPECT_EQ(at(x, y)[0], 0);
+        EXPECT_EQ(at(x, y)[1], 0);
+        EXPECT_EQ(at(x, y)[2], 0);
+    }
+    const unsigned char* middle = at(160, 120);
+    EXPECT_GT(middle[0] + middle[1] + middle[2], 0);
+    // The frame is only readable while it is being drawn.
+    EXPECT_FALSE(m_host->ReadDrawnFrame(drawn, drawnWidth, drawnHeight));
+    EXPECT_EQ(m_sink.events, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_DOWN), 0);
 }
 
 }  // namespace

@@ -429,6 +429,121 @@ TEST_F(DialogModelTest, KeysPressTheDefaultButtonOrCancel)
     EXPECT_EQ(m_dlg.GetModalResult(), IDCANCEL);
 }
 
+TEST_F(DialogModelTest, ArrowKeysMoveTheSelectionOfTheFocusedList)
+{
+    // The edit that has the focus after init takes no arrows, and neither list moves.
+    ASSERT_EQ(m_dlg.GetFocusId(), IDC_NAME);
+    m_dlg.PressKey(VK_DOWN);
+    EXPECT_EQ(Selected(m_dlg.m_pick), std::vector<int>{0});
+    EXPECT_TRUE(Selected(m_dlg.m_rows).empty());
+
+    // The single-selection list starts on the row selected by init (row 0, focused).
+    m_dlg.MoveFocus(IDC_PICK);
+    struct Step {
+        UINT vk;
+        int row;   // selected alone, focused, the mark, scrolled into view
+    } steps[] = {
+        {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_UP, 1}, {VK_UP, 0}, {VK_UP, 0},   // stops at the top
+        {VK_DOWN, 1}, {VK_DOWN, 2}, {VK_DOWN, 3}, {VK_DOWN, 4}, {VK_DOWN, 5}, {VK_DOWN, 5},   // and the bottom
+    };
+    CDialogItem* pick = m_dlg.FindItem(IDC_PICK);
+    for (const Step& step : steps) {
+        m_dlg.m_pickChanges.clear();
+        const int before = m_dlg.m_pick.GetNextItem(-1, LVNI_FOCUSED);
+        m_dlg.PressKey(step.vk);
+        SCOPED_TRACE(testing::Message() << "from row " << before << " key " << step.vk);
+        EXPECT_EQ(Selected(m_dlg.m_pick), std::vector<int>{step.row});
+        EXPECT_EQ(m_dlg.m_pick.GetNextItem(-1, LVNI_FOCUSED), step.row);
+        EXPECT_EQ(m_dlg.m_pick.GetSelectionMark(), step.row);
+        EXPECT_EQ(pick->ensureVisibleRow, step.row);
+        const std::vector<ItemChange> moved{{before, false}, {step.row, true}};
+        EXPECT_EQ(m_dlg.m_pickChanges, before == step.row ? std::vector<ItemChange>{} : moved);
+    }
+    EXPECT_FALSE(m_dlg.IsEnded());
+
+    // A multi-selection list with no focused row starts at the first; an arrow leaves one row
+    // selected whatever was selected before.
+    m_dlg.MoveFocus(IDC_ROWS);
+    m_dlg.PressKey(VK_UP);
+    EXPECT_EQ(Selected(m_dlg.m_rows), std::vector<int>{0});
+    m_dlg.ClickListRow(IDC_ROWS, 2);
+    m_dlg.ClickListRow(IDC_ROWS, 4, true, false);
+    m_dlg.PressKey(VK_DOWN);
+    EXPECT_EQ(Selected(m_dlg.m_rows), std::vector<int>{5});
+
+    // A disabled list does not move; an empty one has nothing to move.
+    m_dlg.GetDlgItem(IDC_ROWS)->EnableWindow(FALSE);
+    m_dlg.PressKey(VK_UP);
+    EXPECT_EQ(Selected(m_dlg.m_rows), std::vector<int>{5});
+    m_dlg.m_pick.DeleteAllItems();
+    m_dlg.MoveFocus(IDC_PICK);
+    m_dlg.PressKey(VK_DOWN);
+    EXPECT_TRUE(Selected(m_dlg.m_pick).empty());
+
+    // Enter on a list presses the default button.
+    m_dlg.PressKey(VK_RETURN);
+    EXPECT_TRUE(m_dlg.IsEnded());
+    EXPECT_EQ(m_dlg.GetModalResult(), IDOK);
+}
+
+// Where the focus is when a dialog opens: OnInitDialog answering TRUE lets the first control
+// that takes input have it, unless OnInitDialog placed it itself.
+class CFocusDlg : public CDialog {
+public:
+    CFocusDlg(UINT idd, BOOL answer, int gotoId) : CDialog(idd), m_answer(answer), m_gotoId(gotoId) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_gotoId != 0)
+            GotoDlgCtrl(GetDlgItem(m_gotoId));
+        return m_answer;
+    }
+    BOOL m_answer;
+    int m_gotoId;
+};
+
+TEST(DialogInitialFocus, GoesToTheFirstControlThatTakesInput)
+{
+    constexpr int kLabel = 11;
+    constexpr int kButton = 12;
+    constexpr int kOff = 13;
+    constexpr int kEdit = 14;
+    constexpr int kList = 15;
+    CDialogTemplate t("Focus", 200, 100);
+    t.Add(DialogControlKind::Static, kLabel, "Name:")
+        .Add(DialogControlKind::PushButton, kButton, "...")
+        .Add(DialogControlKind::Edit, kOff, "", 0, 0, 0, 0, WS_DISABLED)
+        .Add(DialogControlKind::Edit, kEdit, "")
+        .Add(DialogControlKind::ListCtrl, kList, "")
+        .Add(DialogControlKind::PushButton, IDOK, "OK", 0, 0, 0, 0, BS_DEFPUSHBUTTON);
+    CDialogTemplate::Register(9102, t);
+    CDialogTemplate buttons("Buttons", 200, 100);
+    buttons.Add(DialogControlKind::Static, kLabel, "Sure?")
+        .Add(DialogControlKind::PushButton, IDOK, "OK", 0, 0, 0, 0, BS_DEFPUSHBUTTON)
+        .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel");
+    CDialogTemplate::Register(9103, buttons);
+
+    struct Case {
+        UINT idd;
+        BOOL answer;
+        int gotoId;
+        int focus;
+    } cases[] = {
+        {9102, TRUE, 0, kEdit},            // past the label, the button and the disabled edit
+        {9102, TRUE, kList, kList},        // placed by OnInitDialog: kept
+        {9102, FALSE, 0, CDialog::kSelfId},
+        {9103, TRUE, 0, CDialog::kSelfId}, // buttons only: Enter stays with the default one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.idd << " answer " << c.answer << " goto " << c.gotoId);
+        CFocusDlg dlg(c.idd, c.answer, c.gotoId);
+        ASSERT_TRUE(dlg.BeginModal());
+        EXPECT_EQ(dlg.GetFocusId(), c.focus);
+        dlg.PressKey(VK_RETURN);
+        EXPECT_EQ(dlg.GetModalResult(), IDOK);
+    }
+}
+
 TEST_F(DialogModelTest, LeavingTheEditableComboReportsKillFocus)
 {
     m_dlg.TypeText(IDC_TARGET, "Be");

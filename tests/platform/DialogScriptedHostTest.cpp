@@ -245,9 +245,13 @@ TEST_F(DialogScriptedHostTest, MessageBoxesAndFileDialogsComeFromTheirQueues)
 
 TEST(DialogScriptedHostInstall, RestoresThePreviousHost)
 {
+    // Only the default host serves: a program with a window puts its own in place.
+    EXPECT_FALSE(IsDialogHostInstalled());
+    EXPECT_NE(GetDialogHost(), nullptr);
     IDialogHost* before = GetDialogHost();
     {
         CScriptedDialogHost outer;
+        EXPECT_TRUE(IsDialogHostInstalled());
         {
             CScriptedDialogHost inner;
             EXPECT_EQ(GetDialogHost(), &inner);
@@ -259,6 +263,7 @@ TEST(DialogScriptedHostInstall, RestoresThePreviousHost)
         EXPECT_EQ(outer.MessageBoxes().size(), 1u);
     }
     EXPECT_EQ(GetDialogHost(), before);
+    EXPECT_FALSE(IsDialogHostInstalled());
 }
 
 }  // namespace
