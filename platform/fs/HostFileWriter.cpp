@@ -20,6 +20,55 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The file a path finally names, following symbolic links (a dangling one names the file
+// it would create). False for a loop or a link that cannot be read.
+bool FinalTarget(const std::string& path, std::string& out)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = at;
+            return true;
+        }
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buf.size())
+            return false;
+        std::string link(buf.data(), static_cast<size_t>(n));
+        at = link.front() == '/' ? link : FolderOf(at) + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool InGroup(gid_t gid)
+{
+    if (gid == ::getegid())
+        return true;
+    int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    count = ::getgroups(count, groups.data());
+    for (int i = 0; i < count; ++i) {
+        if (groups[static_cast<size_t>(i)] == gid)
+            return true;
+    }
+    return false;
+}
+
+// The write bits of the mode decide, as access(2) decides for an ordinary user. Root is
+// held to them too: a read-only file is the user's word that it stays as it is.
+bool MayWrite(const struct stat& st)
+{
+    if (st.st_uid == ::geteuid())
+        return (st.st_mode & S_IWUSR) != 0;
+    if (InGroup(st.st_gid))
+        return (st.st_mode & S_IWGRP) != 0;
+    return (st.st_mode & S_IWOTH) != 0;
+}
+
 }  // namespace
 
 HostFileWriter::~HostFileWriter()
@@ -32,8 +81,17 @@ bool HostFileWriter::Begin(const std::string& hostTarget)
     Abort();
     if (hostTarget.empty() || hostTarget.back() == '/')
         return false;
-    std::string folder = FolderOf(hostTarget);
-    std::string name = hostTarget.substr(folder.size());
+    std::string target;
+    if (!FinalTarget(hostTarget, target))
+        return false;
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !MayWrite(st)) {
+        errno = EACCES;
+        return false;
+    }
+    std::string folder = FolderOf(target);
+    std::string name = target.substr(folder.size());
     std::vector<char> templ;
     std::string pattern = folder + "." + name + ".XXXXXX";
     templ.assign(pattern.begin(), pattern.end());
@@ -42,9 +100,8 @@ bool HostFileWriter::Begin(const std::string& hostTarget)
     if (fd < 0)
         return false;
     // mkstemp makes the file private; give it the old file's mode, or the usual one.
-    struct stat st;
     mode_t mode;
-    if (::stat(hostTarget.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
@@ -54,7 +111,7 @@ bool HostFileWriter::Begin(const std::string& hostTarget)
     ::fchmod(fd, mode);
     m_fd = fd;
     m_failed = false;
-    m_target = hostTarget;
+    m_target = target;
     m_temp = templ.data();
     return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Replaces a host file safely: the bytes go to a temporary file in the same folder, which
 // is renamed over the target on Commit. Until then, and after any failure, the old file is
-// untouched; an abandoned temporary is removed.
+// untouched; an abandoned temporary is removed. A symbolic link is written through (the
+// file it names is replaced, the link stays), and a file without write permission for us
+// is not written at all, as Windows refuses to open a read-only file for writing.
 
 #include <string>
 
@@ -14,6 +16,8 @@ public:
     HostFileWriter& operator=(const HostFileWriter&) = delete;
 
     // Creates the temporary for `hostTarget` (a host path, e.g. from HostPath::ForWrite).
+    // False when the file exists without write permission for us (its mode against our
+    // user and groups, also for root), or its links go round in a loop.
     bool Begin(const std::string& hostTarget);
     // The temporary's descriptor (open for reading and writing), -1 when not begun.
     int Fd() const { return m_fd; }
@@ -26,6 +30,7 @@ public:
     // Removes the temporary, keeps the old file.
     void Abort();
     bool IsActive() const { return m_fd >= 0; }
+    // The file that Commit replaces: the final target of a symbolic link.
     const std::string& Target() const { return m_target; }
 
     // Tests only: while set, every Commit fails as a full disk would.

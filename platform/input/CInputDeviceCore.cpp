@@ -29,6 +29,12 @@ void CInputDeviceCore::SetKey(int dik, bool down)
     Notify([&](IInputDeviceListener* l) { l->OnKey(dik, down); });
 }
 
+void CInputDeviceCore::HoldKey(int dik)
+{
+    if (dik > 0 && dik <= 255)
+        m_keys[dik] = true;
+}
+
 void CInputDeviceCore::SetPadButton(InputPadButton button, bool down)
 {
     const size_t i = static_cast<size_t>(button);

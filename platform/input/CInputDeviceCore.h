@@ -29,6 +29,9 @@ public:
 
     // Raw input. A key that is already down going down again (a repeat) is no change.
     void SetKey(int dik, bool down);
+    // A key found down that was held all along (through a focus change): down from now
+    // on, but no change is reported, as DirectInput reports none for it.
+    void HoldKey(int dik);
     void SetPadButton(InputPadButton button, bool down);
     void SetPadAxis(InputPadAxis axis, int value);   // -32768..32767
 

@@ -6,6 +6,7 @@
 #include "platform/input/CInputDeviceCore.h"
 #include "platform/input/CSdlScancodeMap.h"
 #include "platform/window/CSdlWindow.h"
+#include "platform/window/WinWindow.h"
 
 namespace {
 
@@ -144,19 +145,35 @@ void CSdlInputBackend::CloseController(SDL_JoystickID id)
 
 void CSdlInputBackend::HandleEvent(const SDL_Event& e)
 {
+    // Only key-ups stand between SDL letting go of the held keys and the focus loss.
+    const bool focusChange = e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                          e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+    if (e.type != SDL_KEYUP && !focusChange)
+        m_heldKeys.OtherEvent();
+
     switch (e.type) {
     case SDL_KEYDOWN:
-        if (!e.key.repeat)
-            m_keyboard->SetKey(CSdlScancodeMap::DikFromScancode(e.key.keysym.scancode), true);
+        if (!e.key.repeat) {
+            const int dik = CSdlScancodeMap::DikFromScancode(e.key.keysym.scancode);
+            if (m_heldKeys.KeyDown(dik, timeGetTime()))
+                m_keyboard->HoldKey(dik);
+            else
+                m_keyboard->SetKey(dik, true);
+        }
         break;
-    case SDL_KEYUP:
-        m_keyboard->SetKey(CSdlScancodeMap::DikFromScancode(e.key.keysym.scancode), false);
+    case SDL_KEYUP: {
+        const int dik = CSdlScancodeMap::DikFromScancode(e.key.keysym.scancode);
+        m_heldKeys.KeyUp(dik);
+        m_keyboard->SetKey(dik, false);
         break;
+    }
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             m_focus = true;
+            m_heldKeys.FocusGained(timeGetTime());
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             m_focus = false;
+            m_heldKeys.FocusLost(*m_keyboard);
             m_keyboard->LoseFocus();
             for (Pad& pad : m_pads)
                 pad.core->LoseFocus();

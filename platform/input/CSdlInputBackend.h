@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/input/CHeldKeyFilter.h"
 #include "platform/input/IInputBackend.h"
 
 class CInputDeviceCore;
@@ -40,6 +41,7 @@ private:
     Pad* FindPad(SDL_JoystickID id);
 
     std::shared_ptr<CInputDeviceCore> m_keyboard;
+    CHeldKeyFilter m_heldKeys;
     std::vector<Pad> m_pads;
     CSdlWindow* m_window = nullptr;
     int m_watcherId = 0;

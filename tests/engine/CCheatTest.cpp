@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -537,6 +540,48 @@ TEST(CCheatSettings, ARegistryWithoutTheSwitchesWritesNothing)
         cheat.RemoveAll();
     }
     EXPECT_EQ(ReadIniFile(), ini);
+}
+
+TEST(CCheatSettings, AFailedWriteKeepsTheFileAndALinkedFileIsWrittenThrough)
+{
+    // A read-only tarvin.ini is not rewritten: the next start reads what it always said.
+    const std::string ini = "[Cheat]\r\nSOUNDVOLUME=X35\r\n";
+    WriteIni(ini);
+    ::chmod(IniHostPath().c_str(), 0444);
+    {
+        CCheat cheat;
+        cheat.SetEnabled(CheatId::SOUNDVOLUME, TRUE);
+        cheat.SetValue(CheatId::SOUNDVOLUME, 80);
+        cheat.SetValue(CheatId::MUSICVOLUME, 10);
+    }
+    EXPECT_EQ(ReadIniFile(), ini);
+    {
+        CCheat cheat;
+        EXPECT_EQ(cheat.IsEnabled(CheatId::SOUNDVOLUME), FALSE);
+        EXPECT_EQ(cheat.GetValue(CheatId::SOUNDVOLUME), 35);
+        EXPECT_EQ(cheat.GetValue(CheatId::MUSICVOLUME), 50);
+    }
+    EXPECT_EQ(ReadIniFile(), ini);
+    ::chmod(IniHostPath().c_str(), 0644);
+    RemoveIni();
+
+    // A tarvin.ini that links to a shared file: the shared file takes the values.
+    const std::string shared = ProgramFolderEnvironment::Folder() + "/shared.ini";
+    WriteBytes(shared, "[Screen]\r\nWidth=800\r\n");
+    ASSERT_EQ(::symlink("shared.ini", IniHostPath().c_str()), 0);
+    HostPath::InvalidateCache();
+    {
+        CCheat cheat;
+        cheat.SetValue(CheatId::SOUNDVOLUME, 20);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(IniHostPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(IniCheatValue("SOUNDVOLUME"), "20");
+    const std::string text = ReadBytes(shared);
+    EXPECT_EQ(text.rfind("[Screen]\r\nWidth=800\r\n[Cheat]\r\n", 0), 0u) << text;
+    RemoveIni();
+    std::remove(shared.c_str());
 }
 
 // ---------------------------------------------------------------------------------------

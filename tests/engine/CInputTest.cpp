@@ -1,10 +1,15 @@
-// The action slots read from scripted devices through the real DirectInput stand-in.
+// The action slots read from scripted devices through the real DirectInput stand-in, and
+// from the SDL keyboard through the window's real event pump.
 
 #include "engine/CInput.h"
 #include "engine/CInputDevices.h"
 #include "platform/input/CScriptedInputBackend.h"
 #include "platform/input/InputBackend.h"
+#include "platform/window/CAppWindow.h"
+#include "platform/window/CSdlWindow.h"
+#include "platform/window/ClockForTests.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -514,6 +519,125 @@ TEST_F(CInputTest, SetFocusRetargetsTheDevices)
     EXPECT_EQ(IsActionPressed(ActionSlot::VIEW), 1);
     // Foreground devices need a window.
     EXPECT_TRUE(FAILED(manager->SetFocus(nullptr)));
+}
+
+
+// The slots fed by the SDL keyboard, with events pushed through the window's pump in the
+// order SDL sends them, and a poll per frame as the frame loop does.
+class CInputSdlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetInputBackendForTests(nullptr);
+        SetClockForTests([this] { return m_now; });
+        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
+        ASSERT_EQ(CInput::GetInstance()->Create(m_window.GetHwnd()), 0);
+        Focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        Frame();
+        CInput::GetInstance()->Flush();
+    }
+
+    void TearDown() override
+    {
+        CInputDevices::GetInstance()->RemoveAllDevices();
+        m_window.Destroy();
+        SetClockForTests({});
+    }
+
+    void Push(SDL_Scancode scancode, bool down, bool repeat = false)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat ? 1 : 0;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    void Focus(SDL_WindowEventID event)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(event);
+        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    // Events first, as the message loop does, then the frame's poll.
+    void Frame()
+    {
+        m_now += 16;
+        m_window.PumpEvents();
+        CInput::GetInstance()->Poll();
+    }
+
+    DWORD m_now = 10000;
+    CAppWindow m_window;
+};
+
+TEST_F(CInputSdlTest, AKeyHeldThroughAFocusChangeReadsUpUntilPressedAgain)
+{
+    struct Case {
+        const char* what;
+        SDL_Scancode key;
+        BYTE slot;
+        DWORD back;   // ms from the focus gain to the key-down SDL sends for the held key
+    };
+    const Case cases[] = {
+        {"Left, back through the autorepeat", SDL_SCANCODE_LEFT, ActionSlot::LEFT, 40},
+        {"left Ctrl, read back with the focus", SDL_SCANCODE_LCTRL, ActionSlot::JUMP, 0},
+        {"Escape, on menu and cancel", SDL_SCANCODE_ESCAPE, ActionSlot::MENU, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Push(c.key, true);
+        Frame();
+        ASSERT_EQ(IsActionPressed(c.slot), 1);
+        Push(c.key, true, true);
+        Frame();
+        ASSERT_EQ(IsActionDown(c.slot), 1);
+
+        // Another window takes the focus: SDL lets go of the key, then reports the loss,
+        // and the frame window flushes the slots.
+        Push(c.key, false);
+        Focus(SDL_WINDOWEVENT_FOCUS_LOST);
+        m_window.PumpEvents();
+        CInput::GetInstance()->Flush();
+        m_now += 3000;
+
+        // The focus comes back with the key still held. A modifier is read back with the
+        // gain; the autorepeat of another key comes after the next frame has acquired the
+        // devices again.
+        Focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (c.back == 0)
+            Push(c.key, true);
+        Frame();
+        if (c.back != 0) {
+            m_now += c.back;
+            Push(c.key, true);
+        }
+        for (int frame = 0; frame < 4; ++frame) {
+            Push(c.key, true, true);
+            Frame();
+            EXPECT_EQ(IsActionDown(c.slot), 0) << "frame " << frame;
+            EXPECT_EQ(IsActionPressed(c.slot), 0) << "frame " << frame;
+            EXPECT_EQ(CInput::GetInstance()->IsAnyActionPressed(), FALSE) << "frame " << frame;
+        }
+        EXPECT_EQ(IsActionDown(ActionSlot::CANCEL), 0);
+
+        Push(c.key, false);
+        Frame();
+        EXPECT_EQ(IsActionReleased(c.slot), 0);
+        Push(c.key, true);
+        Frame();
+        EXPECT_EQ(IsActionPressed(c.slot), 1) << "released and pressed again";
+        EXPECT_EQ(IsActionDown(c.slot), 1);
+        Push(c.key, false);
+        Frame();
+        EXPECT_EQ(IsActionReleased(c.slot), 1);
+    }
 }
 
 }

@@ -156,3 +156,31 @@ TEST(CFileTest, ReadWriteModeReadsWhatItWrote)
     EXPECT_TRUE(f.Close());
     EXPECT_EQ(ReadBytes(path), "Jello");
 }
+
+TEST(CFileTest, SavesGoThroughLinksAndLeaveReadOnlyFilesAlone)
+{
+    TempFolder t;
+    fs::create_directories(t.path + "/elsewhere");
+    const std::string target = t.path + "/elsewhere/slot1.dat";
+    const std::string link = t.path + "/slot1.dat";
+    WriteBytes(target, "old");
+    fs::create_symlink("elsewhere/slot1.dat", link);
+    EXPECT_TRUE(WriteFile(link, CFile::modeCreate | CFile::modeWrite, "new"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(t.Count(), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.path + "/elsewhere"), {}), 1);
+
+    // Opening a read-only file for writing fails, as on Windows, whatever our user.
+    const std::string locked = t.path + "/locked.dat";
+    WriteBytes(locked, "keep");
+    ::chmod(locked.c_str(), 0444);
+    const UINT writeModes[] = {CFile::modeCreate | CFile::modeWrite, CFile::modeWrite,
+                               CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite};
+    for (UINT flags : writeModes) {
+        CFile f;
+        EXPECT_FALSE(f.Open(locked.c_str(), flags)) << flags;
+    }
+    EXPECT_EQ(ReadBytes(locked), "keep");
+    EXPECT_EQ(t.Count(), 3u);
+}

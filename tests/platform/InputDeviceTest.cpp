@@ -4,6 +4,8 @@
 #include "platform/input/DInput.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
+#include "platform/window/ClockForTests.h"
+#include "platform/window/WinWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,7 +14,8 @@
 
 namespace {
 
-// App data of the test map: the letters A..J are 0..9, the genre controls 100 and up.
+// App data of the test map: the letters A..J are 0..9, left Ctrl 20, the genre controls
+// 100 and up.
 std::vector<DIACTION> TestActions()
 {
     const int letters[] = {DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I, DIK_J};
@@ -24,6 +27,11 @@ std::vector<DIACTION> TestActions()
         a.lptszActionName = "key";
         actions.push_back(a);
     }
+    DIACTION ctrl{};
+    ctrl.uAppData = 20;
+    ctrl.dwSemantic = 0x81000400u | static_cast<DWORD>(DIK_LCONTROL);
+    ctrl.lptszActionName = "modifier";
+    actions.push_back(ctrl);
     const DWORD genre[] = {0x09000401, 0x09000406, 0x09000405, 0x09000402, 0x090004FD, 0x09008201, 0x09010202};
     for (UINT i = 0; i < 7; ++i) {
         DIACTION a{};
@@ -264,10 +272,14 @@ TEST_F(InputDeviceTest, OnlyTheFocusedWindowOutsideModalLoopsBuffersKeys)
     SetFocus(true);
     ASSERT_EQ(Keyboard()->Acquire(), DI_OK);
     EXPECT_TRUE(Read(Keyboard(), 10).empty()) << "nothing from the background";
-    // A held before the focus loss counts as released: its press is reported anew.
+    // A, held since before the focus loss, is no new press; its release is a change.
     PushKey(SDLK_a, SDL_SCANCODE_A, true);
     m_window.PumpEvents();
-    EXPECT_EQ(Read(Keyboard(), 10), (std::vector<Entry>{{0, 0x80}}));
+    EXPECT_TRUE(Read(Keyboard(), 10).empty());
+    PushKey(SDLK_a, SDL_SCANCODE_A, false);
+    PushKey(SDLK_a, SDL_SCANCODE_A, true);
+    m_window.PumpEvents();
+    EXPECT_EQ(Read(Keyboard(), 10), (std::vector<Entry>{{0, 0}, {0, 0x80}}));
 
     // A modal loop takes the keys for itself.
     m_window.Sdl().PushModalHook([](const SDL_Event&) {});
@@ -277,6 +289,66 @@ TEST_F(InputDeviceTest, OnlyTheFocusedWindowOutsideModalLoopsBuffersKeys)
     Tap(SDL_SCANCODE_D);
     m_window.PumpEvents();
     EXPECT_EQ(Read(Keyboard(), 10), (std::vector<Entry>{{3, 0x80}, {3, 0}}));
+}
+
+TEST_F(InputDeviceTest, AKeyHeldThroughAFocusChangeIsNoNewPress)
+{
+    // What SDL sends on X11 when a key is held while another window takes the focus and
+    // gives it back: the key-up SDL makes up before the focus loss, the focus gain, then the
+    // held modifiers at once, or the held key's autorepeat as a fresh key-down.
+    DWORD now = 5000;
+    SetClockForTests([&now] { return now; });
+    struct Case {
+        const char* what;
+        SDL_Scancode held;   // down when the focus goes
+        SDL_Scancode down;   // goes down after the focus is back,
+        DWORD after;         // this many ms after
+        bool pressed;        // and reads as a press
+    };
+    const Case cases[] = {
+        {"the held key's autorepeat", SDL_SCANCODE_A, SDL_SCANCODE_A, 40, false},
+        {"a slow autorepeat", SDL_SCANCODE_A, SDL_SCANCODE_A, 450, false},
+        {"the held modifier read back", SDL_SCANCODE_LCTRL, SDL_SCANCODE_LCTRL, 0, false},
+        {"a key pressed again later than any autorepeat", SDL_SCANCODE_A, SDL_SCANCODE_A, 600, true},
+        {"a modifier pressed again after the read-back", SDL_SCANCODE_LCTRL, SDL_SCANCODE_LCTRL, 100, true},
+        {"another key at once", SDL_SCANCODE_A, SDL_SCANCODE_B, 0, true},
+        {"another modifier at once", SDL_SCANCODE_A, SDL_SCANCODE_LCTRL, 0, true},
+    };
+    OpenDevices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SDL_Keycode held = SDL_GetKeyFromScancode(c.held);
+        const SDL_Keycode down = SDL_GetKeyFromScancode(c.down);
+        const UINT app = c.down == SDL_SCANCODE_LCTRL ? 20 : c.down - SDL_SCANCODE_A;
+        const int vk = c.down == SDL_SCANCODE_LCTRL ? VK_LCONTROL : 'A' + (c.down - SDL_SCANCODE_A);
+        PushKey(held, c.held, true);
+        PushKey(held, c.held, true, true);
+        m_window.PumpEvents();
+        ASSERT_EQ(Read(Keyboard(), 10).size(), 1u);
+
+        PushKey(held, c.held, false);
+        SetFocus(false);
+        now += 2000;
+        SetFocus(true);
+        ASSERT_EQ(Keyboard()->Acquire(), DI_OK);
+        now += c.after;
+        PushKey(down, c.down, true);
+        PushKey(down, c.down, true, true);
+        m_window.PumpEvents();
+        const std::vector<Entry> expected = c.pressed ? std::vector<Entry>{{app, 0x80}} : std::vector<Entry>{};
+        EXPECT_EQ(Read(Keyboard(), 10), expected);
+        EXPECT_NE(GetAsyncKeyState(vk) & 0x8000, 0) << "the key reads down all the same";
+
+        // Released and pressed again, it is a press in every case.
+        now += 1000;
+        PushKey(down, c.down, false);
+        PushKey(down, c.down, true);
+        PushKey(down, c.down, false);
+        m_window.PumpEvents();
+        EXPECT_EQ(Read(Keyboard(), 10), (std::vector<Entry>{{app, 0}, {app, 0x80}, {app, 0}}));
+        now += 1000;
+    }
+    SetClockForTests({});
 }
 
 TEST_F(InputDeviceTest, CooperativeLevelAndPropertiesAreChecked)

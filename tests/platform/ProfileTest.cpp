@@ -169,3 +169,94 @@ TEST(ProfileTest, WriteCreatesTheFileAndReadsBack)
 
     EXPECT_FALSE(WritePrivateProfileStringA("S", "K", "V", (t.path + "/missing/x.ini").c_str()));
 }
+
+TEST(ProfileTest, WriteGoesThroughLinksAndStopsAtReadOnlyFiles)
+{
+    // Each case writes [Screen] Width=1024 into "tarvin.ini" as the case has laid it out.
+    const std::string before = "; mine\r\n[Screen]\r\nWidth=640\r\nHeight=480\r\n";
+    const std::string after = "; mine\r\n[Screen]\r\nWidth=1024\r\nHeight=480\r\n";
+    enum class Layout { Ordinary, Missing, ReadOnly, Link, LinkToLink, DanglingLink, LinkLoop, LinkToReadOnly };
+    struct Case {
+        const char* what;
+        Layout layout;
+        BOOL result;
+        const char* changed;   // the file that holds the new text afterwards, relative to the folder
+    };
+    const Case cases[] = {
+        {"an ordinary file is replaced by a new one", Layout::Ordinary, TRUE, "tarvin.ini"},
+        {"a missing file is created", Layout::Missing, TRUE, "tarvin.ini"},
+        {"a read-only file stays as it is", Layout::ReadOnly, FALSE, nullptr},
+        {"a link's target changes", Layout::Link, TRUE, "shared/settings.ini"},
+        {"a chain of links ends at its last target", Layout::LinkToLink, TRUE, "shared/settings.ini"},
+        {"a dangling link's target is created", Layout::DanglingLink, TRUE, "shared/settings.ini"},
+        {"links in a loop write nothing", Layout::LinkLoop, FALSE, nullptr},
+        {"a link to a read-only file writes nothing", Layout::LinkToReadOnly, FALSE, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder t;
+        const std::string ini = t.path + "/tarvin.ini";
+        const std::string shared = t.path + "/shared/settings.ini";
+        fs::create_directories(t.path + "/shared");
+        switch (c.layout) {
+        case Layout::Ordinary:
+            WriteBytes(ini, before);
+            break;
+        case Layout::Missing:
+            break;
+        case Layout::ReadOnly:
+            WriteBytes(ini, before);
+            fs::permissions(ini, fs::perms(0444));
+            break;
+        case Layout::Link:
+            WriteBytes(shared, before);
+            fs::create_symlink("shared/settings.ini", ini);
+            break;
+        case Layout::LinkToLink:
+            WriteBytes(shared, before);
+            fs::create_symlink(shared, t.path + "/shared/current.ini");
+            fs::create_symlink("shared/current.ini", ini);
+            break;
+        case Layout::DanglingLink:
+            fs::create_symlink("shared/settings.ini", ini);
+            break;
+        case Layout::LinkLoop:
+            fs::create_symlink("other.ini", ini);
+            fs::create_symlink("tarvin.ini", t.path + "/other.ini");
+            break;
+        case Layout::LinkToReadOnly:
+            WriteBytes(shared, before);
+            fs::permissions(shared, fs::perms(0444));
+            fs::create_symlink("shared/settings.ini", ini);
+            break;
+        }
+        const bool wasLink = fs::is_symlink(ini);
+        struct stat old {};
+        const bool existed = ::stat(ini.c_str(), &old) == 0;
+
+        EXPECT_EQ(WritePrivateProfileStringA("Screen", "Width", "1024", ini.c_str()), c.result);
+
+        EXPECT_EQ(fs::is_symlink(ini), wasLink) << "a link stays a link";
+        if (c.changed) {
+            const std::string changed = t.path + "/" + c.changed;
+            EXPECT_EQ(ReadBytes(changed), existed ? after : "[Screen]\r\nWidth=1024\r\n");
+            EXPECT_EQ(ReadBytes(ini), ReadBytes(changed));
+            struct stat now {};
+            ASSERT_EQ(::stat(changed.c_str(), &now), 0);
+            if (existed) {
+                EXPECT_NE(now.st_ino, old.st_ino) << "written to a new file, renamed over the old";
+            }
+        } else if (existed) {
+            EXPECT_EQ(ReadBytes(ini), before);
+            struct stat now {};
+            ASSERT_EQ(::stat(ini.c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, old.st_ino);
+            EXPECT_EQ(now.st_mode & 07777, 0444u);
+        }
+        // No temporary left in either folder.
+        for (const std::string& folder : {t.path, t.path + "/shared"}) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+        }
+    }
+}
