@@ -23,6 +23,8 @@
 //                                                                           store, key order)
 //                                       switch <name> <enabled 0/1> <value> (every developer
 //                                                                           switch, table order)
+//                                       message <text>                      (every message line
+//                                                                           of the run, in order)
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
@@ -34,10 +36,12 @@
 #include "world/CFieldLoader.h"
 
 #include <charconv>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,7 +113,7 @@ void CloseDuringLoad()
 }
 
 void WriteExitReport(const char* path, int frames, int width, int height, std::thread::id loader,
-                     int refusedCloses)
+                     int refusedCloses, const std::vector<std::string>& messages)
 {
     FILE* file = std::fopen(path, "w");
     if (file == nullptr) {
@@ -131,6 +135,9 @@ void WriteExitReport(const char* path, int frames, int width, int height, std::t
         std::fprintf(file, "switch %s %d %d\n", entry->m_strName.GetString(), entry->m_bEnabled ? 1 : 0,
                      entry->m_nValue);
     }
+    for (const std::string& message : messages) {
+        std::fprintf(file, "message %s\n", message.c_str());
+    }
     std::fclose(file);
 }
 
@@ -138,6 +145,10 @@ void WriteExitReport(const char* path, int frames, int width, int height, std::t
 
 int main(int argc, char** argv)
 {
+    // The window title reaches X11's legacy WM_NAME in the desktop's character set only with
+    // the character type of the environment. Numbers stay in the C locale: only LC_CTYPE.
+    std::setlocale(LC_CTYPE, "");
+
     CApp app(argc, argv);
 
     const char* capture = std::getenv("TARVIN_SPLASH_CAPTURE");
@@ -155,6 +166,16 @@ int main(int argc, char** argv)
     const char* closeDuringLoad = std::getenv("TARVIN_CLOSE_DURING_LOAD");
     if (closeDuringLoad != nullptr && std::strcmp(closeDuringLoad, "1") == 0) {
         CSceneManager::SetStageLoadedHook(CloseDuringLoad);
+    }
+    // Message lines come from the loader threads too.
+    std::mutex messagesMutex;
+    std::vector<std::string> messages;
+    const char* report = std::getenv("TARVIN_EXIT_REPORT");
+    if (report != nullptr && report[0] != '\0') {
+        CGeneral::SetMessageHook([&](const char* text) {
+            const std::lock_guard<std::mutex> lock(messagesMutex);
+            messages.emplace_back(text);
+        });
     }
     const char* closeAfter = std::getenv("TARVIN_CLOSE_AFTER_FRAMES");
     const int closeFrames = closeAfter != nullptr ? std::atoi(closeAfter) : 0;
@@ -191,9 +212,9 @@ int main(int argc, char** argv)
 
     const int code = app.Run();
 
-    const char* report = std::getenv("TARVIN_EXIT_REPORT");
     if (report != nullptr && report[0] != '\0') {
-        WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses);
+        CGeneral::SetMessageHook(nullptr);
+        WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses, messages);
     }
     return code;
 }
