@@ -26,9 +26,9 @@ public:
     static constexpr int MaxScreenSize = 16383;
 
     // Reads the screen size (a width or height outside 1 to the largest size the device can
-    // draw gives 640 x 480 and a message line), chooses the MOD folder (`arguments` is the command line, the
-    // program path included) and the scenario folder. `frame` is the frame that holds the
-    // form; tests may pass none.
+    // draw gives 640 x 480 and a message line), chooses the MOD folder (`arguments` is the
+    // command line, the program path included) and the scenario folder. `frame` is the frame
+    // that holds the form; tests may pass none.
     CAppForm(const CStringArray& arguments, CAppFrameWnd* frame);
     ~CAppForm() override;
 
