@@ -41,6 +41,8 @@
 //                                                                           scenario title at the
 //                                                                           first frame; none
 //                                                                           when no frame ran)
+//                                       message <text>                      (every message line
+//                                                                           of the run, in order)
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
@@ -57,10 +59,12 @@
 #include "world/CFieldLoader.h"
 
 #include <charconv>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -150,7 +154,8 @@ struct DialogReport {
 };
 
 void WriteExitReport(const char* path, int frames, int width, int height, std::thread::id loader,
-                     int refusedCloses, const DialogReport& dialogs)
+                     int refusedCloses, const DialogReport& dialogs,
+                     const std::vector<std::string>& messages)
 {
     FILE* file = std::fopen(path, "w");
     if (file == nullptr) {
@@ -178,6 +183,9 @@ void WriteExitReport(const char* path, int frames, int width, int height, std::t
     if (dialogs.sawFrame) {
         std::fprintf(file, "mod=\"%s\" title=\"%s\"\n", dialogs.mod.c_str(), dialogs.title.c_str());
     }
+    for (const std::string& message : messages) {
+        std::fprintf(file, "message %s\n", message.c_str());
+    }
     std::fclose(file);
 }
 
@@ -185,6 +193,10 @@ void WriteExitReport(const char* path, int frames, int width, int height, std::t
 
 int main(int argc, char** argv)
 {
+    // The window title reaches X11's legacy WM_NAME in the desktop's character set only with
+    // the character type of the environment. Numbers stay in the C locale: only LC_CTYPE.
+    std::setlocale(LC_CTYPE, "");
+
     CApp app(argc, argv);
 
     const char* capture = std::getenv("TARVIN_SPLASH_CAPTURE");
@@ -217,6 +229,16 @@ int main(int argc, char** argv)
     }
     const char* dialogCaptureEnv = std::getenv("TARVIN_DIALOG_CAPTURE");
     std::string dialogCapture = dialogCaptureEnv != nullptr ? dialogCaptureEnv : "";
+    // Message lines come from the loader threads too.
+    std::mutex messagesMutex;
+    std::vector<std::string> messages;
+    const char* report = std::getenv("TARVIN_EXIT_REPORT");
+    if (report != nullptr && report[0] != '\0') {
+        CGeneral::SetMessageHook([&](const char* text) {
+            const std::lock_guard<std::mutex> lock(messagesMutex);
+            messages.emplace_back(text);
+        });
+    }
     const char* closeAfter = std::getenv("TARVIN_CLOSE_AFTER_FRAMES");
     const int closeFrames = closeAfter != nullptr ? std::atoi(closeAfter) : 0;
     int framesRun = 0;
@@ -285,9 +307,10 @@ int main(int argc, char** argv)
 
     const int code = app.Run();
 
-    const char* report = std::getenv("TARVIN_EXIT_REPORT");
     if (report != nullptr && report[0] != '\0') {
-        WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses, dialogReport);
+        CGeneral::SetMessageHook(nullptr);
+        WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses, dialogReport,
+                        messages);
     }
     return code;
 }

@@ -77,8 +77,19 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
 
     CGeneral* general = CGeneral::GetInstance();
     const CString ini = GetIniPath();
-    general->SetScreenWidth(ParseInt(ReadIniString(ini, "Screen", "Width", "640")));
-    general->SetScreenHeight(ParseInt(ReadIniString(ini, "Screen", "Height", "480")));
+    int width = ParseInt(ReadIniString(ini, "Screen", "Width", "640"));
+    int height = ParseInt(ReadIniString(ini, "Screen", "Height", "480"));
+    // A size the device cannot draw would crash the GL driver or wrap in the window system.
+    const int largest = GetLargestScreenSize();
+    if (width < 1 || width > largest || height < 1 || height > largest) {
+        CString message;
+        message.Format("Invalid screen size : %d x %d (1 to %d)", width, height, largest);
+        general->AddMessage(message);
+        width = 640;
+        height = 480;
+    }
+    general->SetScreenWidth(width);
+    general->SetScreenHeight(height);
     general->SetResizePending(TRUE);
 
     general->SetModFolder(ChooseModFolder(arguments));
@@ -102,6 +113,16 @@ CAppForm::~CAppForm()
 CAppForm* CAppForm::GetInstance()
 {
     return g_form;
+}
+
+int CAppForm::GetLargestScreenSize() const
+{
+    int largest = MaxScreenSize;
+    const int device = m_pFrame != nullptr ? m_pFrame->GetWindow().GetMaxRenderSize() : 0;
+    if (device > 0 && device < largest) {
+        largest = device;
+    }
+    return largest;
 }
 
 void CAppForm::SetSplashHook(std::function<void()> hook)
@@ -432,9 +453,12 @@ HRESULT CAppForm::FrameMove()
     CCheat* cheat = CCheat::GetInstance();
     CTimeCounter* timing = CTimeCounter::GetInstance();
 
-    // 1. A pending window size.
+    // 1. A pending window size; or a client size someone else changed while a loader ran.
+    const BOOL sizeChanged = m_pFrame != nullptr ? m_pFrame->TakeSizeChange() : FALSE;
     if (general->IsResizePending()) {
         ApplyScreenSize();
+    } else if (sizeChanged) {
+        HandlePossibleSizeChange();
     }
 
     DWORD now = timeGetTime();

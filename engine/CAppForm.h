@@ -22,9 +22,13 @@ public:
     static constexpr int ScreenSizes[ScreenSizeCount][2] = {
         {640, 480}, {720, 576}, {1024, 768}, {320, 240}, {480, 360}};
 
-    // Reads the screen size, chooses the MOD folder (`arguments` is the command line, the
-    // program path included) and the scenario folder. `frame` is the frame that holds the
-    // form; tests may pass none.
+    // The largest [Screen] width or height taken; the device's own limit may be lower.
+    static constexpr int MaxScreenSize = 16383;
+
+    // Reads the screen size (a width or height outside 1 to the largest size the device can
+    // draw gives 640 x 480 and a message line), chooses the MOD folder (`arguments` is the
+    // command line, the program path included) and the scenario folder. `frame` is the frame
+    // that holds the form; tests may pass none.
     CAppForm(const CStringArray& arguments, CAppFrameWnd* frame);
     ~CAppForm() override;
 
@@ -82,6 +86,8 @@ public:
     static void SetSplashHook(std::function<void()> hook);
 
 private:
+    // MaxScreenSize, or less where the frame's window cannot draw that much.
+    int GetLargestScreenSize() const;
     // The frame limiter's rate: FPS's value, at least 1.
     static float GetFrameRate();
     BOOL IsMainWindowActive() const;

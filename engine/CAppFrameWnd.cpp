@@ -25,10 +25,12 @@ BOOL CAppFrameWnd::LoadFrame()
     if (!PreCreateWindow()) {
         return FALSE;
     }
-    if (!m_window.Create(640, 480, TRUE)) {
+    // Named before it is mapped, so the window manager never records an unnamed window.
+    if (!m_window.Create(640, 480, FALSE)) {
         return FALSE;
     }
     m_window.SetTitle("dx9tarvin");
+    m_window.Show();
     // Typed characters and Alt combinations have no meaning for the game.
     m_window.StopTextInput();
     m_window.SetEventSink(this);
@@ -77,6 +79,9 @@ void CAppFrameWnd::OnWindowEvent(const WindowEvent& event)
         break;
     case WindowEventType::SetFocus:
         OnSetFocus();
+        break;
+    case WindowEventType::Size:
+        OnSize();
         break;
     default:
         break;
@@ -133,6 +138,29 @@ void CAppFrameWnd::OnPaint()
     // port: the back buffer is undefined after a swap, so the device shows its kept copy of
     // the last presented frame instead of presenting again.
     PresentKeptFrame(general->GetDevice());
+}
+
+void CAppFrameWnd::OnSize()
+{
+    // Only the program's own commands size the window, but a window manager or another
+    // program can still do it: the back buffer follows the client size. A loader thread
+    // holds the device meanwhile; the next frame sees to it then.
+    if (m_view == nullptr) {
+        return;
+    }
+    if (!CSceneManager::ReclaimContext()) {
+        m_bSizeChangePending = TRUE;
+        return;
+    }
+    m_bSizeChangePending = FALSE;
+    m_view->HandlePossibleSizeChange();
+}
+
+BOOL CAppFrameWnd::TakeSizeChange()
+{
+    const BOOL pending = m_bSizeChangePending;
+    m_bSizeChangePending = FALSE;
+    return pending;
 }
 
 void CAppFrameWnd::OnKillFocus()

@@ -26,7 +26,8 @@ public:
 
     // Caption, system menu and minimize box only: the window is not sizable by the user.
     BOOL PreCreateWindow();
-    // Creates the window (640 x 480, shown) and takes its events. No accelerators.
+    // Creates the window (640 x 480, named "dx9tarvin", then shown) and takes its events. No
+    // accelerators. FALSE when no window could be made.
     BOOL LoadFrame();
 
     // The frame owns its view: it goes when the frame is destroyed.
@@ -53,6 +54,10 @@ public:
     void OnPaint();
     void OnKillFocus();
     void OnSetFocus();
+    // The client size changed (not by ApplyScreenSize alone): the device follows it.
+    void OnSize();
+    // A size change that came while a loader thread held the device; TRUE once, then cleared.
+    BOOL TakeSizeChange();
 
     // A close that the message loop carries out when it next runs (PostMessage WM_CLOSE).
     void PostClose() { m_bClosePosted = TRUE; }
@@ -67,5 +72,6 @@ private:
     BOOL m_bActive = TRUE;
     BOOL m_bClosePosted = FALSE;
     BOOL m_bClosed = FALSE;
+    BOOL m_bSizeChangePending = FALSE;
     std::atomic<int> m_nRefusedCloses{0};
 };

@@ -16,6 +16,10 @@
 #include "render/CTextureManager.h"
 #include "world/CCompositeField.h"
 
+namespace {
+std::function<void(const char*)> g_messageHook;
+}
+
 CGeneral* CGeneral::GetInstance()
 {
     static CGeneral instance;
@@ -235,6 +239,14 @@ BOOL CGeneral::Serialize(CArchive& ar)
 void CGeneral::AddMessage(const char* text)
 {
     m_messages.Add(CString(text));
+    if (g_messageHook) {
+        g_messageHook(text);
+    }
+}
+
+void CGeneral::SetMessageHook(std::function<void(const char*)> hook)
+{
+    g_messageHook = std::move(hook);
 }
 
 void CGeneral::DrawMessages() const

@@ -15,6 +15,7 @@
 #include "platform/window/WinWindow.h"
 
 #include <atomic>
+#include <functional>
 
 class CArchive;
 class CD3DApplication;
@@ -94,6 +95,9 @@ public:
 
     // On-screen report lines ("Texture not found : %s" and the like).
     void AddMessage(const char* text);
+    // Sees every report line as it is added; the play scene shows each for one frame only,
+    // so tools that watch a run collect them here.
+    static void SetMessageHook(std::function<void(const char*)> hook);
     const CStringArray& GetMessages() const { return m_messages; }
     // Draws the message lines over the whole screen with the text font; they stay.
     void DrawMessages() const;

@@ -46,6 +46,7 @@ BOOL CAppWindow::IsCreated() const { return m_sdl->IsCreated(); }
 HWND CAppWindow::GetHwnd() const { return m_sdl->GetHwnd(); }
 int CAppWindow::GetDepthBits() const { return m_sdl->GetDepthBits(); }
 int CAppWindow::GetStencilBits() const { return m_sdl->GetStencilBits(); }
+int CAppWindow::GetMaxRenderSize() const { return m_sdl->GetMaxRenderSize(); }
 void CAppWindow::Show() { m_sdl->Show(); }
 void CAppWindow::Hide() { m_sdl->Hide(); }
 BOOL CAppWindow::IsVisible() const { return m_sdl->IsVisible(); }

@@ -25,13 +25,17 @@ public:
     CAppWindow& operator=(const CAppWindow&) = delete;
 
     // Creates the window (24-bit depth, 8-bit stencil when the system grants it, double
-    // buffered) with its context current on this thread. FALSE when no window could be made.
+    // buffered, fixed size) with its context current on this thread. FALSE when no window
+    // could be made; with no display to show it on, a line on stderr says so.
     BOOL Create(int clientWidth, int clientHeight, BOOL visible);
     void Destroy();
     BOOL IsCreated() const;
     HWND GetHwnd() const;
     int GetDepthBits() const;
     int GetStencilBits() const;   // 0 when the system refused a stencil buffer
+    // The largest client width or height the context can draw (GL's maximum viewport and
+    // texture size); 0 without a window.
+    int GetMaxRenderSize() const;
 
     void Show();
     void Hide();

@@ -3,6 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/window/CIconImage.h"
 #include "platform/window/CKeyStateTable.h"
@@ -14,6 +18,44 @@
 namespace {
 
 CSdlWindow* g_instance = nullptr;
+
+// SDL's stand-in video drivers: their windows show nowhere.
+bool IsInvisibleDriver(const char* name)
+{
+    return name != nullptr &&
+           (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0);
+}
+
+// The driver was named in SDL_VIDEODRIVER (one name or a comma list).
+bool IsRequestedDriver(const char* name)
+{
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (requested == nullptr || name == nullptr) {
+        return false;
+    }
+    const std::string list = std::string(",") + requested + ",";
+    return list.find(std::string(",") + name + ",") != std::string::npos;
+}
+
+// Why no display could be reached, for the user to act on.
+std::string NoDisplayReason()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = x11 != nullptr && x11[0] != '\0';
+    const bool hasWayland = wayland != nullptr && wayland[0] != '\0';
+    if (!hasX11 && !hasWayland) {
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    }
+    std::string reason = "cannot connect to";
+    if (hasX11) {
+        reason += std::string(" DISPLAY \"") + x11 + "\"";
+    }
+    if (hasWayland) {
+        reason += std::string(hasX11 ? " or" : "") + " WAYLAND_DISPLAY \"" + wayland + "\"";
+    }
+    return reason;
+}
 
 SHORT Clamp16(int v)
 {
@@ -75,6 +117,15 @@ BOOL CSdlWindow::Create(int clientWidth, int clientHeight, BOOL visible)
         return FALSE;
     }
     m_videoInit = true;
+    // port: with no display to reach, SDL falls back to a driver that draws into memory, and
+    // the program would run unseen until killed. Only a user who asks for it gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleDriver(driver) && !IsRequestedDriver(driver)) {
+        std::fprintf(stderr, "window: no display to open the window on (%s)\n", NoDisplayReason().c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_videoInit = false;
+        return FALSE;
+    }
 
     struct Buffers {
         int depth;
@@ -82,8 +133,9 @@ BOOL CSdlWindow::Create(int clientWidth, int clientHeight, BOOL visible)
     };
     // A system without a stencil buffer still gets a window; shadows then go without.
     const Buffers tries[] = {{24, 8}, {24, 0}, {16, 0}};
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE |
-                         (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    // Not resizable: the manager gets minimum = maximum size hints and offers no sizing border
+    // or maximize button. The program sizes the window itself (window commands, fullscreen).
+    const Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     for (const Buffers& b : tries) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -119,6 +171,11 @@ BOOL CSdlWindow::Create(int clientWidth, int clientHeight, BOOL visible)
         Destroy();
         return FALSE;
     }
+    GLint viewport[2] = {0, 0};
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    m_maxRenderSize = std::min({viewport[0], viewport[1], texture});
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &m_depthBits);
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &m_stencilBits);
     if (m_stencilBits < 8)
@@ -158,6 +215,7 @@ void CSdlWindow::Destroy()
     m_modalHooks.clear();
     m_depthBits = 0;
     m_stencilBits = 0;
+    m_maxRenderSize = 0;
     if (g_instance == this)
         g_instance = nullptr;
 }

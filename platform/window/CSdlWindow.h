@@ -44,6 +44,9 @@ public:
     HWND GetHwnd() const;
     int GetDepthBits() const { return m_depthBits; }
     int GetStencilBits() const { return m_stencilBits; }
+    // The largest client width or height the context can draw into and copy from (GL's
+    // maximum viewport and texture size); 0 without a window.
+    int GetMaxRenderSize() const { return m_maxRenderSize; }
 
     // The thread that has the context current; a default id when nobody holds it.
     std::thread::id GetContextOwner() const;
@@ -103,6 +106,7 @@ private:
     SDL_GLContext m_context = nullptr;
     int m_depthBits = 0;
     int m_stencilBits = 0;
+    int m_maxRenderSize = 0;
     int m_windowedWidth = 0;
     int m_windowedHeight = 0;
     bool m_videoInit = false;

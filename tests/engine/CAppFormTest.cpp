@@ -16,6 +16,7 @@
 #include "platform/window/ClockForTests.h"
 #include "platform/win32/Profile.h"
 #include "render/CTextureManager.h"
+#include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CHighEditManager.h"
@@ -261,6 +262,45 @@ TEST_F(CAppFormTest, ScreenSizeCycleTableWritesTheSettings)
         EXPECT_STREQ(ReadIniString(GetIniPath(), "Screen", "Height", "").GetString(),
                      std::to_string(c.newHeight).c_str());
     }
+}
+
+TEST_F(CAppFormTest, AClientSizeChangedFromOutsideGetsABackBufferOfThatSize)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    CAppWindow& window = m_frame->GetWindow();
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl, nullptr);
+    // The device, on the frame's window, as start-up makes it; the start-up size is the
+    // window's already.
+    PinGlDriver();
+    general->SetResizePending(FALSE);
+    ASSERT_TRUE(m_form->OnInitialUpdate());
+    ASSERT_NE(general->GetDevice(), nullptr);
+    auto backBuffer = [general] {
+        return std::to_string(general->GetBackBufferDesc()->Width) + " x " +
+               std::to_string(general->GetBackBufferDesc()->Height);
+    };
+    EXPECT_EQ(backBuffer(), "640 x 480");
+
+    // Sized as a window manager would, not through the program's window commands: the size
+    // event resizes the back buffer at once.
+    SDL_SetWindowSize(sdl, 500, 300);
+    window.PumpEvents();
+    EXPECT_EQ(backBuffer(), "500 x 300");
+
+    // While a loader thread holds the device the event leaves it alone; the next frame that
+    // runs does it.
+    general->SetStageLoaderRunning(TRUE);
+    SDL_SetWindowSize(sdl, 420, 260);
+    window.PumpEvents();
+    EXPECT_EQ(backBuffer(), "500 x 300");
+    general->SetStageLoaderRunning(FALSE);
+    EXPECT_TRUE(Frame(100));
+    EXPECT_EQ(backBuffer(), "420 x 260");
+
+    // The configured size is the window commands' business and stays as it was.
+    EXPECT_EQ(general->GetScreenWidth(), 640);
+    EXPECT_EQ(general->GetScreenHeight(), 480);
 }
 
 class CAppFormInputTest : public CAppFormTest {
