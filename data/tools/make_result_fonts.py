@@ -55,7 +55,7 @@ def draw_text(pixels, text, centre_x, centre_y, scale):
 def numeric():
     pixels = blank(128, 128)
     for n in range(16):
-        draw_text(pixels, chr(48 + n), (n % 4) * 32 + 16, (n // 4) * 32 + 16, 3)
+        draw_text(pixels, chr(48 + n), (n % 4) * 32 + 16, (n // 4) * 32 + 16, 4)
     return pixels
 
 
