@@ -5,6 +5,8 @@
 #include "platform/mfc/CFileDialog.h"
 #include "platform/win32/MessageBox.h"
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -42,13 +44,41 @@ bool IsSafeFolder(const CString& folder)
     return HostPath::IsContentNameSafe(folder.View()) && !HasWildcard(folder.View());
 }
 
-CString FindInRoot(const CString& exe, const CString& root, const CString& map,
+// A refused name or folder is named in a message line once: the same lookup comes again
+// for every file of a stage and, for a texture, in every frame.
+void ReportRefusal(const char* format, const char* what)
+{
+    CString line;
+    line.Format(format, what);
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        // The stage loader thread looks files up too.
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(std::string(line.View())).second) {
+            return;
+        }
+    }
+    CGeneral::GetInstance()->AddMessage(line);
+}
+
+// FALSE, with its message line, for a folder that would leave the program folder.
+bool CheckFolder(const CString& folder, const char* format)
+{
+    if (IsSafeFolder(folder)) {
+        return true;
+    }
+    ReportRefusal(format, folder.GetString());
+    return false;
+}
+
+CString FindInRoot(const CString& exe, const CString& root, const char* rootFormat, const CString& map,
                    const CString& kindPart, const char* name, BOOL searchMap,
                    BOOL searchRootAndCommon)
 {
-    const bool rootSafe = IsSafeFolder(root);
+    const bool rootSafe = CheckFolder(root, rootFormat);
     CString candidate;
-    if (searchMap && rootSafe && IsSafeFolder(map)) {
+    if (searchMap && rootSafe && CheckFolder(map, "Invalid stage folder : %s")) {
         candidate.Format("%s\\%s\\%s%s\\%s", exe.GetString(), root.GetString(), map.GetString(),
                          kindPart.GetString(), name);
         if (FileExists(candidate)) {
@@ -136,6 +166,7 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
     }
     // A name from data never leaves the data roots, and names one file only.
     if (!HostPath::IsContentNameSafe(name) || HasWildcard(name)) {
+        ReportRefusal("Invalid file name : %s", name);
         return CString();
     }
     const CGeneral* general = CGeneral::GetInstance();
@@ -147,14 +178,14 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
     }
     const CString mod = general->GetModFolder();
     if (!mod.IsEmpty()) {
-        const CString found =
-            FindInRoot(exe, mod, map, kindPart, name, searchMap, searchRootAndCommon);
+        const CString found = FindInRoot(exe, mod, "Invalid MOD folder : %s", map, kindPart, name,
+                                         searchMap, searchRootAndCommon);
         if (!found.IsEmpty()) {
             return found;
         }
     }
-    return FindInRoot(exe, general->GetScenarioFolder(), map, kindPart, name, searchMap,
-                      searchRootAndCommon);
+    return FindInRoot(exe, general->GetScenarioFolder(), "Invalid scenario folder : %s", map,
+                      kindPart, name, searchMap, searchRootAndCommon);
 }
 
 CString ResolveTexturePath(const char* name)

@@ -23,7 +23,9 @@ BOOL FileExists(const char* path);
 // and then the scenario root: the map folder's kind folder (with `searchMap`), the root's
 // kind folder and the kind folder of "__common" (with `searchRootAndCommon`). `kind` may be
 // null for files kept directly in those folders. A name that would leave the data roots
-// (absolute, drive letter, "..") or holds a wildcard is never found.
+// (absolute, drive letter, "..") or holds a wildcard is never found, and a MOD, scenario or
+// stage folder of that kind is not searched; the first refusal of each such text adds a
+// message line naming it ("Invalid file name : %s", "Invalid stage folder : %s", ...).
 CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
                         BOOL searchRootAndCommon);
 CString ResolveTexturePath(const char* name);    // "texture"

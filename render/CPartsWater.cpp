@@ -38,6 +38,13 @@ BOOL CPartsWater::Serialize(CArchive& ar)
         m_vertices.clear();
         return FALSE;
     }
+    if (!IsGridSizeValid(rows, columns)) {
+        // A damaged saved game: the piece draws nothing, which is said here once rather than
+        // in every frame's rebuild.
+        CString message;
+        message.Format("Invalid Data : %s", m_strName.GetString());
+        CGeneral::GetInstance()->AddMessage(message);
+    }
     m_nSlope = slope;
     m_wRows = rows;
     m_wColumns = columns;

@@ -15,6 +15,7 @@ public:
     int Setup(const char* name, const std::vector<GRADIENTVERTEX>& vertices,
               const D3DXVECTOR3& first, const D3DXVECTOR3& second) override;
     // The base record, then slope flag, rows, columns, amplitude, speed, scroll u, scroll v.
+    // Loaded counts that cannot be built add the message line "Invalid Data : <name>".
     BOOL Serialize(CArchive& ar) override;
     // The grid at the current game clock: heights times the amplitude (plus the point's z on a
     // slope), the texture laid once over the piece and shifted by clock x scroll. Rows or

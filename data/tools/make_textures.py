@@ -2,15 +2,19 @@
 """Draws the sample stage's textures.
 
 Writes 24-bit BMPs of 64 x 64 into data/__common/texture/: solid_white.bmp (the default
-texture of objects and the backdrop), and the tiles the sample map uses: floor.bmp
-(stone flags), wall.bmp (bricks), grass.bmp (a noisy green) and water.bmp (blue
-ripples). Uses only the standard library so anyone can re-make them.
+texture of objects and the backdrop), solid_black.bmp (the console's backdrop and the
+selection bars), and the tiles the sample map uses: floor.bmp (stone flags), wall.bmp
+(bricks), grass.bmp (a noisy green) and water.bmp (blue ripples). Also two 32-bit DDS
+files of 64 x 64 with an alpha channel: water.dds (the tint laid over the picture while the
+camera is under water) and flash003.dds (the glow of lit objects). Uses only the standard
+library so anyone can re-make them.
 """
 import math
 import os
 import random
 
 import bmp
+import dds
 
 SIZE = 64
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture")
@@ -24,8 +28,12 @@ def clamp(v):
     return max(0, min(255, int(v)))
 
 
-def solid_white():
-    return [[(255, 255, 255)] * SIZE for _ in range(SIZE)]
+def write_dds(name, pixels):
+    dds.write_dds(os.path.join(OUT, name), pixels)
+
+
+def solid(rgb):
+    return [[rgb] * SIZE for _ in range(SIZE)]
 
 
 def floor(rng):
@@ -80,14 +88,36 @@ def water():
     return pixels
 
 
+def underwater():
+    # The ripples of water.bmp, see-through, so the scene stays visible under the tint.
+    return [[(r, g, b, 96) for r, g, b in row] for row in water()]
+
+
+def flash():
+    # A soft round glow: white in the middle, warm towards its edge, transparent outside.
+    pixels = []
+    centre = (SIZE - 1) / 2.0
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            d = math.hypot(x - centre, y - centre) / (SIZE / 2.0)
+            t = max(0.0, 1.0 - d)
+            row.append((255, clamp(200 + 55 * t), clamp(120 + 135 * t), clamp(255 * t * t)))
+        pixels.append(row)
+    return pixels
+
+
 def main():
     rng = random.Random(7)
     os.makedirs(OUT, exist_ok=True)
-    write_bmp("solid_white.bmp", solid_white())
+    write_bmp("solid_white.bmp", solid((255, 255, 255)))
+    write_bmp("solid_black.bmp", solid((0, 0, 0)))
     write_bmp("floor.bmp", floor(rng))
     write_bmp("wall.bmp", wall(rng))
     write_bmp("grass.bmp", grass(rng))
     write_bmp("water.bmp", water())
+    write_dds("water.dds", underwater())
+    write_dds("flash003.dds", flash())
 
 
 if __name__ == "__main__":

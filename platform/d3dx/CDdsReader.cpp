@@ -19,6 +19,7 @@ constexpr DWORD kCaps2Volume = 0x200000;
 constexpr DWORD kPfAlphaPixels = 0x1;
 constexpr DWORD kPfFourCC = 0x4;
 constexpr DWORD kPfRgb = 0x40;
+constexpr DWORD kPfLuminance = 0x20000;
 
 DWORD Le32(const BYTE* p)
 {
@@ -63,14 +64,18 @@ bool CDdsReader::ReadPixelFormat(const BYTE* pf)
         m_fileFormat = m_textureFormat = static_cast<D3DFORMAT>(fourCC);
         return true;
     }
-    if (!(flags & kPfRgb)) {
+    // A luminance file keeps its one channel in the red mask; it is read into all three.
+    const bool luminance = (flags & kPfLuminance) && !(flags & kPfRgb);
+    if (!(flags & kPfRgb) && !luminance) {
         return false;
     }
     m_bitCount = Le32(pf + 12);
-    if (m_bitCount != 16 && m_bitCount != 24 && m_bitCount != 32) {
+    if (m_bitCount != 16 && m_bitCount != 24 && m_bitCount != 32 && !(luminance && m_bitCount == 8)) {
         return false;
     }
-    const DWORD masks[4] = {Le32(pf + 16), Le32(pf + 20), Le32(pf + 24), (flags & kPfAlphaPixels) ? Le32(pf + 28) : 0};
+    const DWORD alphaMask = (flags & kPfAlphaPixels) ? Le32(pf + 28) : 0;
+    const DWORD masks[4] = {Le32(pf + 16), luminance ? Le32(pf + 16) : Le32(pf + 20),
+                            luminance ? Le32(pf + 16) : Le32(pf + 24), alphaMask};
     const uint64_t fits = (uint64_t{1} << m_bitCount) - 1;
     for (int i = 0; i < 4; ++i) {
         Channel& c = m_channels[i];
@@ -90,7 +95,8 @@ bool CDdsReader::ReadPixelFormat(const BYTE* pf)
     }
     m_fileFormat = D3DFMT_UNKNOWN;
     for (const KnownLayout& k : kKnownLayouts) {
-        if (k.bits == m_bitCount && k.r == masks[0] && k.g == masks[1] && k.b == masks[2] && k.a == masks[3]) {
+        if (!luminance && k.bits == m_bitCount && k.r == masks[0] && k.g == masks[1] && k.b == masks[2] &&
+            k.a == masks[3]) {
             m_fileFormat = k.format;
         }
     }

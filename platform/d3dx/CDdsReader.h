@@ -1,7 +1,8 @@
 #pragma once
 // Our own reader of DDS files: 2D textures, uncompressed (16, 24 or 32 bits described by
-// channel masks) or DXT1/DXT3/DXT5, with the mip levels stored in the file. Every size in
-// the header is checked against the bytes present before anything is read.
+// channel masks, or luminance with or without alpha in 8 or 16 bits) or DXT1/DXT3/DXT5, with
+// the mip levels stored in the file. Every size in the header is checked against the bytes
+// present before anything is read.
 
 #include <cstddef>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     // Levels stored in the file (at most a full chain).
     UINT LevelCount() const { return static_cast<UINT>(m_levels.size()); }
     // The format the file declares (24-bit files answer D3DFMT_R8G8B8).
+    // port: luminance files (L8, A8L8 and the like) answer X8R8G8B8 or A8R8G8B8, the format
+    // they are expanded into; the device has no luminance formats.
     D3DFORMAT FileFormat() const { return m_fileFormat; }
     // The texture format that holds the file's texels unchanged (24 bits widen to X8R8G8B8;
     // channel orders the device has no format for become A8R8G8B8 or X8R8G8B8).
@@ -38,7 +41,8 @@ public:
     // Bytes from one row of the level to the next in the file (rows of blocks when compressed).
     UINT LevelPitch(UINT level) const { return m_levels[level].pitch; }
 
-    // The texels of a level as B, G, R, A; an uncompressed file without alpha gives 255.
+    // The texels of a level as B, G, R, A; an uncompressed file without alpha gives 255, a
+    // luminance file its value in all three colours.
     bool DecodeLevel(UINT level, CBgraImage& out) const;
 
 private:

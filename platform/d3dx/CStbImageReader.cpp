@@ -1,11 +1,13 @@
 #include "platform/d3dx/CStbImageReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
 #include <stb_image.h>
 
 #include "platform/d3dx/CBgraImage.h"
+#include "platform/d3dx/CBmpRleDecoder.h"
 
 namespace {
 
@@ -33,7 +35,27 @@ bool StartsWith(const BYTE* data, size_t size, const char* magic, size_t n)
     return true;
 }
 
+constexpr DWORD kBiRle8 = 1;
+constexpr DWORD kBiRle4 = 2;
+constexpr DWORD kBiBitFields = 3;
+
 } // namespace
+
+bool CStbImageReader::ReadBmpPalette(UINT headerSize, UINT bits, DWORD colorsUsed, DWORD offset)
+{
+    const DWORD most = DWORD{1} << bits;
+    const DWORD count = colorsUsed == 0 ? most : std::min(colorsUsed, most);
+    const size_t start = 14 + static_cast<size_t>(headerSize);
+    if (start + static_cast<size_t>(count) * 4 > offset) {
+        return false;
+    }
+    m_palette.clear();
+    for (DWORD i = 0; i < count; ++i) {
+        const BYTE* entry = m_data + start + static_cast<size_t>(i) * 4;   // B, G, R, unused
+        m_palette.push_back(D3DCOLOR_ARGB(0xFF, entry[2], entry[1], entry[0]));
+    }
+    return true;
+}
 
 bool CStbImageReader::ParseBmpHeader()
 {
@@ -54,6 +76,7 @@ bool CStbImageReader::ParseBmpHeader()
     UINT planes = 0;
     UINT bits = 0;
     DWORD compression = 0;
+    DWORD colorsUsed = 0;
     if (headerSize == 12) {
         width = Le16(h + 4);
         height = Le16(h + 6);
@@ -65,8 +88,10 @@ bool CStbImageReader::ParseBmpHeader()
         planes = Le16(h + 12);
         bits = Le16(h + 14);
         compression = Le32(h + 16);
+        colorsUsed = Le32(h + 32);
     }
-    if (height < 0) {
+    const bool topDown = height < 0;
+    if (topDown) {
         height = -height;
     }
     if (planes != 1 || width <= 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
@@ -75,13 +100,23 @@ bool CStbImageReader::ParseBmpHeader()
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         return false;
     }
-    // Plain or bit-field texels only (run-length coding is not read).
-    if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32))) {
+    // Run-length coding goes with its own depth, and only bottom-up: a top-down bitmap
+    // cannot be compressed.
+    const bool rle = (compression == kBiRle8 && bits == 8) || (compression == kBiRle4 && bits == 4);
+    if (compression != 0 && !rle && !(compression == kBiBitFields && (bits == 16 || bits == 32))) {
         return false;
     }
-    const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
-    if (rowBytes * static_cast<uint64_t>(height) > m_size - offset) {
-        return false;
+    if (rle) {
+        if (topDown || !ReadBmpPalette(headerSize, bits, colorsUsed, offset)) {
+            return false;
+        }
+        m_rleBits = bits;
+        m_pixelOffset = offset;
+    } else {
+        const uint64_t rowBytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+        if (rowBytes * static_cast<uint64_t>(height) > m_size - offset) {
+            return false;
+        }
     }
     m_width = static_cast<UINT>(width);
     m_height = static_cast<UINT>(height);
@@ -116,8 +151,8 @@ bool CStbImageReader::Parse(const BYTE* data, size_t size)
     }
     int w = 0;
     int h = 0;
-    int channels = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) {
+    int channels = 3;   // what a run-length coded BMP holds; stb_image does not read those
+    if (m_rleBits == 0 && !stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) {
         m_data = nullptr;
         return false;
     }
@@ -145,6 +180,10 @@ bool CStbImageReader::Decode(CBgraImage& out) const
 {
     if (!m_data) {
         return false;
+    }
+    if (m_rleBits != 0) {
+        return CBmpRleDecoder::Decode(m_data + m_pixelOffset, m_size - m_pixelOffset, m_rleBits, m_width, m_height,
+                                      m_palette, out);
     }
     int w = 0;
     int h = 0;

@@ -1,9 +1,12 @@
 #pragma once
-// Reads BMP, PNG, JPEG, TGA and PPM files through stb_image. The header is checked first
-// (for BMP also against the file's length), so a hostile size never reaches the decoder.
+// Reads BMP, PNG, JPEG, TGA and PPM files through stb_image, and the run-length coded BMPs
+// (8 and 4 bits) that stb_image does not read through our own decoder. The header is checked
+// first (every image against the limits below, an uncompressed BMP also against the file's
+// length), so a hostile size never reaches a decoder.
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/d3d/D3D9Enums.h"
 #include "platform/d3dx/D3DXTexture.h"
@@ -34,6 +37,7 @@ public:
 
 private:
     bool ParseBmpHeader();
+    bool ReadBmpPalette(UINT headerSize, UINT bits, DWORD colorsUsed, DWORD offset);
 
     const BYTE* m_data = nullptr;
     size_t m_size = 0;
@@ -42,4 +46,9 @@ private:
     D3DXIMAGE_FILEFORMAT m_fileType = D3DXIFF_BMP;
     D3DFORMAT m_fileFormat = D3DFMT_UNKNOWN;
     bool m_hasAlpha = false;
+    // Run-length coded BMPs: bits per index (0 for any other file), the palette as 0xAARRGGBB
+    // and where the coded pixels start.
+    UINT m_rleBits = 0;
+    std::vector<D3DCOLOR> m_palette;
+    size_t m_pixelOffset = 0;
 };

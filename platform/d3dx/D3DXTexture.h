@@ -60,7 +60,8 @@ struct PALETTEENTRY {
 static_assert(sizeof(PALETTEENTRY) == 4);
 
 // Reads the size and format of an image file from its header (the pixels are not decoded).
-// Formats: BMP, DDS (2D, uncompressed or DXT1/3/5), PNG, JPEG, TGA, PPM.
+// Formats: BMP (also run-length coded in 8 or 4 bits), DDS (2D: uncompressed, luminance or
+// DXT1/3/5), PNG, JPEG, TGA, PPM.
 HRESULT D3DXGetImageInfoFromFileA(const char* pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
 
 // A managed texture of the file's size and format with a full, box-filtered mip chain.

@@ -227,6 +227,60 @@ TEST_F(DataPathTest, FoldersThatLeaveTheProgramFolderAreNotSearched)
     EXPECT_EQ(ResolveTexturePath("c.bmp"), "");
 }
 
+TEST_F(DataPathTest, EachRefusedNameOrFolderIsNamedInOneMessageLine)
+{
+    // Each case refuses a text no other test uses: a text is named the first time only.
+    TouchProgramFile("scen/texture/a.bmp");
+    TouchProgramFile("scen/sound/b.wav");
+    TouchProgramFile("scen/stage.map");
+    struct Case {
+        const char* what;
+        const char* mod;
+        const char* scenario;
+        const char* map;
+        const char* name;   // looked up besides a.bmp, b.wav and stage.map
+        const char* line;
+        bool othersFound;   // whether the files of the scenario root are still found
+    };
+    const Case cases[] = {
+        {"a stage folder climbing out", "", "scen", "..\\..\\outside", "x.bmp",
+         "Invalid stage folder : ..\\..\\outside", true},
+        {"an absolute stage folder", "", "scen", "/srv/stage", "x.bmp", "Invalid stage folder : /srv/stage", true},
+        {"a scenario folder on a drive", "", "C:\\games", "stage1", "x.bmp", "Invalid scenario folder : C:\\games",
+         false},
+        {"a MOD folder climbing out", "..\\mods", "scen", "stage1", "x.bmp", "Invalid MOD folder : ..\\mods", true},
+        {"a file name climbing out", "", "scen", "stage1", "..\\..\\..\\outside.bmp",
+         "Invalid file name : ..\\..\\..\\outside.bmp", true},
+        {"a file name with a wildcard", "", "scen", "stage1", "sky?.dds", "Invalid file name : sky?.dds", true},
+    };
+    CGeneral* general = CGeneral::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        general->SetModFolder(c.mod);
+        general->SetScenarioFolder(c.scenario);
+        general->SetMapFolder(c.map);
+        const int before = general->GetMessages().GetSize();
+        // The refused text comes up in every lookup, as it does for every file of a stage and
+        // for a missing texture in every frame.
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_EQ(ResolveTexturePath(c.name), "");
+            EXPECT_EQ(ResolveTexturePath("a.bmp") != "", c.othersFound);
+            EXPECT_EQ(ResolveSoundPath("b.wav") != "", c.othersFound);
+            EXPECT_EQ(ResolveRootDataPath("stage.map") != "", c.othersFound);
+        }
+        ASSERT_EQ(general->GetMessages().GetSize(), before + 1);
+        EXPECT_STREQ(general->GetMessages()[before].GetString(), c.line);
+    }
+    // Lookups that refuse nothing add no line.
+    general->SetModFolder("");
+    general->SetScenarioFolder("scen");
+    general->SetMapFolder("stage1");
+    const int before = general->GetMessages().GetSize();
+    EXPECT_EQ(ResolveTexturePath("missing.bmp"), "");
+    EXPECT_NE(ResolveTexturePath("a.bmp"), "");
+    EXPECT_EQ(general->GetMessages().GetSize(), before);
+}
+
 TEST_F(DataPathTest, FindsNamesRegardlessOfCaseAndShiftJisNames)
 {
     struct Case {

@@ -125,6 +125,63 @@ Bytes Dxt5Block(uint8_t alpha, uint16_t color)
     return b;
 }
 
+// A palette BMP of 8 or 4 bits with a 40-byte header. `pixels` holds the rows as stored:
+// for compression 0 the indices top-down, written bottom-up and padded; otherwise the coded
+// bytes as they are (`height` negative: rows stored top-down).
+Bytes MakePaletteBmp(int w, int h, int bits, const std::vector<uint32_t>& palette, uint32_t compression,
+                     const Bytes& coded, const std::vector<int>& indices = {})
+{
+    Bytes data = coded;
+    if (compression == 0) {
+        const size_t stride = ((static_cast<size_t>(w) * bits + 31) / 32) * 4;
+        for (int y = h - 1; y >= 0; --y) {
+            Bytes row(stride, '\0');
+            for (int x = 0; x < w; ++x) {
+                const int index = indices[static_cast<size_t>(y) * w + x];
+                if (bits == 8) {
+                    row[x] = static_cast<char>(index);
+                } else {
+                    row[x / 2] = static_cast<char>(row[x / 2] | (x % 2 == 0 ? index << 4 : index));
+                }
+            }
+            data += row;
+        }
+    }
+    const uint32_t offset = 54 + static_cast<uint32_t>(palette.size()) * 4;
+    Bytes b = "BM";
+    Put32(b, offset + static_cast<uint32_t>(data.size()));
+    Put32(b, 0);
+    Put32(b, offset);
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(w));
+    Put32(b, static_cast<uint32_t>(h));
+    Put16(b, 1);
+    Put16(b, static_cast<uint32_t>(bits));
+    Put32(b, compression);
+    Put32(b, static_cast<uint32_t>(data.size()));
+    Put32(b, 2835);
+    Put32(b, 2835);
+    Put32(b, static_cast<uint32_t>(palette.size()));
+    Put32(b, 0);
+    for (uint32_t rgb : palette) {
+        Put32(b, rgb & 0xFFFFFF);
+    }
+    return b + data;
+}
+
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
+constexpr uint32_t kPfLuminance = 0x20000;
+
+Bytes ByteList(std::initializer_list<int> values)
+{
+    Bytes b;
+    for (int v : values) {
+        b += static_cast<char>(v);
+    }
+    return b;
+}
+
 std::vector<uint8_t> LevelBytes(IDirect3DTexture9* texture, UINT level)
 {
     D3DSURFACE_DESC desc{};
@@ -419,7 +476,7 @@ TEST_F(D3DXTextureTest, BrokenOrHostileFilesFailCleanly)
         {"dds unknown masks", MakeDds(1, 1, 0, {kPfRgb, 0, 32, 0xF0F0, 0x0F0F0000, 0xFF, 0}, Bytes(4, '\0'))},
         {"bmp truncated", bmpShort},
         {"bmp 65536 x 65536", bmpHuge},
-        {"bmp run-length", bmpRle},
+        {"bmp run-length without its palette", bmpRle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,4 +551,194 @@ TEST_F(D3DXTextureTest, ExtendedOptionsSizeLevelsAndFormat)
               D3D_OK);
     EXPECT_EQ(LevelBytes(texture, 0), Bgra({0xFF000000, 0xFF320000, 0xFF960000, 0xFFC80000}));
     texture->Release();
+}
+
+TEST_F(D3DXTextureTest, RunLengthBmpsLoadAsTheirUncompressedTwins)
+{
+    // Each palette ends in black, used in the twin only where the coded file sets nothing
+    // (skipped by a delta or an early end of line): a decoder that fills those with index 0
+    // or leaves them transparent differs from the twin.
+    constexpr int U = -1;
+    struct Case {
+        const char* name;
+        int bits;
+        uint32_t compression;
+        int width, height;
+        std::vector<uint32_t> palette;
+        Bytes coded;
+        std::vector<int> top_down;   // the indices the coded rows stand for, U where unset
+    };
+    const std::vector<uint32_t> palette8 = {0x102030, 0x400000, 0x004000, 0x000040, 0x808000,
+                                            0x008080, 0x800080, 0xC0C0C0, 0x000000};
+    std::vector<uint32_t> palette4;
+    for (uint32_t i = 0; i < 15; ++i) {
+        palette4.push_back(0x111111u * (i + 1) ^ (i << 20));
+    }
+    palette4.push_back(0x000000);
+    const Case cases[] = {
+        {"RLE8: absolute run with padding, encoded runs, an early end of line, a delta and an end of "
+         "bitmap without a last end of line",
+         8, kBiRle8, 5, 4, palette8,
+         ByteList({0, 3, 2, 3, 4, 0xEE, 2, 5, 0, 0,   // bottom row: 2 3 4 | 5 5
+                   2, 6, 0, 0,                        // 6 6, the rest unset
+                   0, 2, 2, 1,                        // right 2, up 1: a row and two pixels skipped
+                   3, 7, 0, 1}),                      // 7 7 7 at the top right
+         {U, U, 7, 7, 7,
+          U, U, U, U, U,
+          6, 6, U, U, U,
+          2, 3, 4, 5, 5}},
+        {"RLE4: alternating nibbles over an odd width, absolute runs of odd and even length, a "
+         "delta within the row, an end of line after the last row",
+         4, kBiRle4, 7, 3, palette4,
+         ByteList({7, 0x12, 0, 0,                            // 1 2 1 2 1 2 1
+                   0, 5, 0x34, 0x56, 0x70, 0xEE, 2, 0x89, 0, 0,  // 3 4 5 6 7 | 8 9
+                   0, 4, 0xAB, 0xCD, 0, 2, 1, 0, 1, 0xE0, 0, 0,  // A B C D, skip 1, E, 1 unset
+                   0, 1}),
+         {10, 11, 12, 13, U, 14, U,
+          3, 4, 5, 6, 7, 8, 9,
+          1, 2, 1, 2, 1, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int black = static_cast<int>(c.palette.size()) - 1;
+        std::vector<int> indices = c.top_down;
+        for (int& index : indices) {
+            index = index == U ? black : index;
+        }
+        const std::string coded = Write("coded.bmp", MakePaletteBmp(c.width, c.height, c.bits, c.palette,
+                                                                   c.compression, c.coded));
+        const std::string twin = Write("twin.bmp", MakePaletteBmp(c.width, c.height, c.bits, c.palette, 0, "",
+                                                                 indices));
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(D3DXGetImageInfoFromFileA(coded.c_str(), &info), D3D_OK);
+        EXPECT_EQ(info.Width, static_cast<UINT>(c.width));
+        EXPECT_EQ(info.Height, static_cast<UINT>(c.height));
+        EXPECT_EQ(info.Format, D3DFMT_X8R8G8B8);
+        EXPECT_EQ(info.ImageFileFormat, D3DXIFF_BMP);
+
+        IDirect3DTexture9* expected = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileA(m_device, twin.c_str(), &expected), D3D_OK);
+        IDirect3DTexture9* texture = Load(coded);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(FormatOf(texture), D3DFMT_X8R8G8B8);
+        ASSERT_EQ(texture->GetLevelCount(), expected->GetLevelCount());
+        for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+            EXPECT_EQ(LevelBytes(texture, level), LevelBytes(expected, level)) << "level " << level;
+        }
+        // The twin itself shows its indices: its bottom-left texel is that index's colour.
+        const uint32_t bottomLeft = c.palette[static_cast<size_t>(indices[indices.size() - c.width])];
+        const std::vector<uint8_t> twinTexels = LevelBytes(expected, 0);
+        const size_t at = (static_cast<size_t>(c.height) - 1) * c.width * 4;
+        ASSERT_GE(twinTexels.size(), at + 4);
+        EXPECT_EQ(std::vector<uint8_t>(twinTexels.begin() + at, twinTexels.begin() + at + 4),
+                  Bgra({0xFF000000u | bottomLeft}));
+        expected->Release();
+    }
+}
+
+TEST_F(D3DXTextureTest, RunLengthBmpsThatDoNotFitFailCleanly)
+{
+    // A 4 x 2 image of 8 bits unless said otherwise. Under the sanitizers a read or write
+    // outside the file or the image shows as a crash.
+    const std::vector<uint32_t> palette(4, 0x808080);
+    struct Case {
+        const char* name;
+        Bytes coded;
+        int bits = 8;
+        uint32_t compression = kBiRle8;
+        int height = 2;
+    };
+    const Case cases[] = {
+        {"encoded run past the end of the row", ByteList({5, 1, 0, 1})},
+        {"encoded run continuing into the next row", ByteList({4, 1, 1, 1, 0, 1})},
+        {"absolute run past the end of the row", ByteList({0, 5, 1, 1, 1, 1, 1, 0, 0, 1})},
+        {"absolute run longer than the file", ByteList({0, 200, 1, 2, 3})},
+        {"odd absolute run cut before its pad byte", ByteList({0, 3, 1, 2, 3})},
+        {"delta past the right edge", ByteList({0, 2, 5, 0, 0, 1})},
+        {"delta below the last row", ByteList({0, 2, 0, 3, 0, 1})},
+        {"delta to the end of the last row, then a pixel", ByteList({0, 2, 0, 2, 1, 1, 0, 1})},
+        {"delta cut short", ByteList({0, 2, 1})},
+        {"ends of line past the last row", ByteList({0, 0, 0, 0, 0, 0, 0, 1})},
+        {"a pixel below the last row", ByteList({0, 0, 0, 0, 1, 1, 0, 1})},
+        {"no end of bitmap", ByteList({4, 1, 0, 0, 4, 2})},
+        {"no data at all", ""},
+        {"one stray byte", ByteList({4})},
+        {"4-bit run past the end of the row", ByteList({5, 0x12, 0, 1}), 4, kBiRle4},
+        {"4-bit absolute run longer than the file", ByteList({0, 9, 0x12, 0x34}), 4, kBiRle4},
+        {"top-down rows", ByteList({4, 1, 0, 0, 4, 2, 0, 1}), 8, kBiRle8, -2},
+        {"RLE8 with 4 bits", ByteList({4, 1, 0, 1}), 4, kBiRle8},
+        {"RLE4 with 8 bits", ByteList({4, 1, 0, 1}), 8, kBiRle4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("bad.bmp", MakePaletteBmp(4, c.height, c.bits, palette, c.compression, c.coded));
+        IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
+        EXPECT_EQ(D3DXCreateTextureFromFileA(m_device, path.c_str(), &texture), D3DXERR_INVALIDDATA);
+        EXPECT_EQ(texture, nullptr);
+    }
+    // The same runs inside the image load.
+    const std::string good = Write("good.bmp", MakePaletteBmp(4, 2, 8, palette, kBiRle8,
+                                                              ByteList({4, 1, 0, 0, 0, 2, 3, 0, 1, 2, 0, 1})));
+    EXPECT_NE(Load(good), nullptr);
+}
+
+TEST_F(D3DXTextureTest, LuminanceDdsLoadsAsItsRgbTwin)
+{
+    // 3 x 2 with a stored second level of 1 x 1: rows of odd length, texels of one and two bytes.
+    struct Case {
+        const char* name;
+        DdsFormat format;
+        Bytes texels;       // both levels as stored
+        DdsFormat twinFormat;
+        Bytes twinTexels;   // the same picture as 32-bit B, G, R, A
+        D3DFORMAT textureFormat;
+    };
+    const DdsFormat x8r8g8b8 = {kPfRgb, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
+    const DdsFormat a8r8g8b8 = {kPfRgb | kPfAlpha, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+    const auto grey = [](std::initializer_list<std::pair<int, int>> texels) {
+        Bytes b;
+        for (const auto& [l, a] : texels) {
+            b += ByteList({l, l, l, a});
+        }
+        return b;
+    };
+    const Case cases[] = {
+        {"L8", {kPfLuminance, 0, 8, 0xFF, 0, 0, 0}, ByteList({0, 40, 80, 120, 200, 255, 99}), x8r8g8b8,
+         grey({{0, 0xFF}, {40, 0xFF}, {80, 0xFF}, {120, 0xFF}, {200, 0xFF}, {255, 0xFF}, {99, 0xFF}}),
+         D3DFMT_X8R8G8B8},
+        {"A8L8", {kPfLuminance | kPfAlpha, 0, 16, 0x00FF, 0, 0, 0xFF00},
+         ByteList({0, 0xFF, 40, 0x80, 80, 0x00, 120, 0x10, 200, 0xC0, 255, 0x01, 99, 0x77}), a8r8g8b8,
+         grey({{0, 0xFF}, {40, 0x80}, {80, 0x00}, {120, 0x10}, {200, 0xC0}, {255, 0x01}, {99, 0x77}}),
+         D3DFMT_A8R8G8B8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("grey.dds", MakeDds(3, 2, 2, c.format, c.texels));
+        const std::string twin = Write("twin.dds", MakeDds(3, 2, 2, c.twinFormat, c.twinTexels));
+        D3DXIMAGE_INFO info{};
+        ASSERT_EQ(D3DXGetImageInfoFromFileA(path.c_str(), &info), D3D_OK);
+        EXPECT_EQ(info.Width, 3u);
+        EXPECT_EQ(info.Height, 2u);
+        EXPECT_EQ(info.MipLevels, 2u);
+        EXPECT_EQ(info.Format, c.textureFormat);
+
+        IDirect3DTexture9* expected = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileA(m_device, twin.c_str(), &expected), D3D_OK);
+        IDirect3DTexture9* texture = Load(path);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(FormatOf(texture), c.textureFormat);
+        ASSERT_EQ(texture->GetLevelCount(), 2u);
+        for (UINT level = 0; level < 2; ++level) {
+            EXPECT_EQ(LevelBytes(texture, level), LevelBytes(expected, level)) << "level " << level;
+        }
+        // The stored second level, not one made from the first.
+        EXPECT_EQ(LevelBytes(texture, 1), AsVector(c.twinTexels.substr(24)));
+        expected->Release();
+    }
+
+    // A luminance file a byte short of its second level is refused.
+    const Bytes cut = MakeDds(3, 2, 2, cases[0].format, cases[0].texels.substr(0, 6));
+    IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
+    EXPECT_EQ(D3DXCreateTextureFromFileA(m_device, Write("cut.dds", cut).c_str(), &texture), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(texture, nullptr);
 }

@@ -185,16 +185,20 @@ TEST_F(TextureManagerTest, MissingTextureIsReportedOnEveryBindAndTheDeviceKeepsI
     EXPECT_EQ(Bound(), kept);
     EXPECT_EQ(CountTrace("SetTexture 0 "), 0);
 
-    // A name that would leave the data folders is never looked for outside them.
+    // A name that would leave the data folders is never looked for outside them; the path
+    // resolver names the refusal before the manager reports the texture missing.
     Touch(ProgramFolderEnvironment::Root() + "/outside.bmp", SolidBitmap(2, 2, 0));
     EXPECT_FALSE(Textures()->SetTexture("..\\..\\outside.bmp"));
-    EXPECT_EQ(MessagesSince(messages).back(), "Texture not found : ..\\..\\outside.bmp");
+    const std::vector<std::string> lines = MessagesSince(messages);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], "Invalid file name : ..\\..\\outside.bmp");
+    EXPECT_EQ(lines[5], "Texture not found : ..\\..\\outside.bmp");
 
     // The file is looked for again on every attempt, so it is found once it exists.
     WriteImage("__common/texture/missing.bmp");
     EXPECT_TRUE(Textures()->SetTexture("missing.bmp"));
     EXPECT_NE(Bound(), kept);
-    EXPECT_EQ(MessagesSince(messages).size(), 5u);
+    EXPECT_EQ(MessagesSince(messages).size(), 6u);
 }
 
 TEST_F(TextureManagerTest, UnreadableImageFailsSilently)

@@ -562,6 +562,48 @@ TEST_F(PartsWaterTest, CountsBeyondTheLimitFromElsewhereBuildNothing)
     EXPECT_TRUE(rink.GetVertices().empty());
 }
 
+TEST_F(PartsWaterTest, AGridOverTheLimitIsNamedOnceAndNotInEveryFrame)
+{
+    // The piece of a map line over the vertex limit, and the same limit reached by a rink and
+    // a mirror: one line when the piece is made, none from the frames that rebuild it.
+    struct Case {
+        const char* name;   // piece name, or the model-list text of a rink or mirror
+        int kind;           // 0 water, 1 rink, 2 mirror
+    };
+    const Case cases[] = {
+        {"water_floor/104_104_1_1_0_1:", 0},
+        {"water_slope/104_104_1_1_0_1", 0},
+        {"!rink_104_104_1_0_1", 1},
+        {"!mirror_200_200_1_0_1", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts()->RemoveAll();
+        const int before = MessageCount();
+        std::string name = c.name;
+        WORD id = CPartsManager::kNoParts;
+        if (c.kind == 0) {
+            id = Parts()->GetPartsId(c.name);
+        } else {
+            name = std::string(c.kind == 1 ? "!rink:" : "!mirror:") + c.name;
+            id = c.kind == 1 ? Parts()->CreateRink(name.c_str(), c.name) : Parts()->CreateMirror(name.c_str(), c.name);
+        }
+        ASSERT_NE(Parts()->GetPointerAt(id), nullptr);
+        for (int frame = 0; frame < 5; ++frame) {
+            SetClock(0.1f * frame);
+            Parts()->FrameMove(0.1f);
+            Parts()->RenderParts(id);
+        }
+        ASSERT_EQ(MessageCount(), before + 1);
+        EXPECT_STREQ(LastMessage().GetString(), ("Invalid Data : " + name).c_str());
+        // The same name asked again finds the piece already made: no second line.
+        if (c.kind == 0) {
+            EXPECT_EQ(Parts()->GetPartsId(c.name), id);
+            EXPECT_EQ(MessageCount(), before + 1);
+        }
+    }
+}
+
 // --- Saved games.
 
 TEST_F(PartsWaterTest, AWaterRecordKeepsItsSevenParametersAfterTheBaseRecord)
@@ -625,6 +667,37 @@ TEST_F(PartsWaterTest, AWaterRecordKeepsItsSevenParametersAfterTheBaseRecord)
     CPartsWater cut;
     EXPECT_FALSE(Load(cut, std::vector<BYTE>(bytes.begin(), bytes.end() - 3)));
     EXPECT_TRUE(cut.GetVertices().empty());
+}
+
+TEST_F(PartsWaterTest, ALoadedWaterRecordOverTheLimitIsNamedOnceAndDrawsNothing)
+{
+    // Counts no piece name gives, as a damaged saved game holds them.
+    CPartsWater water;
+    water.SetRows(200);
+    water.SetColumns(200);
+    water.Setup("water_floor/3_3_1_1_0_1", {}, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+    const std::vector<BYTE> bytes = Store(water);
+
+    const int before = MessageCount();
+    CPartsWater loaded;
+    ASSERT_TRUE(Load(loaded, bytes));
+    EXPECT_EQ(loaded.GetRows(), 200);
+    EXPECT_EQ(loaded.GetColumns(), 200);
+    for (int frame = 0; frame < 5; ++frame) {
+        loaded.FrameMove(0.016f);
+        EXPECT_TRUE(loaded.GetVertices().empty());
+    }
+    ASSERT_EQ(MessageCount(), before + 1);
+    EXPECT_STREQ(LastMessage().GetString(), "Invalid Data : water_floor/3_3_1_1_0_1");
+
+    // A record within the limit loads without a word.
+    CPartsWater sound;
+    sound.SetRows(3);
+    sound.SetColumns(3);
+    sound.Setup("water_floor/2_2_1_1_0_1", {}, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+    CPartsWater reloaded;
+    ASSERT_TRUE(Load(reloaded, Store(sound)));
+    EXPECT_EQ(MessageCount(), before + 1);
 }
 
 TEST_F(PartsWaterTest, AfterALoadedGameRinkAndMirrorKeepTheirSavedGridWhileWaterMovesOn)

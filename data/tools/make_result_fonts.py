@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Draws the two glyph sheets of the result lines in the lower right corner of the HUD.
+
+font_numeric.dds (128 x 128): a 4 x 4 grid of cells of 32 x 32 holding the characters "0"
+to "?" in code order, left to right and then down, so that cell n holds chr(48 + n).
+font_result.dds (256 x 256): a grid of 2 columns of 128 and 4 rows of 64 holding the label
+of result kind k in column k div 4 and row k mod 4: KILLS, LEFT, TIME, SECRET, COMBO; the
+last three cells stay empty.
+
+Both are 32-bit DDS files, white glyphs with a black outline on a transparent background,
+drawn with the 5 x 7 letters of make_image_font.py. Uses only the standard library so
+anyone can re-make them.
+"""
+import os
+
+from dds import write_dds
+from make_image_font import GLYPHS
+
+TRANSPARENT = (0, 0, 0, 0)
+OUTLINE = (0, 0, 0, 255)
+INK = (255, 255, 255, 255)
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture")
+
+LABELS = ["KILLS", "LEFT", "TIME", "SECRET", "COMBO", "", "", ""]
+
+
+def blank(w, h):
+    return [[TRANSPARENT] * w for _ in range(h)]
+
+
+def draw_text(pixels, text, centre_x, centre_y, scale):
+    """Draws `text` centred on (centre_x, centre_y), one design column between letters."""
+    advance = 6 * scale
+    width = advance * len(text) - scale
+    left = centre_x - width // 2
+    top = centre_y - 7 * scale // 2
+    ink = set()
+    for i, ch in enumerate(text):
+        for gy, row in enumerate(GLYPHS[ch][:7]):
+            for gx, cell in enumerate(row):
+                if cell != "#":
+                    continue
+                for dy in range(scale):
+                    for dx in range(scale):
+                        ink.add((left + i * advance + gx * scale + dx, top + gy * scale + dy))
+    for x, y in ink:
+        pixels[y][x] = INK
+    for x, y in ink:
+        for nx in (x - 1, x, x + 1):
+            for ny in (y - 1, y, y + 1):
+                if (nx, ny) not in ink:
+                    pixels[ny][nx] = OUTLINE
+
+
+def numeric():
+    pixels = blank(128, 128)
+    for n in range(16):
+        draw_text(pixels, chr(48 + n), (n % 4) * 32 + 16, (n // 4) * 32 + 16, 4)
+    return pixels
+
+
+def result():
+    pixels = blank(256, 256)
+    for kind, label in enumerate(LABELS):
+        if label:
+            draw_text(pixels, label, (kind // 4) * 128 + 64, (kind % 4) * 64 + 32, 3)
+    return pixels
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    write_dds(os.path.join(OUT, "font_numeric.dds"), numeric())
+    write_dds(os.path.join(OUT, "font_result.dds"), result())
+
+
+if __name__ == "__main__":
+    main()
