@@ -153,7 +153,7 @@ BOOL CPartsManager::Serialize(CArchive& ar)
             RemoveAll();
             return FALSE;
         }
-        m_parts.push_back(std::move(parts));
+        Store(std::move(parts));
     }
     int32_t reserved = 0;
     ar >> reserved;
@@ -170,10 +170,9 @@ WORD CPartsManager::GetPartsId(const char* name)
     if (!name || !*name) {
         return kNoParts;
     }
-    for (size_t i = m_parts.size(); i-- > 0;) {
-        if (m_parts[i]->GetName() == name) {
-            return static_cast<WORD>(i);
-        }
+    const WORD found = FindNewest(name);
+    if (found != kNoParts) {
+        return found;
     }
     const char* slash = std::strchr(name, '/');
     if (!slash) {
@@ -214,12 +213,13 @@ CParts* CPartsManager::FindParts(const char* name) const
     if (!name || !*name) {
         return nullptr;
     }
-    for (size_t i = m_parts.size(); i-- > 0;) {
-        if (m_parts[i]->GetName() == name) {
-            return m_parts[i].get();
-        }
-    }
-    return nullptr;
+    return GetPointerAt(FindNewest(name));
+}
+
+WORD CPartsManager::FindNewest(const char* name) const
+{
+    const auto found = m_newestByName.find(std::string_view(name));
+    return found != m_newestByName.end() ? found->second : kNoParts;
 }
 
 const char* CPartsManager::GetPartsName(WORD id) const
@@ -453,6 +453,7 @@ void CPartsManager::ResetMaterial()
 void CPartsManager::RemoveAll()
 {
     m_parts.clear();
+    m_newestByName.clear();
     m_nReserved = 0;
 }
 
@@ -471,6 +472,14 @@ WORD CPartsManager::Append(std::unique_ptr<CParts> parts)
     if (!parts || !HasRoom()) {
         return kNoParts;
     }
+    return Store(std::move(parts));
+}
+
+WORD CPartsManager::Store(std::unique_ptr<CParts> parts)
+{
+    const WORD id = static_cast<WORD>(m_parts.size());
+    // The newer piece of a name hides the older one.
+    m_newestByName.insert_or_assign(std::string(parts->GetName().GetString()), id);
     m_parts.push_back(std::move(parts));
-    return static_cast<WORD>(m_parts.size() - 1);
+    return id;
 }

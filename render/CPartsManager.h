@@ -4,6 +4,11 @@
 // the model loader gave it. A name turns into a 16-bit piece id, the index into the
 // registry; the first mention of a piece name creates the piece from its kind. Ids stay
 // valid until the registry is emptied. 0xFFFF means no piece.
+//
+// Lookups by name go through an index of the newest id of each name, kept by every append,
+// load and emptying. The registry names its pieces: a held piece is never renamed (nothing
+// calls SetName, Setup or Serialize on a piece once it is in the registry), or the index
+// would go stale.
 
 #include "entity/TPartsNode.h"
 #include "render/GRADIENTVERTEX.h"
@@ -13,7 +18,11 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CArchive;
@@ -106,9 +115,22 @@ private:
 
     // Appends a set-up piece; kNoParts (with a message line) when the registry is full.
     WORD Append(std::unique_ptr<CParts> parts);
+    // Appends to the list and the name index; the caller has checked the room.
+    WORD Store(std::unique_ptr<CParts> parts);
+    // The newest id of a name, or kNoParts; what a scan from the last piece down finds.
+    WORD FindNewest(const char* name) const;
     // Whether another piece fits; adds the message line when it does not.
     bool HasRoom() const;
 
+    // Hashes a name as a view, so a lookup does not copy it.
+    struct TNameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     std::vector<std::unique_ptr<CParts>> m_parts;
+    // A stage that names thousands of pieces would make a scan per lookup quadratic. Keyed
+    // by the name up to its first NUL byte, as the names compare.
+    std::unordered_map<std::string, WORD, TNameHash, std::equal_to<>> m_newestByName;
     int32_t m_nReserved = 0;
 };

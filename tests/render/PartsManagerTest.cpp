@@ -481,6 +481,134 @@ TEST_F(PartsManagerTest, ASavedRegistryLoadsWithStableIdsWaterAsWaterAndTheRestA
     EXPECT_EQ(StoreRegistry(), bytes);
 }
 
+// The newest piece of a name as a scan from the last id down finds it (names compare as C
+// strings), or kNone. The lookups by name must answer this whatever the registry went through.
+WORD ScanNewest(const char* name)
+{
+    CPartsManager* parts = CPartsManager::GetInstance();
+    for (int id = parts->GetCount() - 1; id >= 0; --id)
+        if (parts->GetPointerAt(id)->GetName() == name)
+            return static_cast<WORD>(id);
+    return kNone;
+}
+
+// Every probe: FindParts gives the scan's piece; a name the scan finds gives its id through
+// GetPartsId, which then creates nothing.
+void ExpectLookupsAsTheScan(const std::vector<std::string>& probes)
+{
+    CPartsManager* parts = CPartsManager::GetInstance();
+    for (const std::string& probe : probes) {
+        SCOPED_TRACE("probe \"" + probe + "\"");
+        const WORD scanned = ScanNewest(probe.c_str());
+        EXPECT_EQ(parts->FindParts(probe.c_str()), probe.empty() ? nullptr : parts->GetPointerAt(scanned));
+        if (scanned != kNone && !probe.empty()) {
+            const int count = parts->GetCount();
+            EXPECT_EQ(parts->GetPartsId(probe.c_str()), scanned);
+            EXPECT_EQ(parts->GetCount(), count);
+        }
+    }
+}
+
+TEST_F(PartsManagerTest, LookupsByNameAnswerTheNewestPieceOfEachNameAsTheScanDid)
+{
+    // How each piece is added: model meshes and model-list pieces are appended without a
+    // lookup, so a name can repeat, and a mesh may bear a piece name.
+    enum class Add { Mesh, Piece, Rink };
+    struct Step {
+        Add how;
+        const char* name;
+        WORD newestAfter;   // what a lookup of the name answers once this step is done
+    };
+    const Step steps[] = {
+        {Add::Mesh, "model:", 0},
+        {Add::Piece, "wall/4x4", 1},
+        {Add::Mesh, "model:", 2},
+        {Add::Mesh, "Model:", 3},        // case counts
+        {Add::Piece, "wall/4x4", 1},     // found, not created again
+        {Add::Mesh, "wall/4x4", 4},      // a mesh now hides the created wall
+        {Add::Rink, "!rink:", 5},
+        {Add::Mesh, "model:", 6},
+        {Add::Piece, "wall/4x4_1", 7},   // a longer name is another name
+        {Add::Rink, "!rink:", 8},
+        {Add::Mesh, "\x83\x5C:", 9},      // a Shift-JIS trail byte 0x5C
+        {Add::Mesh, "", 10},             // stored, but never found by name
+        {Add::Mesh, "model:", 11},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        switch (step.how) {
+        case Add::Mesh:
+            EXPECT_EQ(Parts()->AddMeshParts(step.name, Triangle(), kZero, kOne), step.newestAfter);
+            break;
+        case Add::Piece:
+            EXPECT_EQ(Parts()->GetPartsId(step.name), step.newestAfter);
+            break;
+        case Add::Rink:
+            Parts()->CreateRink(step.name, "!rink_1_1_1_1_1");
+            break;
+        }
+        if (*step.name) {
+            EXPECT_EQ(Parts()->FindParts(step.name), Parts()->GetPointerAt(step.newestAfter));
+        }
+    }
+    ASSERT_EQ(Parts()->GetCount(), 12);
+    EXPECT_EQ(Parts()->GetPartsId("model:"), 11);
+    EXPECT_EQ(Parts()->GetPartsId("wall/4x4"), 4);
+    EXPECT_EQ(Parts()->GetPartsId("!rink:"), 8);
+    ExpectLookupsAsTheScan({"model:", "Model:", "MODEL:", "model", "model:x", "wall/4x4", "wall/4x4_1",
+                            "wall/4x", "wall/4x4 ", "!rink:", "\x83\x5C:", "\x83", "", "none:"});
+    EXPECT_EQ(Parts()->GetCount(), 12);
+}
+
+TEST_F(PartsManagerTest, LookupsByNameFollowTheRegistryThroughEmptyingAndLoads)
+{
+    Parts()->AddMeshParts("kept:", Triangle(), kZero, kOne);
+    Parts()->GetPartsId("floor/2x2");
+    Parts()->AddMeshParts("dup:", Triangle(), kZero, kOne);
+    Parts()->AddMeshParts("dup:", Triangle(0xFF808080u, 3.0f), kZero, kOne);
+    Parts()->AddMeshParts("ab_cd:", Triangle(), kZero, kOne);
+    Parts()->GetPartsId("water_floor/1_1_1_1_0_1");
+    std::vector<BYTE> saved = StoreRegistry();
+    // One saved name with a NUL byte inside: names compare as C strings, so the piece
+    // answers to the part before it.
+    const std::string named = "\x06" "ab_cd:";
+    auto at = std::search(saved.begin(), saved.end(), named.begin(), named.end());
+    ASSERT_NE(at, saved.end());
+    at[3] = 0;
+    const std::vector<std::string> probes = {"kept:", "floor/2x2", "dup:", "ab_cd:", "ab", "ab\x01",
+                                             "water_floor/1_1_1_1_0_1", "stale:", "wall/1x1"};
+
+    // Emptied: nothing from before answers; a piece name is created again from id 0.
+    Parts()->RemoveAll();
+    ExpectLookupsAsTheScan(probes);
+    EXPECT_EQ(Parts()->FindParts("kept:"), nullptr);
+    EXPECT_EQ(Parts()->GetPartsId("floor/2x2"), 0);
+
+    // A load replaces the names with the saved ones, duplicates and all.
+    Parts()->AddMeshParts("stale:", Triangle(), kZero, kOne);
+    ASSERT_TRUE(LoadRegistry(saved));
+    ASSERT_EQ(Parts()->GetCount(), 6);
+    ExpectLookupsAsTheScan(probes);
+    EXPECT_EQ(Parts()->GetPartsId("dup:"), 3);
+    EXPECT_EQ(Parts()->GetPartsId("ab"), 4);
+    EXPECT_EQ(Parts()->FindParts("stale:"), nullptr);
+    EXPECT_EQ(Parts()->GetPartsId("water_floor/1_1_1_1_0_1"), 5);
+    // A piece made after the load is found by its name, and hides nothing loaded.
+    EXPECT_EQ(Parts()->GetPartsId("wall/1x1"), 6);
+    EXPECT_EQ(Parts()->AddMeshParts("dup:", Triangle(), kZero, kOne), 7);
+    ExpectLookupsAsTheScan(probes);
+
+    // A load that fails part way leaves no name behind, neither the old ones nor those of
+    // the pieces it had read.
+    const std::vector<BYTE> cut(saved.begin(), saved.end() - 2);
+    EXPECT_FALSE(LoadRegistry(cut));
+    EXPECT_EQ(Parts()->GetCount(), 0);
+    ExpectLookupsAsTheScan(probes);
+    EXPECT_EQ(Parts()->FindParts("dup:"), nullptr);
+    EXPECT_EQ(Parts()->GetPartsId("dup:"), kNone);
+    EXPECT_EQ(Parts()->GetPartsId("wall/1x1"), 0);
+}
+
 std::string FloatBytes(float f)
 {
     uint32_t bits;
