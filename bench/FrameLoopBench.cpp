@@ -9,6 +9,7 @@
 // time is the whole process's (the software rasteriser's threads included), not the X
 // server's.
 
+#include "bench/BenchCommon.h"
 #include "engine/CApp.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CCheat.h"
@@ -35,21 +36,6 @@ namespace fs = std::filesystem;
 constexpr int WarmUpFrames = 30;
 
 std::string g_root;
-
-void RemoveRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(g_root, ignored);
-}
-
-// <chrono> does not build with the game's CP932 execution character set (its
-// micro sign has no CP932 code), so the clock comes from the C library.
-double WallSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 double CpuSeconds()
 {
@@ -83,14 +69,12 @@ bool PrepareProgramFolder()
             std::fprintf(stderr, "no sample content at %s (set TARVIN_DATA)\n", data.c_str());
             return false;
         }
-        char pattern[] = "/tmp/tarvin-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
+        // Made before the switch registry exists, so the folder goes after the registry has
+        // saved tarvin.ini on the way out.
+        g_root = MakeTempRoot("/tmp/tarvin-bench-XXXXXX");
+        if (g_root.empty()) {
             return false;
         }
-        g_root = pattern;
-        // Registered before the switch registry exists, so it runs after the registry has
-        // saved tarvin.ini on the way out.
-        std::atexit(RemoveRoot);
         std::error_code error;
         fs::copy(data, g_root, fs::copy_options::recursive, error);
         if (error) {

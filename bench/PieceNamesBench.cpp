@@ -14,6 +14,7 @@
 // that step. No device: the vertex buffers are not in it. The distinct-names run reports its
 // ratio to the single-name run, which runs first.
 
+#include "bench/BenchCommon.h"
 #include "platform/fs/HostPath.h"
 #include "render/CPartsManager.h"
 #include "world/CCompositeField.h"
@@ -21,18 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <time.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kObjects = 20000;
 // Objects per row of the grid they stand on, 4 units apart.
@@ -44,29 +38,6 @@ std::string g_singleMap;
 std::string g_distinctMap;
 // Seconds per load of the single-name stage, for the distinct run's ratio.
 double g_singleSeconds = 0.0;
-
-void RemoveRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(g_root, ignored);
-}
-
-// <chrono> does not build with the game's CP932 execution character set.
-double WallSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-bool WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
 
 // The same placements in both maps; only the piece names differ. The distinct names keep
 // each piece one or two quads (a wall, a floor or a roof whose width differs in the fifth
@@ -92,11 +63,9 @@ std::string MakeMap(bool distinct)
 bool MakeStages()
 {
     static const bool ready = [] {
-        char pattern[] = "/tmp/tarvin-piecebench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        g_root = MakeTempRoot("/tmp/tarvin-piecebench-XXXXXX");
+        if (g_root.empty())
             return false;
-        g_root = pattern;
-        std::atexit(RemoveRoot);
         HostPath::SetExeFolderForTests(g_root);
         g_defines = g_root + "/obj_define.txt";
         g_singleMap = g_root + "/single.map";

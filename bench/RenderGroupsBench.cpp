@@ -16,6 +16,7 @@
 // the full frame time under Mesa's software rasteriser (skipped without a display; built only
 // where the window headers are on the include path).
 
+#include "bench/BenchCommon.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneGame_Play.h"
@@ -63,12 +64,6 @@ constexpr int kHeight = 480;
 
 std::string g_root;
 
-void RemoveRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(g_root, ignored);
-}
-
 void Put(std::string& bytes, uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i)
@@ -111,12 +106,10 @@ std::string TextureName(int index)
 bool PrepareProgramFolder()
 {
     static const bool ready = [] {
-        char pattern[] = "/tmp/tarvin-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        // Made before the switch registry exists, so the folder goes after its save at exit.
+        g_root = MakeTempRoot("/tmp/tarvin-bench-XXXXXX");
+        if (g_root.empty())
             return false;
-        g_root = pattern;
-        // Registered before the switch registry exists, so it runs after its save at exit.
-        std::atexit(RemoveRoot);
         const fs::path folder = fs::path(g_root) / "__common" / "texture";
         std::error_code error;
         fs::create_directories(folder, error);

@@ -12,6 +12,7 @@
 // The loader-only benchmark drives the scene manager directly after the application has
 // ended (no window: its time is the files and the missions, not the progress screen).
 
+#include "bench/BenchCommon.h"
 #include "engine/CApp.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CGeneral.h"
@@ -44,21 +45,6 @@ constexpr int FramesBetweenStarts = 5;
 constexpr int GeneratedMissionLines = 1000;
 
 std::string g_root;
-
-void RemoveRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(g_root, ignored);
-}
-
-// <chrono> does not build with the game's CP932 execution character set (its
-// micro sign has no CP932 code), so the clock comes from the C library.
-double WallSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Written by the stage loader thread before it clears its flag; read once the flag is clear.
 std::atomic<double> g_loadedAt{0.0};
@@ -131,14 +117,12 @@ bool PrepareProgramFolder()
             std::fprintf(stderr, "no sample content at %s (set TARVIN_DATA)\n", data.c_str());
             return false;
         }
-        char pattern[] = "/tmp/tarvin-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
+        // Made before the switch registry exists, so the folder goes after the registry has
+        // saved tarvin.ini on the way out.
+        g_root = MakeTempRoot("/tmp/tarvin-bench-XXXXXX");
+        if (g_root.empty()) {
             return false;
         }
-        g_root = pattern;
-        // Registered before the switch registry exists, so it runs after the registry has
-        // saved tarvin.ini on the way out.
-        std::atexit(RemoveRoot);
         std::error_code error;
         fs::copy(data, g_root, fs::copy_options::recursive, error);
         if (error) {

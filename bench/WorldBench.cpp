@@ -11,6 +11,7 @@
 // BM_MovementQuery: a living-sized box swept through the tree; the counters give the nodes
 // and the objects tested per query, against the 5,000 of the stage.
 
+#include "bench/BenchCommon.h"
 #include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
 #include "platform/fs/HostPath.h"
@@ -23,19 +24,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <time.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kGrid = 50;          // floor tiles per side, 4 units each
 constexpr int kCrateKinds = 40;
@@ -45,39 +39,14 @@ std::string g_root;
 std::string g_defines;
 std::string g_map;
 
-void RemoveRoot()
-{
-    std::error_code ignored;
-    fs::remove_all(g_root, ignored);
-}
-
-// <chrono> does not build with the game's CP932 execution character set.
-double WallSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-}
-
 // The definitions and the map, once per process, in a temporary program folder.
 void MakeStage()
 {
     if (!g_root.empty())
         return;
-    char pattern[] = "/tmp/tarvin-worldbench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
+    g_root = MakeTempRoot("/tmp/tarvin-worldbench-XXXXXX");
+    if (g_root.empty())
         return;
-    g_root = pattern;
-    std::atexit(RemoveRoot);
     HostPath::SetExeFolderForTests(g_root);
 
     std::string defines;

@@ -139,6 +139,29 @@ def ink_columns(rows):
     return (used[0], used[-1]) if used else None
 
 
+def add_glyph_ink(ink, rows, left, top, scale):
+    """Adds to `ink` the pixels the "#" cells of `rows` cover, each cell `scale` pixels
+    square, the glyph's top left corner at (left, top)."""
+    for gy, row in enumerate(rows):
+        for gx, cell in enumerate(row):
+            if cell != "#":
+                continue
+            for dy in range(scale):
+                for dx in range(scale):
+                    ink.add((left + gx * scale + dx, top + gy * scale + dy))
+
+
+def paint_outlined(pixels, ink):
+    """Ink first, then the outline around it wherever it is still transparent."""
+    for x, y in ink:
+        pixels[y][x] = INK
+    for x, y in ink:
+        for nx in (x - 1, x, x + 1):
+            for ny in (y - 1, y, y + 1):
+                if (nx, ny) not in ink:
+                    pixels[ny][nx] = OUTLINE
+
+
 def quoted(ch):
     # Every character is written between double quotes, so that "," and " " are glyphs
     # and a "/" does not start a comment; the quote itself is three quotes.
@@ -162,22 +185,9 @@ def main():
         cell_y = (index // PER_ROW) * CELL_H
         box_x = cell_x + ORIGIN_X
         box_y = cell_y + ORIGIN_Y
-        # Ink first, then the outline around it wherever it is still transparent.
         ink = set()
-        for gy, row in enumerate(rows):
-            for gx, cell in enumerate(row):
-                if cell != "#":
-                    continue
-                for dy in range(SCALE):
-                    for dx in range(SCALE):
-                        ink.add((box_x + gx * SCALE + dx, box_y + gy * SCALE + dy))
-        for x, y in ink:
-            pixels[y][x] = INK
-        for x, y in ink:
-            for nx in (x - 1, x, x + 1):
-                for ny in (y - 1, y, y + 1):
-                    if (nx, ny) not in ink:
-                        pixels[ny][nx] = OUTLINE
+        add_glyph_ink(ink, rows, box_x, box_y, SCALE)
+        paint_outlined(pixels, ink)
         columns = ink_columns(rows)
         if columns is None:
             left = box_x - 1

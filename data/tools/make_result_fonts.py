@@ -14,11 +14,8 @@ anyone can re-make them.
 import os
 
 from dds import write_dds
-from make_image_font import GLYPHS
+from make_image_font import GLYPHS, TRANSPARENT, add_glyph_ink, paint_outlined
 
-TRANSPARENT = (0, 0, 0, 0)
-OUTLINE = (0, 0, 0, 255)
-INK = (255, 255, 255, 255)
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture")
 
 LABELS = ["KILLS", "LEFT", "TIME", "SECRET", "COMBO", "", "", ""]
@@ -36,20 +33,8 @@ def draw_text(pixels, text, centre_x, centre_y, scale):
     top = centre_y - 7 * scale // 2
     ink = set()
     for i, ch in enumerate(text):
-        for gy, row in enumerate(GLYPHS[ch][:7]):
-            for gx, cell in enumerate(row):
-                if cell != "#":
-                    continue
-                for dy in range(scale):
-                    for dx in range(scale):
-                        ink.add((left + i * advance + gx * scale + dx, top + gy * scale + dy))
-    for x, y in ink:
-        pixels[y][x] = INK
-    for x, y in ink:
-        for nx in (x - 1, x, x + 1):
-            for ny in (y - 1, y, y + 1):
-                if (nx, ny) not in ink:
-                    pixels[ny][nx] = OUTLINE
+        add_glyph_ink(ink, GLYPHS[ch][:7], left + i * advance, top, scale)
+    paint_outlined(pixels, ink)
 
 
 def numeric():

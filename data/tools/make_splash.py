@@ -7,6 +7,7 @@ blocky letters. Uses only the standard library so anyone can re-make it.
 import os
 
 from bmp import write_bmp
+from make_image_font import add_glyph_ink
 
 W, H = 256, 256
 
@@ -41,17 +42,11 @@ def main():
     width = len(text) * 6 * scale - scale
     x0 = (W - width) // 2
     y0 = 70
+    ink = set()
     for i, ch in enumerate(text):
-        rows = GLYPHS[ch]
-        for gy, row in enumerate(rows):
-            for gx, cell in enumerate(row):
-                if cell != "#":
-                    continue
-                for dy in range(scale):
-                    for dx in range(scale):
-                        x = x0 + (i * 6 + gx) * scale + dx
-                        y = y0 + gy * scale + dy
-                        pixels[y][x] = (250, 246, 230)
+        add_glyph_ink(ink, GLYPHS[ch], x0 + i * 6 * scale, y0, scale)
+    for x, y in ink:
+        pixels[y][x] = (250, 246, 230)
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture", "splash.bmp")
     write_bmp(out, pixels)
 

@@ -3,8 +3,7 @@
 // clicks pushed through the real event pump; its answer decides the MOD the game runs with.
 // The start-up's own error box shows in the window the same way.
 
-#include "tests/support/ProgramRun.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ void ExpectDialogDrawnOver(const PpmImage& image, int left, int top, int right, 
     EXPECT_EQ(uncovered, 0);
 }
 
-class ModSelectorRunTest : public ::testing::Test {
+class ModSelectorRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
@@ -60,31 +59,12 @@ protected:
     // frames of play. Answers the exit status (-1 when it did not exit by itself).
     int Run(const std::string& steps, const std::string& arguments = {}, const std::string& extra = {}, int frames = 3)
     {
-        std::ostringstream command;
-        command << "cd '" << m_folder.path << "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null"
-                << " SDL_AUDIODRIVER=dummy " << extra << " TARVIN_DIALOG_INPUT='" << steps << "'"
-                << " TARVIN_DIALOG_CAPTURE='" << Capture() << "'"
-                << " TARVIN_CLOSE_AFTER_FRAMES=" << frames << " TARVIN_EXIT_REPORT='" << m_folder.path
-                << "/report.txt'"
-                // GL and X keep blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0"
-                // A display of its own: the pointer and the focus are this program's alone.
-                << " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ./tarvin " << arguments << " > '"
-                << m_folder.path << "/output.txt' 2>&1";
-        const int status = std::system(command.str().c_str());
-        m_report = Lines(ReadBytes(m_folder.path + "/report.txt"));
+        const std::string dialog = " TARVIN_DIALOG_INPUT='" + steps + "' TARVIN_DIALOG_CAPTURE='" + Capture() + "'";
+        const int status = RunProgram(frames, extra + dialog, arguments);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     std::string Capture() const { return m_folder.path + "/dialog.ppm"; }
-    std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
-    std::string Report() const
-    {
-        std::string text;
-        for (const std::string& line : m_report)
-            text += line + "\n";
-        return text;
-    }
     std::vector<std::string> LinesStarting(const std::string& prefix) const
     {
         std::vector<std::string> found;
@@ -92,9 +72,6 @@ protected:
                      [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
         return found;
     }
-
-    TempFolder m_folder;
-    std::vector<std::string> m_report;
 };
 
 TEST_F(ModSelectorRunTest, TheAnswerDecidesTheModAndTheTitle)

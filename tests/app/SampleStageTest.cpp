@@ -3,8 +3,7 @@
 // down, the back wall's bricks across the middle and the white backdrop above them; the map
 // was loaded by the stage loader thread, whose loading screen presented while it ran.
 
-#include "tests/support/ProgramRun.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +67,7 @@ std::string Describe(const Patch& p)
     return text;
 }
 
-class SampleStageTest : public ::testing::Test {
+class SampleStageTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
@@ -88,40 +87,8 @@ protected:
     // exit status and keeps the report's lines.
     int Run(int shot)
     {
-        const std::string& folder = m_folder.path;
-        std::ostringstream command;
-        command << "cd '" << folder << "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy"
-                << " TARVIN_SCREENSHOT=" << shot << ":'" << folder << "/shot.ppm'"
-                << " TARVIN_CLOSE_AFTER_FRAMES=" << shot + 5 << " TARVIN_EXIT_REPORT='" << folder << "/report.txt'"
-                // GL and X keep blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0"
-                // A display of its own: the frame runs the scene only while the window has the
-                // focus, which a display shared with other tests' windows would take away.
-                << " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ./tarvin > '" << folder << "/output.txt' 2>&1";
-        const int status = std::system(command.str().c_str());
-        m_report = Lines(ReadBytes(folder + "/report.txt"));
-        return status;
+        return RunProgram(shot + 5, "TARVIN_SCREENSHOT=" + std::to_string(shot) + ":'" + m_folder.path + "/shot.ppm'");
     }
-
-    std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
-    std::string Report() const
-    {
-        std::string text;
-        for (const std::string& line : m_report)
-            text += line + "\n";
-        return text;
-    }
-    std::string LineStarting(const std::string& prefix) const
-    {
-        for (const std::string& line : m_report) {
-            if (line.rfind(prefix, 0) == 0)
-                return line;
-        }
-        return {};
-    }
-
-    TempFolder m_folder;
-    std::vector<std::string> m_report;
 };
 
 TEST_F(SampleStageTest, TheFirstStageIsDrawnAfterTheLoaderThreadLoadedIt)

@@ -3,8 +3,7 @@
 // the switches, a mission waiting on a value another mission sets fires, and a close sent
 // while the stage loads is refused until the load is over.
 
-#include "tests/support/ProgramRun.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StageStartTest : public ::testing::Test {
+class StageStartTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
@@ -31,44 +30,13 @@ protected:
     // is more of the environment. Answers the exit status and keeps the report's lines.
     int Run(int frames, const std::string& extra = {})
     {
-        std::ostringstream command;
-        command << "cd '" << m_folder.path << "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null"
-                << " SDL_AUDIODRIVER=dummy " << extra << " TARVIN_CLOSE_AFTER_FRAMES=" << frames
-                << " TARVIN_EXIT_REPORT='" << m_folder.path << "/report.txt'"
-                // GL and X keep blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0"
-                // A display of its own: the frame runs the scene only while the window has the
-                // focus, which a display shared with other tests' windows would take away.
-                << " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ./tarvin > '" << m_folder.path << "/output.txt' 2>&1";
-        const int status = std::system(command.str().c_str());
-        m_report = Lines(ReadBytes(m_folder.path + "/report.txt"));
-        return status;
+        return RunProgram(frames, extra);
     }
 
-    std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
-    std::string Report() const
-    {
-        std::string text;
-        for (const std::string& line : m_report)
-            text += line + "\n";
-        return text;
-    }
     bool Has(const std::string& line) const
     {
         return std::find(m_report.begin(), m_report.end(), line) != m_report.end();
     }
-    // The report line that starts with `prefix`; "" when none.
-    std::string LineStarting(const std::string& prefix) const
-    {
-        for (const std::string& line : m_report) {
-            if (line.rfind(prefix, 0) == 0)
-                return line;
-        }
-        return {};
-    }
-
-    TempFolder m_folder;
-    std::vector<std::string> m_report;
 };
 
 TEST_F(StageStartTest, TheStartStageLoadsOnTheLoaderThreadAndItsMissionsRun)

@@ -8,6 +8,7 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
 #include "platform/window/WinWindow.h"
+#include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -82,13 +83,7 @@ protected:
 
     void Key(SDL_Keycode sym, SDL_Scancode scancode, bool down)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        PushKey(sym, scancode, down);
         m_window.PumpEvents();
     }
 

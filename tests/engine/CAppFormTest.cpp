@@ -16,6 +16,7 @@
 #include "platform/window/ClockForTests.h"
 #include "platform/win32/Profile.h"
 #include "render/CTextureManager.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -320,17 +321,6 @@ protected:
         RunFrame();
     }
 
-    void Push(SDL_Keycode sym, SDL_Scancode scancode, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
-
     // Events first, as the message loop does, then one frame that passes the limiter.
     void RunFrame()
     {
@@ -340,9 +330,9 @@ protected:
 
     void Tap(SDL_Keycode sym, SDL_Scancode scancode)
     {
-        Push(sym, scancode, true);
+        PushKey(sym, scancode, true);
         RunFrame();
-        Push(sym, scancode, false);
+        PushKey(sym, scancode, false);
         RunFrame();
     }
 
@@ -378,11 +368,11 @@ TEST_F(CAppFormInputTest, F4ThroughTheInputSlotsResizesTheWindowAndWritesTheSett
 
 TEST_F(CAppFormInputTest, ConsoleOpenedThroughTheFrameLoopAppliesFps30AndHoldsTheSlots)
 {
-    Push(SDLK_F11, SDL_SCANCODE_F11, true);
-    Push(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    PushKey(SDLK_F11, SDL_SCANCODE_F11, true);
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
     RunFrame();
-    Push(SDLK_F11, SDL_SCANCODE_F11, false);
-    Push(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
+    PushKey(SDLK_F11, SDL_SCANCODE_F11, false);
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
     RunFrame();
     ASSERT_TRUE(CCheat::GetInstance()->IsConsoleOpen());
 

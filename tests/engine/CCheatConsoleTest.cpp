@@ -11,6 +11,7 @@
 #include "platform/window/WinWindow.h"
 #include "render/CTextFont.h"
 #include "render/ITextGlyphBackend.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <SDL.h>
@@ -72,13 +73,7 @@ protected:
 
     void Push(KeyCode key, bool down)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key.sym;
-        e.key.keysym.scancode = key.scancode;
-        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        PushKey(key.sym, key.scancode, down);
     }
 
     // One frame: the pending events are pumped, then the console runs.

@@ -15,6 +15,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 
 #include <cstring>
@@ -64,14 +65,7 @@ protected:
 
     void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repeat = false)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ::PushKey(sym, scancode, down, repeat, m_window.Sdl().GetWindow());
     }
 
     void PushTap(SDL_Keycode sym, SDL_Scancode scancode)

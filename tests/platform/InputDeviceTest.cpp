@@ -6,6 +6,7 @@
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
 #include "platform/window/WinWindow.h"
+#include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -126,14 +127,7 @@ protected:
 
     void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repeat = false)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        ::PushKey(sym, scancode, down, repeat, m_window.Sdl().GetWindow());
     }
 
     void Tap(SDL_Scancode scancode)

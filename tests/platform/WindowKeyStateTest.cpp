@@ -3,6 +3,7 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/WinWindow.h"
+#include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,18 +21,6 @@ protected:
         m_window.PumpEvents();
         CKeyStateTable::GetInstance().ReleaseAll();
         ClearKeyLatches();
-    }
-
-    void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repeat = false)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
 
     void Pump() { m_window.PumpEvents(); }

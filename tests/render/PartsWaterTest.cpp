@@ -116,6 +116,18 @@ protected:
         return messages[messages.GetSize() - 1];
     }
 
+    // The piece `text` gives: a water piece by its name (kind 0), else a rink (1) or a mirror
+    // (2) made from its model-list text. `name` gets the name the piece is filed under.
+    static WORD MakePiece(const char* text, int kind, std::string& name)
+    {
+        if (kind == 0) {
+            name = text;
+            return Parts()->GetPartsId(text);
+        }
+        name = std::string(kind == 1 ? "!rink:" : "!mirror:") + text;
+        return kind == 1 ? Parts()->CreateRink(name.c_str(), text) : Parts()->CreateMirror(name.c_str(), text);
+    }
+
     template <class T>
     static T* Piece(WORD id)
     {
@@ -521,14 +533,8 @@ TEST_F(PartsWaterTest, CountsThatCannotBeBuiltGiveAnEmptyPieceAndOneMessage)
         SCOPED_TRACE(c.name);
         Parts()->RemoveAll();
         const int before = MessageCount();
-        std::string name = c.name;
-        WORD id = CPartsManager::kNoParts;
-        if (c.kind == 0) {
-            id = Parts()->GetPartsId(c.name);
-        } else {
-            name = std::string(c.kind == 1 ? "!rink:" : "!mirror:") + c.name;
-            id = c.kind == 1 ? Parts()->CreateRink(name.c_str(), c.name) : Parts()->CreateMirror(name.c_str(), c.name);
-        }
+        std::string name;
+        const WORD id = MakePiece(c.name, c.kind, name);
         CParts* parts = Parts()->GetPointerAt(id);
         ASSERT_NE(parts, nullptr);
         m_device->ClearTrace();
@@ -580,14 +586,8 @@ TEST_F(PartsWaterTest, AGridOverTheLimitIsNamedOnceAndNotInEveryFrame)
         SCOPED_TRACE(c.name);
         Parts()->RemoveAll();
         const int before = MessageCount();
-        std::string name = c.name;
-        WORD id = CPartsManager::kNoParts;
-        if (c.kind == 0) {
-            id = Parts()->GetPartsId(c.name);
-        } else {
-            name = std::string(c.kind == 1 ? "!rink:" : "!mirror:") + c.name;
-            id = c.kind == 1 ? Parts()->CreateRink(name.c_str(), c.name) : Parts()->CreateMirror(name.c_str(), c.name);
-        }
+        std::string name;
+        const WORD id = MakePiece(c.name, c.kind, name);
         ASSERT_NE(Parts()->GetPointerAt(id), nullptr);
         for (int frame = 0; frame < 5; ++frame) {
             SetClock(0.1f * frame);

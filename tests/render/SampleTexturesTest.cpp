@@ -5,12 +5,11 @@
 #include "core/DataPath.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "platform/d3d/IDirect3D9.h"
-#include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/WinWindow.h"
 #include "render/CTextureManager.h"
-#include "tests/support/PinGlDriver.h"
+#include "tests/support/GlTestDevice.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -86,32 +85,10 @@ protected:
         general->SetModFolder("");
         general->RemoveAllMessages();
 
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_TRUE(m_window.Create(kWidth, kHeight, FALSE)) << SDL_GetError();
-        PinGlDriver();
-        m_readPixels = reinterpret_cast<ReadPixelsFn>(SDL_GL_GetProcAddress("glReadPixels"));
-        ASSERT_NE(m_readPixels, nullptr);
-        m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        ASSERT_NE(m_d3d, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = kWidth;
-        pp.BackBufferHeight = kHeight;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.BackBufferCount = 1;
-        pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        pp.Windowed = TRUE;
-        pp.hDeviceWindow = m_window.GetHwnd();
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window.GetHwnd(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
-                                      &m_device),
-                  D3D_OK);
-        m_desc.Width = kWidth;
-        m_desc.Height = kHeight;
-        m_desc.Format = D3DFMT_X8R8G8B8;
-        general->SetDevice(m_device);
+        ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
+        general->SetDevice(m_gl.Device());
         general->SetCaps(nullptr);
-        general->SetBackBufferDesc(&m_desc);
+        general->SetBackBufferDesc(m_gl.BackBufferDesc());
         CTextureManager::GetInstance()->RemoveAll();
     }
 
@@ -122,30 +99,7 @@ protected:
         general->SetDevice(nullptr);
         general->SetBackBufferDesc(nullptr);
         general->RemoveAllMessages();
-        if (m_device)
-            m_device->Release();
-        if (m_d3d)
-            m_d3d->Release();
-        m_window.Destroy();
-    }
-
-    void Push(SDL_Keycode sym, SDL_Scancode scancode, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
-
-    // The back buffer pixel at (x, y), y running down.
-    SDL_Color PixelAt(int x, int y) const
-    {
-        unsigned char p[4] = {};
-        m_readPixels(x, kHeight - 1 - y, 1, 1, 0x1908 /* RGBA */, 0x1401 /* unsigned byte */, p);
-        return SDL_Color{p[0], p[1], p[2], p[3]};
+        m_gl.Close();
     }
 
     static std::string Messages()
@@ -157,12 +111,7 @@ protected:
         return text;
     }
 
-    using ReadPixelsFn = void (*)(int, int, int, int, unsigned, unsigned, void*);
-    CAppWindow m_window;
-    ReadPixelsFn m_readPixels = nullptr;
-    IDirect3D9* m_d3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
-    D3DSURFACE_DESC m_desc{};
+    GlTestDevice m_gl;
 };
 
 TEST_F(SampleTexturesTest, EveryTextureBoundByAFixedNameIsInTheSampleAndLoads)
@@ -186,30 +135,30 @@ TEST_F(SampleTexturesTest, TheConsoleOpenedOnTheSampleDarkensThePictureWithItsBl
 {
     CCheat* cheat = CCheat::GetInstance();
     cheat->SetConsoleOpen(FALSE);
-    m_window.PumpEvents();
+    m_gl.Window().PumpEvents();
     CKeyStateTable::GetInstance().ReleaseAll();
     ClearKeyLatches();
-    Push(SDLK_F11, SDL_SCANCODE_F11, true);
-    Push(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
-    m_window.PumpEvents();
+    PushKey(SDLK_F11, SDL_SCANCODE_F11, true);
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+    m_gl.Window().PumpEvents();
     cheat->UpdateConsole();
-    Push(SDLK_F11, SDL_SCANCODE_F11, false);
-    Push(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
-    m_window.PumpEvents();
+    PushKey(SDLK_F11, SDL_SCANCODE_F11, false);
+    PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
+    m_gl.Window().PumpEvents();
     ASSERT_TRUE(cheat->IsConsoleOpen());
 
     // The sample's sky is white; the frame ends with the console's backdrop over it, in the
     // blend states every frame starts from.
     CGeneral::GetInstance()->SetDefaultRenderStates();
-    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_gl.Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_gl.Device()->BeginScene(), D3D_OK);
     cheat->DrawConsoleBackdrop();
-    m_device->EndScene();
+    m_gl.Device()->EndScene();
 
     // Black at half alpha over white: mid grey everywhere, corners included.
     for (const auto& [x, y] : {std::pair{1, 1}, std::pair{kWidth / 2, kHeight / 2}, std::pair{kWidth - 2, kHeight - 2}}) {
         SCOPED_TRACE("pixel " + std::to_string(x) + ", " + std::to_string(y));
-        const SDL_Color p = PixelAt(x, y);
+        const Rgb p = m_gl.PixelAt(x, y);
         EXPECT_NEAR(p.r, 128, 3);
         EXPECT_NEAR(p.g, 128, 3);
         EXPECT_NEAR(p.b, 128, 3);

@@ -68,6 +68,8 @@ public:
     }
 
     IDirect3DDevice9* Device() const { return m_device; }
+    // The window, for tests that pump its events.
+    CSdlWindow& Window() { return m_window; }
     // The back buffer's size and format, as the game's device owner hands it out.
     D3DSURFACE_DESC* BackBufferDesc() { return &m_desc; }
 

@@ -1,0 +1,47 @@
+#pragma once
+// What the benchmark programs share: a wall clock and a temporary program folder.
+
+#include <stdlib.h>
+#include <time.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// <chrono> does not build with the game's CP932 execution character set (its
+// micro sign has no CP932 code), so the clock comes from the C library.
+inline double WallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A new folder made from a mkdtemp pattern ("/tmp/name-XXXXXX"), removed with all it holds
+// when the process ends; empty when none could be made. Once per process. The removal is
+// registered here, so exit handlers registered later (the switch registry saving
+// tarvin.ini) run before it.
+inline std::string MakeTempRoot(const char* pattern)
+{
+    static std::string root;
+    std::string path = pattern;
+    if (mkdtemp(path.data()) == nullptr)
+        return {};
+    root = path;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    });
+    return root;
+}
+
+// Writes the file whole; false when it could not be.
+inline bool WriteText(const std::string& path, const std::string& text)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// A fixture for the end-to-end tests: the real program started from its copy in a fresh
+// program folder, headless, with its output and its exit report kept for the checks.
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class ProgramRunTest : public ::testing::Test {
+protected:
+    // Runs the program with `arguments` until `frames` frames of play have run and a close
+    // was sent; `environment` is more of it ("NAME=value ..."). Answers std::system's status
+    // and keeps the report's lines.
+    int RunProgram(int frames, const std::string& environment, const std::string& arguments = {})
+    {
+        const std::string& folder = m_folder.path;
+        std::ostringstream command;
+        command << "cd '" << folder << "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "
+                << environment << " TARVIN_CLOSE_AFTER_FRAMES=" << frames << " TARVIN_EXIT_REPORT='" << folder
+                << "/report.txt'"
+                // GL and X keep blocks at exit that no suppression can name.
+                << " ASAN_OPTIONS=detect_leaks=0"
+                // A display of its own: the frame runs the scene only while the window has the
+                // focus, which a display shared with other tests' windows would take away, and
+                // the pointer is this program's alone.
+                << " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ./tarvin " << arguments << " > '" << folder
+                << "/output.txt' 2>&1";
+        const int status = std::system(command.str().c_str());
+        m_report = Lines(ReadBytes(folder + "/report.txt"));
+        return status;
+    }
+
+    std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
+    std::string Report() const
+    {
+        std::string text;
+        for (const std::string& line : m_report)
+            text += line + "\n";
+        return text;
+    }
+    // The report line that starts with `prefix`; "" when none.
+    std::string LineStarting(const std::string& prefix) const
+    {
+        for (const std::string& line : m_report) {
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+        }
+        return {};
+    }
+
+    TempFolder m_folder;
+    std::vector<std::string> m_report;
+};
