@@ -5,7 +5,7 @@
 // scans the registry makes it grow with the square of the names.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIN_BENCH=ON
-//   ninja -C build-bench tarvin_bench_PieceNamesBench && build-bench/bench/tarvin_bench_PieceNamesBench
+//   ninja -C build-bench tarvin_bench_DistinctNamesBench && build-bench/bench/tarvin_bench_DistinctNamesBench
 //
 // An iteration is a stage's first load by the stage loader, the part that depends on the
 // map: the definition file read, then the map read and its objects filed, which creates the
