@@ -37,6 +37,17 @@ bool IsRequestedDriver(const char* name)
     return list.find(std::string(",") + name + ",") != std::string::npos;
 }
 
+// A display connection that fails is tried this many times, this far apart.
+constexpr int kDisplayAttempts = 10;
+constexpr Uint32 kDisplayRetryMs = 200;
+
+bool IsDisplayNamed()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
 // Why no display could be reached, for the user to act on.
 std::string NoDisplayReason()
 {
@@ -112,20 +123,26 @@ BOOL CSdlWindow::Create(int clientWidth, int clientHeight, BOOL visible)
     }
     // Closing the window is a request the shell may refuse, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SDL_Log("CSdlWindow::Create: %s", SDL_GetError());
-        return FALSE;
+    // port: with no display to reach, SDL falls back to a driver that draws into memory, and
+    // the program would run unseen until killed. Only a user who asks for it gets it. A named
+    // display gets a few more tries first: a busy server can refuse a connection for a moment.
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            SDL_Log("CSdlWindow::Create: %s", SDL_GetError());
+            return FALSE;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!IsInvisibleDriver(driver) || IsRequestedDriver(driver)) {
+            break;
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!IsDisplayNamed() || attempt == kDisplayAttempts) {
+            std::fprintf(stderr, "window: no display to open the window on (%s)\n", NoDisplayReason().c_str());
+            return FALSE;
+        }
+        SDL_Delay(kDisplayRetryMs);
     }
     m_videoInit = true;
-    // port: with no display to reach, SDL falls back to a driver that draws into memory, and
-    // the program would run unseen until killed. Only a user who asks for it gets it.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (IsInvisibleDriver(driver) && !IsRequestedDriver(driver)) {
-        std::fprintf(stderr, "window: no display to open the window on (%s)\n", NoDisplayReason().c_str());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        m_videoInit = false;
-        return FALSE;
-    }
 
     struct Buffers {
         int depth;
