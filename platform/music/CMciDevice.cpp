@@ -53,6 +53,10 @@ MCIERROR CMciDevice::Send(const std::string& text, HWND callback)
         std::lock_guard<std::mutex> lock(m_mutex);
         CMciCommand command;
         result = command.Parse(text);
+        if (result == MCIERR_UNRECOGNIZED_COMMAND && !m_reportedUnsupported) {
+            std::fprintf(stderr, "mciSendStringA: unsupported command \"%s\"\n", text.c_str());
+            m_reportedUnsupported = true;
+        }
         if (result == 0) {
             if (command.verb == CMciCommand::Verb::Open) {
                 result = Open(command.device, command.type, command.alias);

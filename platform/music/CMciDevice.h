@@ -40,4 +40,5 @@ private:
     ALCdevice* m_alDevice = nullptr;
     ALCcontext* m_alContext = nullptr;
     bool m_reportedNoDevice = false;
+    bool m_reportedUnsupported = false;
 };
