@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -157,6 +158,42 @@ TEST(MusicWaveOutput, VolumeScalesTheLevelAndStopsAtTheFilesOwn)
     ASSERT_GT(full, 0.02);
     EXPECT_NEAR(half / full, 0.5, 0.1);
     EXPECT_NEAR(over / full, 1.0, 0.1);
+}
+
+TEST(MusicWaveOutput, AFadeOfVolumeStepsLowersTheLevelLinearly)
+{
+    // The same second of music twice: at full volume, and with the volume lowered from 1000
+    // to 0 over that second in steps of about 10 ms, as a frame-driven fade sends them.
+    auto record = [](bool fade) {
+        std::filesystem::remove(WaveBackendEnvironment::s_output);
+        EXPECT_EQ(Send("open \"" + kSampleMusic + "\" alias mp3music"), 0u);
+        Send("play mp3music");
+        const auto start = std::chrono::steady_clock::now();
+        for (;;) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (t > 1.1)
+                break;
+            if (fade)
+                Send("setaudio mp3music volume to " + std::to_string(static_cast<int>(1000 * std::max(0.0, 1.0 - t))));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Send("close mp3music wait");
+        return ReadWave(WaveBackendEnvironment::s_output);
+    };
+    const WaveOutput full = record(false);
+    const WaveOutput faded = record(true);
+    std::vector<double> ratios;
+    for (double t : {0.25, 0.5, 0.75}) {
+        const double reference = full.Rms(t - 0.1, t + 0.1);
+        ASSERT_GT(reference, 0.01) << t;
+        ratios.push_back(faded.Rms(t - 0.1, t + 0.1) / reference);
+        // The output lags the commands by the device's latency: a little louder, never softer.
+        EXPECT_GT(ratios.back(), 1.0 - t - 0.05) << t;
+        EXPECT_LT(ratios.back(), 1.0 - t + 0.2) << t;
+    }
+    // Equal steps of time, equal steps of level.
+    EXPECT_NEAR(ratios[0] - ratios[1], 0.25, 0.07);
+    EXPECT_NEAR(ratios[1] - ratios[2], 0.25, 0.07);
 }
 
 class NotifySink : public IWindowEventSink {
