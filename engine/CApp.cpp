@@ -4,10 +4,13 @@
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CGeneral.h"
+#include "engine/CMp3.h"
 #include "engine/CSceneManager.h"
+#include "engine/CSoundEffect.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/IDialogHost.h"
+#include "platform/window/WinWindow.h"
 
 namespace {
 CApp* g_app = nullptr;
@@ -63,6 +66,7 @@ BOOL CApp::InitInstance()
             }
             return true;
         });
+        m_dialogHost->SetIterationHook(MakeDialogIterationHook());
         if (m_dialogHostHook) {
             m_dialogHostHook(*m_dialogHost);
         }
@@ -112,6 +116,23 @@ BOOL CApp::OnIdle(LONG /*count*/)
         Sleep(wait > 100 ? 100 : wait);
     }
     return TRUE;
+}
+
+std::function<void()> CApp::MakeDialogIterationHook()
+{
+    auto last = std::make_shared<DWORD>(timeGetTime());
+    return [this, last] {
+        const DWORD now = timeGetTime();
+        DWORD since = *last;
+        CAppForm* form = m_frame ? m_frame->GetActiveView() : nullptr;
+        if (form != nullptr && static_cast<LONG>(form->GetLastFrameStart() - since) > 0) {
+            since = form->GetLastFrameStart();
+        }
+        *last = now;
+        const float step = static_cast<float>(now - since) * 0.001f;
+        CSoundEffect::GetInstance()->FrameMove(step);
+        CMp3::GetInstance()->FrameMove(step);
+    };
 }
 
 int CApp::Run()

@@ -44,6 +44,10 @@ public:
     // watch and drive dialogs through it). Not called when the caller installed a host of
     // its own.
     void SetDialogHostHook(std::function<void(CImGuiDialogHost& host)> hook) { m_dialogHostHook = std::move(hook); }
+    // What the window's dialog host runs on every iteration of a modal loop: sound effects
+    // and music advance by the time since the previous iteration (or, for the first one of
+    // a dialog, since the last game frame started), so they go on while a dialog is open.
+    std::function<void()> MakeDialogIterationHook();
 
 private:
     CStringArray m_arguments;

@@ -246,6 +246,10 @@ BOOL CAppForm::PreTranslateMessage(const WindowEvent& event)
     case WindowEventType::KeyUp:
         // With Alt held these are system keys: swallowed, so Alt opens no system menu.
         return event.alt ? TRUE : FALSE;
+    case WindowEventType::MciNotify:
+        // The music ended or was interrupted: a looping piece that ended normally restarts.
+        CMp3::GetInstance()->OnPlayNotify(event.mciFlags);
+        return FALSE;
     default:
         return FALSE;
     }

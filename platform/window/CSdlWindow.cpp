@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -101,6 +102,28 @@ CSdlWindow* CSdlWindow::GetInstance()
 CSdlWindow* CSdlWindow::FromHwnd(HWND hwnd)
 {
     return (hwnd && g_instance && g_instance->GetHwnd() == hwnd) ? g_instance : nullptr;
+}
+
+namespace {
+// The SDL event type of MM_MCINOTIFY, registered on first use.
+Uint32 MciNotifyEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+}  // namespace
+
+bool CSdlWindow::PostMciNotify(HWND hwnd, UINT flags, UINT device)
+{
+    const Uint32 type = MciNotifyEventType();
+    if (hwnd == nullptr || type == static_cast<Uint32>(-1))
+        return false;
+    SDL_Event event{};
+    event.type = type;
+    event.user.code = static_cast<Sint32>(flags);
+    event.user.data1 = reinterpret_cast<void*>(static_cast<uintptr_t>(device));
+    event.user.data2 = hwnd;
+    return SDL_PushEvent(&event) == 1;
 }
 
 CSdlWindow::CSdlWindow() = default;
@@ -630,6 +653,12 @@ void CSdlWindow::Translate(const SDL_Event& event)
         Deliver(out);
         return;
     default:
+        if (event.type == MciNotifyEventType() && FromHwnd(static_cast<HWND>(event.user.data2)) == this) {
+            out.type = WindowEventType::MciNotify;
+            out.mciFlags = static_cast<UINT>(event.user.code);
+            out.mciDevice = static_cast<UINT>(reinterpret_cast<uintptr_t>(event.user.data1));
+            Deliver(out);
+        }
         return;
     }
 }

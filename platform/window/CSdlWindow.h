@@ -27,6 +27,10 @@ public:
     // The window that exists now, or nullptr.
     static CSdlWindow* GetInstance();
     static CSdlWindow* FromHwnd(HWND hwnd);
+    // Posts an MM_MCINOTIFY to the window of `hwnd` from any thread; it arrives through the
+    // pump as a MciNotify event, dropped there unless that window still exists. False when
+    // it could not be queued.
+    static bool PostMciNotify(HWND hwnd, UINT flags, UINT device);
 
     CSdlWindow();
     ~CSdlWindow();

@@ -27,6 +27,7 @@ enum class WindowEventType {
     Minimize,
     Restore,
     Size,           // new client width and height
+    MciNotify,      // MM_MCINOTIFY: mciFlags (MCI_NOTIFY_*), mciDevice
 };
 
 // Key and button state flags of mouse events, as in the wParam of mouse messages.
@@ -55,4 +56,7 @@ struct WindowEvent {
     // Size: the new client size.
     int width = 0;
     int height = 0;
+    // MciNotify: how the command ended and the device it was sent to.
+    UINT mciFlags = 0;
+    UINT mciDevice = 0;
 };

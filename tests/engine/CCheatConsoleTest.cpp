@@ -6,6 +6,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSceneManager.h"
+#include "platform/music/CMciCommandRecording.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/WinWindow.h"
@@ -268,6 +269,16 @@ TEST_F(CheatConsoleTest, EnterAppliesKeepsFailuresAndXDisablesEverything)
     }
     EXPECT_EQ(CSceneManager::GetInstance()->GetRequestCode(), 0);
     EXPECT_TRUE(m_cheat->IsConsoleOpen());
+}
+
+TEST_F(CheatConsoleTest, MusicVolumeSetsTheMusicLevel)
+{
+    CMciCommandRecording recording;
+    Open();
+    Type("MUSICVOLUME30");
+    Tap(kEnter);
+    EXPECT_EQ(m_cheat->GetValue(CheatId::MUSICVOLUME), 30);
+    EXPECT_EQ(recording.Commands(), std::vector<std::string>{"setaudio mp3music volume to 300"});
 }
 
 TEST_F(CheatConsoleTest, EscapeClearsThenCloses)

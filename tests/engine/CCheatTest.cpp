@@ -6,6 +6,7 @@
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "platform/music/CMciCommandRecording.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -711,6 +712,21 @@ TEST(CCheatSerialize, FullRoundTrip)
     ASSERT_TRUE(Load(target, bytes));
     EXPECT_EQ(Take(target), Take(source));
     EXPECT_EQ(Store(target), bytes);
+}
+
+TEST(CCheatSerialize, LoadingSetsNoMusicVolume)
+{
+    RemoveIni();
+    CCheat source;
+    source.SetValue(CheatId::MUSICVOLUME, 80);
+    const std::vector<BYTE> bytes = Store(source);
+
+    // A saved game's switches are taken as they are: the music keeps its level.
+    CCheat target;
+    CMciCommandRecording recording;
+    ASSERT_TRUE(Load(target, bytes));
+    EXPECT_EQ(target.GetValue(CheatId::MUSICVOLUME), 80);
+    EXPECT_TRUE(recording.Commands().empty());
 }
 
 TEST(CCheatSerialize, FailedLoadLeavesTheRegistryAsItWas)
