@@ -190,7 +190,7 @@ HRESULT CInputDevices::ConfigureDevices(HWND hwnd, void* target, LPDICONFIGUREDE
     return S_OK;
 }
 
-// The pad hooks only test the system version; nothing is excluded and nothing vibrates.
+// The pad hooks test the system version; nothing is excluded.
 BOOL IsPadDevice(const GUID&)
 {
     IsOsVersion51OrLater();
@@ -202,7 +202,14 @@ void SetPadVibration(const TActionSlot*)
     IsOsVersion51OrLater();
 }
 
-void SetPadVibration(float, float)
+// Both motors of every attached pad, refreshed every frame; strengths beyond [0, 1] are
+// held to it.
+void SetPadVibration(float low, float high)
 {
     IsOsVersion51OrLater();
+    const auto motor = [](float strength) {
+        const float s = strength > 0.0f ? (strength < 1.0f ? strength : 1.0f) : 0.0f;
+        return static_cast<WORD>(s * 65535.0f + 0.5f);
+    };
+    SetInputPadRumble(motor(low), motor(high));
 }

@@ -62,7 +62,7 @@ private:
 
 // A hook for excluding devices from enumeration; excludes none.
 BOOL IsPadDevice(const GUID& product);
-// Hooks for pad vibration: after each poll with the action slots, and with the strengths
-// of the low and the high motor. They do nothing.
+// Hooks for pad vibration: after each poll with the action slots (does nothing), and with
+// the strengths of the low and the high motor (drives every attached pad's motors).
 void SetPadVibration(const TActionSlot* slots);
 void SetPadVibration(float low, float high);

@@ -56,6 +56,45 @@ HRESULT CDirectInput8::EnumDevicesBySemantics(LPCSTR userName, LPDIACTIONFORMAT 
     return DI_OK;
 }
 
+HRESULT CDirectInput8::EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACK callback, void* ref, DWORD flags)
+{
+    if (!callback || devClass > DI8DEVCLASS_GAMECTRL)
+        return DIERR_INVALIDPARAM;
+    // Every device we know is attached; the list is taken first, so a callback may create devices.
+    for (const auto& core : m_backend->GetAttachedDevices()) {
+        const bool keyboard = core->IsKeyboard();
+        if ((devClass == DI8DEVCLASS_KEYBOARD && !keyboard) || (devClass == DI8DEVCLASS_GAMECTRL && keyboard) ||
+            devClass == DI8DEVCLASS_POINTER || devClass == DI8DEVCLASS_DEVICE)
+            continue;
+        if ((flags & DIEDFL_FORCEFEEDBACK) && !core->HasForceFeedback())
+            continue;
+        DIDEVICEINSTANCE instance{};
+        instance.dwSize = sizeof(instance);
+        auto* device = new CDirectInputDevice8(m_backend, core);
+        device->GetDeviceInfo(&instance);
+        device->Release();
+        if (callback(&instance, ref) == DIENUM_STOP)
+            break;
+    }
+    return DI_OK;
+}
+
+HRESULT CDirectInput8::CreateDevice(REFGUID instance, IDirectInputDevice8** out, void* outer)
+{
+    if (!out)
+        return DIERR_INVALIDPARAM;
+    *out = nullptr;
+    if (outer)
+        return DIERR_INVALIDPARAM;
+    for (const auto& core : m_backend->GetAttachedDevices()) {
+        if (core->GetInstanceGuid() == instance) {
+            *out = new CDirectInputDevice8(m_backend, core);
+            return DI_OK;
+        }
+    }
+    return DIERR_DEVICENOTREG;
+}
+
 HRESULT CDirectInput8::ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMS, DWORD, void*)
 {
     DInputLogUnsupportedOnce("IDirectInput8::ConfigureDevices");

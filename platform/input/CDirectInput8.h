@@ -19,6 +19,8 @@ public:
 
     HRESULT EnumDevicesBySemantics(LPCSTR userName, LPDIACTIONFORMAT format, LPDIENUMDEVICESBYSEMANTICSCB callback,
                                    void* ref, DWORD flags) override;
+    HRESULT EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACK callback, void* ref, DWORD flags) override;
+    HRESULT CreateDevice(REFGUID instance, IDirectInputDevice8** out, void* outer) override;
     HRESULT ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK callback, LPDICONFIGUREDEVICESPARAMS params, DWORD flags,
                              void* ref) override;
 

@@ -4,9 +4,17 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/fs/HostPath.h"
+#include "platform/input/CDirectInputEffect.h"
+#include "platform/input/CEffectFileReader.h"
 #include "platform/input/CInputDeviceCore.h"
+#include "platform/input/CPadForceFeedback.h"
+#include "platform/input/HapticEffect.h"
 #include "platform/input/DInputUnsupported.h"
 #include "platform/input/IInputBackend.h"
+
+// port: only its identity matters (see DIDATAFORMAT).
+const DIDATAFORMAT c_dfDIJoystick{sizeof(DIDATAFORMAT), 0, 0, 80, 0, nullptr};
 
 namespace {
 
@@ -153,6 +161,20 @@ HRESULT CDirectInputDevice8::SetProperty(REFGUID property, LPCDIPROPHEADER heade
         m_axisMax = range->lMax;
         ResetAxes();
         return DI_OK;
+    }
+    if (property == DIPROP_AUTOCENTER) {
+        if (!IsDwordHeader(header) || header->dwHow != DIPH_DEVICE || header->dwObj != 0)
+            return DIERR_INVALIDPARAM;
+        const DWORD value = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
+        if (value > DIPROPAUTOCENTER_ON)
+            return DIERR_INVALIDPARAM;
+        if (m_acquired)
+            return DIERR_ACQUIRED;
+        const auto& output = m_core->GetForceFeedback();
+        if (!output || !m_core->HasForceFeedback())
+            return DIERR_UNSUPPORTED;
+        // port: "on" is the haptic device's full autocentre strength.
+        return output->SetAutocenter(value == DIPROPAUTOCENTER_ON ? 100 : 0) ? DI_OK : DIERR_GENERIC;
     }
     DInputLogUnsupportedOnce("IDirectInputDevice8::SetProperty");
     return DIERR_UNSUPPORTED;
@@ -418,6 +440,82 @@ bool CDirectInputDevice8::Queue(const Object& object, DWORD data)
         m_buffer.push_back(d);
     }
     return all;
+}
+
+HRESULT CDirectInputDevice8::SetDataFormat(LPCDIDATAFORMAT format)
+{
+    if (!format)
+        return DIERR_INVALIDPARAM;
+    if (m_acquired)
+        return DIERR_ACQUIRED;
+    if (format != &c_dfDIJoystick) {
+        DInputLogUnsupportedOnce("IDirectInputDevice8::SetDataFormat with another format");
+        return DIERR_UNSUPPORTED;
+    }
+    // port: the joystick state is not read through the format; it only readies Acquire,
+    // with no action mapped, so nothing is buffered.
+    m_map.clear();
+    m_mapped = true;
+    return DI_OK;
+}
+
+HRESULT CDirectInputDevice8::EnumEffectsInFile(LPCSTR fileName, LPDIENUMEFFECTSINFILECALLBACK callback, void* ref,
+                                               DWORD)
+{
+    if (!fileName || !callback)
+        return DIERR_INVALIDPARAM;
+    std::vector<CEffectFileReader::Entry> effects;
+    if (!CEffectFileReader::ReadFile(HostPath::Find(fileName), effects))
+        return DIERR_GENERIC;
+    for (CEffectFileReader::Entry& entry : effects) {
+        const DIEFFECT effect = entry.Effect();
+        DIFILEEFFECT fileEffect{};
+        fileEffect.dwSize = sizeof(DIFILEEFFECT);
+        fileEffect.GuidEffect = entry.type;
+        fileEffect.lpDiEffect = &effect;
+        CopyName(fileEffect.szFriendlyName, entry.name);
+        if (callback(&fileEffect, ref) == DIENUM_STOP)
+            break;
+    }
+    return DI_OK;
+}
+
+HRESULT CDirectInputDevice8::CreateEffect(REFGUID type, LPCDIEFFECT effect, IDirectInputEffect** out, void* outer)
+{
+    if (!out)
+        return DIERR_INVALIDPARAM;
+    *out = nullptr;
+    if (!effect || outer || effect->dwSize != sizeof(DIEFFECT))
+        return DIERR_INVALIDPARAM;
+    const auto& output = m_core->GetForceFeedback();
+    if (!m_core->IsAttached())
+        return DIERR_INPUTLOST;
+    if (!output || !m_core->HasForceFeedback())
+        return DIERR_UNSUPPORTED;
+    SDL_HapticEffect haptic;
+    if (!HapticEffectFromDirectInput(type, *effect, haptic))
+        return DIERR_UNSUPPORTED;
+    const int index = output->CreateEffect(haptic);
+    if (index < 0)
+        return DIERR_DEVICEFULL;
+    *out = new CDirectInputEffect(m_core, type, index);
+    return DI_OK;
+}
+
+HRESULT CDirectInputDevice8::SendForceFeedbackCommand(DWORD command)
+{
+    if (command != DISFFC_STOPALL) {
+        DInputLogUnsupportedOnce("IDirectInputDevice8::SendForceFeedbackCommand other than STOPALL");
+        return DIERR_UNSUPPORTED;
+    }
+    if (!m_core->IsAttached())
+        return DIERR_INPUTLOST;
+    const auto& output = m_core->GetForceFeedback();
+    if (!output || !m_core->HasForceFeedback())
+        return DIERR_UNSUPPORTED;
+    if (!m_acquired)
+        return DIERR_NOTEXCLUSIVEACQUIRED;
+    return output->StopAll() ? DI_OK : DIERR_GENERIC;
 }
 
 void CDirectInputDevice8::DropAcquisition()

@@ -34,6 +34,11 @@ public:
     HRESULT Unacquire() override;
     HRESULT Poll() override;
     HRESULT GetDeviceData(DWORD objectDataSize, LPDIDEVICEOBJECTDATA data, DWORD* inOut, DWORD flags) override;
+    HRESULT SetDataFormat(LPCDIDATAFORMAT format) override;
+    HRESULT EnumEffectsInFile(LPCSTR fileName, LPDIENUMEFFECTSINFILECALLBACK callback, void* ref,
+                              DWORD flags) override;
+    HRESULT CreateEffect(REFGUID type, LPCDIEFFECT effect, IDirectInputEffect** out, void* outer) override;
+    HRESULT SendForceFeedbackCommand(DWORD command) override;
 
     // How many actions of the format this device can serve.
     int CountMappable(const DIACTIONFORMAT& format) const;

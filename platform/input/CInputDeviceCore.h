@@ -3,12 +3,14 @@
 // shared by every device object made for it. Only changes reach the listeners.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/input/DInputTypes.h"
 #include "platform/input/InputPad.h"
 
+class CPadForceFeedback;
 class IInputDeviceListener;
 
 class CInputDeviceCore {
@@ -49,6 +51,10 @@ public:
     void SetCooperativeLevelFailure(HRESULT hr) { m_coopFailure = hr; }
     HRESULT GetCooperativeLevelFailure() const { return m_coopFailure; }
 
+    // The pad's motors and haptic effects; null for the keyboard and pads without them.
+    const std::shared_ptr<CPadForceFeedback>& GetForceFeedback() const { return m_forceOutput; }
+    void SetForceFeedback(std::shared_ptr<CPadForceFeedback> output) { m_forceOutput = std::move(output); }
+
     void AddListener(IInputDeviceListener* listener);
     void RemoveListener(IInputDeviceListener* listener);
 
@@ -63,6 +69,7 @@ private:
     bool m_forceFeedback;
     bool m_attached = true;
     HRESULT m_coopFailure = S_OK;
+    std::shared_ptr<CPadForceFeedback> m_forceOutput;
     std::array<bool, 256> m_keys{};
     std::array<bool, static_cast<size_t>(InputPadButton::Count)> m_buttons{};
     std::array<int, static_cast<size_t>(InputPadAxis::Count)> m_axes{};

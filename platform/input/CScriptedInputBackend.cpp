@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input/CPadForceFeedback.h"
+
 namespace {
 
 GUID MakeGuid(DWORD kind, DWORD id)
@@ -32,6 +34,8 @@ std::shared_ptr<CInputDeviceCore> CScriptedInputBackend::AddPad(const char* name
     auto core = std::make_shared<CInputDeviceCore>(DI8DEVTYPE_GAMEPAD | (DI8DEVTYPEGAMEPAD_STANDARD << 8),
                                                    MakeGuid(2, id), MakeGuid(2, 0), name ? name : "",
                                                    forceFeedback);
+    if (forceFeedback)
+        core->SetForceFeedback(std::make_shared<CPadForceFeedback>());
     m_devices.push_back(core);
     ++m_changes;
     return core;

@@ -13,7 +13,8 @@ public:
     CScriptedInputBackend() = default;
 
     std::shared_ptr<CInputDeviceCore> AddKeyboard();
-    // A game pad plugged in (counts as a device change).
+    // A game pad plugged in (counts as a device change). A force-feedback pad records its
+    // rumble and effects (CInputDeviceCore::GetForceFeedback).
     std::shared_ptr<CInputDeviceCore> AddPad(const char* name, bool forceFeedback = false);
     // The device pulled out (counts as a device change for a pad).
     void Remove(const std::shared_ptr<CInputDeviceCore>& device);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/input/CInputDeviceCore.h"
+#include "platform/input/CPadForceFeedback.h"
 #include "platform/input/CSdlScancodeMap.h"
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/WinWindow.h"
@@ -36,12 +37,19 @@ CSdlInputBackend::CSdlInputBackend()
 {
     m_keyboard = std::make_shared<CInputDeviceCore>(DI8DEVTYPE_KEYBOARD | (DI8DEVTYPEKEYBOARD_PCENH << 8),
                                                     kKeyboardInstance, kKeyboardProduct, "Keyboard", false);
+    m_hapticInit = SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         m_controllerInit = true;
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
             OpenController(i);
         // Pads present at start are no hot-plug.
         m_changes = 0;
+        // port: without a haptic device the game runs without effects; one line says so.
+        const bool anyHaptic = std::any_of(m_pads.begin(), m_pads.end(), [](const Pad& p) {
+            return p.core->HasForceFeedback();
+        });
+        if (!anyHaptic)
+            SDL_Log("CSdlInputBackend: no haptic device; force feedback is off");
     } else {
         SDL_Log("CSdlInputBackend: no game controllers: %s", SDL_GetError());
     }
@@ -54,11 +62,14 @@ CSdlInputBackend::~CSdlInputBackend()
         m_window->RemoveEventWatcher(m_watcherId);
     for (Pad& pad : m_pads) {
         pad.core->Detach();
+        pad.core->SetForceFeedback(nullptr);
         SDL_GameControllerClose(pad.controller);
     }
     m_pads.clear();
     if (m_controllerInit)
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (m_hapticInit)
+        SDL_QuitSubSystem(SDL_INIT_HAPTIC);
 }
 
 void CSdlInputBackend::AttachToWindow()
@@ -124,9 +135,13 @@ void CSdlInputBackend::OpenController(int deviceIndex)
     instance.Data4[6] ^= static_cast<BYTE>(id >> 8);
     instance.Data4[7] ^= static_cast<BYTE>(id);
     const char* name = SDL_GameControllerName(controller);
+    // Effect files need a haptic device; the rumble motors are driven on every pad.
+    SDL_Haptic* haptic = nullptr;
+    if (m_hapticInit && SDL_JoystickIsHaptic(SDL_GameControllerGetJoystick(controller)) == SDL_TRUE)
+        haptic = SDL_HapticOpenFromJoystick(SDL_GameControllerGetJoystick(controller));
     auto core = std::make_shared<CInputDeviceCore>(DI8DEVTYPE_GAMEPAD | (DI8DEVTYPEGAMEPAD_STANDARD << 8), instance,
-                                                   product, name ? name : "Game Pad",
-                                                   SDL_GameControllerHasRumble(controller) == SDL_TRUE);
+                                                   product, name ? name : "Game Pad", haptic != nullptr);
+    core->SetForceFeedback(std::make_shared<CPadForceFeedback>(controller, haptic));
     m_pads.push_back({controller, id, core});
     ++m_changes;
 }
@@ -139,6 +154,8 @@ void CSdlInputBackend::CloseController(SDL_JoystickID id)
     Pad pad = *it;
     m_pads.erase(it);
     pad.core->Detach();
+    // The motors and effects go with the controller, even while device objects hold the core.
+    pad.core->SetForceFeedback(nullptr);
     SDL_GameControllerClose(pad.controller);
     ++m_changes;
 }

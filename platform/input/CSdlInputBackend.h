@@ -47,5 +47,6 @@ private:
     int m_watcherId = 0;
     bool m_focus = false;
     bool m_controllerInit = false;
+    bool m_hapticInit = false;
     DWORD m_changes = 0;
 };

@@ -24,6 +24,9 @@ constexpr HRESULT DIERR_NOTINITIALIZED = static_cast<HRESULT>(0x80070015u);
 constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 constexpr HRESULT DIERR_ACQUIRED = static_cast<HRESULT>(0x800700AAu);
 constexpr HRESULT DIERR_UNPLUGGED = static_cast<HRESULT>(0x80040209u);
+constexpr HRESULT DIERR_DEVICENOTREG = static_cast<HRESULT>(0x80040154u);
+constexpr HRESULT DIERR_NOTEXCLUSIVEACQUIRED = static_cast<HRESULT>(0x80040205u);
+constexpr HRESULT DIERR_DEVICEFULL = static_cast<HRESULT>(0x80040201u);
 
 // Device types: the low byte of dwDevType is the type, the next byte the subtype.
 constexpr DWORD DI8DEVCLASS_ALL = 0;

@@ -1,7 +1,10 @@
 #pragma once
 // One DirectInput device (the keyboard or a game pad) read through an action map.
 
+#include "platform/input/DInputEffects.h"
 #include "platform/input/DInputTypes.h"
+
+class IDirectInputEffect;
 
 class IDirectInputDevice8 {
 public:
@@ -25,6 +28,18 @@ public:
     // Takes up to *inOut buffered changes, oldest first; *inOut becomes the number taken.
     // DI_BUFFEROVERFLOW when changes were lost since the previous read.
     virtual HRESULT GetDeviceData(DWORD objectDataSize, LPDIDEVICEOBJECTDATA data, DWORD* inOut, DWORD flags) = 0;
+
+
+    // Force feedback. The device reads no state through a data format; the format only
+    // readies it for Acquire. Only c_dfDIJoystick is known.
+    virtual HRESULT SetDataFormat(LPCDIDATAFORMAT format) = 0;
+    // Calls back once per effect of an effect file (a host or Windows-style path), in file
+    // order. A file that cannot be read or is no effect file fails and calls nothing.
+    virtual HRESULT EnumEffectsInFile(LPCSTR fileName, LPDIENUMEFFECTSINFILECALLBACK callback, void* ref,
+                                      DWORD flags) = 0;
+    virtual HRESULT CreateEffect(REFGUID type, LPCDIEFFECT effect, IDirectInputEffect** out, void* outer) = 0;
+    // DISFFC_STOPALL stops every effect of the device.
+    virtual HRESULT SendForceFeedbackCommand(DWORD command) = 0;
 
 protected:
     virtual ~IDirectInputDevice8() = default;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/input/CInputDeviceCore.h"
+#include "platform/input/CPadForceFeedback.h"
 #include "platform/input/CSdlInputBackend.h"
 #include "platform/input/DInput.h"
 
@@ -41,4 +43,20 @@ DWORD GetInputDeviceChangeCount()
         backend = g_testBackend ? g_testBackend : g_sdlBackend.lock();
     }
     return backend ? backend->GetDeviceChangeCount() : 0;
+}
+
+void SetInputPadRumble(WORD low, WORD high)
+{
+    std::shared_ptr<IInputBackend> backend;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        backend = g_testBackend ? g_testBackend : g_sdlBackend.lock();
+    }
+    // No backend yet means no pad has been opened.
+    if (!backend)
+        return;
+    for (const auto& core : backend->GetAttachedDevices()) {
+        if (const auto& output = core->GetForceFeedback())
+            output->Rumble(low, high);
+    }
 }

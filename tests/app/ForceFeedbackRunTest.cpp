@@ -1,0 +1,45 @@
+// The real program on the bundled sample with no game pad: force feedback stays off, said
+// in one line at start-up, and the frames run and the program closes as usual.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ForceFeedbackRunTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
+            if (entry.path().filename() != "tools")
+                fs::copy(entry.path(), fs::path(m_folder.path) / entry.path().filename(), fs::copy_options::recursive);
+        }
+    }
+};
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(ForceFeedbackRunTest, WithoutAHapticDeviceRunsSilentlyAfterOneLine)
+{
+    ASSERT_EQ(RunProgram(30, ""), 0) << Output();
+    const std::string output = Output();
+    EXPECT_EQ(Count(output, "no haptic device"), 1u) << output;
+    EXPECT_EQ(Count(output, "CEffectForce::"), 0u) << output;
+    EXPECT_EQ(Field(LineStarting("frames="), "frames"), "30") << Report();
+}
+
+}  // namespace
