@@ -174,7 +174,7 @@ void CGeneral::Shutdown()
     CDynamicModelManager::GetInstance()->RemoveAll();
 
     CMp3::GetInstance()->Stop();
-    CSoundEffect::GetInstance()->ReleaseAll();
+    CSoundEffect::GetInstance()->Release();
 
     if (m_pApplication) {
         m_pApplication->Cleanup3DEnvironment();
