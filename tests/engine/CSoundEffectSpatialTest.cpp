@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/CCheat.h"
-#include "tests/platform/SoundTestWave.h"
+#include "tests/support/SoundTestWave.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 

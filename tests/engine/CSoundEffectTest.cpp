@@ -11,7 +11,7 @@
 
 #include "engine/CCheat.h"
 #include "platform/sound/CSoundRecording.h"
-#include "tests/platform/SoundTestWave.h"
+#include "tests/support/SoundTestWave.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 

@@ -26,6 +26,7 @@
 
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/SoundTestWave.h"
 
 namespace {
 
@@ -228,21 +229,8 @@ protected:
 
     static std::string ToneWav(double seconds)
     {
-        const int rate = 22050;
-        const uint32_t frames = static_cast<uint32_t>(seconds * rate);
-        std::string data;
-        for (uint32_t i = 0; i < frames; ++i) {
-            const auto v = static_cast<int16_t>(12000 * std::sin(2 * 3.14159265 * 440 * i / rate));
-            data += static_cast<char>(v & 0xFF);
-            data += static_cast<char>((v >> 8) & 0xFF);
-        }
-        auto u32 = [](uint32_t v) {
-            return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                               static_cast<char>(v >> 24)};
-        };
-        auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
-        return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
-               u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+        // A mono 16-bit 440 Hz tone at 12000 of 32767.
+        return MakeWaveBytes(1, 16, 22050, static_cast<int>(seconds * 22050), 440.0, 12000.0 / 32767.0);
     }
 
     void PumpFor(double seconds)

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/platform/SoundTestWave.h"
+#include "tests/support/SoundTestWave.h"
 
 namespace {
 
