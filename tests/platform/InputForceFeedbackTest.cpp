@@ -226,12 +226,12 @@ protected:
 
     CPadForceFeedback& Output() { return *m_pad->GetForceFeedback(); }
 
-    HRESULT Create(const EffectSpec& spec, IDirectInputEffect** out)
+    HRESULT Create(const EffectSpec& effectDef, IDirectInputEffect** out)
     {
         std::vector<CEffectFileReader::Entry> entries;
-        EXPECT_TRUE(Parse(EffectFile({EffectList(spec)}), entries));
+        EXPECT_TRUE(Parse(EffectFile({EffectList(effectDef)}), entries));
         const DIEFFECT effect = entries.at(0).Effect();
-        return m_device->CreateEffect(spec.type, &effect, out, nullptr);
+        return m_device->CreateEffect(effectDef.type, &effect, out, nullptr);
     }
 
     std::shared_ptr<CScriptedInputBackend> m_backend;
@@ -337,9 +337,9 @@ TEST_F(InputForceFeedback, RefusesWhatSdlCannotPlay)
     EffectSpec shortParams;
     shortParams.type = GUID_Sine;
     shortParams.params = Words({10000});
-    for (const EffectSpec* spec : {&square, &custom, &endlessRamp, &shortParams}) {
+    for (const EffectSpec* effectDef : {&square, &custom, &endlessRamp, &shortParams}) {
         IDirectInputEffect* effect = reinterpret_cast<IDirectInputEffect*>(1);
-        EXPECT_EQ(Create(*spec, &effect), DIERR_UNSUPPORTED);
+        EXPECT_EQ(Create(*effectDef, &effect), DIERR_UNSUPPORTED);
         EXPECT_EQ(effect, nullptr);
     }
     EXPECT_TRUE(Output().GetCreatedEffects().empty());
