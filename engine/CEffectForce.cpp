@@ -44,8 +44,15 @@ void CEffectForce::CreateDevice()
     // The enumeration gets this object: it runs from the constructor, before GetInstance answers.
     if (FAILED(di->EnumDevices(DI8DEVCLASS_ALL, EnumDevicesCallback, this,
                                DIEDFL_ATTACHEDONLY | DIEDFL_FORCEFEEDBACK)) ||
-        !m_pDevice)
+        !m_pDevice) {
+        // Effects then go without a device; the player is told once.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            CGeneral::GetInstance()->AddMessage("Force feedback : no device");
+        }
         return;
+    }
     if (FAILED(m_pDevice->SetDataFormat(&c_dfDIJoystick)))
         return;
     if (FAILED(m_pDevice->SetCooperativeLevel(CGeneral::GetInstance()->GetTopLevelWindow(),

@@ -5,6 +5,7 @@
 
 #include "core/DataPath.h"
 #include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "render/CCamera.h"
 
 namespace {
@@ -32,6 +33,12 @@ BOOL CSoundEffect::Create(HWND window)
     }
     auto manager = std::make_unique<CSoundManager>();
     if (FAILED(manager->Initialize(window, DSSCL_PRIORITY))) {
+        // The game runs silently; the player is told once.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            CGeneral::GetInstance()->AddMessage("Sound : no audio device");
+        }
         return FALSE;
     }
     manager->SetPrimaryBufferFormat(2, 22050, 16);
