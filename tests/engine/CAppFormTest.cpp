@@ -310,12 +310,16 @@ protected:
     {
         CAppFormTest::SetUp();
         ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
-        SDL_Event focus{};
-        focus.type = SDL_WINDOWEVENT;
-        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        SDL_PushEvent(&focus);
-        m_frame->GetWindow().PumpEvents();
+        // The display is shared with other tests' windows, whose mapping can take the focus
+        // away in the same pump: give it back until it stays.
+        for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
+            SDL_Event focus{};
+            focus.type = SDL_WINDOWEVENT;
+            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            SDL_PushEvent(&focus);
+            m_frame->GetWindow().PumpEvents();
+        }
         ASSERT_TRUE(m_frame->IsActive());
         // The first frame sizes the window to the configured size.
         RunFrame();
