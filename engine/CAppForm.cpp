@@ -248,7 +248,7 @@ BOOL CAppForm::PreTranslateMessage(const WindowEvent& event)
         return event.alt ? TRUE : FALSE;
     case WindowEventType::MciNotify:
         // The music ended or was interrupted: a looping piece that ended normally restarts.
-        CMp3::GetInstance()->OnPlayNotify(event.mciFlags);
+        CMp3::GetInstance()->OnPlayNotify(event.mciFlags, event.mciDevice);
         return FALSE;
     default:
         return FALSE;

@@ -91,9 +91,12 @@ void CMp3::FrameMove(float step)
     }
 }
 
-void CMp3::OnPlayNotify(UINT flags)
+void CMp3::OnPlayNotify(UINT flags, UINT device)
 {
     if (flags != MCI_NOTIFY_SUCCESSFUL || !m_bPlaying || !m_bLoop) {
+        return;
+    }
+    if (device == 0 || device != mciGetDeviceIDA("mp3music")) {
         return;
     }
     Send("seek mp3music to start");

@@ -28,10 +28,11 @@ public:
     void FadeOut(float seconds);
     // Advances a fade by the time step (seconds).
     void FrameMove(float step);
-    // The end-of-play notification of "mp3music" reached the main window with `flags`
-    // (MCI_NOTIFY_*): a piece played to its normal end starts again when its Play asked to
-    // loop. A stopped, closed or replaced piece (aborted, superseded) is left alone.
-    void OnPlayNotify(UINT flags);
+    // An end-of-play notification reached the main window with `flags` (MCI_NOTIFY_*) from
+    // the MCI device `device`: a piece played to its normal end starts again when its Play
+    // asked to loop. A stopped, closed or replaced piece (aborted, superseded) is left alone,
+    // and so is a notification of an earlier piece that was still queued when this one began.
+    void OnPlayNotify(UINT flags, UINT device);
 
     BOOL IsPlaying() const { return m_bPlaying; }
     BOOL IsLoop() const { return m_bLoop; }

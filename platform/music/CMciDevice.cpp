@@ -101,6 +101,13 @@ MCIERROR CMciDevice::Send(const std::string& text, HWND callback)
     return result;
 }
 
+UINT CMciDevice::GetDeviceId(const std::string& alias)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_entries.find(Lower(alias));
+    return it == m_entries.end() ? 0 : it->second.id;
+}
+
 MCIERROR CMciDevice::Open(const std::string& file, const std::string& type, const std::string& alias)
 {
     const std::string key = Lower(alias);

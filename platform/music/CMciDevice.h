@@ -23,6 +23,8 @@ public:
     static void SetRecorder(IMciCommandRecorder* recorder);
 
     MCIERROR Send(const std::string& command, HWND callback);
+    // The id of the device open under `alias`, or 0.
+    UINT GetDeviceId(const std::string& alias);
 
 private:
     struct Entry {

@@ -8,3 +8,8 @@ MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, H
         returnString[0] = '\0';
     return CMciDevice::GetInstance().Send(command != nullptr ? command : "", callback);
 }
+
+MCIDEVICEID mciGetDeviceIDA(LPCSTR alias)
+{
+    return alias != nullptr ? CMciDevice::GetInstance().GetDeviceId(alias) : 0;
+}

@@ -6,6 +6,7 @@
 #include "platform/window/WinWindow.h"
 
 using MCIERROR = DWORD;
+using MCIDEVICEID = UINT;
 
 constexpr UINT MM_MCINOTIFY = 0x3B9;
 
@@ -33,3 +34,6 @@ constexpr MCIERROR MCIERR_MISSING_PARAMETER = MCIERR_BASE + 161;
 // port: the return string is never filled (the game passes none); any other command
 // answers MCIERR_UNSUPPORTED_FUNCTION.
 MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, HWND callback);
+
+// The id of the device open under `alias` (the lParam of its MM_MCINOTIFY), or 0 when none is.
+MCIDEVICEID mciGetDeviceIDA(LPCSTR alias);

@@ -541,7 +541,9 @@ void CSdlWindow::HandleEvent(const SDL_Event& event)
             m_minimized = false;
     }
 
-    if (!m_modalHooks.empty()) {
+    // A message posted to the window (the music's end) still reaches it under a modal loop;
+    // only input and window events belong to the dialog.
+    if (!m_modalHooks.empty() && event.type != MciNotifyEventType()) {
         ModalHook hook = m_modalHooks.back();
         hook(event);
         return;

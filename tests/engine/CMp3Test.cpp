@@ -304,6 +304,52 @@ TEST_F(CMp3LoopTest, NoRestartWithoutTheLoopFlagOrAfterASecondPlay)
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(CMp3LoopTest, AnEndQueuedForTheFormerPieceDoesNotRestartTheNewOne)
+{
+    // The first piece ends while nobody pumps: its notification waits in the queue when the
+    // next looping piece starts, and must not restart that one from its start.
+    CMp3* mp3 = CMp3::GetInstance();
+    mp3->Play("short.wav", TRUE);
+    SDL_Delay(700);
+    mp3->Play("long.wav", TRUE);
+    m_recording.Clear();
+    PumpFor(0.3);
+    EXPECT_EQ(Restarts(), 0);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_TRUE(mp3->IsPlaying());
+}
+
+TEST_F(CMp3LoopTest, ALoopingPieceThatEndsUnderAModalDialogRestarts)
+{
+    // The notification reaches the form while a message box runs its own loop, as it reaches
+    // the main window under a modal loop on the desktop.
+    PinGlDriver();
+    const char* argv[] = {"tarvin"};
+    CApp app(1, argv);
+    CImGuiDialogHost host(m_frame->GetWindow().Sdl());
+    host.Install();
+    host.SetIterationHook(app.MakeDialogIterationHook());
+    // The box is answered once the piece came round three times, or after five seconds.
+    const Uint32 giveUpAt = SDL_GetTicks() + 5000;
+    bool answered = false;
+    host.SetFrameHook([&](CDialog&, int) {
+        if (!answered && (Restarts() >= 3 || static_cast<Sint32>(SDL_GetTicks() - giveUpAt) >= 0)) {
+            answered = true;
+            PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true, false, m_frame->GetWindow().Sdl().GetWindow());
+            PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false, false, m_frame->GetWindow().Sdl().GetWindow());
+        }
+    });
+
+    CMp3* mp3 = CMp3::GetInstance();
+    mp3->Play("short.wav", TRUE);
+    m_recording.Clear();
+    AfxMessageBox("Paused", MB_OK);
+    host.Uninstall();
+
+    EXPECT_GE(Restarts(), 3);
+    EXPECT_TRUE(mp3->IsPlaying());
+}
+
 TEST_F(CMp3LoopTest, AFadeAdvancesWhileAModalDialogIsOpen)
 {
     // The shell's iteration hook on the window's dialog host; a message box is answered by
