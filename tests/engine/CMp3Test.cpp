@@ -9,9 +9,11 @@
 #include "engine/CApp.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CSoundEffect.h"
 #include "core/DataPath.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/music/CMciCommandRecording.h"
+#include "platform/sound/CSoundRecording.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
@@ -350,7 +352,7 @@ TEST_F(CMp3LoopTest, ALoopingPieceThatEndsUnderAModalDialogRestarts)
     EXPECT_TRUE(mp3->IsPlaying());
 }
 
-TEST_F(CMp3LoopTest, AFadeAdvancesWhileAModalDialogIsOpen)
+TEST_F(CMp3LoopTest, AFadeAdvancesAndASoundLoopIsResolvedWhileAModalDialogIsOpen)
 {
     // The shell's iteration hook on the window's dialog host; a message box is answered by
     // Enter pushed through the pump after a second of the settable clock.
@@ -375,9 +377,24 @@ TEST_F(CMp3LoopTest, AFadeAdvancesWhileAModalDialogIsOpen)
     mp3->Play("long.wav", FALSE);
     mp3->FadeOut(2.0f);
     m_recording.Clear();
+    // A looping sound asked for in the frame before the box: the box's loop resolves it.
+    CSoundEffect* sound = CSoundEffect::GetInstance();
+    ASSERT_TRUE(sound->Create(m_frame->GetSafeHwnd()));
+    CCheat::GetInstance()->SetValue(CheatId::MAXSOUNDDISTANCE, 20);
+    const D3DXVECTOR3 origin(0, 0, 0);
+    sound->SetListener(&origin, nullptr, nullptr);
+    CSoundRecording::Enable(true);
+    CSoundRecording::Clear();
+    sound->QueuePlay3D("long.wav", D3DXVECTOR3(3, 0, 0));
     AfxMessageBox("Paused", MB_OK);
     host.Uninstall();
     SetClockForTests({});
+    const std::vector<std::string> started = CSoundRecording::LinesStartingWith("Play long.wav");
+    CSoundRecording::Enable(false);
+    CSoundRecording::Clear();
+    sound->Release();
+    EXPECT_TRUE(sound->GetRequests().empty());
+    EXPECT_EQ(started.size(), 1u);
 
     // About one second of the two went by under the box: the volume is near half.
     const std::vector<int> volumes = Volumes(Commands());
