@@ -70,30 +70,42 @@ void Envelope(const DIEFFECT& e, S& s)
     s.fade_level = Unsigned(e.lpEnvelope->dwFadeLevel, 32767);
 }
 
-Uint16 PeriodicType(REFGUID type)
+// The SDL effect type of a waveform (periodic) or condition effect GUID, or 0.
+struct SdlTypeOfGuid {
+    const GUID* guid;
+    Uint16 sdlType;
+};
+constexpr SdlTypeOfGuid kPeriodicTypes[] = {
+    {&GUID_Sine, SDL_HAPTIC_SINE},
+    {&GUID_Triangle, SDL_HAPTIC_TRIANGLE},
+    {&GUID_SawtoothUp, SDL_HAPTIC_SAWTOOTHUP},
+    {&GUID_SawtoothDown, SDL_HAPTIC_SAWTOOTHDOWN},
+};
+constexpr SdlTypeOfGuid kConditionTypes[] = {
+    {&GUID_Spring, SDL_HAPTIC_SPRING},
+    {&GUID_Damper, SDL_HAPTIC_DAMPER},
+    {&GUID_Inertia, SDL_HAPTIC_INERTIA},
+    {&GUID_Friction, SDL_HAPTIC_FRICTION},
+};
+
+template <size_t N>
+Uint16 SdlType(const SdlTypeOfGuid (&table)[N], REFGUID type)
 {
-    if (type == GUID_Sine)
-        return SDL_HAPTIC_SINE;
-    if (type == GUID_Triangle)
-        return SDL_HAPTIC_TRIANGLE;
-    if (type == GUID_SawtoothUp)
-        return SDL_HAPTIC_SAWTOOTHUP;
-    if (type == GUID_SawtoothDown)
-        return SDL_HAPTIC_SAWTOOTHDOWN;
+    for (const SdlTypeOfGuid& row : table) {
+        if (type == *row.guid)
+            return row.sdlType;
+    }
     return 0;
 }
 
-Uint16 ConditionType(REFGUID type)
+// What every effect kind has: its type, direction, length and start delay.
+template <class S>
+void Timing(Uint16 sdlType, const DIEFFECT& e, S& s)
 {
-    if (type == GUID_Spring)
-        return SDL_HAPTIC_SPRING;
-    if (type == GUID_Damper)
-        return SDL_HAPTIC_DAMPER;
-    if (type == GUID_Inertia)
-        return SDL_HAPTIC_INERTIA;
-    if (type == GUID_Friction)
-        return SDL_HAPTIC_FRICTION;
-    return 0;
+    s.type = sdlType;
+    Direction(e, s.direction);
+    s.length = Length(e.dwDuration);
+    s.delay = ShortMs(e.dwStartDelay);
 }
 
 }
@@ -107,10 +119,7 @@ bool HapticEffectFromDirectInput(REFGUID type, const DIEFFECT& e, SDL_HapticEffe
         if (!p)
             return false;
         SDL_HapticConstant& c = out.constant;
-        c.type = SDL_HAPTIC_CONSTANT;
-        Direction(e, c.direction);
-        c.length = Length(e.dwDuration);
-        c.delay = ShortMs(e.dwStartDelay);
+        Timing(SDL_HAPTIC_CONSTANT, e, c);
         c.level = Level(p->lMagnitude, gain);
         Envelope(e, c);
         return true;
@@ -121,24 +130,18 @@ bool HapticEffectFromDirectInput(REFGUID type, const DIEFFECT& e, SDL_HapticEffe
         if (!p || e.dwDuration == INFINITE_DURATION)
             return false;
         SDL_HapticRamp& r = out.ramp;
-        r.type = SDL_HAPTIC_RAMP;
-        Direction(e, r.direction);
-        r.length = Length(e.dwDuration);
-        r.delay = ShortMs(e.dwStartDelay);
+        Timing(SDL_HAPTIC_RAMP, e, r);
         r.start = Level(p->lStart, gain);
         r.end = Level(p->lEnd, gain);
         Envelope(e, r);
         return true;
     }
-    if (const Uint16 periodic = PeriodicType(type)) {
+    if (const Uint16 periodic = SdlType(kPeriodicTypes, type)) {
         const auto* p = Params<DIPERIODIC>(e);
         if (!p)
             return false;
         SDL_HapticPeriodic& w = out.periodic;
-        w.type = periodic;
-        Direction(e, w.direction);
-        w.length = Length(e.dwDuration);
-        w.delay = ShortMs(e.dwStartDelay);
+        Timing(periodic, e, w);
         w.period = static_cast<Uint16>(std::min<DWORD>(p->dwPeriod / 1000, 0xFFFF));
         w.magnitude = Level(static_cast<LONG>(std::min<DWORD>(p->dwMagnitude, DI_FFNOMINALMAX)), gain);
         w.offset = Level(p->lOffset, gain);
@@ -146,7 +149,7 @@ bool HapticEffectFromDirectInput(REFGUID type, const DIEFFECT& e, SDL_HapticEffe
         Envelope(e, w);
         return true;
     }
-    if (const Uint16 condition = ConditionType(type)) {
+    if (const Uint16 condition = SdlType(kConditionTypes, type)) {
         // One record for all axes, or one per axis (SDL keeps three).
         const DWORD axes = std::max<DWORD>(e.cAxes, 1);
         const DICONDITION* p = Params<DICONDITION>(e, 1);
@@ -158,10 +161,7 @@ bool HapticEffectFromDirectInput(REFGUID type, const DIEFFECT& e, SDL_HapticEffe
         if (!p)
             return false;
         SDL_HapticCondition& c = out.condition;
-        c.type = condition;
-        Direction(e, c.direction);
-        c.length = Length(e.dwDuration);
-        c.delay = ShortMs(e.dwStartDelay);
+        Timing(condition, e, c);
         for (DWORD i = 0; i < std::min<DWORD>(axes, 3); ++i) {
             const DICONDITION& d = p[records == 1 ? 0 : i];
             c.right_sat[i] = Unsigned(d.dwPositiveSaturation, 0xFFFF);
