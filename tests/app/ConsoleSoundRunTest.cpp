@@ -138,6 +138,7 @@ protected:
 
 TEST_F(ConsoleSoundRunTest, ConsoleKeysAndTheMenuAreHeardInOrder)
 {
+    // The run's ALSOFT_DRIVERS=null would win over the configuration's back end.
     const std::string environment = "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + Path("alsoft.conf") +
                                     "' TARVIN_SOUND_RECORDING='" + Path("sound.txt") + "' TARVIN_GAME_INPUT='" +
                                     InputScript() + "'";
