@@ -16,6 +16,15 @@
 //                                     spaces (platform/dialog/CDialogInputScript.h);
 //   TARVIN_DIALOG_CAPTURE=<file>      the first dialog's picture in the window, once drawn, is
 //                                     written to <file> as a binary PPM (top row first);
+//   TARVIN_GAME_INPUT=<script>        keys pushed into the event queue between game frames, so
+//                                     they travel the event pump, the input layer and the
+//                                     console as the player's do: "<frame>:<step>,..." groups
+//                                     separated by spaces, a step "+<key>" (down), "-<key>" (up)
+//                                     or "<key>" (down for one frame), keys by SDL scancode name
+//                                     (platform/window/CGameInputScript.h);
+//   TARVIN_SOUND_RECORDING=<file>     the sound layer's calls, recorded from start-up on
+//                                     (platform/sound/CSoundRecording.h), written to <file>
+//                                     one a line when the program ends;
 //   TARVIN_FAIL_DIRECT3D=1            the Direct3D object cannot be created: start-up fails
 //                                     with its error box;
 //   TARVIN_EXIT_REPORT=<file>         written to <file> when the program ends:
@@ -56,6 +65,8 @@
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CDialogInputScript.h"
 #include "platform/dialog/CImGuiDialogHost.h"
+#include "platform/sound/CSoundRecording.h"
+#include "platform/window/CGameInputScript.h"
 #include "world/CFieldLoader.h"
 
 #include <charconv>
@@ -96,6 +107,19 @@ bool WriteKeptFrame(const char* path)
         return false;
     }
     return WritePpm(path, rgb, width, height);
+}
+
+void WriteLines(const char* path, const std::vector<std::string>& lines)
+{
+    FILE* file = std::fopen(path, "w");
+    if (file == nullptr) {
+        std::fprintf(stderr, "%s: cannot be written\n", path);
+        return;
+    }
+    for (const std::string& line : lines) {
+        std::fprintf(file, "%s\n", line.c_str());
+    }
+    std::fclose(file);
 }
 
 IDirect3D9* NoDirect3D(UINT /*sdkVersion*/)
@@ -227,6 +251,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "TARVIN_DIALOG_INPUT: %s\n", error.c_str());
         }
     }
+    CGameInputScript gameInput;
+    const char* gameSteps = std::getenv("TARVIN_GAME_INPUT");
+    if (gameSteps != nullptr) {
+        std::string error;
+        if (!gameInput.Parse(gameSteps, error)) {
+            std::fprintf(stderr, "TARVIN_GAME_INPUT: %s\n", error.c_str());
+        }
+    }
+    const char* soundRecording = std::getenv("TARVIN_SOUND_RECORDING");
+    const bool recordSound = soundRecording != nullptr && soundRecording[0] != '\0';
+    CSoundRecording::Enable(recordSound);
     const char* dialogCaptureEnv = std::getenv("TARVIN_DIALOG_CAPTURE");
     std::string dialogCapture = dialogCaptureEnv != nullptr ? dialogCaptureEnv : "";
     // Message lines come from the loader threads too.
@@ -303,6 +338,7 @@ int main(int argc, char** argv)
         if (closeFrames > 0 && frames == closeFrames && window != nullptr) {
             window->PostClose();
         }
+        gameInput.OnFrame(frames);
     });
 
     const int code = app.Run();
@@ -311,6 +347,9 @@ int main(int argc, char** argv)
         CGeneral::SetMessageHook(nullptr);
         WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses, dialogReport,
                         messages);
+    }
+    if (recordSound) {
+        WriteLines(soundRecording, CSoundRecording::Lines());
     }
     return code;
 }

@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class ForceFeedbackRunTest : public ProgramRunTest {
 protected:
@@ -18,10 +15,7 @@ protected:
     {
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
-            if (entry.path().filename() != "tools")
-                fs::copy(entry.path(), fs::path(m_folder.path) / entry.path().filename(), fs::copy_options::recursive);
-        }
+        CopySampleInto(m_folder.path);
     }
 };
 

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -20,7 +19,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // The frame kept: late enough that the stage has loaded and a few frames of play have run.
 constexpr int kShotFrame = 60;
@@ -72,15 +70,8 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_folder.path.empty());
-        const fs::path folder = m_folder.path;
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        // The bundled content as the program ships it: tarvin.ini, the switch table, the
-        // common textures and the sample scenario.
-        for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
-            if (entry.path().filename() == "tools")
-                continue;
-            fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive);
-        }
+        CopySampleInto(m_folder.path);
     }
 
     // Runs the program, keeping frame `shot` and closing a few frames later; answers the

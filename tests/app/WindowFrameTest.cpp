@@ -164,10 +164,7 @@ Mean Measure(const PpmImage& picture, int left, int top, int width, int height)
 TEST_F(WindowFrameTest, ASizeForcedByTheManagerGetsABackBufferAndAPictureOfThatSize)
 {
     // The bundled sample: the white backdrop above, the floor below, from edge to edge.
-    for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
-        if (entry.path().filename() != "tools")
-            fs::copy(entry.path(), fs::path(m_folder.path) / entry.path().filename(), fs::copy_options::recursive);
-    }
+    CopySampleInto(m_folder.path);
     // Frames count only in play, at 60 a second at most: the frame kept comes well after the
     // manager's change.
     constexpr int kShot = 150;

@@ -5,7 +5,6 @@
 #include "core/DebugUtil.h"
 
 #include "platform/window/CAppWindow.h"
-#include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
 #include "platform/window/WinWindow.h"
 #include "tests/support/KeyEvents.h"
@@ -75,10 +74,7 @@ class KeyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
-        m_window.PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
+        ASSERT_NO_FATAL_FAILURE(CreateKeyWindow(m_window));
     }
 
     void Key(SDL_Keycode sym, SDL_Scancode scancode, bool down)

@@ -7,15 +7,11 @@
 #include "engine/CInput.h"
 #include "engine/CSceneManager.h"
 #include "platform/music/CMciCommandRecording.h"
-#include "platform/window/CAppWindow.h"
-#include "platform/window/CKeyStateTable.h"
-#include "platform/window/WinWindow.h"
 #include "render/CTextFont.h"
 #include "render/ITextGlyphBackend.h"
-#include "tests/support/KeyEvents.h"
+#include "tests/support/ConsoleTest.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,87 +29,9 @@ void ForgetSettings()
     std::filesystem::remove(ProgramFolderEnvironment::Folder() + "/tarvin.ini");
 }
 
-struct KeyCode {
-    SDL_Keycode sym;
-    SDL_Scancode scancode;
-};
-
-KeyCode KeyOf(char ch)
-{
-    if (ch >= 'A' && ch <= 'Z')
-        return {SDLK_a + (ch - 'A'), static_cast<SDL_Scancode>(SDL_SCANCODE_A + (ch - 'A'))};
-    if (ch >= '1' && ch <= '9')
-        return {SDLK_1 + (ch - '1'), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (ch - '1'))};
-    if (ch == '0')
-        return {SDLK_0, SDL_SCANCODE_0};
-    return {SDLK_MINUS, SDL_SCANCODE_MINUS};
-}
-
-const KeyCode kF11 = {SDLK_F11, SDL_SCANCODE_F11};
-const KeyCode kEscape = {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE};
-const KeyCode kLeft = {SDLK_LEFT, SDL_SCANCODE_LEFT};
-const KeyCode kRight = {SDLK_RIGHT, SDL_SCANCODE_RIGHT};
-const KeyCode kUp = {SDLK_UP, SDL_SCANCODE_UP};
-const KeyCode kDown = {SDLK_DOWN, SDL_SCANCODE_DOWN};
-const KeyCode kBackspace = {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE};
-const KeyCode kDelete = {SDLK_DELETE, SDL_SCANCODE_DELETE};
-const KeyCode kEnter = {SDLK_RETURN, SDL_SCANCODE_RETURN};
-
-class CheatConsoleTest : public ::testing::Test {
+class CheatConsoleTest : public ConsoleTest {
 protected:
-    void SetUp() override
-    {
-        ForgetSettings();
-        m_cheat = std::make_unique<CCheat>();
-        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
-        m_window.PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CSceneManager::GetInstance()->SetRequest(0, 0);
-    }
-
-    void Push(KeyCode key, bool down)
-    {
-        PushKey(key.sym, key.scancode, down);
-    }
-
-    // One frame: the pending events are pumped, then the console runs.
-    void Frame()
-    {
-        m_window.PumpEvents();
-        m_cheat->UpdateConsole();
-    }
-
-    // A key pressed in one frame and released before the next.
-    void Tap(KeyCode key)
-    {
-        Push(key, true);
-        Frame();
-        Push(key, false);
-        m_window.PumpEvents();
-    }
-
-    void Type(const char* text)
-    {
-        for (const char* p = text; *p; ++p)
-            Tap(KeyOf(*p));
-    }
-
-    void Open()
-    {
-        Push(kF11, true);
-        Push(kEscape, true);
-        Frame();
-        Push(kF11, false);
-        Push(kEscape, false);
-        m_window.PumpEvents();
-        ASSERT_TRUE(m_cheat->IsConsoleOpen());
-    }
-
     std::string Text() const { return m_cheat->GetConsoleText().GetString(); }
-
-    CAppWindow m_window;
-    std::unique_ptr<CCheat> m_cheat;
 };
 
 TEST_F(CheatConsoleTest, F11WithEscapeOpensAndHoldingThemDoesNotCloseIt)

@@ -3,19 +3,14 @@
 
 #include "engine/CCheat.h"
 
-#include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
 #include "platform/sound/CSoundRecording.h"
-#include "platform/window/CAppWindow.h"
-#include "platform/window/CKeyStateTable.h"
-#include "tests/support/KeyEvents.h"
+#include "tests/support/ConsoleTest.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,40 +18,15 @@ namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
-struct KeyCode {
-    SDL_Keycode sym;
-    SDL_Scancode scancode;
-};
-
-KeyCode KeyOf(char ch)
-{
-    if (ch >= 'A' && ch <= 'Z')
-        return {SDLK_a + (ch - 'A'), static_cast<SDL_Scancode>(SDL_SCANCODE_A + (ch - 'A'))};
-    if (ch >= '1' && ch <= '9')
-        return {SDLK_1 + (ch - '1'), static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (ch - '1'))};
-    return {SDLK_0, SDL_SCANCODE_0};
-}
-
-const KeyCode kF11 = {SDLK_F11, SDL_SCANCODE_F11};
-const KeyCode kEscape = {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE};
-const KeyCode kBackspace = {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE};
-const KeyCode kEnter = {SDLK_RETURN, SDL_SCANCODE_RETURN};
-
-class SoundEffectConsoleTest : public ::testing::Test {
+class SoundEffectConsoleTest : public ConsoleTest {
 protected:
     void SetUp() override
     {
+        ASSERT_NO_FATAL_FAILURE(ConsoleTest::SetUp());
         const std::string folder = ProgramFolderEnvironment::Folder();
-        std::filesystem::remove(folder + "/tarvin.ini");
         std::filesystem::create_directories(folder + "/__common");
         std::filesystem::copy(std::string(TARVIN_DATA) + "/__common/sound", folder + "/__common/sound",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        m_cheat = std::make_unique<CCheat>();
-        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
-        m_window.PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CSceneManager::GetInstance()->SetRequest(0, 0);
         ASSERT_TRUE(CSoundEffect::GetInstance()->Create(nullptr));
         CSoundRecording::Enable(true);
         CSoundRecording::Clear();
@@ -65,25 +35,6 @@ protected:
     {
         CSoundEffect::GetInstance()->Release();
         CSoundRecording::Enable(false);
-    }
-
-    void Push(KeyCode key, bool down) { PushKey(key.sym, key.scancode, down); }
-    void Frame()
-    {
-        m_window.PumpEvents();
-        m_cheat->UpdateConsole();
-    }
-    void Tap(KeyCode key)
-    {
-        Push(key, true);
-        Frame();
-        Push(key, false);
-        m_window.PumpEvents();
-    }
-    void Type(const char* text)
-    {
-        for (const char* p = text; *p; ++p)
-            Tap(KeyOf(*p));
     }
 
     // The sounds played, by name.
@@ -95,20 +46,11 @@ protected:
         }
         return names;
     }
-
-    CAppWindow m_window;
-    std::unique_ptr<CCheat> m_cheat;
 };
 
 TEST_F(SoundEffectConsoleTest, EveryConsoleKeyPlaysItsSound)
 {
-    Push(kF11, true);
-    Push(kEscape, true);
-    Frame();
-    Push(kF11, false);
-    Push(kEscape, false);
-    m_window.PumpEvents();
-    ASSERT_TRUE(m_cheat->IsConsoleOpen());
+    ASSERT_NO_FATAL_FAILURE(Open());
 
     Type("FPS3");
     Tap(kBackspace);

@@ -2,10 +2,10 @@
 // hook and the idle loop.
 
 #include "platform/window/CAppWindow.h"
-#include "platform/window/CKeyStateTable.h"
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/IWindowEventSink.h"
 #include "platform/window/WinWindow.h"
+#include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -64,10 +64,7 @@ class WindowEventTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
-        m_window.PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
+        ASSERT_NO_FATAL_FAILURE(CreateKeyWindow(m_window));
         m_window.SetEventSink(&m_sink);
     }
 

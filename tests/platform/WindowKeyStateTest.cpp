@@ -17,10 +17,7 @@ class WindowKeyStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
-        m_window.PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
+        ASSERT_NO_FATAL_FAILURE(CreateKeyWindow(m_window));
     }
 
     void Pump() { m_window.PumpEvents(); }

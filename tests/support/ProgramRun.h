@@ -36,6 +36,18 @@ inline void CopyProgramInto(const std::string& folder)
     std::filesystem::copy_file(exe, std::filesystem::path(folder) / "tarvin");
 }
 
+// Copies the bundled content into `folder` as the program ships it: tarvin.ini, the switch
+// table, the common files and the sample scenario (data/ without its tools).
+inline void CopySampleInto(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
+        if (entry.path().filename() != "tools")
+            fs::copy(entry.path(), fs::path(folder) / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
+
 inline std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;

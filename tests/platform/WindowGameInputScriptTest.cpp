@@ -1,0 +1,75 @@
+// A game input script: its keys reach GetAsyncKeyState through the window's real event pump,
+// each group just before the frame it names; a script it does not understand keeps nothing.
+
+#include "platform/window/CGameInputScript.h"
+
+#include "platform/window/CAppWindow.h"
+#include "platform/window/WinWindow.h"
+#include "tests/support/KeyEvents.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class WindowGameInputScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CreateKeyWindow(m_window));
+    }
+
+    // After `frames` frames have run: the script pushes, the next frame pumps.
+    void AfterFrame(CGameInputScript& script, int frames)
+    {
+        script.OnFrame(frames);
+        m_window.PumpEvents();
+    }
+
+    CAppWindow m_window;
+};
+
+TEST_F(WindowGameInputScriptTest, KeysArriveBeforeTheFrameTheyNameInOrder)
+{
+    // Groups out of order; the minus key by its name, "-", after a prefix.
+    CGameInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("5:-F11,Escape,-- 3:+F11,a  4:+-", error)) << error;
+
+    AfterFrame(script, 1);
+    EXPECT_EQ(GetAsyncKeyState(VK_F11), 0);
+    AfterFrame(script, 2);
+    EXPECT_EQ(GetAsyncKeyState(VK_F11), static_cast<SHORT>(0x8001));
+    // A key by itself is held for one frame: a press the console takes.
+    EXPECT_EQ(GetAsyncKeyState('A'), static_cast<SHORT>(0x8001));
+    EXPECT_EQ(GetAsyncKeyState(VK_OEM_MINUS), 0);
+    AfterFrame(script, 3);
+    EXPECT_EQ(GetAsyncKeyState('A'), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_OEM_MINUS), static_cast<SHORT>(0x8001));
+    EXPECT_EQ(GetAsyncKeyState(VK_F11), static_cast<SHORT>(0x8000));
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
+    EXPECT_FALSE(script.IsDone());
+    // Frames that came late still get what they were due, in order.
+    AfterFrame(script, 7);
+    EXPECT_TRUE(script.IsDone());
+    EXPECT_EQ(GetAsyncKeyState(VK_F11), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0x0001);
+    EXPECT_EQ(GetAsyncKeyState(VK_OEM_MINUS), 0);
+}
+
+TEST_F(WindowGameInputScriptTest, AScriptWithAFaultKeepsNothing)
+{
+    for (const char* text : {"1:A", "x:A", "3A", "3:", "3:A,NoSuchKey", "3:A 4:+Nothing", "-2:A"}) {
+        SCOPED_TRACE(text);
+        CGameInputScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse("2:A", error));
+        EXPECT_FALSE(script.Parse(text, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(script.IsDone());
+    }
+}
+
+}  // namespace
