@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+static_assert(sizeof(D3DXVECTOR3) == CShadow::kVolumeStride, "a volume vertex is its position only");
+
 namespace {
 
 // A colour channel of the shade, truncated into a byte; out-of-range values saturate.
