@@ -1,6 +1,6 @@
 #pragma once
 // The dynamic models and their drawing pass. The manager owns every model in its list.
-// Nothing in the game makes a model yet, so the pass usually only sets its states; those
+// Nothing in the game makes a model, so the pass usually only sets its states; those
 // states (full-white material, lit format) are what the last billboard layer starts from.
 
 #include <list>
