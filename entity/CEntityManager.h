@@ -33,6 +33,9 @@ public:
     void FrameMove(float /*step*/) {}
     // Every active entity builds its shadow volume for this frame; none yet.
     void BuildShadows() {}
+    // Draws the shadow volume of every active entity that holds one, for the stencil count of
+    // the shadow pass (called once or twice a frame); none yet.
+    void RenderShadowVolumes() {}
     // The HP gauges above the entities other than the player, and their indicators; none yet.
     void DrawHpGauges() {}
     void DrawIndicators() {}

@@ -1,9 +1,26 @@
 #pragma once
-// The stencil shadows of the characters. Completed by the shadow subsystem; until then it
-// draws none.
+// The stencil shadows of the characters. A shadow volume is the silhouette edges of a caster
+// pulled along the light into quads; the volumes are counted into the stencil buffer with
+// the z-pass method (front faces up, back faces down) and the screen is darkened where the
+// count is not zero. The entities keep their own volumes and draw them for the count.
+
+#include "entity/TLine.h"
+
+#include "platform/d3d/D3D9Enums.h"
+#include "platform/d3dx/D3DXVECTOR3.h"
+#include "platform/win32/WinTypes.h"
+
+#include <list>
+#include <vector>
 
 class CShadow {
 public:
+    // A volume's vertex count is 16 bits: six vertices an edge leave room for this many.
+    static constexpr size_t kMaxEdges = 10922;
+    // The volume's vertex format: the position only (12 bytes).
+    static constexpr DWORD kVolumeFvf = D3DFVF_XYZ;
+    static constexpr UINT kVolumeStride = 12;
+
     static CShadow* GetInstance()
     {
         static CShadow instance;
@@ -14,10 +31,18 @@ public:
     CShadow(const CShadow&) = delete;
     CShadow& operator=(const CShadow&) = delete;
 
-    // Counts the entities' shadow volumes into the stencil buffer; none yet. Answers 0.
-    int RenderVolumes() { return 0; }
-    // Darkens the screen where the stencil count is positive; none yet.
-    void RenderShade() {}
+    // Replaces `vertices` with the volume of the edges, a triangle list of six vertices an
+    // edge: A, B, A' and A', B, B', where A' = A + L x VISIBLESHADOWLENGTH. Edges past the
+    // first kMaxEdges are left out. `count` is the number of vertices written.
+    void BuildVolume(const std::list<TLine>& edges, const D3DXVECTOR3& light, std::vector<D3DXVECTOR3>& vertices,
+                     WORD& count) const;
+    // Counts the entities' shadow volumes into the stencil buffer: in one pass with two-sided
+    // stencil where the device has it, else front faces and back faces in two. The colour
+    // buffer is left unchanged. Answers 0.
+    int RenderVolumes();
+    // Darkens the screen where the stencil count is not zero, by VISIBLESHADOWALPHA and the
+    // stage ambient colour times VISIBLESHADOWFACTOR.
+    void RenderShade();
 
 private:
     CShadow() = default;

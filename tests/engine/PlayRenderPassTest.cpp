@@ -353,8 +353,36 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
             "SetRenderState DESTBLEND INVSRCALPHA", "SetRenderState ZWRITEENABLE 1",
         };
     };
-    // The late and last billboard layers and the dynamic models (none yet) between them.
-    const std::vector<std::string> late = Join({mirror, wrap, mirror, wrap});
+    // The late and last billboard layers (none) and the dynamic-model pass between them: no
+    // models, only its states.
+    const std::vector<std::string> dynamicModels = {
+        "SetRenderState ZWRITEENABLE 0", "SetRenderState ZENABLE 1", "SetRenderState DESTBLEND ONE",
+        "SetMaterial d(1,1,1,1) a(1,1,1,1) e(1,1,1,1)", litFvf, "SetRenderState ZWRITEENABLE 1",
+        "SetRenderState ZENABLE 1", "SetRenderState DESTBLEND INVSRCALPHA",
+    };
+    const std::vector<std::string> late = Join({mirror, wrap, dynamicModels, mirror, wrap});
+    // The stencil pass on a device without two-sided stencil (the entities draw no volumes
+    // yet), then the shade over the whole screen.
+    const std::vector<std::string> shadowPass = {
+        "SetTexture 0 tex#4", "SetTransform WORLD @(0,0,0)",
+        "SetRenderState ZWRITEENABLE 0", "SetRenderState STENCILENABLE 1", "SetRenderState SHADEMODE FLAT",
+        "SetRenderState STENCILFUNC ALWAYS", "SetRenderState STENCILZFAIL KEEP", "SetRenderState STENCILFAIL KEEP",
+        "SetRenderState STENCILREF 1", "SetRenderState STENCILMASK 0xFFFFFFFF",
+        "SetRenderState STENCILWRITEMASK 0xFFFFFFFF", "SetRenderState STENCILPASS INCR",
+        "SetRenderState ALPHABLENDENABLE 1", "SetRenderState SRCBLEND ZERO", "SetRenderState DESTBLEND ONE",
+        "SetFVF XYZ", "SetRenderState CULLMODE CW", "SetRenderState STENCILPASS DECR",
+        "SetRenderState SHADEMODE GOURAUD", "SetRenderState CULLMODE CCW", "SetRenderState ZWRITEENABLE 1",
+        "SetRenderState STENCILENABLE 0", "SetRenderState ALPHABLENDENABLE 1",
+        "SetRenderState ZENABLE 0", "SetRenderState ZWRITEENABLE 0", "SetRenderState STENCILENABLE 1",
+        "SetRenderState ALPHABLENDENABLE 1", "SetRenderState SRCBLEND SRCALPHA",
+        "SetRenderState DESTBLEND INVSRCALPHA", "SetRenderState BLENDOP ADD", "SetRenderState STENCILREF 1",
+        "SetRenderState STENCILFUNC LESSEQUAL", "SetRenderState STENCILPASS KEEP",
+        screenQuad[0], screenQuad[1], screenQuad[2], screenQuad[3],
+        "SetRenderState BLENDOP ADD", "SetRenderState ZENABLE 1", "SetRenderState ZWRITEENABLE 1",
+        "SetRenderState STENCILENABLE 0", "SetRenderState ALPHABLENDENABLE 1",
+        // the sorted pass binds b.bmp again
+        "SetTexture 0 tex#2",
+    };
     // The look-at box at (1, 2, 3) scaled to a quarter (the paths have no keys).
     const std::vector<std::string> lookAtBox = {
         "SetTexture 0 tex#4", "SetMaterial d(0.5,0.5,0.5,0.5) a(0.5,0.5,0.5,0) e(1,0.5,0,0)",
@@ -369,15 +397,14 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
     const std::vector<Case> cases = {
         {"plain", [](CCheat*) {},
          Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late})},
-        // The shadow pass sits between the fogged opaque passes and the ordered ones; the
-        // entities and the stencil pass draw nothing yet.
+        // The shadow pass sits between the fogged opaque passes and the ordered ones.
         {"shadows",
          [](CCheat* cheat) {
              cheat->SetEnabled(CheatId::VISIBLESHADOW, TRUE);
              cheat->SetValue(CheatId::VISIBLESHADOWLENGTH, 10);
              cheat->SetValue(CheatId::VISIBLESHADOWALPHA, 50);
          },
-         Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late})},
+         Join({defaults, backdrop, fogOn, opaque, fogOff, shadowPass, ordered("d(1,1,1,0.5)"), late})},
         {"transparent fog: the ordered passes fogged and unfaded",
          [](CCheat* cheat) { cheat->SetEnabled(CheatId::TRANSPARENTFOG, TRUE); },
          Join({defaults, backdrop, fogOn, opaque, fogOff, fogOn, ordered("d(1,1,1,1)"), fogOff, late})},
@@ -423,15 +450,14 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
 
 TEST_F(PlayRenderPassTest, ShadowsNeedALengthAndAnAlphaAboveZero)
 {
-    // With either value at 0 the frame is the plain one; the shadow pass draws nothing yet,
-    // so this pins that the switch values are read without disturbing the passes.
+    // With either value at 0 or below the frame is the plain one: no stencil pass, no shade.
     CCheat* cheat = CCheat::GetInstance();
     TestPlay play;
     play.registerScene = [this] { RegisterScene(); };
     play.RenderWorld();
     const std::vector<std::string> plain = m_device->Annotated();
 
-    for (auto [length, alpha] : {std::pair{0, 50}, std::pair{10, 0}, std::pair{-5, 50}}) {
+    for (auto [length, alpha] : {std::pair{0, 50}, std::pair{10, 0}, std::pair{-5, 50}, std::pair{10, 50}}) {
         SCOPED_TRACE(std::to_string(length) + " " + std::to_string(alpha));
         DropScene();
         BuildScene();
@@ -439,7 +465,10 @@ TEST_F(PlayRenderPassTest, ShadowsNeedALengthAndAnAlphaAboveZero)
         cheat->SetValue(CheatId::VISIBLESHADOWLENGTH, length);
         cheat->SetValue(CheatId::VISIBLESHADOWALPHA, alpha);
         play.RenderWorld();
-        EXPECT_EQ(m_device->Annotated(), plain);
+        if (length > 0 && alpha > 0)
+            EXPECT_NE(m_device->Annotated(), plain);
+        else
+            EXPECT_EQ(m_device->Annotated(), plain);
     }
 }
 
