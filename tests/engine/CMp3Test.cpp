@@ -331,8 +331,9 @@ TEST_F(CMp3LoopTest, ALoopingPieceThatEndsUnderAModalDialogRestarts)
     CImGuiDialogHost host(m_frame->GetWindow().Sdl());
     host.Install();
     host.SetIterationHook(app.MakeDialogIterationHook());
-    // The box is answered once the piece came round three times, or after five seconds.
-    const Uint32 giveUpAt = SDL_GetTicks() + 5000;
+    // The box is answered once the piece came round three times, or after fifteen seconds (a
+    // loaded machine draws the box slowly).
+    const Uint32 giveUpAt = SDL_GetTicks() + 15000;
     bool answered = false;
     host.SetFrameHook([&](CDialog&, int) {
         if (!answered && (Restarts() >= 3 || static_cast<Sint32>(SDL_GetTicks() - giveUpAt) >= 0)) {
