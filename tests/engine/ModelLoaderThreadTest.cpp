@@ -37,16 +37,18 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderE
 
 DWORD g_now = 1000;
 
-// Nine lines reach the loader (the comment does not, the blank line does): a rink, a mirror,
-// a model whose file is missing, a line too short to be an entry.
+// Six lines reach the loader (the comment does not, the blank line does): a rink, a mirror,
+// a two-bone model with one motion, a model whose file is missing, a line too short to be an
+// entry.
 const char* const kModelList =
     "// fixture models\r\n"
     "1, \"!rink_1_1_1.0_0.0_1.0\", \"!rink_1_1_1.0_0.0_1.0\"\r\n"
     "\r\n"
     "1, \"!mirror_1_1_1.0_0.0_1.0\", \"!mirror_1_1_1.0_0.0_1.0\"\r\n"
+    "1, \"arm\", \"two_bones.x\"\r\n"
     "1, \"ghost\", \"ghost.x\"\r\n"
     "1, \"short\"\r\n";
-constexpr int kModelListLines = 5;
+constexpr int kModelListLines = 6;
 
 class ModelLoaderThread : public ::testing::Test {
 protected:
@@ -56,6 +58,10 @@ protected:
         std::filesystem::copy(std::string(TARVIN_FIXTURES) + "/scenemgr/scen", folder + "/scen",
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
         WriteBytes(folder + "/scen/modelz.txt", kModelList);
+        std::filesystem::create_directories(folder + "/scen/model");
+        std::filesystem::copy_file(std::string(TARVIN_FIXTURES) + "/render/two_bones.x",
+                                   folder + "/scen/model/two_bones.x",
+                                   std::filesystem::copy_options::overwrite_existing);
         WriteBytes(folder + "/tarvin.ini", "[Scenario]\r\nDefault=scen\r\n");
         SetClockForTests([] { return g_now; });
         CGeneral* general = CGeneral::GetInstance();
@@ -120,16 +126,21 @@ TEST_F(ModelLoaderThread, StartUpLoadsTheListBehindTheLoadingScreenAndReportsThe
     EXPECT_FLOAT_EQ(screen->GetRatio(), 1.0f + 1.0f / kModelListLines);
 
     // What the loader filled, and recorded as loaded.
-    EXPECT_EQ(bones->GetModelFiles().size(), 3u);
-    EXPECT_EQ(parts->GetCount(), 2);
+    EXPECT_EQ(bones->GetModelFiles().size(), 4u);
+    EXPECT_EQ(parts->GetCount(), 4);
     EXPECT_NE(parts->FindParts("!rink_1_1_1.0_0.0_1.0:"), nullptr);
     EXPECT_NE(parts->FindParts("!mirror_1_1_1.0_0.0_1.0:"), nullptr);
-    EXPECT_EQ(bones->GetLoadedPartsCount(), 2);
-    EXPECT_EQ(bones->GetLoadedCount(), bones->GetCount());
-    EXPECT_EQ(motions->GetLoadedCount(), motions->GetCount());
+    EXPECT_NE(parts->FindParts("arm:upperbox"), nullptr);
+    EXPECT_NE(parts->FindParts("arm:lowerbox"), nullptr);
+    ASSERT_EQ(bones->GetCount(), 1);
+    EXPECT_EQ(bones->FindModel("arm:Skeleton"), 0);
+    EXPECT_EQ(motions->FindMotion("arm:Wave"), 0);
+    EXPECT_EQ(bones->GetLoadedPartsCount(), 4);
+    EXPECT_EQ(bones->GetLoadedCount(), 1);
+    EXPECT_EQ(motions->GetLoadedCount(), 1);
 
     m_form->ShowDebugReport();
-    EXPECT_EQ(GetDebugTextLine(6), "Bonez=000+000, Partz=002+000, Motionz=000+000");
+    EXPECT_EQ(GetDebugTextLine(6), "Bonez=001+000, Partz=004+000, Motionz=001+000");
 
     // Entries made after the load show beyond the marks.
     bones->AddRootNode();
@@ -137,7 +148,7 @@ TEST_F(ModelLoaderThread, StartUpLoadsTheListBehindTheLoadingScreenAndReportsThe
     motions->AddMotion("late:motion2");
     parts->AddMeshParts("late:", {}, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
     m_form->ShowDebugReport();
-    EXPECT_EQ(GetDebugTextLine(6), "Bonez=000+001, Partz=002+001, Motionz=000+002");
+    EXPECT_EQ(GetDebugTextLine(6), "Bonez=001+001, Partz=004+001, Motionz=001+002");
 
     // The game carries on: the next frames start the scenario.
     for (int i = 0; i < 50 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
@@ -147,7 +158,7 @@ TEST_F(ModelLoaderThread, StartUpLoadsTheListBehindTheLoadingScreenAndReportsThe
         CSceneManager::ReclaimContext();
     }
     EXPECT_NE(scenes->GetSceneKind(), 0);
-    EXPECT_EQ(bones->GetLoadedPartsCount(), 2);
+    EXPECT_EQ(bones->GetLoadedPartsCount(), 4);
 }
 
 }  // namespace
