@@ -84,7 +84,8 @@ public:
     // Sets the stage loader flag and starts the stage loader thread on a copy of the row
     // (none: the thread only clears the flag). Answers 1.
     BOOL StartStage(const CStage* stage);
-    // Sets the model loader flag and starts the model loader thread. Answers 1.
+    // Empties the model registries, sets the model loader flag and starts the model loader
+    // thread, which takes the GL context for its progress screen. Answers 1.
     BOOL StartModelLoader();
 
     // FALSE while a loader flag is set. Otherwise takes the GL context back for this thread
@@ -98,6 +99,8 @@ public:
     // The id of the thread that ran the last stage load (none before the first); set by that
     // thread, so it is read once the stage loader flag is clear.
     std::thread::id GetStageLoaderThreadId() const { return m_stageLoaderId; }
+    // The id of the thread that ran the last model load (none before the first).
+    std::thread::id GetModelLoaderThreadId() const { return m_modelLoaderId; }
     // Called on the stage loader thread once a stage's files are loaded and "__startup" is
     // enabled, while the flag is still set (tools and tests act during a load with it).
     // Set it before a load starts.
@@ -115,7 +118,6 @@ private:
 
     // The body of the stage loader thread; `stage` is owned by it (may be null).
     void StageLoaderThread(CStage* stage, BOOL hasContext);
-    void ModelLoaderThread(BOOL hasContext);
     // Hands the context over when this thread holds it; answers whether it did.
     static BOOL HandContextOver();
     void StageComplete();
@@ -133,6 +135,7 @@ private:
     std::thread m_stageLoader;
     std::thread m_modelLoader;
     std::thread::id m_stageLoaderId;
+    std::thread::id m_modelLoaderId;
 };
 
 // The stage light and colours carried by the developer switches (their values are read
