@@ -22,7 +22,9 @@
 #include "entity/CEntityManager.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Profile.h"
+#include "render/CBoneManager.h"
 #include "render/CDynamicModelManager.h"
+#include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
@@ -732,8 +734,16 @@ void CAppForm::ShowDebugReport()
     SetDebugTextLine(4, line);
     line.Format("Map Folder = %s", general->GetMapFolder().GetString());
     SetDebugTextLine(5, line);
-    // The bone, piece and motion registries keep no marks yet.
-    line.Format("Bonez=%03d+%03d, Partz=%03d+%03d, Motionz=%03d+%03d", 0, 0, 0, 0, 0, 0);
+    // Each registry's count when the model loader ended, then what was added since.
+    const CBoneManager* bones = CBoneManager::GetInstance();
+    const CMotionManager* motions = CMotionManager::GetInstance();
+    const int loadedBones = bones->GetLoadedCount();
+    const int loadedParts = bones->GetLoadedPartsCount();
+    const int loadedMotions = motions->GetLoadedCount();
+    line.Format("Bonez=%03d+%03d, Partz=%03d+%03d, Motionz=%03d+%03d", loadedBones,
+                bones->GetCount() - loadedBones, loadedParts,
+                CPartsManager::GetInstance()->GetCount() - loadedParts, loadedMotions,
+                motions->GetCount() - loadedMotions);
     SetDebugTextLine(6, line);
     line.Format("CMapEditor [%s]", CMapEditor::GetInstance()->GetStatusText().GetString());
     SetDebugTextLine(7, line);

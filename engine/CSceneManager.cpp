@@ -20,6 +20,7 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
 #include "render/CBillboardManager.h"
+#include "render/CBoneManager.h"
 #include "render/CCamera.h"
 #include "render/CDynamicModelManager.h"
 #include "render/CImageFont.h"
@@ -349,24 +350,11 @@ void CSceneManager::SetStageLoadedHook(std::function<void()> hook)
 
 BOOL CSceneManager::StartModelLoader()
 {
-    CGeneral::GetInstance()->SetModelLoaderRunning(TRUE);
+    // The previous loader has cleared its flag; joined before the new flag is set.
     if (m_modelLoader.joinable())
         m_modelLoader.join();
-    // The model list is empty until the model registry exists: nothing is drawn, so the
-    // context stays with the main thread.
-    m_modelLoader = std::thread(&CSceneManager::ModelLoaderThread, this, FALSE);
+    m_modelLoader = CBoneManager::GetInstance()->LoadModels(&CSceneManager::HandContextOver);
     return TRUE;
-}
-
-void CSceneManager::ModelLoaderThread(BOOL hasContext)
-{
-    CAppWindow* window = hasContext ? CAppWindow::GetInstance() : nullptr;
-    if (window != nullptr && !window->AcquireContext())
-        window = nullptr;
-    // The model list is empty until the model registry exists.
-    if (window != nullptr)
-        window->ReleaseContext();
-    CGeneral::GetInstance()->SetModelLoaderRunning(FALSE);
 }
 
 BOOL CSceneManager::ReclaimContext()

@@ -84,7 +84,8 @@ public:
     // Sets the stage loader flag and starts the stage loader thread on a copy of the row
     // (none: the thread only clears the flag). Answers 1.
     BOOL StartStage(const CStage* stage);
-    // Sets the model loader flag and starts the model loader thread. Answers 1.
+    // Empties the model registries, sets the model loader flag and starts the model loader
+    // thread, which takes the GL context for its progress screen. Answers 1.
     BOOL StartModelLoader();
 
     // FALSE while a loader flag is set. Otherwise takes the GL context back for this thread
@@ -115,7 +116,6 @@ private:
 
     // The body of the stage loader thread; `stage` is owned by it (may be null).
     void StageLoaderThread(CStage* stage, BOOL hasContext);
-    void ModelLoaderThread(BOOL hasContext);
     // Hands the context over when this thread holds it; answers whether it did.
     static BOOL HandContextOver();
     void StageComplete();

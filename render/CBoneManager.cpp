@@ -1,0 +1,192 @@
+#include "render/CBoneManager.h"
+
+#include "core/DataLine.h"
+#include "core/DataPath.h"
+#include "engine/CGeneral.h"
+#include "render/CBoneNode.h"
+#include "render/CMotionManager.h"
+#include "render/CPartsManager.h"
+#include "render/CTextureManager.h"
+#include "world/CFieldLoader.h"
+
+#include "platform/mfc/CStdioFile.h"
+#include "platform/mfc/CStringArray.h"
+#include "platform/window/CAppWindow.h"
+#include "platform/window/WinWindow.h"
+
+#include <cstring>
+
+namespace {
+
+// The loading screen is redrawn at most this often while the list is read.
+constexpr DWORD kRedrawInterval = 100;
+
+}  // namespace
+
+CBoneManager* CBoneManager::GetInstance()
+{
+    static CBoneManager instance;
+    return &instance;
+}
+
+CBoneManager::~CBoneManager()
+{
+    RemoveAll();
+}
+
+std::thread CBoneManager::LoadModels(const std::function<BOOL()>& handOver)
+{
+    RemoveAll();
+    CPartsManager::GetInstance()->RemoveAll();
+    CMotionManager::GetInstance()->RemoveAll();
+    // Loaded here, on the thread that holds the context, so the loader only draws it.
+    CTextureManager::GetInstance()->SetTexture(CFieldLoader::GetInstance()->GetImageName());
+    CGeneral::GetInstance()->SetModelLoaderRunning(TRUE);
+    const BOOL handed = handOver ? handOver() : FALSE;
+    return std::thread(&CBoneManager::LoadModelsThread, handed);
+}
+
+UINT CBoneManager::LoadModelsThread(BOOL hasContext)
+{
+    CAppWindow* window = hasContext ? CAppWindow::GetInstance() : nullptr;
+    if (window != nullptr && !window->AcquireContext())
+        window = nullptr;
+    // The progress screen is drawn only with the context in hand.
+    CFieldLoader* loader = CFieldLoader::GetInstance();
+    auto draw = [&]() {
+        if (window != nullptr)
+            loader->Draw();
+    };
+
+    CBoneManager* manager = GetInstance();
+    CPartsManager* parts = CPartsManager::GetInstance();
+    const CString path = ResolveDataPath("modelz.txt", nullptr, FALSE, TRUE);
+
+    int count = 0;
+    CString line;
+    if (!path.IsEmpty()) {
+        CStdioFile file;
+        if (file.Open(path, CFile::modeRead | CFile::typeText)) {
+            while (ReadDataLine(file, line, FALSE))
+                ++count;
+        }
+    }
+    loader->SetTotal(count);
+    loader->SetRatio(0.0f);
+    draw();
+
+    CStdioFile file;
+    if (!path.IsEmpty() && file.Open(path, CFile::modeRead | CFile::typeText)) {
+        DWORD lastDraw = 0;
+        bool drawn = false;
+        CStringArray fields;
+        while (ReadDataLine(file, line, FALSE)) {
+            if (SplitFields(line, fields, ",", TRUE) >= 3) {
+                const float scale = ParseFloat(fields[0]);
+                const CString name = fields[1];
+                const CString modelFile = fields[2];
+                D3DXVECTOR3 first(0.0f, 0.0f, 0.0f);
+                D3DXVECTOR3 second(1.0f, 1.0f, 1.0f);
+                if (fields.GetSize() >= 9) {
+                    first = D3DXVECTOR3(ParseFloat(fields[3]), ParseFloat(fields[4]), ParseFloat(fields[5]));
+                    second = D3DXVECTOR3(ParseFloat(fields[6]), ParseFloat(fields[7]), ParseFloat(fields[8]));
+                }
+                if (std::strncmp(name, "!rink_", 6) == 0)
+                    parts->CreateRink(name + ":", modelFile);
+                else if (std::strncmp(name, "!mirror_", 8) == 0)
+                    parts->CreateMirror(name + ":", modelFile);
+                manager->AddModelFile(scale, name, modelFile, first, second);
+            }
+            loader->Step(1);
+            const DWORD now = timeGetTime();
+            if (!drawn || now - lastDraw > kRedrawInterval) {
+                draw();
+                lastDraw = now;
+                drawn = true;
+            }
+        }
+    }
+
+    draw();
+    manager->AttachSkinnedParts();
+    manager->PruneEmptyNodes();
+    draw();
+
+    manager->m_nLoadedCount = static_cast<WORD>(manager->m_roots.size());
+    manager->m_nLoadedPartsCount = parts->GetCount();
+    CMotionManager* motions = CMotionManager::GetInstance();
+    motions->SetLoadedCount(motions->GetCount());
+
+    if (window != nullptr)
+        window->ReleaseContext();
+    // Last: the main thread may use everything the moment the flag is clear.
+    CGeneral::GetInstance()->SetModelLoaderRunning(FALSE);
+    return 0;
+}
+
+void CBoneManager::RemoveAll()
+{
+    for (CBoneNode* root : m_roots)
+        delete root;
+    m_roots.clear();
+    m_nLoadedCount = 0;
+    m_nLoadedPartsCount = 0;
+    m_modelFiles.clear();
+}
+
+WORD CBoneManager::FindModel(const char* name) const
+{
+    for (size_t i = m_roots.size(); i-- > 0;) {
+        if (i < kNoModel && m_roots[i]->strFrameName == name)
+            return static_cast<WORD>(i);
+    }
+    return kNoModel;
+}
+
+void CBoneManager::RenderModel(const char* name, TPartsNodeList& list, WORD motion,
+                               const D3DXMATRIX& world, float time,
+                               const TBoneMotionArray* boneMotions) const
+{
+    const CBoneNode* root = GetItemByIndex(FindModel(name));
+    if (root == nullptr)
+        return;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    root->Render(list, motion, identity, world, identity, time, boneMotions);
+}
+
+void CBoneManager::AddModelFile(float scale, const char* name, const char* file,
+                                const D3DXVECTOR3& first, const D3DXVECTOR3& second)
+{
+    m_modelFiles.emplace_back(scale, name, file, first, second);
+}
+
+WORD CBoneManager::AddRootNode()
+{
+    m_roots.push_back(new CBoneNode());
+    return static_cast<WORD>(m_roots.size() - 1);
+}
+
+CBoneNode* CBoneManager::GetItemByIndex(WORD index) const
+{
+    return index < m_roots.size() ? m_roots[index] : nullptr;
+}
+
+void CBoneManager::AttachSkinnedParts()
+{
+    for (size_t i = 0; i < m_roots.size() && i < kNoModel; ++i)
+        m_roots[i]->AttachSkinnedParts(static_cast<WORD>(i));
+}
+
+void CBoneManager::PruneEmptyNodes()
+{
+    for (CBoneNode* root : m_roots)
+        root->PruneEmptyNodes();
+}
+
+void CBoneManager::AttachPart(WORD root, const char* bone, WORD partsId, const D3DXMATRIX& offset)
+{
+    CBoneNode* node = GetItemByIndex(root);
+    if (node != nullptr)
+        node->AttachPart(bone, partsId, offset);
+}

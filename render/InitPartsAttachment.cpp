@@ -1,0 +1,29 @@
+#include "render/InitPartsAttachment.h"
+
+#include "entity/TCustomParts.h"
+#include "render/CPartsManager.h"
+
+#include "platform/d3dx/D3DXMATRIX.h"
+
+void InitPartsAttachment(TCustomParts& record, const char* boneParts, const char* parts,
+                         const char* textureName, float sx, float sy, float sz, float tx, float ty,
+                         float tz, float ax, float ay, float az, const char* tag)
+{
+    CPartsManager* manager = CPartsManager::GetInstance();
+    record.dwBoneId = manager->GetPartsId(boneParts);
+    record.dwPartsId = manager->GetPartsId(parts);
+    record.strTextureName = textureName;
+
+    // Degrees to radians with the float factor the content was tuned with.
+    constexpr float kDegree = 0.017453292f;
+    D3DXMATRIX rotation;
+    D3DXMatrixRotationYawPitchRoll(&rotation, ay * kDegree, ax * kDegree, az * kDegree);
+    D3DXMATRIX scaling;
+    D3DXMatrixScaling(&scaling, sx, sy, sz);
+    // Turned first, then scaled (row vectors): the scale stretches along the bone's axes.
+    D3DXMatrixMultiply(&record.matrix, &rotation, &scaling);
+    record.matrix._41 = tx;
+    record.matrix._42 = ty;
+    record.matrix._43 = tz;
+    record.strTag = tag;
+}
