@@ -4,6 +4,7 @@
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
 #include "render/CBoneNode.h"
+#include "render/CModelLoader.h"
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
@@ -95,6 +96,8 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
                     parts->CreateRink(name + ":", modelFile);
                 else if (std::strncmp(name, "!mirror_", 8) == 0)
                     parts->CreateMirror(name + ":", modelFile);
+                else
+                    CModelLoader::GetInstance()->LoadModelFile(name, modelFile, scale, first, second);
                 manager->AddModelFile(scale, name, modelFile, first, second);
             }
             loader->Step(1);

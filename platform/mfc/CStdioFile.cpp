@@ -3,6 +3,7 @@
 #include "platform/mfc/CString.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -12,14 +13,31 @@ constexpr size_t kChunk = 8192;
 
 BOOL CStdioFile::Open(const char* path, UINT flags)
 {
+    m_bytes = false;
     m_buf.clear();
     m_bufPos = 0;
     m_text = (flags & typeBinary) == 0;
     return CFile::Open(path, flags);
 }
 
+void CStdioFile::OpenBytes(std::string bytes)
+{
+    Close();
+    m_text = true;
+    m_bytes = true;
+    m_buf = std::move(bytes);
+    m_bufPos = 0;
+}
+
+BOOL CStdioFile::IsOpen() const
+{
+    return m_bytes || CFile::IsOpen();
+}
+
 BOOL CStdioFile::FillBuffer()
 {
+    if (m_bytes)
+        return FALSE;
     if (m_bufPos > 0) {
         m_buf.erase(0, m_bufPos);
         m_bufPos = 0;
@@ -67,7 +85,7 @@ BOOL CStdioFile::ReadString(CString& line)
 
 void CStdioFile::WriteString(const char* text)
 {
-    if (!text || !IsOpen())
+    if (!text || !IsOpen() || m_bytes)
         return;
     // Bytes read ahead by ReadString were not consumed: write where the reader stands.
     if (m_bufPos < m_buf.size())
@@ -129,6 +147,7 @@ uint64_t CStdioFile::Seek(int64_t offset, UINT from)
 
 BOOL CStdioFile::Close()
 {
+    m_bytes = false;
     m_buf.clear();
     m_bufPos = 0;
     return CFile::Close();

@@ -13,6 +13,10 @@ public:
 
     // Text mode unless typeBinary is given, as on Windows.
     BOOL Open(const char* path, UINT flags) override;
+    // Our extra: reads `bytes` as the text of a file opened for reading, with no file on
+    // disk behind it, so that a text reader can be fed from memory (fuzzing, tests). Only
+    // ReadString and Read serve it; writes are dropped. Close forgets the bytes.
+    void OpenBytes(std::string bytes);
 
     // The next line without its "\n" and a "\r" before it. FALSE only at the end of the
     // file with nothing read; a last line without a newline is still answered.
@@ -25,11 +29,14 @@ public:
     uint64_t GetPosition() const override;
     uint64_t Seek(int64_t offset, UINT from) override;
     BOOL Close() override;
+    BOOL IsOpen() const override;
 
 private:
     BOOL FillBuffer();
 
     bool m_text = true;
+    // Opened with OpenBytes: m_buf holds the whole text.
+    bool m_bytes = false;
     // Read-ahead for ReadString; m_bufPos..m_buf.size() is not yet consumed.
     std::string m_buf;
     size_t m_bufPos = 0;

@@ -53,6 +53,18 @@ TEST(CStdioFileTest, ReadStringSplitsLinesLikeWindowsTextMode)
         TempFolder t;
         WriteBytes(t.path + "/in.txt", c.bytes);
         EXPECT_EQ(ReadLines(t.path + "/in.txt"), c.lines);
+        // The same bytes fed from memory split the same way.
+        CStdioFile memory;
+        memory.OpenBytes(c.bytes);
+        EXPECT_TRUE(memory.IsOpen());
+        std::vector<std::string> lines;
+        CString line;
+        while (memory.ReadString(line))
+            lines.emplace_back(line.GetString(), line.GetLength());
+        EXPECT_EQ(lines, c.lines);
+        memory.Close();
+        EXPECT_FALSE(memory.IsOpen());
+        EXPECT_FALSE(memory.ReadString(line));
     }
 }
 
