@@ -129,6 +129,10 @@ protected:
         CCamera::GetInstance()->Reset();
         CCamera::GetInstance()->UpdateView();
 
+        // The scene manager loads the model list when it is made, as at start-up: the rink and
+        // the mirror of the map are pieces that only its entries make.
+        CSceneManager::GetInstance()->WaitForLoaders();
+
         // What the stage loader does with the first stage's row.
         CObjPartsManager* defines = CObjPartsManager::GetInstance();
         defines->RemoveAllDefines();
@@ -167,7 +171,7 @@ TEST_F(SampleStageTraceTest, PlacedObjectsAreDrawnThroughTheRenderGroupsInThePla
     CGeneral* general = CGeneral::GetInstance();
     std::vector<CObjParts*> objects;
     CCompositeField::GetInstance()->CollectAllObjects(objects);
-    ASSERT_EQ(objects.size(), 31u) << "every line of the map is a placed object";
+    ASSERT_EQ(objects.size(), 33u) << "every line of the map is a placed object";
 
     general->RemoveAllMessages();
     m_device->ClearTrace();
