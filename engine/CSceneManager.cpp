@@ -354,6 +354,7 @@ BOOL CSceneManager::StartModelLoader()
     if (m_modelLoader.joinable())
         m_modelLoader.join();
     m_modelLoader = CBoneManager::GetInstance()->LoadModels(&CSceneManager::HandContextOver);
+    m_modelLoaderId = m_modelLoader.get_id();
     return TRUE;
 }
 

@@ -99,6 +99,8 @@ public:
     // The id of the thread that ran the last stage load (none before the first); set by that
     // thread, so it is read once the stage loader flag is clear.
     std::thread::id GetStageLoaderThreadId() const { return m_stageLoaderId; }
+    // The id of the thread that ran the last model load (none before the first).
+    std::thread::id GetModelLoaderThreadId() const { return m_modelLoaderId; }
     // Called on the stage loader thread once a stage's files are loaded and "__startup" is
     // enabled, while the flag is still set (tools and tests act during a load with it).
     // Set it before a load starts.
@@ -133,6 +135,7 @@ private:
     std::thread m_stageLoader;
     std::thread m_modelLoader;
     std::thread::id m_stageLoaderId;
+    std::thread::id m_modelLoaderId;
 };
 
 // The stage light and colours carried by the developer switches (their values are read

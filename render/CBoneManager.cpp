@@ -42,8 +42,10 @@ std::thread CBoneManager::LoadModels(const std::function<BOOL()>& handOver)
     CMotionManager::GetInstance()->RemoveAll();
     // Loaded here, on the thread that holds the context, so the loader only draws it.
     CTextureManager::GetInstance()->SetTexture(CFieldLoader::GetInstance()->GetImageName());
-    CGeneral::GetInstance()->SetModelLoaderRunning(TRUE);
-    const BOOL handed = handOver ? handOver() : FALSE;
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetModelLoaderRunning(TRUE);
+    // The context goes along only for the progress screen: without a device there is none.
+    const BOOL handed = handOver && general->GetDevice() != nullptr ? handOver() : FALSE;
     return std::thread(&CBoneManager::LoadModelsThread, handed);
 }
 

@@ -31,8 +31,9 @@ public:
 
     // On the main thread: empties the bone, piece and motion registries, binds the loading
     // picture, sets the model loader flag and starts LoadModelsThread. `handOver`, when
-    // given, runs last on this thread; answering TRUE means it gave the GL context away, and
-    // the loader then takes it for its progress screen and lets go before clearing the flag.
+    // given and a device exists, runs last on this thread; answering TRUE means it gave the
+    // GL context away, and the loader then takes it for its progress screen and lets go
+    // before clearing the flag.
     std::thread LoadModels(const std::function<BOOL()>& handOver = {});
     // The loader's body: reads modelz.txt and every model file it names, hangs the meshes on
     // their bones, records the loaded counts and clears the flag. Answers 0.

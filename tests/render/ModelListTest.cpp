@@ -5,6 +5,7 @@
 #include "render/CBoneManager.h"
 
 #include "engine/CGeneral.h"
+#include "platform/d3d/CRecordingDevice.h"
 #include "platform/window/WinWindow.h"
 #include "render/CMotionManager.h"
 #include "render/CParts.h"
@@ -53,10 +54,13 @@ protected:
     static std::string Folder() { return ProgramFolderEnvironment::Folder(); }
 
     // Runs the loader as the program does and waits for it the way the main thread does:
-    // by the flag alone, which is already set when LoadModels hands over.
+    // by the flag alone, which is already set when LoadModels offers the context (it does so
+    // only with a device; this one records, and the context is kept).
     static void Load()
     {
         CGeneral* general = CGeneral::GetInstance();
+        CRecordingDevice* device = new CRecordingDevice(640, 480);
+        general->SetDevice(device);
         bool flagSetBeforeTheThread = false;
         std::thread loader = CBoneManager::GetInstance()->LoadModels([&] {
             flagSetBeforeTheThread = general->IsModelLoaderRunning() != FALSE;
@@ -66,6 +70,8 @@ protected:
         while (general->IsModelLoaderRunning())
             Sleep(1);
         loader.join();
+        general->SetDevice(nullptr);
+        device->Release();
     }
 
     // The loading screen's step total, read from the real CFieldLoader: after the load its

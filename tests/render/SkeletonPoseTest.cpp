@@ -12,14 +12,18 @@
 #include "render/CMotionParts.h"
 #include "render/CPartsManager.h"
 #include "render/InitPartsAttachment.h"
+#include "engine/CGeneral.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include "platform/d3dx/D3DX.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -361,6 +365,46 @@ TEST_F(TwoBoneArm, BoneMotionOverridesTable)
         ExpectNode(list[0], "Upper", m_upperPiece, m_upperOffset * c.upper * m_world);
         ExpectNode(list[1], "Lower", m_lowerPiece, m_lowerOffset * c.lower * c.upper * m_world);
     }
+}
+
+// The two-bone fixture file read through the model list and posed a quarter into its motion:
+// binds, skin offsets and keys come from the file's numbers, so the reader, the binding and
+// the posing meet here.
+TEST_F(Skeleton, TheTwoBoneFileIsPosedAsItsNumbersSay)
+{
+    const std::string folder = ProgramFolderEnvironment::Folder() + "/posefile";
+    std::filesystem::create_directories(folder + "/model");
+    std::filesystem::copy_file(std::string(TARVIN_FIXTURES) + "/render/two_bones.x", folder + "/model/two_bones.x",
+                               std::filesystem::copy_options::overwrite_existing);
+    Touch(folder + "/modelz.txt", "1, \"arm\", \"two_bones.x\"\r\n");
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetScenarioFolder("posefile");
+    general->SetMapFolder("stage1");
+    general->SetModFolder("");
+    std::thread loader = Bones()->LoadModels();
+    loader.join();
+    ASSERT_FALSE(general->IsModelLoaderRunning());
+
+    const WORD wave = CMotionManager::GetInstance()->FindMotion("arm:Wave");
+    ASSERT_NE(wave, CMotionManager::kNoMotion);
+    const D3DXMATRIX world = Translation(10.0f, 0.0f, 0.0f);
+    TPartsNodeList list;
+    Bones()->RenderModel("arm:Skeleton", list, wave, world, 0.25f, nullptr);
+    ASSERT_EQ(list.size(), 2u);
+
+    // Upper binds turned 90 degrees about z at (1, 2, 3); its track turns a further -30
+    // degrees about z by frame 30 (the file's (w, x, y, z) = (0.9659, 0, 0, 0.2588) read with
+    // w negated) while rising from (1, 2, 3) to (1, 3, 3). Frame 15 is halfway.
+    const D3DXMATRIX upper = At(TurnZ(90.0f) * TurnZ(-15.0f), 1.0f, 2.5f, 3.0f);
+    // Lower binds at (0, 4, 0) under Upper, (-3, 2, 3) in model space, and turns -90 degrees
+    // about x by frame 60 while moving to (-3, 2, 4). Frame 15 is a quarter of the way.
+    const D3DXMATRIX lower = At(TurnZ(90.0f) * TurnX(-22.5f), -3.0f, 2.0f, 3.25f);
+    EXPECT_EQ(list[0].strPartsName, "Upper");
+    EXPECT_STREQ(CPartsManager::GetInstance()->GetPartsName(list[0].wPartsId), "arm:upperbox");
+    ExpectMatrixNear(list[0].matWorld, Translation(-1.0f, -2.0f, -3.0f) * upper * world);
+    EXPECT_EQ(list[1].strPartsName, "Lower");
+    EXPECT_STREQ(CPartsManager::GetInstance()->GetPartsName(list[1].wPartsId), "arm:lowerbox");
+    ExpectMatrixNear(list[1].matWorld, Translation(3.0f, -2.0f, -3.0f) * lower * upper * world);
 }
 
 TEST(PartsAttachment, RotationThenNonUniformScalingThenTheOffset)

@@ -117,6 +117,9 @@ protected:
         general->SetScenarioFolder("sample");
         general->SetMapFolder("stage1");
         general->SetModFolder("");
+        // As at start-up, the scene manager's model load (which empties the piece registry)
+        // ends before a stage is loaded.
+        CSceneManager::GetInstance()->WaitForLoaders();
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
         m_device = new WatchingDevice;
