@@ -118,7 +118,8 @@ protected:
         general->SetMapFolder("stage1");
         general->SetModFolder("");
         // As at start-up, the scene manager's model load (which empties the piece registry)
-        // ends before a stage is loaded.
+        // ends before a stage is loaded; the rink and the mirror of the map are pieces that
+        // only the model list makes.
         CSceneManager::GetInstance()->WaitForLoaders();
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
@@ -134,10 +135,6 @@ protected:
         // The camera a world reset leaves, brought up to date as a frame's update does.
         CCamera::GetInstance()->Reset();
         CCamera::GetInstance()->UpdateView();
-
-        // The scene manager loads the model list when it is made, as at start-up: the rink and
-        // the mirror of the map are pieces that only its entries make.
-        CSceneManager::GetInstance()->WaitForLoaders();
 
         // What the stage loader does with the first stage's row.
         CObjPartsManager* defines = CObjPartsManager::GetInstance();
