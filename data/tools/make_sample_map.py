@@ -50,6 +50,11 @@ def main():
     # The pool (its definition is in obj_define.txt) and a slanted wall beside it.
     lines.append(line("pool", "pool", (0.0, -0.95, 4.0), "water.bmp"))
     lines.append(line("slant", "slant/4x2x4_11", (4.0, -1.0, 4.0), "wall.bmp"))
+    # A rink and a mirror (definitions in obj_define.txt, pieces from modelz.txt) lying on
+    # the near flags just above the ground, to either side of the middle of the view and
+    # short of the ramp and the pool; the flags nearest the camera stay bare.
+    lines.append(line("rink", "rink", (-3.7, -0.98, 2.0), "water.bmp"))
+    lines.append(line("mirror", "mirror", (1.2, -0.98, 2.0), "splash.bmp"))
     # Cut corners and a half flag at the back right, a triangular wall and a ceiling beam.
     lines.append(line("corner_low", "corner_bottom/2x1x4_11", (0.0, -1.0, 8.0), "floor.bmp"))
     lines.append(line("corner_high", "corner_top/2x1x4_11", (2.0, -1.0, 8.0), "floor.bmp"))

@@ -18,6 +18,7 @@
 #include "render/CPartsRenderer.h"
 #include "render/CTextureManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -37,7 +39,7 @@ namespace fs = std::filesystem;
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
-// The recording device, also keeping the world transform and the bound texture of every
+// The recording device, also keeping the world transform, the bound texture and the size of every
 // draw from a vertex buffer (the pieces of placed objects draw that way).
 class WatchingDevice : public CRecordingDevice {
 public:
@@ -45,6 +47,7 @@ public:
         size_t line = 0;                            // index of the draw's trace line
         D3DMATRIX world{};
         IDirect3DBaseTexture9* texture = nullptr;   // not referenced
+        UINT primitives = 0;
     };
 
     WatchingDevice() : CRecordingDevice(640, 480) {}
@@ -62,7 +65,7 @@ public:
         const size_t before = Draws().size();
         const HRESULT result = CRecordingDevice::DrawPrimitive(type, startVertex, count);
         if (Draws().size() > before)
-            pieceDraws.push_back({line, m_world, Draws().back().texture});
+            pieceDraws.push_back({line, m_world, Draws().back().texture, Draws().back().primitiveCount});
         return result;
     }
 
@@ -115,7 +118,8 @@ protected:
         general->SetMapFolder("stage1");
         general->SetModFolder("");
         // As at start-up, the scene manager's model load (which empties the piece registry)
-        // ends before a stage is loaded.
+        // ends before a stage is loaded; the rink and the mirror of the map are pieces that
+        // only the model list makes.
         CSceneManager::GetInstance()->WaitForLoaders();
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
@@ -155,6 +159,14 @@ protected:
         m_device = nullptr;
     }
 
+    // What every world transform is scaled by.
+    static float WorldScale()
+    {
+        const CCheat* cheat = CCheat::GetInstance();
+        return cheat->IsEnabled(CheatId::WORLDSCALE) ? static_cast<float>(cheat->GetValue(CheatId::WORLDSCALE))
+                                                     : 10.0f;
+    }
+
     static IDirect3DBaseTexture9* Texture(const char* name)
     {
         CTextureManager* textures = CTextureManager::GetInstance();
@@ -170,7 +182,7 @@ TEST_F(SampleStageTraceTest, PlacedObjectsAreDrawnThroughTheRenderGroupsInThePla
     CGeneral* general = CGeneral::GetInstance();
     std::vector<CObjParts*> objects;
     CCompositeField::GetInstance()->CollectAllObjects(objects);
-    ASSERT_EQ(objects.size(), 31u) << "every line of the map is a placed object";
+    ASSERT_EQ(objects.size(), 33u) << "every line of the map is a placed object";
 
     general->RemoveAllMessages();
     m_device->ClearTrace();
@@ -186,9 +198,7 @@ TEST_F(SampleStageTraceTest, PlacedObjectsAreDrawnThroughTheRenderGroupsInThePla
     EXPECT_EQ(messages, "");
 
     // The placement each object's draw must carry: its own world matrix in world scale.
-    const float scale = CCheat::GetInstance()->IsEnabled(CheatId::WORLDSCALE)
-                            ? static_cast<float>(CCheat::GetInstance()->GetValue(CheatId::WORLDSCALE))
-                            : 10.0f;
+    const float scale = WorldScale();
     D3DXMATRIX scaling;
     D3DXMatrixScaling(&scaling, scale, scale, scale);
     // What the tree registered: the objects of the nodes the camera sees.
@@ -279,6 +289,97 @@ TEST_F(SampleStageTraceTest, PlacedObjectsAreDrawnThroughTheRenderGroupsInThePla
     // Nothing of the world is drawn once the late layers begin.
     const size_t lastPiece = m_device->pieceDraws.empty() ? 0 : m_device->pieceDraws.back().line;
     EXPECT_LT(lastPiece, late);
+}
+
+TEST_F(SampleStageTraceTest, TheCollisionViewsDrawEachVolumesShapeAndEachFunctionArea)
+{
+    // With the collision views on, after the world's passes and before the late layers,
+    // every volume of an object in view is drawn with its shape's helper piece and then
+    // every function area with the unit box: each fitted by its world matrix to the bounds
+    // the volume answers for the object's position and turn.
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::VISIBLECOLLISION, TRUE);
+    cheat->SetEnabled(CheatId::VISIBLEFUNCTIONAREA, TRUE);
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    m_device->ClearTrace();
+    m_device->pieceDraws.clear();
+    Play play;
+    play.RenderWorld();
+    cheat->SetEnabled(CheatId::VISIBLECOLLISION, FALSE);
+    cheat->SetEnabled(CheatId::VISIBLEFUNCTIONAREA, FALSE);
+
+    struct Shape {
+        std::string object;
+        const CParts* piece = nullptr;
+        CDoubleVector lo, hi;
+    };
+    std::vector<Shape> volumes;
+    std::vector<Shape> areas;
+    for (const CObjParts* object : objects) {
+        const CCollision* volume = object->GetCollision();
+        if (volume == nullptr || !object->IsInView())
+            continue;
+        const CDoubleVector at = object->GetPosition();
+        const float angle = object->GetPostureY();
+        const std::string name = object->GetName().GetString();
+        volumes.push_back({name, CPartsManager::GetInstance()->FindParts(volume->GetModelPrefix()),
+                           volume->GetMin(at, angle), volume->GetMax(at, angle)});
+        ASSERT_NE(volumes.back().piece, nullptr) << name << ": " << volume->GetModelPrefix().GetString();
+        if (volume->HasFunctionArea())
+            areas.push_back({name, CPartsManager::GetInstance()->FindParts("collision_box:"),
+                             volume->GetFunctionAreaMin(at, angle), volume->GetFunctionAreaMax(at, angle)});
+    }
+    ASSERT_FALSE(areas.empty()) << "the pool has a function area";
+    std::vector<std::string> shapes;
+    for (const Shape& shape : volumes)
+        shapes.push_back(shape.piece->GetName().GetString());
+    for (const char* prefix : {"collision_box:", "collision_slope:", "collision_cornerB:", "collision_cornerT:",
+                               "collision_triangulpil:", "collision_mountain:"})
+        EXPECT_NE(std::find(shapes.begin(), shapes.end(), prefix), shapes.end()) << prefix << " is in view";
+
+    const std::vector<std::string>& trace = m_device->Trace();
+    const size_t fogOn = FindLine(trace, "SetRenderState FOGENABLE 1");
+    const size_t fogOff = FindLine(trace, "SetRenderState FOGENABLE 0", fogOn);
+    const size_t late = FindLine(trace, "SetSamplerState 0 ADDRESSU MIRROR", fogOff);
+    ASSERT_LT(late, trace.size());
+    const float scale = WorldScale();
+    std::vector<const WatchingDevice::PieceDraw*> drawn;
+    for (const WatchingDevice::PieceDraw& draw : m_device->pieceDraws) {
+        if (draw.line > fogOff && draw.line < late)
+            drawn.push_back(&draw);
+    }
+    ASSERT_EQ(drawn.size(), volumes.size() + areas.size());
+    const size_t volumeDraws = volumes.size();
+
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        // The unit cube carried by the draw's matrix, in world units.
+        D3DXVECTOR3 lo(FLT_MAX, FLT_MAX, FLT_MAX);
+        D3DXVECTOR3 hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        const D3DXMATRIX world(drawn[i]->world);
+        for (int corner = 0; corner < 8; ++corner) {
+            const D3DXVECTOR3 unit(corner & 1 ? 1.0f : 0.0f, corner & 2 ? 1.0f : 0.0f, corner & 4 ? 1.0f : 0.0f);
+            D3DXVECTOR3 p;
+            D3DXVec3TransformCoord(&p, &unit, &world);
+            p /= scale;
+            lo = D3DXVECTOR3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = D3DXVECTOR3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        // Volumes first, then function areas; each shape is drawn once.
+        std::vector<Shape>& candidates = i < volumeDraws ? volumes : areas;
+        const auto fits = [&](const Shape& shape) {
+            const auto near = [](double a, float b) { return std::fabs(a - b) < 1e-3; };
+            return near(shape.lo.x, lo.x) && near(shape.lo.y, lo.y) && near(shape.lo.z, lo.z) &&
+                   near(shape.hi.x, hi.x) && near(shape.hi.y, hi.y) && near(shape.hi.z, hi.z);
+        };
+        const auto found = std::find_if(candidates.begin(), candidates.end(), fits);
+        ASSERT_NE(found, candidates.end()) << "draw " << i << " fits no volume or area: (" << lo.x << ", " << lo.y
+                                           << ", " << lo.z << ") to (" << hi.x << ", " << hi.y << ", " << hi.z << ")";
+        SCOPED_TRACE(found->object);
+        EXPECT_EQ(drawn[i]->texture, Texture("solid_white.bmp"));
+        EXPECT_EQ(drawn[i]->primitives * 3, found->piece->GetVertices().size()) << "not the shape's piece";
+        candidates.erase(found);
+    }
 }
 
 }  // namespace

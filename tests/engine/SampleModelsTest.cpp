@@ -1,0 +1,299 @@
+// The bundled sample started through the real scene manager, as the program starts it: the
+// model loader thread reads the sample's own modelz.txt before the first stage loads. The
+// helper pieces that the program draws by name have the shapes their callers scale into
+// place, every collision volume's debug shape is that volume's own solid, the character
+// stands on its skeleton and moves its limbs in its motions, and the rink and the mirror
+// that the stage places are the model list's pieces.
+
+#include "engine/CSceneManager.h"
+
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "platform/d3dx/D3DX.h"
+#include "render/CBoneManager.h"
+#include "render/CMotionManager.h"
+#include "render/CParts.h"
+#include "render/CPartsManager.h"
+#include "render/CPartsMirror.h"
+#include "render/CPartsRink.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "world/CCollision.h"
+#include "world/CCompositeField.h"
+#include "world/CObjParts.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+D3DXVECTOR3 Position(const GRADIENTVERTEX& v)
+{
+    return D3DXVECTOR3(v.x, v.y, v.z);
+}
+
+// The way a triangle faces by its winding: (b - a) x (c - a), normalised.
+D3DXVECTOR3 WindingNormal(const GRADIENTVERTEX& a, const GRADIENTVERTEX& b, const GRADIENTVERTEX& c)
+{
+    const D3DXVECTOR3 ab = Position(b) - Position(a);
+    const D3DXVECTOR3 ac = Position(c) - Position(a);
+    D3DXVECTOR3 n;
+    D3DXVec3Cross(&n, &ab, &ac);
+    D3DXVec3Normalize(&n, &n);
+    return n;
+}
+
+struct Bounds {
+    D3DXVECTOR3 lo{FLT_MAX, FLT_MAX, FLT_MAX};
+    D3DXVECTOR3 hi{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    void Add(const D3DXVECTOR3& p)
+    {
+        lo = D3DXVECTOR3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = D3DXVECTOR3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+};
+
+void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, float tolerance, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+class SampleModelsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The bundled content in the program folder, as the program ships it.
+        const fs::path folder = ProgramFolderEnvironment::Folder();
+        for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
+            if (entry.path().filename() == "tools")
+                continue;
+            fs::copy(entry.path(), folder / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        CCheat::GetInstance()->LoadCheatFile();
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScenarioFolder("sample");
+        general->SetModFolder("");
+
+        // Made here, the scene manager starts the model loader as at start-up; the stage
+        // loader of the scenario's first stage waits for it.
+        CSceneManager* scenes = CSceneManager::GetInstance();
+        scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
+        scenes->ProcessRequest();
+        scenes->WaitForLoaders();
+    }
+
+    static const CParts* Piece(const char* name) { return CPartsManager::GetInstance()->FindParts(name); }
+
+    // Every vertex of the character's placed pieces at a motion time, carried into the world
+    // by the piece's matrix; keyed by the bone the piece hangs on.
+    static std::map<std::string, Bounds> Pose(const char* motion, float time)
+    {
+        CMotionManager* motions = CMotionManager::GetInstance();
+        const WORD index = motions->FindMotion(motion);
+        D3DXMATRIX world;
+        D3DXMatrixIdentity(&world);
+        TPartsNodeList placed;
+        CBoneManager::GetInstance()->RenderModel("walker:Root", placed, index, world, time, nullptr);
+        std::map<std::string, Bounds> bones;
+        for (const TPartsNode& node : placed) {
+            const CParts* piece = CPartsManager::GetInstance()->GetPointerAt(node.wPartsId);
+            if (piece == nullptr)
+                continue;
+            Bounds& bounds = bones[node.strPartsName.GetString()];
+            for (const GRADIENTVERTEX& v : piece->GetVertices()) {
+                D3DXVECTOR3 p;
+                const D3DXVECTOR3 local = Position(v);
+                D3DXVec3TransformCoord(&p, &local, &node.matWorld);
+                bounds.Add(p);
+            }
+        }
+        return bones;
+    }
+};
+
+TEST_F(SampleModelsTest, HelperPiecesHaveTheShapesTheirCallersPlace)
+{
+    // The billboard panel and the ripple floor are centred on the origin and show the whole
+    // texture upright; the boxes and the debug shapes fill the unit cube that the callers
+    // scale to a size and move to a corner.
+    struct Row {
+        const char* name;
+        D3DXVECTOR3 lo, hi;
+        D3DXVECTOR3 facing;   // every triangle's, or zero where faces differ
+    };
+    const D3DXVECTOR3 none(0, 0, 0);
+    const D3DXVECTOR3 unitLo(0, 0, 0);
+    const D3DXVECTOR3 unitHi(1, 1, 1);
+    const Row rows[] = {
+        {"_a_panel:", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {0, 0, -1}},
+        {"_a_floor:", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {0, 1, 0}},
+        {"_a_box:", unitLo, unitHi, none},
+        {"collision_box:", unitLo, unitHi, none},
+        {"collision_slope:", unitLo, unitHi, none},
+        {"collision_roofslope:", unitLo, unitHi, none},
+        {"collision_cornerB:", unitLo, unitHi, none},
+        {"collision_cornerT:", unitLo, unitHi, none},
+        {"collision_triangulpil:", unitLo, unitHi, none},
+        {"collision_roofcornerB:", unitLo, unitHi, none},
+        {"collision_roofcornerT:", unitLo, unitHi, none},
+        {"collision_mountain:", unitLo, unitHi, none},
+        {"collision_roofmountain:", unitLo, unitHi, none},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CParts* piece = Piece(row.name);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->GetType(), CParts::kDrawableType);
+        const std::vector<GRADIENTVERTEX>& v = piece->GetVertices();
+        ASSERT_FALSE(v.empty());
+        ASSERT_EQ(v.size() % 3, 0u);
+        Bounds bounds;
+        for (size_t i = 0; i < v.size(); i += 3) {
+            // Lit from the side it faces: the normals agree with the winding.
+            const D3DXVECTOR3 facing = WindingNormal(v[i], v[i + 1], v[i + 2]);
+            for (size_t k = i; k < i + 3; ++k) {
+                const D3DXVECTOR3 normal(v[k].nx, v[k].ny, v[k].nz);
+                EXPECT_GT(D3DXVec3Dot(&normal, &facing), 0.99f) << "corner " << k;
+                bounds.Add(Position(v[k]));
+            }
+            if (row.facing != none)
+                ExpectNear(facing, row.facing, 1e-5f, "faces the wrong way");
+        }
+        ExpectNear(bounds.lo, row.lo, 1e-5f, "lowest corner");
+        ExpectNear(bounds.hi, row.hi, 1e-5f, "highest corner");
+    }
+
+    // Seen from the front, the panel's and the floor's texture is not turned or mirrored: u
+    // grows to the right and v downwards (towards the viewer on the floor).
+    for (const char* name : {"_a_panel:", "_a_floor:"}) {
+        SCOPED_TRACE(name);
+        for (const GRADIENTVERTEX& v : Piece(name)->GetVertices()) {
+            const float down = std::string(name) == "_a_panel:" ? v.y : v.z;
+            EXPECT_FLOAT_EQ(v.tu, v.x + 0.5f);
+            EXPECT_FLOAT_EQ(v.tv, 0.5f - down);
+        }
+    }
+}
+
+TEST_F(SampleModelsTest, EveryCollisionShapeIsItsVolumesSolid)
+{
+    // Just inside each face of a volume's debug shape lies the volume's solid, as its own
+    // overlap test sees it in the unit box; just outside lies none of it. A shape turned or
+    // mirrored the wrong way fails on the faces that differ.
+    const char* types[] = {"Box",         "Slope",     "RoofSlope",        "CornerBottom",  "CornerTop",
+                           "Triangulpil", "Mountain",  "RoofCornerBottom", "RoofCornerTop", "RoofMountain"};
+    const CDoubleVector unitLo(0.0, 0.0, 0.0);
+    const CDoubleVector unitHi(1.0, 1.0, 1.0);
+    for (const char* type : types) {
+        SCOPED_TRACE(type);
+        const std::unique_ptr<CCollision> volume = CCollision::CreateByTypeName(type);
+        ASSERT_EQ(volume->GetTypeName(), type);
+        const CParts* piece = Piece(volume->GetModelPrefix());
+        ASSERT_NE(piece, nullptr) << volume->GetModelPrefix().GetString();
+        const std::vector<GRADIENTVERTEX>& v = piece->GetVertices();
+        for (size_t i = 0; i + 2 < v.size(); i += 3) {
+            const D3DXVECTOR3 n = WindingNormal(v[i], v[i + 1], v[i + 2]);
+            const D3DXVECTOR3 centre = (Position(v[i]) + Position(v[i + 1]) + Position(v[i + 2])) / 3.0f;
+            for (const float side : {-0.02f, 0.02f}) {
+                const D3DXVECTOR3 p = centre + n * side;
+                const CDoubleVector lo(p.x - 0.001, p.y - 0.001, p.z - 0.001);
+                const CDoubleVector hi(p.x + 0.001, p.y + 0.001, p.z + 0.001);
+                EXPECT_EQ(volume->Overlap(unitLo, unitHi, lo, hi, nullptr, nullptr), side < 0 ? TRUE : FALSE)
+                    << "triangle " << i / 3 << (side < 0 ? " inside" : " outside") << " at (" << p.x
+                    << ", " << p.y << ", " << p.z << ")";
+            }
+        }
+    }
+}
+
+TEST_F(SampleModelsTest, TheCharacterStandsOnItsSkeletonAndMovesItsLimbs)
+{
+    CBoneManager* bones = CBoneManager::GetInstance();
+    ASSERT_NE(bones->FindModel("walker:Root"), CBoneManager::kNoModel);
+    CMotionManager* motions = CMotionManager::GetInstance();
+    const WORD idle = motions->FindMotion("walker:idle");
+    const WORD walk = motions->FindMotion("walker:walk");
+    ASSERT_NE(idle, 0xFFFF);
+    ASSERT_NE(walk, 0xFFFF);
+    EXPECT_FLOAT_EQ(motions->GetMotionLength(idle), 2.0f);
+    EXPECT_FLOAT_EQ(motions->GetMotionLength(walk), 1.0f);
+
+    // Each of the seven meshes hangs on its own bone, and the skin offsets and the keys'
+    // positions put the posed boxes back where the model has them: feet on the ground,
+    // the head 1.75 high, the toes in front, the arms at the sides eased out a little.
+    const std::map<std::string, Bounds> standing = Pose("walker:idle", 0.0f);
+    std::vector<std::string> names;
+    Bounds whole;
+    for (const auto& [name, bounds] : standing) {
+        names.push_back(name);
+        whole.Add(bounds.lo);
+        whole.Add(bounds.hi);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ArmL", "ArmR", "Head", "Hips", "LegL", "LegR", "Torso"}));
+    ExpectNear(whole.lo, D3DXVECTOR3(-0.35f, 0.0f, -0.18f), 0.02f, "idle, lowest corner");
+    ExpectNear(whole.hi, D3DXVECTOR3(0.35f, 1.75f, 0.12f), 0.02f, "idle, highest corner");
+
+    // The walk swings the legs in turn: at 0 s and 0.5 s each leg stands to either side of
+    // where it stands at 0.25 s, which is where it stands in the idle motion.
+    const auto middle = [](const Bounds& b) { return (b.lo + b.hi) * 0.5f; };
+    const std::map<std::string, Bounds> start = Pose("walker:walk", 0.0f);
+    const std::map<std::string, Bounds> upright = Pose("walker:walk", 0.25f);
+    const std::map<std::string, Bounds> half = Pose("walker:walk", 0.5f);
+    for (const char* leg : {"LegL", "LegR"}) {
+        SCOPED_TRACE(leg);
+        ExpectNear(middle(upright.at(leg)), middle(standing.at(leg)), 1e-3f, "upright");
+        const float before = middle(start.at(leg)).z - middle(upright.at(leg)).z;
+        const float after = middle(half.at(leg)).z - middle(upright.at(leg)).z;
+        EXPECT_GT(std::fabs(before), 0.15f);
+        EXPECT_GT(std::fabs(after), 0.15f);
+        EXPECT_LT(before * after, 0.0f);
+    }
+    EXPECT_LT(middle(start.at("LegL")).z * middle(start.at("LegR")).z, 0.0f) << "the legs swing in turn";
+    EXPECT_LT(middle(start.at("LegL")).z * middle(start.at("ArmL")).z, 0.0f) << "an arm swings against its leg";
+}
+
+TEST_F(SampleModelsTest, TheStagesRinkAndMirrorAreTheModelListsPieces)
+{
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    std::map<std::string, const CParts*> placed;
+    for (const CObjParts* object : objects)
+        placed[object->GetName().GetString()] =
+            CPartsManager::GetInstance()->GetPointerAt(object->GetPartsNode().wPartsId);
+
+    // "!rink_5_5_..." gives a grid of 6 by 6 cells.
+    const auto* rink = dynamic_cast<const CPartsRink*>(placed["rink"]);
+    ASSERT_NE(rink, nullptr);
+    EXPECT_EQ(rink->GetName(), "!rink_5_5_0.25_0_1:");
+    EXPECT_EQ(rink->GetRows(), 6);
+    EXPECT_EQ(rink->GetColumns(), 6);
+    const auto* mirror = dynamic_cast<const CPartsMirror*>(placed["mirror"]);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->GetName(), "!mirror_5_5_0.25_0_1:");
+
+    // Both entries stand in the model list with the same text as name and file.
+    int entries = 0;
+    for (const TModelFile& file : CBoneManager::GetInstance()->GetModelFiles()) {
+        if (file.strName == "!rink_5_5_0.25_0_1" || file.strName == "!mirror_5_5_0.25_0_1") {
+            EXPECT_EQ(file.strFile, file.strName);
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, 2);
+}
+
+}  // namespace
