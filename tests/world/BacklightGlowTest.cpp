@@ -175,17 +175,6 @@ protected:
         *y = static_cast<int>(screen.y);
     }
 
-    // The whole picture, row by row.
-    std::vector<Rgb> Screen() const
-    {
-        std::vector<Rgb> out;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x)
-                out.push_back(m_gl.PixelAt(x, y));
-        }
-        return out;
-    }
-
     int LitObjects() const
     {
         int lit = 0;
@@ -201,8 +190,22 @@ protected:
     int m_billboardsAfterUpdate = 0;
 };
 
-TEST_F(BacklightGlowTest, TheLampGlowsAdditivelyInTheEarlyLayerAndPulsesWithTheClock)
+// One glow billboard per lit object after every update, however many frames run; then the
+// glow seen: additive, in the early layer, and pulsing with the game clock.
+TEST_F(BacklightGlowTest, OneGlowPerLitObjectEveryFrameThatShowsAndPulsesWithTheClock)
 {
+    m_lamp->GetBacklight() = BacklightOfItsFunction();
+    ASSERT_EQ(LitObjects(), 1);
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        PlayFrame(frame * kFrame);
+        EXPECT_EQ(m_billboardsAfterUpdate, LitObjects());
+    }
+    // Put out, the glow is gone after the next frame's update.
+    m_lamp->GetBacklight().Clear();
+    PlayFrame(1.0f);
+    EXPECT_EQ(m_billboardsAfterUpdate, 0);
+
     // The stage without the glow, for comparison.
     ASSERT_FALSE(m_lamp->IsBacklightLit());
     PlayFrame(0.0f);
@@ -212,7 +215,7 @@ TEST_F(BacklightGlowTest, TheLampGlowsAdditivelyInTheEarlyLayerAndPulsesWithTheC
     Project(centre, &cx, &cy);
     ASSERT_TRUE(cx > 0 && cx < kWidth && cy > 0 && cy < kHeight)
         << "the lamp's head is on screen, at " << cx << "," << cy;
-    const std::vector<Rgb> unlit = Screen();
+    const std::vector<Rgb> unlit = m_gl.Frame();
 
     m_lamp->GetBacklight() = BacklightOfItsFunction();
     ASSERT_TRUE(m_lamp->IsBacklightLit());
@@ -244,7 +247,7 @@ TEST_F(BacklightGlowTest, TheLampGlowsAdditivelyInTheEarlyLayerAndPulsesWithTheC
 
         // Added light only: never darker than the unlit stage, and brighter round the lamp's
         // head.
-        const std::vector<Rgb> lit = Screen();
+        const std::vector<Rgb> lit = m_gl.Frame();
         ASSERT_EQ(lit.size(), unlit.size());
         int count = 0;
         int darker = 0;
@@ -260,21 +263,6 @@ TEST_F(BacklightGlowTest, TheLampGlowsAdditivelyInTheEarlyLayerAndPulsesWithTheC
     }
     // The larger glow brightens a larger patch.
     EXPECT_GT(brightened[1], brightened[0] + brightened[0] / 5);
-}
-
-TEST_F(BacklightGlowTest, TheEarlyLayerHoldsOneGlowPerLitObjectHoweverManyFrames)
-{
-    m_lamp->GetBacklight() = BacklightOfItsFunction();
-    ASSERT_EQ(LitObjects(), 1);
-    for (int frame = 0; frame < 12; ++frame) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        PlayFrame(frame * kFrame);
-        EXPECT_EQ(m_billboardsAfterUpdate, LitObjects());
-    }
-    // Put out, the glow is gone after the next frame's update.
-    m_lamp->GetBacklight().Clear();
-    PlayFrame(1.0f);
-    EXPECT_EQ(m_billboardsAfterUpdate, 0);
 }
 
 }  // namespace
