@@ -838,7 +838,15 @@ void CObjParts::RenderBacklight() const
         CBillboardManager::GetInstance()->AddEarly(m_strBacklightTexture, 1, 1, 0.0f, nullptr);
     if (!billboard)
         return;
-    // The billboard layers hand out no billboards yet; once they do, the billboard takes
-    // the values of GetBacklightGlow for the game clock.
-    (void)GetBacklightGlow(CGeneral::GetInstance()->GetGameClock());
+    const TBacklightGlow glow = GetBacklightGlow(CGeneral::GetInstance()->GetGameClock());
+    billboard->vecPosition = glow.position;
+    billboard->dwColour = glow.colour;
+    billboard->fScale = glow.size;
+    // The extent is both the alpha and the factor the billboard's update keeps it at, so a
+    // fading extent fades the glow.
+    billboard->fAlpha = glow.extent;
+    billboard->fAlphaFactor = glow.extent;
+    billboard->fRoll = glow.angle;
+    // A new glow is added every frame; this one goes once it has been drawn.
+    billboard->bDrawOnce = TRUE;
 }

@@ -69,6 +69,9 @@ def main():
                           (0.0, -90.0, 0.0)))
         lines.append(line("right_wall_%d" % iz, "wall/4x4_%d1" % (iz % 2 + 1), (8.0, -1.0, z + 4.0), "wall.bmp",
                           (0.0, 90.0, 0.0)))
+    # A lamp post beside the path (its definition, with the glow its function lights, is in
+    # obj_define.txt).
+    lines.append(line("lamp", "lamp", (-1.0, -1.0, 3.0), "wall.bmp"))
     with open(OUT, "w", newline="\r\n") as f:
         for text in lines:
             f.write(text + "\n")

@@ -6,8 +6,10 @@ texture of objects and the backdrop), solid_black.bmp (the console's backdrop an
 selection bars), and the tiles the sample map uses: floor.bmp (stone flags), wall.bmp
 (bricks), grass.bmp (a noisy green) and water.bmp (blue ripples). Also two 32-bit DDS
 files of 64 x 64 with an alpha channel: water.dds (the tint laid over the picture while the
-camera is under water) and flash003.dds (the glow of lit objects). Uses only the standard
-library so anyone can re-make them.
+camera is under water) and flash003.dds (the glow of lit objects), and one such DDS for each
+picture the visual effects use: spark.dds (a four-rayed star), smoke.dds (a grey puff),
+splash.dds (a spray of drops), dust.dds (a brown puff) and ripple.dds (a thin ring). Uses
+only the standard library so anyone can re-make them.
 """
 import math
 import os
@@ -107,6 +109,72 @@ def flash():
     return pixels
 
 
+def radial(x, y):
+    # Distance from the texture's centre, 1.0 at the middle of an edge.
+    centre = (SIZE - 1) / 2.0
+    return math.hypot(x - centre, y - centre) / (SIZE / 2.0), x - centre, y - centre
+
+
+def spark():
+    # A hot white core with four thin rays along the axes, yellow towards their ends.
+    pixels = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            d, dx, dy = radial(x, y)
+            core = max(0.0, 1.0 - d / 0.35) ** 2
+            ray = max(0.0, 1.0 - d) * max(math.exp(-(dx * dx) / 2.0), math.exp(-(dy * dy) / 2.0))
+            a = min(1.0, core + ray)
+            row.append((255, clamp(180 + 75 * a), clamp(60 + 195 * core), clamp(255 * a)))
+        pixels.append(row)
+    return pixels
+
+
+def puff(rng, rgb, density):
+    # A soft cloud: a round falloff broken up by noise, so that it does not look like a disc.
+    pixels = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            d, _, _ = radial(x, y)
+            t = max(0.0, 1.0 - d)
+            n = 0.75 + 0.25 * math.sin(x * 0.4 + rng.random()) * math.cos(y * 0.35 + rng.random())
+            a = density * t ** 1.2 * n
+            shade = rng.randint(-8, 8)
+            row.append(tuple(clamp(c + shade) for c in rgb) + (clamp(255 * a),))
+        pixels.append(row)
+    return pixels
+
+
+def splash(rng):
+    # Drops scattered round a faint centre, bluish white.
+    drops = [(rng.uniform(8, 56), rng.uniform(8, 56), rng.uniform(2.0, 4.5)) for _ in range(14)]
+    pixels = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            d, _, _ = radial(x, y)
+            a = 0.3 * max(0.0, 1.0 - d / 0.5)
+            for cx, cy, r in drops:
+                a = max(a, max(0.0, 1.0 - math.hypot(x - cx, y - cy) / r))
+            row.append((200, 225, 255, clamp(255 * a)))
+        pixels.append(row)
+    return pixels
+
+
+def ripple():
+    # A thin ring near the edge, soft on both sides, for a ring that widens on the water.
+    pixels = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            d, _, _ = radial(x, y)
+            a = max(0.0, 1.0 - abs(d - 0.8) / 0.12)
+            row.append((220, 235, 255, clamp(255 * a)))
+        pixels.append(row)
+    return pixels
+
+
 def main():
     rng = random.Random(7)
     os.makedirs(OUT, exist_ok=True)
@@ -118,6 +186,12 @@ def main():
     write_bmp("water.bmp", water())
     write_dds("water.dds", underwater())
     write_dds("flash003.dds", flash())
+    effects = random.Random(11)
+    write_dds("spark.dds", spark())
+    write_dds("smoke.dds", puff(effects, (150, 150, 150), 0.8))
+    write_dds("splash.dds", splash(effects))
+    write_dds("dust.dds", puff(effects, (160, 130, 90), 0.7))
+    write_dds("ripple.dds", ripple())
 
 
 if __name__ == "__main__":

@@ -305,6 +305,9 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
     const std::vector<std::string> wrap = {"SetSamplerState 0 ADDRESSU WRAP", "SetSamplerState 0 ADDRESSV WRAP"};
     const std::vector<std::string> mirror = {"SetSamplerState 0 ADDRESSU MIRROR",
                                              "SetSamplerState 0 ADDRESSV MIRROR"};
+    // A billboard layer without groups still sets its blend and depth states.
+    const std::vector<std::string> emptyLayer = {"SetRenderState DESTBLEND INVSRCALPHA", "SetRenderState ZWRITEENABLE 0",
+                                                 "SetRenderState ZENABLE 1", "SetRenderState ZWRITEENABLE 1"};
     const std::vector<std::string> screenQuad = {"SetRenderState ZENABLE 0", "SetFVF XYZRHW|DIFFUSE|TEX1",
                                                  "DrawPrimitiveUP TRIANGLEFAN 2 28", "SetRenderState ZENABLE 1"};
     // The panorama, its texture clamped vertically.
@@ -331,8 +334,8 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
         "SetRenderState LIGHTING 0",
         "SetTexture 0 tex#2", stageLit, "SetTransform WORLD @(16,0,0)", coloured, colouredFvf, twoTriangles,
         "SetRenderState LIGHTING 1",
-        // the early billboards (none) under mirrored addressing
-        mirror[0], mirror[1], wrap[0], wrap[1],
+        // the early billboard layer (no groups) under mirrored addressing
+        mirror[0], mirror[1], emptyLayer[0], emptyLayer[1], emptyLayer[2], emptyLayer[3], wrap[0], wrap[1],
         // field groups: a.bmp with both instances, then b.bmp
         "SetTexture 0 tex#1", stageLit,
         "SetTransform WORLD @(2,0,0)", lit, litFvf, oneTriangle,
@@ -353,14 +356,14 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
             "SetRenderState DESTBLEND INVSRCALPHA", "SetRenderState ZWRITEENABLE 1",
         };
     };
-    // The late and last billboard layers (none) and the dynamic-model pass between them: no
-    // models, only its states.
+    // The late and last billboard layers (empty: only their states) and the dynamic-model pass
+    // between them: no models, only its states.
     const std::vector<std::string> dynamicModels = {
         "SetRenderState ZWRITEENABLE 0", "SetRenderState ZENABLE 1", "SetRenderState DESTBLEND ONE",
         "SetMaterial d(1,1,1,1) a(1,1,1,1) e(1,1,1,1)", litFvf, "SetRenderState ZWRITEENABLE 1",
         "SetRenderState ZENABLE 1", "SetRenderState DESTBLEND INVSRCALPHA",
     };
-    const std::vector<std::string> late = Join({mirror, wrap, dynamicModels, mirror, wrap});
+    const std::vector<std::string> late = Join({mirror, emptyLayer, wrap, dynamicModels, mirror, emptyLayer, wrap});
     // The stencil pass on a device without two-sided stencil (the entities draw no volumes
     // yet), then the shade over the whole screen.
     const std::vector<std::string> shadowPass = {
@@ -545,6 +548,10 @@ TEST_F(PlayRenderPassTest, EyeInsideAWaterAreaTintsThePictureAfterTheWorldPasses
                                            "SetRenderState ZENABLE 1"};
     const std::vector<std::string> lastWrap = {"SetSamplerState 0 ADDRESSU MIRROR",
                                                "SetSamplerState 0 ADDRESSV MIRROR",
+                                               "SetRenderState DESTBLEND INVSRCALPHA",
+                                               "SetRenderState ZWRITEENABLE 0",
+                                               "SetRenderState ZENABLE 1",
+                                               "SetRenderState ZWRITEENABLE 1",
                                                "SetSamplerState 0 ADDRESSU WRAP", "SetSamplerState 0 ADDRESSV WRAP"};
 
     struct Case {

@@ -1,0 +1,268 @@
+// The glow of the sample stage's lamp: the stage loaded through the real definition registry
+// and object tree, the lamp's backlight set to the values of its "[Backlight]" line, and the
+// play part's update and render run frame after frame on the GL device (under xvfb with
+// Mesa's software rasteriser).
+
+#include "engine/CSceneGame_Play.h"
+
+#include "core/DataPath.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "platform/d3dx/D3DX.h"
+#include "render/CBillboardManager.h"
+#include "render/CCamera.h"
+#include "render/CLightManager.h"
+#include "render/CPartsManager.h"
+#include "render/CPartsRenderer.h"
+#include "render/CTextureManager.h"
+#include "tests/support/GlTestDevice.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "world/CCompositeField.h"
+#include "world/CObjParts.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr float kFrame = 1.0f / 30.0f;
+
+class Play : public CSceneGame_Play {};
+
+class BacklightGlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path folder = ProgramFolderEnvironment::Folder();
+        for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
+            if (entry.path().filename() == "tools")
+                continue;
+            fs::copy(entry.path(), folder / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        CCheat::GetInstance()->LoadCheatFile();
+
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScenarioFolder("sample");
+        general->SetMapFolder("stage1");
+        general->SetModFolder("");
+        general->SetScreenWidth(kWidth);
+        general->SetScreenHeight(kHeight);
+        ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
+        general->SetDevice(m_gl.Device());
+        general->SetCaps(nullptr);
+        general->SetBackBufferDesc(m_gl.BackBufferDesc());
+        CTextureManager::GetInstance()->RemoveAll();
+        CPartsRenderer::GetInstance()->RemoveAll();
+        CBillboardManager::GetInstance()->RemoveAll();
+        CLightManager::GetInstance()->Reset();
+        CCamera::GetInstance()->Reset();
+        CCamera::GetInstance()->UpdateView();
+
+        CObjPartsManager* defines = CObjPartsManager::GetInstance();
+        defines->RemoveAllDefines();
+        defines->LoadScenarioDefine(ResolveRootDataPath("obj_define.txt"));
+        defines->LoadStageDefine(ResolveRootDataPath("obj_define.txt"));
+        CCompositeField::GetInstance()->LoadObjectFile(ResolveRootDataPath("stage.map"));
+        CCompositeField::GetInstance()->CollectAllObjects(m_objects);
+        for (CObjParts* object : m_objects) {
+            if (object->GetName() == "lamp")
+                m_lamp = object;
+        }
+        ASSERT_NE(m_lamp, nullptr) << "the sample stage has a lamp";
+        AddPanelPiece();
+    }
+
+    // The helper piece every billboard draws: a unit quad centred on its origin facing -z.
+    static void AddPanelPiece()
+    {
+        auto vertex = [](float x, float y, float u, float v) {
+            GRADIENTVERTEX out;
+            out.x = x;
+            out.y = y;
+            out.nz = -1.0f;
+            out.tu = u;
+            out.tv = v;
+            return out;
+        };
+        const std::vector<GRADIENTVERTEX> quad = {
+            vertex(-0.5f, 0.5f, 0, 0), vertex(0.5f, 0.5f, 1, 0),   vertex(-0.5f, -0.5f, 0, 1),
+            vertex(0.5f, 0.5f, 1, 0),  vertex(0.5f, -0.5f, 1, 1), vertex(-0.5f, -0.5f, 0, 1),
+        };
+        CPartsManager::GetInstance()->AddMeshParts("_a_panel:", quad, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
+    }
+
+    void TearDown() override
+    {
+        CCompositeField::GetInstance()->RemoveAll();
+        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        CPartsRenderer::GetInstance()->RemoveAll();
+        CBillboardManager::GetInstance()->RemoveAll();
+        CTextureManager::GetInstance()->RemoveAll();
+        CLightManager::GetInstance()->Reset();
+        CCamera::GetInstance()->Reset();
+        CGeneral* general = CGeneral::GetInstance();
+        general->RemoveAllMessages();
+        general->SetGameClock(0.0f);
+        general->SetDevice(nullptr);
+        general->SetBackBufferDesc(nullptr);
+        m_gl.Close();
+    }
+
+    // The lamp's backlight as its "[Backlight]" line sets it: (size, c1, c2, c3, 1.0).
+    CBacklightParameter BacklightOfItsFunction() const
+    {
+        const CObjPartsDefine* define = m_lamp->GetDefine();
+        EXPECT_NE(define, nullptr);
+        if (!define)
+            return {};
+        const CStringArray* script = define->GetFunctionScript("[TimePassedFunction]");
+        EXPECT_NE(script, nullptr);
+        if (!script)
+            return {};
+        for (int i = 0; i + 4 < script->GetSize(); ++i) {
+            if ((*script)[i] == "[Backlight]") {
+                auto value = [&](int k) { return static_cast<float>(std::atof((*script)[i + k])); };
+                return CBacklightParameter(value(1), value(2), value(3), value(4), 1.0f);
+            }
+        }
+        ADD_FAILURE() << "the lamp's function has no [Backlight] line";
+        return {};
+    }
+
+    // One frame of play at a game clock: the update, then the world's passes.
+    void PlayFrame(float clock)
+    {
+        CGeneral::GetInstance()->SetGameClock(clock);
+        m_play.FrameMove(kFrame);
+        m_billboardsAfterUpdate = 0;
+        for (const TBillboardDesc& group : CBillboardManager::GetInstance()->GetEarlyLayer())
+            m_billboardsAfterUpdate += static_cast<int>(group.billboards.size());
+        IDirect3DDevice9* device = m_gl.Device();
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        m_play.RenderWorld();
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+    }
+
+    // The screen position of a world point (world units).
+    static void Project(const D3DXVECTOR3& point, int* x, int* y)
+    {
+        const CCamera* camera = CCamera::GetInstance();
+        CCheat* cheat = CCheat::GetInstance();
+        const float scale = cheat->IsEnabled(CheatId::WORLDSCALE)
+                                ? static_cast<float>(cheat->GetValue(CheatId::WORLDSCALE))
+                                : 10.0f;
+        D3DXMATRIX world;
+        D3DXMatrixScaling(&world, scale, scale, scale);
+        D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+        D3DXVECTOR3 screen;
+        D3DXVec3Project(&screen, &point, &viewport, &camera->GetProjectionMatrix(), &camera->GetDeviceViewMatrix(),
+                        &world);
+        *x = static_cast<int>(screen.x);
+        *y = static_cast<int>(screen.y);
+    }
+
+    int LitObjects() const
+    {
+        int lit = 0;
+        for (const CObjParts* object : m_objects)
+            lit += object->IsBacklightLit() ? 1 : 0;
+        return lit;
+    }
+
+    GlTestDevice m_gl;
+    Play m_play;
+    std::vector<CObjParts*> m_objects;
+    CObjParts* m_lamp = nullptr;
+    int m_billboardsAfterUpdate = 0;
+};
+
+// One glow billboard per lit object after every update, however many frames run; then the
+// glow seen: additive, in the early layer, and pulsing with the game clock.
+TEST_F(BacklightGlowTest, OneGlowPerLitObjectEveryFrameThatShowsAndPulsesWithTheClock)
+{
+    m_lamp->GetBacklight() = BacklightOfItsFunction();
+    ASSERT_EQ(LitObjects(), 1);
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        PlayFrame(frame * kFrame);
+        EXPECT_EQ(m_billboardsAfterUpdate, LitObjects());
+    }
+    // Put out, the glow is gone after the next frame's update.
+    m_lamp->GetBacklight().Clear();
+    PlayFrame(1.0f);
+    EXPECT_EQ(m_billboardsAfterUpdate, 0);
+
+    // The stage without the glow, for comparison.
+    ASSERT_FALSE(m_lamp->IsBacklightLit());
+    PlayFrame(0.0f);
+    EXPECT_EQ(m_billboardsAfterUpdate, 0);
+    const D3DXVECTOR3 centre = m_lamp->GetBacklightGlow(0.0f).position;
+    int cx = 0, cy = 0;
+    Project(centre, &cx, &cy);
+    ASSERT_TRUE(cx > 0 && cx < kWidth && cy > 0 && cy < kHeight)
+        << "the lamp's head is on screen, at " << cx << "," << cy;
+    const std::vector<Rgb> unlit = m_gl.Frame();
+
+    m_lamp->GetBacklight() = BacklightOfItsFunction();
+    ASSERT_TRUE(m_lamp->IsBacklightLit());
+
+    // The pulse: a clock at the start of the period and one half a period on (the period is
+    // 1 s until "[BacklightBlink]" runs) give the size x 1 and x 1.25.
+    struct Frame {
+        float clock;
+        float pulse;
+    };
+    const Frame frames[] = {{0.0f, 1.0f}, {0.5f, 1.25f}};
+    std::vector<int> brightened;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE("clock " + std::to_string(frame.clock));
+        PlayFrame(frame.clock);
+
+        const CBillboardManager::Layer& early = CBillboardManager::GetInstance()->GetEarlyLayer();
+        ASSERT_EQ(early.size(), 1u);
+        EXPECT_STREQ(early[0].strTexture, "flash003.dds");
+        EXPECT_NE(early[0].nAdditive, 0);
+        EXPECT_NE(early[0].nDepthTest, 0);
+        ASSERT_EQ(early[0].billboards.size(), 1u);
+        const CBillboardBase& glow = *early[0].billboards.front();
+        EXPECT_FLOAT_EQ(glow.fScale, m_lamp->GetBacklight().fSize * frame.pulse);
+        EXPECT_EQ(glow.dwColour, m_lamp->GetBacklightColour());
+        EXPECT_FLOAT_EQ(glow.fAlpha, 1.0f);
+        EXPECT_TRUE(glow.bDrawOnce);
+        EXPECT_FALSE(glow.bAlive) << "drawn once, so gone at the next update";
+
+        // Added light only: never darker than the unlit stage, and brighter round the lamp's
+        // head.
+        const std::vector<Rgb> lit = m_gl.Frame();
+        ASSERT_EQ(lit.size(), unlit.size());
+        int count = 0;
+        int darker = 0;
+        for (size_t i = 0; i < lit.size(); ++i) {
+            if (lit[i].r + 2 < unlit[i].r || lit[i].g + 2 < unlit[i].g || lit[i].b + 2 < unlit[i].b)
+                ++darker;
+            const int gain = (lit[i].r - unlit[i].r) + (lit[i].g - unlit[i].g) + (lit[i].b - unlit[i].b);
+            count += gain > 24 ? 1 : 0;
+        }
+        EXPECT_EQ(darker, 0);
+        EXPECT_GT(count, 300) << "the glow brightens a patch round the lamp's head";
+        brightened.push_back(count);
+    }
+    // The larger glow brightens a larger patch.
+    EXPECT_GT(brightened[1], brightened[0] + brightened[0] / 5);
+}
+
+}  // namespace
