@@ -8,6 +8,7 @@
 #include "core/DataPath.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
 #include "platform/d3dx/D3DX.h"
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"
@@ -58,6 +59,10 @@ protected:
         general->SetScenarioFolder("sample");
         general->SetMapFolder("stage1");
         general->SetModFolder("");
+        // As at start-up, the scene manager's model load ends before a stage is loaded: it
+        // empties the piece registry and makes the sample's helper pieces, the glow's
+        // "_a_panel:" among them.
+        CSceneManager::GetInstance()->WaitForLoaders();
         general->SetScreenWidth(kWidth);
         general->SetScreenHeight(kHeight);
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
@@ -82,26 +87,7 @@ protected:
                 m_lamp = object;
         }
         ASSERT_NE(m_lamp, nullptr) << "the sample stage has a lamp";
-        AddPanelPiece();
-    }
-
-    // The helper piece every billboard draws: a unit quad centred on its origin facing -z.
-    static void AddPanelPiece()
-    {
-        auto vertex = [](float x, float y, float u, float v) {
-            GRADIENTVERTEX out;
-            out.x = x;
-            out.y = y;
-            out.nz = -1.0f;
-            out.tu = u;
-            out.tv = v;
-            return out;
-        };
-        const std::vector<GRADIENTVERTEX> quad = {
-            vertex(-0.5f, 0.5f, 0, 0), vertex(0.5f, 0.5f, 1, 0),   vertex(-0.5f, -0.5f, 0, 1),
-            vertex(0.5f, 0.5f, 1, 0),  vertex(0.5f, -0.5f, 1, 1), vertex(-0.5f, -0.5f, 0, 1),
-        };
-        CPartsManager::GetInstance()->AddMeshParts("_a_panel:", quad, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
+        ASSERT_NE(CPartsManager::GetInstance()->FindParts("_a_panel:"), nullptr);
     }
 
     void TearDown() override
