@@ -8,6 +8,7 @@
 #include "platform/d3dx/D3DXTexture.h"
 #include "platform/mfc/CStdioFile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -94,6 +95,7 @@ WORD CTextureManager::GetTextureId(const char* name)
     }
     const WORD id = static_cast<WORD>(m_names.GetSize());
     m_textures.push_back(nullptr);
+    m_failed.push_back(FALSE);
     m_names.Add(file);
     m_nameIds.emplace(key, id);
     return id;
@@ -113,7 +115,7 @@ BOOL CTextureManager::SetTextureById(int id)
     if (id < 0 || id >= static_cast<int>(m_textures.size()))
         return FALSE;
     if (!m_textures[id]) {
-        m_textures[id] = LoadTexture(m_names[id]);
+        m_textures[id] = LoadTextureOfId(id);
         if (!m_textures[id])
             return FALSE;
     }
@@ -131,25 +133,47 @@ IDirect3DTexture9* CTextureManager::GetTexture(int id)
     if (id < 0 || id >= static_cast<int>(m_textures.size()))
         return nullptr;
     if (!m_textures[id])
-        m_textures[id] = LoadTexture(m_names[id]);
+        m_textures[id] = LoadTextureOfId(id);
     return m_textures[id];
 }
 
 IDirect3DTexture9* CTextureManager::LoadTexture(const char* name)
 {
+    BOOL failed = FALSE;
+    return LoadTextureFile(name, &failed);
+}
+
+IDirect3DTexture9* CTextureManager::LoadTextureFile(const char* name, BOOL* failed)
+{
+    *failed = FALSE;
     const CString path = ResolveTexturePath(name);
     if (path.IsEmpty()) {
         CString message;
         message.Format("Texture not found : %s", name ? name : "");
         CGeneral::GetInstance()->AddMessage(message);
+        *failed = TRUE;
         return nullptr;
     }
     IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
     if (!device)
         return nullptr;
     IDirect3DTexture9* texture = nullptr;
-    if (FAILED(D3DXCreateTextureFromFileA(device, path, &texture)))
+    if (FAILED(D3DXCreateTextureFromFileA(device, path, &texture))) {
+        *failed = TRUE;
         return nullptr;
+    }
+    return texture;
+}
+
+IDirect3DTexture9* CTextureManager::LoadTextureOfId(int id)
+{
+    // A file that was missing or unreadable is not looked for again until the id is
+    // released: the billboard layers bind every group's texture every frame.
+    if (m_failed[id])
+        return nullptr;
+    BOOL failed = FALSE;
+    IDirect3DTexture9* texture = LoadTextureFile(m_names[id], &failed);
+    m_failed[id] = failed;
     return texture;
 }
 
@@ -173,6 +197,7 @@ void CTextureManager::ReleaseTexture(int id)
         m_textures[id]->Release();
         m_textures[id] = nullptr;
     }
+    m_failed[id] = FALSE;
     if (id == m_nCurrentId)
         m_nCurrentId = -1;
 }
@@ -192,6 +217,7 @@ void CTextureManager::ReleaseTextures()
             texture = nullptr;
         }
     }
+    std::fill(m_failed.begin(), m_failed.end(), FALSE);
     m_nCurrentId = -1;
 }
 
@@ -199,6 +225,7 @@ void CTextureManager::RemoveAll()
 {
     ReleaseTextures();
     m_textures.clear();
+    m_failed.clear();
     m_names.RemoveAll();
     m_nameIds.clear();
     m_bFullReported = FALSE;

@@ -49,6 +49,10 @@ public:
     // The pixel size of an image file; 0 and 0 (answer FALSE) when it cannot be read.
     BOOL GetImageSize(const char* name, UINT* width, UINT* height);
 
+    // A name whose file was missing or unreadable is remembered: binding or fetching it
+    // answers 0 or null at once, without looking for the file or adding the message again,
+    // until one of the releases below lets it load again.
+    //
     // Releases one id's device texture (loaded again on next use); unknown ids are ignored.
     void ReleaseTexture(int id);
     // The same for the first id registered under exactly that name.
@@ -94,8 +98,15 @@ public:
 private:
     CTextureManager();
 
+    // The file of a name; `failed` is set when it is missing or unreadable (no device is
+    // not a failure of the file).
+    IDirect3DTexture9* LoadTextureFile(const char* name, BOOL* failed);
+    // Loads an id's texture unless its file failed before.
+    IDirect3DTexture9* LoadTextureOfId(int id);
+
     int32_t m_nCurrentId = -1;
     std::vector<IDirect3DTexture9*> m_textures;
+    std::vector<BOOL> m_failed;          // parallel to m_textures
     CStringArray m_names;
     // The first id of each name, so that a lookup does not walk every name.
     std::unordered_map<std::string, WORD> m_nameIds;

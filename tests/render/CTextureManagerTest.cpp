@@ -169,7 +169,7 @@ TEST_F(TextureManagerTest, RegistrationStopsBeforeIdsWouldRunIntoNoTexture)
     EXPECT_EQ(MessagesSince(messages), std::vector<std::string>{"Too many textures : one_more.bmp"});
 }
 
-TEST_F(TextureManagerTest, MissingTextureIsReportedOnEveryBindAndTheDeviceKeepsItsTexture)
+TEST_F(TextureManagerTest, MissingTextureIsReportedOnceAndTheDeviceKeepsItsTexture)
 {
     WriteImage("__common/texture/ok.bmp");
     ASSERT_TRUE(Textures()->SetTexture("ok.bmp"));
@@ -178,10 +178,10 @@ TEST_F(TextureManagerTest, MissingTextureIsReportedOnEveryBindAndTheDeviceKeepsI
     const int messages = CGeneral::GetInstance()->GetMessages().GetSize();
     m_device->ClearTrace();
 
-    for (int attempt = 0; attempt < 3; ++attempt)
-        EXPECT_FALSE(Textures()->SetTexture("missing.bmp"));
+    for (int attempt = 0; attempt < 100; ++attempt)
+        ASSERT_FALSE(Textures()->SetTexture("missing.bmp"));
     EXPECT_EQ(Textures()->GetTexture(Textures()->GetTextureId("missing.bmp")), nullptr);
-    EXPECT_EQ(MessagesSince(messages), std::vector<std::string>(4, "Texture not found : missing.bmp"));
+    EXPECT_EQ(MessagesSince(messages), std::vector<std::string>{"Texture not found : missing.bmp"});
     EXPECT_EQ(Bound(), kept);
     EXPECT_EQ(CountTrace("SetTexture 0 "), 0);
 
@@ -189,28 +189,76 @@ TEST_F(TextureManagerTest, MissingTextureIsReportedOnEveryBindAndTheDeviceKeepsI
     // resolver names the refusal before the manager reports the texture missing.
     Touch(ProgramFolderEnvironment::Root() + "/outside.bmp", SolidBitmap(2, 2, 0));
     EXPECT_FALSE(Textures()->SetTexture("..\\..\\outside.bmp"));
+    EXPECT_FALSE(Textures()->SetTexture("..\\..\\outside.bmp"));
     const std::vector<std::string> lines = MessagesSince(messages);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[4], "Invalid file name : ..\\..\\outside.bmp");
-    EXPECT_EQ(lines[5], "Texture not found : ..\\..\\outside.bmp");
-
-    // The file is looked for again on every attempt, so it is found once it exists.
-    WriteImage("__common/texture/missing.bmp");
-    EXPECT_TRUE(Textures()->SetTexture("missing.bmp"));
-    EXPECT_NE(Bound(), kept);
-    EXPECT_EQ(MessagesSince(messages).size(), 6u);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Invalid file name : ..\\..\\outside.bmp");
+    EXPECT_EQ(lines[2], "Texture not found : ..\\..\\outside.bmp");
 }
 
-TEST_F(TextureManagerTest, UnreadableImageFailsSilently)
+// A missing or unreadable file is remembered per name until something that would reload the
+// texture anyway lets it be looked for again.
+TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)
 {
-    Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/broken.bmp", "BM not a bitmap");
-    const int messages = CGeneral::GetInstance()->GetMessages().GetSize();
-    EXPECT_FALSE(Textures()->SetTexture("broken.bmp"));
-    UINT width = 7, height = 7;
-    EXPECT_FALSE(Textures()->GetImageSize("broken.bmp", &width, &height));
-    EXPECT_EQ(width, 0u);
-    EXPECT_EQ(height, 0u);
-    EXPECT_TRUE(MessagesSince(messages).empty());
+    struct Forget {
+        const char* what;
+        void (*run)(CTextureManager*, const char* name);
+    };
+    const Forget forgets[] = {
+        {"ReleaseTexture", [](CTextureManager* t, const char* name) { t->ReleaseTexture(t->GetTextureId(name)); }},
+        {"ReleaseTextureByName", [](CTextureManager* t, const char* name) { t->ReleaseTextureByName(name); }},
+        {"ReleaseTextures", [](CTextureManager* t, const char*) { t->ReleaseTextures(); }},
+        {"RemoveAll", [](CTextureManager* t, const char*) { t->RemoveAll(); }},
+    };
+    const std::string folder = ProgramFolderEnvironment::Folder() + "/__common/texture/";
+    for (const Forget& forget : forgets) {
+        SCOPED_TRACE(forget.what);
+        Textures()->RemoveAll();
+        std::filesystem::remove_all(ProgramFolderEnvironment::Folder() + "/__common");
+        const int messages = CGeneral::GetInstance()->GetMessages().GetSize();
+        const std::string notFound = "Texture not found : gone.bmp";
+
+        // Missing: one line for a hundred binds and fetches.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            ASSERT_FALSE(Textures()->SetTexture("gone.bmp"));
+            ASSERT_EQ(Textures()->GetTexture(Textures()->GetTextureId("gone.bmp")), nullptr);
+        }
+        EXPECT_EQ(MessagesSince(messages), std::vector<std::string>{notFound});
+
+        // Forgetting lets the next bind look once more, still only once.
+        forget.run(Textures(), "gone.bmp");
+        for (int attempt = 0; attempt < 100; ++attempt)
+            ASSERT_FALSE(Textures()->SetTexture("gone.bmp"));
+        EXPECT_EQ(MessagesSince(messages), std::vector<std::string>(2, notFound));
+
+        // A file that appears is not seen until the name is forgotten, then it loads.
+        WriteImage("__common/texture/gone.bmp");
+        EXPECT_FALSE(Textures()->SetTexture("gone.bmp"));
+        forget.run(Textures(), "gone.bmp");
+        EXPECT_TRUE(Textures()->SetTexture("gone.bmp"));
+        EXPECT_NE(Bound(), nullptr);
+
+        // An unreadable file is remembered too, silently: mending it is not seen either.
+        Touch(folder + "broken.bmp", "BM not a bitmap");
+        for (int attempt = 0; attempt < 100; ++attempt)
+            ASSERT_FALSE(Textures()->SetTexture("broken.bmp"));
+        WriteImage("__common/texture/broken.bmp");
+        EXPECT_FALSE(Textures()->SetTexture("broken.bmp"));
+        forget.run(Textures(), "broken.bmp");
+        EXPECT_TRUE(Textures()->SetTexture("broken.bmp"));
+        EXPECT_EQ(MessagesSince(messages).size(), 2u);
+    }
+}
+
+// Without a device nothing can be loaded, but the file is not at fault: it is looked for
+// again once there is a device.
+TEST_F(TextureManagerTest, NoDeviceIsNotRememberedAsAFailedFile)
+{
+    WriteImage("__common/texture/later.bmp");
+    CGeneral::GetInstance()->SetDevice(nullptr);
+    EXPECT_EQ(Textures()->GetTexture(Textures()->GetTextureId("later.bmp")), nullptr);
+    CGeneral::GetInstance()->SetDevice(m_device);
+    EXPECT_TRUE(Textures()->SetTexture("later.bmp"));
 }
 
 TEST_F(TextureManagerTest, DeviceRecreationReloadsEachTextureOnceOnNextUse)
