@@ -305,6 +305,10 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
     const std::vector<std::string> wrap = {"SetSamplerState 0 ADDRESSU WRAP", "SetSamplerState 0 ADDRESSV WRAP"};
     const std::vector<std::string> mirror = {"SetSamplerState 0 ADDRESSU MIRROR",
                                              "SetSamplerState 0 ADDRESSV MIRROR"};
+    // A billboard layer without groups still leaves its states behind it.
+    const std::vector<std::string> emptyLayer = {"SetRenderState DESTBLEND INVSRCALPHA",
+                                                 "SetRenderState ZWRITEENABLE 0", "SetRenderState ZENABLE 1",
+                                                 "SetRenderState ZWRITEENABLE 1"};
     const std::vector<std::string> screenQuad = {"SetRenderState ZENABLE 0", "SetFVF XYZRHW|DIFFUSE|TEX1",
                                                  "DrawPrimitiveUP TRIANGLEFAN 2 28", "SetRenderState ZENABLE 1"};
     // The panorama, its texture clamped vertically.
@@ -332,7 +336,7 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
         "SetTexture 0 tex#2", stageLit, "SetTransform WORLD @(16,0,0)", coloured, colouredFvf, twoTriangles,
         "SetRenderState LIGHTING 1",
         // the early billboards (none) under mirrored addressing
-        mirror[0], mirror[1], wrap[0], wrap[1],
+        mirror[0], mirror[1], emptyLayer[0], emptyLayer[1], emptyLayer[2], emptyLayer[3], wrap[0], wrap[1],
         // field groups: a.bmp with both instances, then b.bmp
         "SetTexture 0 tex#1", stageLit,
         "SetTransform WORLD @(2,0,0)", lit, litFvf, oneTriangle,
@@ -354,7 +358,7 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
         };
     };
     // The late and last billboard layers and the dynamic models (none yet) between them.
-    const std::vector<std::string> late = Join({mirror, wrap, mirror, wrap});
+    const std::vector<std::string> late = Join({mirror, emptyLayer, wrap, mirror, emptyLayer, wrap});
     // The look-at box at (1, 2, 3) scaled to a quarter (the paths have no keys).
     const std::vector<std::string> lookAtBox = {
         "SetTexture 0 tex#4", "SetMaterial d(0.5,0.5,0.5,0.5) a(0.5,0.5,0.5,0) e(1,0.5,0,0)",
@@ -516,6 +520,10 @@ TEST_F(PlayRenderPassTest, EyeInsideAWaterAreaTintsThePictureAfterTheWorldPasses
                                            "SetRenderState ZENABLE 1"};
     const std::vector<std::string> lastWrap = {"SetSamplerState 0 ADDRESSU MIRROR",
                                                "SetSamplerState 0 ADDRESSV MIRROR",
+                                               "SetRenderState DESTBLEND INVSRCALPHA",
+                                               "SetRenderState ZWRITEENABLE 0",
+                                               "SetRenderState ZENABLE 1",
+                                               "SetRenderState ZWRITEENABLE 1",
                                                "SetSamplerState 0 ADDRESSU WRAP", "SetSamplerState 0 ADDRESSV WRAP"};
 
     struct Case {

@@ -170,7 +170,7 @@ TEST_F(VisualEffect, EachGeneratorMakesTheBillboardsItsFormulasGive)
            {0.35f, {-0.719975982f, 6.12745517f, 0.643382793f}, 2.04248506f, 1.02124253f},
            30, 0, 0}}},
         // Per spark: F size, F angle, then the axis z, y, x; (1, 0, 0) turned by the angle.
-        // Spark 1: s = 0.628 x 2, angle 0.19 x 360 = 68.4, axis (-0.38, -0.13, -0.02).
+        // Spark 1: s = 0.628 x 2, angle 0.19 x 360 = 68.4, axis (x, y, z) = (0.05, -0.13, -0.12).
         {"thunder",
          [] { SpawnThunderEffect(1, 2, 3, "spark.bmp", 2.0f, 3.0f, 0.15f, 2, 0.5f, 0.5f, 0); },
          "_a_panel:", 0, 10,
