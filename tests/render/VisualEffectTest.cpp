@@ -339,6 +339,22 @@ TEST_F(VisualEffect, ARippleNeedsItsDrawBelowTheProbability)
     EXPECT_EQ(GetRandom(), kDrawsFromSeed0[1]);
 }
 
+TEST_F(VisualEffect, ASplashDropWithoutADirectionFliesOffAtTheGuardedQuotient)
+{
+    // After this seed the first three draws are 50, 50 and 50 modulo 100: the direction
+    // (0, 0, 0) has length 0, which the guarded division turns into 2147483647 per axis.
+    WinSRand(136636);
+    SpawnSplashEffect(0, 0, 0, "splash.bmp", 1.0f, 1.0f, 0.5f, 1, 1);
+    const std::vector<CBillboardBase*> drops = BillboardsOf(Billboards()->GetLastLayer());
+    ASSERT_EQ(drops.size(), 1u);
+    const float quotient = static_cast<float>(kGuardedQuotient);
+    for (const TFadeDefine* phase : {&drops[0]->appear, &drops[0]->keep, &drops[0]->vanish}) {
+        EXPECT_EQ(phase->vecVelocity.x, quotient);
+        EXPECT_EQ(phase->vecVelocity.y, quotient);
+        EXPECT_EQ(phase->vecVelocity.z, quotient);
+    }
+}
+
 TEST_F(VisualEffect, ABurnCountBelowOneIsTheChanceOfAnEmission)
 {
     // Each call draws R and emits one puff (four more draws) when R % 1000 <= 500:
