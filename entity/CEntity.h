@@ -115,6 +115,8 @@ public:
                              double /*radius*/)
     {
     }
+    // Damage of the given amount: the base entity takes none; livings lose hit points.
+    virtual void TakeDamage(float /*amount*/) {}
     // Registers the entity's model parts in the render groups for this frame; none yet.
     virtual void Render() {}
     // The entity's HP gauge at the fixed HUD place of the player; none yet.

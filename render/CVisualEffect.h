@@ -1,10 +1,11 @@
 #pragma once
 // One named visual effect: its kind, texture, numbers and two vectors. Placed objects keep
-// an array of them and emit them at an interval. Completed by the visual-effects subsystem;
-// until then it is a value record that saves and copies itself and emits nothing.
+// an array of them and emit them at an interval; each emission makes new billboards (or, for
+// "Attack", hurts the entities in a box), so the record itself holds none.
 
 #include "core/CDoubleVector.h"
 #include "platform/d3dx/D3DXMATRIX.h"
+#include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
@@ -47,11 +48,14 @@ public:
         return TRUE;
     }
 
-    // Emits the effect at the position when its interval has passed: nothing is emitted yet.
-    void SpawnAt(float /*dt*/, const CDoubleVector& /*position*/, const D3DXMATRIX& /*matrix*/,
-                 const CDoubleVector& /*boxCorner*/, const CDoubleVector& /*boxSize*/)
-    {
-    }
+    // Emits the effect once its interval has passed since the last emission (the default
+    // interval 0: every call); otherwise counts the step.
+    void SpawnAt(float dt, const CDoubleVector& position, const D3DXMATRIX& matrix,
+                 const CDoubleVector& boxCorner, const CDoubleVector& boxSize);
+    // Emits the effect once at the position plus the offset turned by the owner's matrix.
+    // The box (world units) is read by "Attack" only. A type of no kind emits nothing.
+    void Spawn(const CDoubleVector& position, const D3DXMATRIX& matrix, const CDoubleVector& boxCorner,
+               const CDoubleVector& boxSize);
 
     CString strType;                          // kind name; other names emit nothing
     CString strTexture = "solid_white.bmp";
@@ -71,3 +75,37 @@ public:
     float fOutTimeSpan = 0.0f;
     int32_t nAdditive = 1;
 };
+
+// The billboard generators, shared with the field materials. Each takes the emission point
+// and makes its billboards in the last layer, each already updated once with a step of 0 so
+// that its first drawing shows its starting alpha and scale. Randomness comes from the shared
+// generator, drawn in a fixed order, so a seeded run repeats.
+
+// Rising puffs; a count below 1 is the chance of one emission, a larger one the number made.
+void SpawnBurnEffect(float x, float y, float z, const char* texture, float size, float speed, float life,
+                     float count, float spread, float horizontal, int additive, float roll);
+// Sparks flying out in random directions.
+void SpawnThunderEffect(float x, float y, float z, const char* texture, float size, float speed, float life,
+                        WORD count, float spread, float horizontal, int additive);
+// Specks flying in towards the point, always additive.
+void SpawnShrinkEffect(float x, float y, float z, const char* texture, float size, float speed, float life,
+                       WORD count);
+// Drops flying out from the point at one speed.
+void SpawnSplashEffect(float x, float y, float z, const char* texture, float size, float speed, float life,
+                       WORD count, int additive);
+// Glitter falling from a disc above the point.
+void SpawnTinkerbellEffect(float x, float y, float z, const char* texture, float size, float fall, float life,
+                           float count, float spread, float horizontal, int additive);
+// A ring lying on the floor piece, with the given chance.
+void SpawnRippleEffect(float x, float y, float z, const char* texture, float size, float life, float probability,
+                       int additive);
+// One billboard whose phases are all given.
+void SpawnParticleEffect(float x, float y, float z, const char* texture, int additive, float startJitter,
+                         const D3DXVECTOR3& velocity, float directionJitter, float startScale, float inTimeSpan,
+                         float inScale, float liveTimeSpan, float liveScale, float outTimeSpan, float outScale);
+// Water thrown up and falling back slower.
+void SpawnWaterColumnEffect(float x, float y, float z, const char* texture, float size, float speed, float life,
+                            WORD count, float spread, float horizontal, int additive);
+// Dust spreading low over the ground.
+void SpawnDustCloudEffect(float x, float y, float z, const char* texture, float size, float speed, float life,
+                          WORD count, float spread, float horizontal, int additive);
