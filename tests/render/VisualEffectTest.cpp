@@ -108,6 +108,9 @@ protected:
     void SetUp() override
     {
         Billboards()->RemoveAll();
+        // The game seeds the generator at its first draw: that draw comes first here, so the
+        // seeds the tests set hold whichever test runs first.
+        GetRandom();
         WinSRand(0);
     }
     void TearDown() override { Billboards()->RemoveAll(); }
