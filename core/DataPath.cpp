@@ -44,31 +44,13 @@ bool IsSafeFolder(const CString& folder)
     return HostPath::IsContentNameSafe(folder.View()) && !HasWildcard(folder.View());
 }
 
-// A refused name or folder is named in a message line once: the same lookup comes again
-// for every file of a stage and, for a texture, in every frame.
-void ReportRefusal(const char* format, const char* what)
-{
-    CString line;
-    line.Format(format, what);
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    {
-        // The stage loader thread looks files up too.
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (!reported.insert(std::string(line.View())).second) {
-            return;
-        }
-    }
-    CGeneral::GetInstance()->AddMessage(line);
-}
-
 // FALSE, with its message line, for a folder that would leave the program folder.
 bool CheckFolder(const CString& folder, const char* format)
 {
     if (IsSafeFolder(folder)) {
         return true;
     }
-    ReportRefusal(format, folder.GetString());
+    AddMessageOnce(format, folder.GetString());
     return false;
 }
 
@@ -166,7 +148,7 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
     }
     // A name from data never leaves the data roots, and names one file only.
     if (!HostPath::IsContentNameSafe(name) || HasWildcard(name)) {
-        ReportRefusal("Invalid file name : %s", name);
+        AddMessageOnce("Invalid file name : %s", name);
         return CString();
     }
     const CGeneral* general = CGeneral::GetInstance();
@@ -251,4 +233,20 @@ CString BrowseFile(void* parent, const char* pattern, const char* filter)
     CString initial;
     initial.Format("%s\\%s", GetExeFolder().GetString(), pattern ? pattern : "");
     return Browse(parent, pattern, initial, filter);
+}
+
+void AddMessageOnce(const char* format, const char* what)
+{
+    CString line;
+    line.Format(format, what);
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        // The loader threads look files up and read them too.
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(std::string(line.View())).second) {
+            return;
+        }
+    }
+    CGeneral::GetInstance()->AddMessage(line);
 }

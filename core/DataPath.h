@@ -8,6 +8,11 @@
 #include "platform/win32/WinTypes.h"
 
 // The program folder without a trailing separator; computed once.
+// Adds the message line format % what, once per distinct line for the whole run: a refused
+// name comes again for every file of a stage (and for a texture in every frame), a model file
+// read in part again with every model load. Safe from the loader threads.
+void AddMessageOnce(const char* format, const char* what);
+
 CString GetExeFolder();
 // The long form of a path. The file layer already resolves names, so this answers the
 // path unchanged.

@@ -2,7 +2,6 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
-#include "engine/CGeneral.h"
 #include "render/CBoneManager.h"
 #include "render/CBoneNode.h"
 #include "render/CMotion.h"
@@ -17,8 +16,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <string>
 
 namespace {
@@ -87,23 +84,6 @@ CString MeshPartsName(const char* model, const CStringArray& tokens)
     return name;
 }
 
-// One line per file name: a stage reloads its models, and the same file would say it again.
-void ReportPartlyRead(const char* file)
-{
-    CString line;
-    line.Format("Model file not fully read : %s", file);
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    {
-        // Models are read on the model loader thread.
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (!reported.insert(std::string(line.View())).second) {
-            return;
-        }
-    }
-    CGeneral::GetInstance()->AddMessage(line);
-}
-
 }  // namespace
 
 CModelLoader* CModelLoader::GetInstance()
@@ -124,7 +104,8 @@ void CModelLoader::LoadModelFile(const char* model, const char* file, float scal
         return;
     }
     if (!ReadModel(stream, model, scale, first, second)) {
-        ReportPartlyRead(file);
+        // Once per file: the model list is read again with every model load.
+        AddMessageOnce("Model file not fully read : %s", file);
     }
 }
 

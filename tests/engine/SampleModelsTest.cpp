@@ -17,6 +17,7 @@
 #include "render/CPartsMirror.h"
 #include "render/CPartsRink.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ProgramRun.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
@@ -76,13 +77,7 @@ protected:
     static void SetUpTestSuite()
     {
         // The bundled content in the program folder, as the program ships it.
-        const fs::path folder = ProgramFolderEnvironment::Folder();
-        for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
-            if (entry.path().filename() == "tools")
-                continue;
-            fs::copy(entry.path(), folder / entry.path().filename(),
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        CopySampleInto(ProgramFolderEnvironment::Folder());
         CCheat::GetInstance()->LoadCheatFile();
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("sample");

@@ -18,6 +18,7 @@
 #include "render/CTextureManager.h"
 #include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ProgramRun.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
@@ -46,13 +47,8 @@ class BacklightGlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path folder = ProgramFolderEnvironment::Folder();
-        for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
-            if (entry.path().filename() == "tools")
-                continue;
-            fs::copy(entry.path(), folder / entry.path().filename(),
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        }
+        // The bundled content in the program folder, as the program ships it.
+        CopySampleInto(ProgramFolderEnvironment::Folder());
         CCheat::GetInstance()->LoadCheatFile();
 
         CGeneral* general = CGeneral::GetInstance();
