@@ -36,6 +36,21 @@ int Split(const CString& line, CStringArray& tokens, const char* separators)
     return SplitFields(line, tokens, separators, TRUE);
 }
 
+// Appends the corners of one face line "3;a,b,c;;" or "4;a,b,c,d;;" (a quad as the triangles
+// a,b,c and c,d,a), each index passed through `index`. A line without all its corners adds none.
+template <class IndexOf>
+void AppendFaceCorners(const CStringArray& tokens, int n, IndexOf index, std::vector<int64_t>& out)
+{
+    const LONG corners = n > 0 ? ParseInt(tokens[0]) : 0;
+    if (corners == 3 && n >= 4) {
+        out.insert(out.end(), {index(tokens[1]), index(tokens[2]), index(tokens[3])});
+    } else if (corners == 4 && n >= 5) {
+        const int64_t a = index(tokens[1]), b = index(tokens[2]);
+        const int64_t c = index(tokens[3]), d = index(tokens[4]);
+        out.insert(out.end(), {a, b, c, c, d, a});
+    }
+}
+
 bool FirstIs(const CStringArray& tokens, const char* word)
 {
     return tokens.GetSize() > 0 && tokens[0] == word;
@@ -246,15 +261,7 @@ BOOL CModelLoader::ReadMesh(CStdioFile& file, std::vector<GRADIENTVERTEX>& out, 
     std::vector<int64_t> indexes;
     for (int64_t f = 0; f < faceCount && ReadDataLine(file, line, FALSE); ++f) {
         const int n = Split(line, tokens, kBlockSeparators);
-        const LONG corners = n > 0 ? ParseInt(tokens[0]) : 0;
-        // A face line without all its corners is passed over.
-        if (corners == 3 && n >= 4) {
-            indexes.insert(indexes.end(), {ParseInt(tokens[1]), ParseInt(tokens[2]), ParseInt(tokens[3])});
-        } else if (corners == 4 && n >= 5) {
-            const int64_t a = ParseInt(tokens[1]), b = ParseInt(tokens[2]);
-            const int64_t c = ParseInt(tokens[3]), d = ParseInt(tokens[4]);
-            indexes.insert(indexes.end(), {a, b, c, c, d, a});
-        }
+        AppendFaceCorners(tokens, n, [](const CString& token) { return static_cast<int64_t>(ParseInt(token)); }, indexes);
     }
 
     // The rest of the block.
@@ -360,14 +367,7 @@ BOOL CModelLoader::ReadMeshNormals(CStdioFile& file, std::vector<D3DXVECTOR3>& n
     };
     for (int64_t f = 0; f < faceCount && ReadDataLine(file, line, TRUE); ++f) {
         const int n = Split(line, tokens, kBlockSeparators);
-        const LONG count = n > 0 ? ParseInt(tokens[0]) : 0;
-        if (count == 3 && n >= 4) {
-            corners.insert(corners.end(), {normalOf(tokens[1]), normalOf(tokens[2]), normalOf(tokens[3])});
-        } else if (count == 4 && n >= 5) {
-            const int64_t a = normalOf(tokens[1]), b = normalOf(tokens[2]);
-            const int64_t c = normalOf(tokens[3]), d = normalOf(tokens[4]);
-            corners.insert(corners.end(), {a, b, c, c, d, a});
-        }
+        AppendFaceCorners(tokens, n, normalOf, corners);
     }
     while (ReadDataLine(file, line, TRUE)) {
         Split(line, tokens, kBlockSeparators);
