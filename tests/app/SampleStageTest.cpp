@@ -140,6 +140,12 @@ TEST_F(SampleStageTest, TheFirstStageIsDrawnAfterTheLoaderThreadLoadedIt)
         EXPECT_LT(floor.r, floor.g + 20) << Describe(floor);
         EXPECT_GT(floor.spread, 10) << Describe(floor);
     }
+
+    // Bottom left, the rink: a piece only the model list makes, on the model loader thread
+    // at start-up. Its water is plainly blue.
+    const Patch rink = Measure(shot, 20, 370, 80, 40);
+    EXPECT_GT(rink.b, rink.r + 60) << Describe(rink);
+    EXPECT_GT(rink.b, rink.g + 30) << Describe(rink);
 }
 
 }  // namespace
