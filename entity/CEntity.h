@@ -8,6 +8,9 @@
 #include "world/CCompositeField.h"
 
 #include <cstdint>
+#include <vector>
+
+class CObjParts;
 
 class CEntity {
 public:
@@ -117,6 +120,29 @@ public:
     }
     // Damage of the given amount: the base entity takes none; livings lose hit points.
     virtual void TakeDamage(float /*amount*/) {}
+    // Moves the entity by `move` (1/4096 units) against the stage and the other entities,
+    // sliding along what it meets; answers the hit value (0: nothing met), the direction
+    // the move could take and the material name of what it hit. Until the entity's
+    // movement is built the move is taken whole and nothing is met.
+    BYTE MoveWithCollision(const CDoubleVector& move, CDoubleVector* outDirection, CString* outMaterial)
+    {
+        m_vecPosition += move;
+        if (outDirection != nullptr)
+            *outDirection = move;
+        if (outMaterial != nullptr)
+            outMaterial->Empty();
+        return 0;
+    }
+    // Refreshes the pose (livings) or the fade (base) for a time step; answers TRUE when a
+    // fade is over. No fade runs yet.
+    virtual BOOL UpdateModel(float /*dt*/) { return FALSE; }
+    // Collects the placed objects whose function area holds the entity's box; answers their
+    // count. None yet.
+    int FindAreaObjects(std::vector<CObjParts*>& objects)
+    {
+        objects.clear();
+        return 0;
+    }
     // Registers the entity's model parts in the render groups for this frame; none yet.
     virtual void Render() {}
     // The entity's HP gauge at the fixed HUD place of the player; none yet.

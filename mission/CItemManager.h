@@ -19,6 +19,8 @@ public:
     void UseItem(const char* /*itemName*/, const char* /*targetName*/) {}
     // The item's count as a whole number; an empty name gives 0.
     int GetCount(const char* /*itemName*/) const { return 0; }
+    // Adds a whole number to the item's count (kept in the state store); nothing yet.
+    void AddCount(const char* /*itemName*/, int /*count*/) {}
 
 private:
     CItemManager() = default;
