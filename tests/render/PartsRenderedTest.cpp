@@ -15,7 +15,7 @@
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
-#include "tests/support/GlTestDevice.h"
+#include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
@@ -76,9 +76,6 @@ protected:
 
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
         m_device = m_gl.Device();
-        general->SetDevice(m_device);
-        general->SetCaps(nullptr);
-        general->SetBackBufferDesc(m_gl.BackBufferDesc());
 
         CCheat* cheat = CCheat::GetInstance();
         cheat->ResetStageSwitches();
@@ -120,9 +117,6 @@ protected:
         CLightManager::GetInstance()->Reset();
         CCamera::GetInstance()->Reset();
         CCheat::GetInstance()->ResetStageSwitches();
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetDevice(nullptr);
-        general->SetBackBufferDesc(nullptr);
         m_gl.Close();
     }
 
@@ -208,7 +202,7 @@ protected:
                                          << ")";
     }
 
-    GlTestDevice m_gl;
+    GameGlDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
 };
 

@@ -14,7 +14,7 @@
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
-#include "tests/support/GlTestDevice.h"
+#include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
@@ -85,9 +85,6 @@ protected:
 
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
         m_device = m_gl.Device();
-        general->SetDevice(m_device);
-        general->SetCaps(nullptr);
-        general->SetBackBufferDesc(m_gl.BackBufferDesc());
 
         // The stage as a stage file would leave it, with a blue fog from 10 to 20 units.
         CCheat* cheat = CCheat::GetInstance();
@@ -133,9 +130,6 @@ protected:
         CLightManager::GetInstance()->Reset();
         CCamera::GetInstance()->Reset();
         CCheat::GetInstance()->ResetStageSwitches();
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetDevice(nullptr);
-        general->SetBackBufferDesc(nullptr);
         m_gl.Close();
     }
 
@@ -211,7 +205,7 @@ protected:
             << expected.g << "," << expected.b << ")";
     }
 
-    GlTestDevice m_gl;
+    GameGlDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
     WORD m_piece = CPartsManager::kNoParts;
 };

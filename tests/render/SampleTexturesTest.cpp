@@ -8,7 +8,7 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/WinWindow.h"
 #include "render/CTextureManager.h"
-#include "tests/support/GlTestDevice.h"
+#include "tests/support/GameGlDevice.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -86,9 +86,6 @@ protected:
         general->RemoveAllMessages();
 
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
-        general->SetDevice(m_gl.Device());
-        general->SetCaps(nullptr);
-        general->SetBackBufferDesc(m_gl.BackBufferDesc());
         CTextureManager::GetInstance()->RemoveAll();
     }
 
@@ -96,8 +93,6 @@ protected:
     {
         CTextureManager::GetInstance()->RemoveAll();
         CGeneral* general = CGeneral::GetInstance();
-        general->SetDevice(nullptr);
-        general->SetBackBufferDesc(nullptr);
         general->RemoveAllMessages();
         m_gl.Close();
     }
@@ -111,7 +106,7 @@ protected:
         return text;
     }
 
-    GlTestDevice m_gl;
+    GameGlDevice m_gl;
 };
 
 TEST_F(SampleTexturesTest, EveryTextureBoundByAFixedNameIsInTheSampleAndLoads)

@@ -8,7 +8,7 @@
 #include "engine/CGeneral.h"
 #include "render/CTextureManager.h"
 #include "tests/support/D3D9TestVertices.h"
-#include "tests/support/GlTestDevice.h"
+#include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
@@ -39,9 +39,7 @@ protected:
         m_device = m_gl.Device();
         ASSERT_EQ(m_device->GetDeviceCaps(&m_caps), D3D_OK);
         ASSERT_TRUE(m_caps.StencilCaps & D3DSTENCILCAPS_TWOSIDED) << "no stencil buffer";
-        general->SetDevice(m_device);
         general->SetCaps(&m_caps);
-        general->SetBackBufferDesc(m_gl.BackBufferDesc());
         CTextureManager::GetInstance()->RemoveAll();
 
         CCheat* cheat = CCheat::GetInstance();
@@ -57,9 +55,6 @@ protected:
     {
         CTextureManager::GetInstance()->RemoveAll();
         CGeneral* general = CGeneral::GetInstance();
-        general->SetDevice(nullptr);
-        general->SetCaps(nullptr);
-        general->SetBackBufferDesc(nullptr);
         general->RemoveAllMessages();
         m_gl.Close();
     }
@@ -82,7 +77,7 @@ protected:
         EXPECT_LE(std::abs(got.b - want), 2) << got.b;
     }
 
-    GlTestDevice m_gl;
+    GameGlDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
     D3DCAPS9 m_caps{};
 };

@@ -22,7 +22,7 @@
 #include "render/CPartsRenderer.h"
 #include "render/CRoomLight.h"
 #include "render/CTextureManager.h"
-#include "tests/support/GlTestDevice.h"
+#include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
@@ -129,9 +129,6 @@ protected:
 
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
         m_device = m_gl.Device();
-        general->SetDevice(m_device);
-        general->SetCaps(nullptr);
-        general->SetBackBufferDesc(m_gl.BackBufferDesc());
 
         CCheat* cheat = CCheat::GetInstance();
         cheat->ResetStageSwitches();
@@ -164,9 +161,6 @@ protected:
         CTextureManager::GetInstance()->RemoveAll();
         CCamera::GetInstance()->Reset();
         CCheat::GetInstance()->ResetStageSwitches();
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetDevice(nullptr);
-        general->SetBackBufferDesc(nullptr);
         m_gl.Close();
     }
 
@@ -235,7 +229,7 @@ protected:
     static bool IsRed(Rgb p) { return p.r > 200 && p.g < 40 && p.b < 40; }
     static bool IsBlack(Rgb p) { return p.r < 40 && p.g < 40 && p.b < 40; }
 
-    GlTestDevice m_gl;
+    GameGlDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
     WORD m_wave = CMotionManager::kNoMotion;
 };

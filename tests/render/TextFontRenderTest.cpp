@@ -5,7 +5,7 @@
 #include "render/CTextFont.h"
 
 #include "engine/CGeneral.h"
-#include "tests/support/GlTestDevice.h"
+#include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -31,14 +31,10 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
         m_device = m_gl.Device();
-        CGeneral::GetInstance()->SetDevice(m_device);
-        CGeneral::GetInstance()->SetBackBufferDesc(m_gl.BackBufferDesc());
     }
 
     void TearDown() override
     {
-        CGeneral::GetInstance()->SetDevice(nullptr);
-        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
         m_gl.Close();
     }
 
@@ -63,7 +59,7 @@ protected:
         m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
     }
 
-    GlTestDevice m_gl;
+    GameGlDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
 };
 

@@ -18,7 +18,7 @@
 #include "render/CPartsRenderer.h"
 #include "render/CTextureManager.h"
 #include "render/GRADIENTVERTEX.h"
-#include "tests/support/GlTestDevice.h"
+#include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
@@ -84,9 +84,6 @@ protected:
 
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
         m_device = m_gl.Device();
-        general->SetDevice(m_device);
-        general->SetCaps(nullptr);
-        general->SetBackBufferDesc(m_gl.BackBufferDesc());
 
         CCheat* cheat = CCheat::GetInstance();
         cheat->ResetStageSwitches();
@@ -129,9 +126,6 @@ protected:
         CLightManager::GetInstance()->Reset();
         CCamera::GetInstance()->Reset();
         CCheat::GetInstance()->ResetStageSwitches();
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetDevice(nullptr);
-        general->SetBackBufferDesc(nullptr);
         m_gl.Close();
     }
 
@@ -169,7 +163,7 @@ protected:
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
 
-    GlTestDevice m_gl;
+    GameGlDevice m_gl;
     IDirect3DDevice9* m_device = nullptr;
     CString m_wallpaper;
 };

@@ -16,7 +16,7 @@
 #include "render/CPartsManager.h"
 #include "render/CPartsRenderer.h"
 #include "render/CTextureManager.h"
-#include "tests/support/GlTestDevice.h"
+#include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
 #include "world/CCompositeField.h"
@@ -62,9 +62,6 @@ protected:
         general->SetScreenWidth(kWidth);
         general->SetScreenHeight(kHeight);
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));
-        general->SetDevice(m_gl.Device());
-        general->SetCaps(nullptr);
-        general->SetBackBufferDesc(m_gl.BackBufferDesc());
         CTextureManager::GetInstance()->RemoveAll();
         CPartsRenderer::GetInstance()->RemoveAll();
         CBillboardManager::GetInstance()->RemoveAll();
@@ -98,8 +95,6 @@ protected:
         CGeneral* general = CGeneral::GetInstance();
         general->RemoveAllMessages();
         general->SetGameClock(0.0f);
-        general->SetDevice(nullptr);
-        general->SetBackBufferDesc(nullptr);
         m_gl.Close();
     }
 
@@ -165,7 +160,7 @@ protected:
         return lit;
     }
 
-    GlTestDevice m_gl;
+    GameGlDevice m_gl;
     Play m_play;
     std::vector<CObjParts*> m_objects;
     CObjParts* m_lamp = nullptr;
