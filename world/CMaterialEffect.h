@@ -24,4 +24,9 @@ public:
     // Fires the effect at (x, y, z) with the strength `parameter`; `entity` is the living
     // that acts, or none.
     virtual void Execute(float /*x*/, float /*y*/, float /*z*/, float /*parameter*/, CEntity* /*entity*/) const {}
+
+protected:
+    // A count value: below 0 it is 0 (a negative count is no burst of 65535), else kept
+    // modulo 65536.
+    static WORD ParseCount(const CString& text);
 };
