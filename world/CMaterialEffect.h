@@ -27,6 +27,7 @@ public:
 
 protected:
     // A count value: below 0 it is 0 (a negative count is no burst of 65535), else kept
-    // modulo 65536.
+    // modulo 65536. The kinds with a count fire nothing for a count of 0, so a negative
+    // count still fires nothing once an editor has written it back as 0.
     static WORD ParseCount(const CString& text);
 };

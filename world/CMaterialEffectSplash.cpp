@@ -31,6 +31,9 @@ CString CMaterialEffectSplash::ToString() const
 
 void CMaterialEffectSplash::Execute(float x, float y, float z, float parameter, CEntity* /*entity*/) const
 {
+    // A count of none (also what a negative count is read as) makes no billboard.
+    if (m_wCount == 0)
+        return;
     SpawnSplashEffect(x, y, z, m_strTexture, m_fSize * parameter, m_fSpeed * parameter, m_fLife, m_wCount,
                       m_bAdditive);
 }

@@ -14,6 +14,6 @@ public:
     float m_fSize = 1.0f;
     float m_fSpeed = 1.0f;
     float m_fLife = 1.0f;
-    WORD m_wCount = 1;
+    WORD m_wCount = 1;                 // 0: fires nothing
     BOOL m_bAdditive = TRUE;
 };

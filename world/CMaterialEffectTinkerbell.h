@@ -15,7 +15,7 @@ public:
     float m_fSize = 1.0f;
     float m_fSpeed = 1.0f;
     float m_fLife = 1.0f;
-    WORD m_wCount = 1;
+    WORD m_wCount = 1;                 // 0: fires nothing
     float m_fSpread = 0.5f;
     float m_fHorizontal = 1.0f;
     BOOL m_bAdditive = TRUE;

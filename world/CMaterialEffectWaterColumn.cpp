@@ -34,6 +34,9 @@ CString CMaterialEffectWaterColumn::ToString() const
 
 void CMaterialEffectWaterColumn::Execute(float x, float y, float z, float parameter, CEntity* /*entity*/) const
 {
+    // A count of none (also what a negative count is read as) makes no billboard.
+    if (m_wCount == 0)
+        return;
     SpawnWaterColumnEffect(x, y, z, m_strTexture, m_fSize * parameter, m_fSpeed * parameter, m_fLife, m_wCount,
                            m_fSpread * parameter, m_fHorizontal, m_bAdditive);
 }

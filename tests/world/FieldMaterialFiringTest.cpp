@@ -73,7 +73,13 @@ const char kMaterials[] =
     // File order: a.wav, b.wav in one action.
     "\"order\", \"go\", [Play3D], \"a.wav\"\r\n"
     "\"order\", \"go\", [Play3D], \"b.wav\"\r\n"
-    "\"order\", \"stay\", [Play3D], \"x.wav\"\r\n";
+    "\"order\", \"stay\", [Play3D], \"x.wav\"\r\n"
+    // Counts that make nothing: negative, 0, and 65536 (0 once kept in 16 bits).
+    "\"none\", \"go\", [Tinkerbell], \"t.dds\", 1, 1, 1, -1, 1, 1, TRUE\r\n"
+    "\"none\", \"go\", [WaterColumn], \"w.dds\", 1, 1, 1, 0, 1, 1, TRUE\r\n"
+    "\"none\", \"go\", [DustCloud], \"d.dds\", 1, 1, 1, -5, 1, 1, TRUE\r\n"
+    "\"none\", \"go\", [Splash], \"s.dds\", 1, 1, 1, 65536, TRUE\r\n"
+    "\"none\", \"one\", [Splash], \"s.dds\", 1, 1, 1, 1, TRUE\r\n";
 
 CBillboardManager* Billboards() { return CBillboardManager::GetInstance(); }
 
@@ -246,6 +252,14 @@ TEST_F(FieldMaterialFiring, ASplashTwiceAsStrongIsTwiceAsLargeAndFastButLivesAsL
     }
 }
 
+TEST_F(FieldMaterialFiring, ACountOfNoneOrBelowFiresNoBillboard)
+{
+    materials.ExecuteEffect("none", "go", 0, 0, 0, 1.0f, nullptr);
+    EXPECT_EQ(LayerCount(Billboards()->GetLastLayer()), 0);
+    materials.ExecuteEffect("none", "one", 0, 0, 0, 1.0f, nullptr);
+    EXPECT_EQ(LayerCount(Billboards()->GetLastLayer()), 1);
+}
+
 TEST_F(FieldMaterialFiring, SoundsArePlacedWithTheirLoudnessAndMutedTogether)
 {
     // A one-shot at the point, its minimum distance SOUNDVOLUME x 0.01 x k.
@@ -320,7 +334,7 @@ TEST_F(FieldMaterialFiring, EveryMaterialAndActionOfTheNameFiresItsEffectsInOrde
 
     // Names that nothing bears fire nothing.
     CSoundRecording::Clear();
-    materials.ExecuteEffect("none", "go", 0, 0, 0, 1.0f, nullptr);
+    materials.ExecuteEffect("nobody", "go", 0, 0, 0, 1.0f, nullptr);
     materials.ExecuteEffect("order", "Go", 0, 0, 0, 1.0f, nullptr);
     materials.ExecuteEffect("Order", "go", 0, 0, 0, 1.0f, nullptr);
     EXPECT_TRUE(CSoundRecording::Lines().empty());

@@ -122,8 +122,9 @@ TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsA
             pool = true;
             EXPECT_EQ(material, "water");
         }
-        if (!material.empty())
+        if (!material.empty()) {
             EXPECT_NE(materials->FindMaterial(material.c_str()), nullptr) << "names a material the stage has";
+        }
     }
     EXPECT_EQ(floors, 10);
     EXPECT_TRUE(pool);
