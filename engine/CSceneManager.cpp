@@ -32,6 +32,7 @@
 #include "world/CCompositeField.h"
 #include "world/CObjPartsManager.h"
 #include "world/CFieldLoader.h"
+#include "world/CFieldMaterialManager.h"
 
 #include <cstring>
 #include <utility>
@@ -310,6 +311,9 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
         CObjPartsManager* defines = CObjPartsManager::GetInstance();
         defines->LoadScenarioDefine(ResolveRootDataPath(stage->GetObjDefineScenario()));
         defines->LoadStageDefine(ResolveRootDataPath(stage->GetObjDefineMap()));
+        // Each stage brings its own materials; loading them only on first use kept the
+        // previous stage's.
+        CFieldMaterialManager::GetInstance()->LoadStageFile(stage);
         // The map advances the loading screen line by line.
         CCompositeField::GetInstance()->LoadObjectFile(ResolveRootDataPath(stage->GetMap()));
 

@@ -15,12 +15,12 @@ def num(v):
     return "%0.04f" % v
 
 
-def line(name, piece, pos, texture="", posture=(0.0, 0.0, 0.0)):
+def line(name, piece, pos, texture="", posture=(0.0, 0.0, 0.0), material=""):
     # The form the map editor writes, so a load and a save give the same text.
     return ("[Profile], \"%s\", \"%s\", " % (name, piece)
             + "[Position], %s, %s, %s, " % tuple(num(v) for v in pos)
             + "[Material], \"%s\", " % texture
-            + "[FieldMaterial], \"\", FALSE, "
+            + "[FieldMaterial], \"%s\", FALSE, " % material
             + "[Movable], FALSE, FALSE, "
             + "[Posture], %s, %s, %s, " % tuple(num(v) for v in posture)
             + "[VisibleEx], FALSE, TRUE, FALSE, 1.0000, 1.0000, 1.0000, FALSE, "
@@ -32,6 +32,8 @@ def line(name, piece, pos, texture="", posture=(0.0, 0.0, 0.0)):
 
 def main():
     lines = []
+    # The field material (the stage's fieldmaterial.txt) that each floor texture stands for.
+    ground = {"grass.bmp": "grass", "floor.bmp": "stone"}
     # Ground: 4 x 4 flags from x -8 to 8 and z 0 to 12, surface at y = -1. Piece sizes read
     # width x height x depth.
     for ix, x in enumerate((-8.0, -4.0, 0.0, 4.0)):
@@ -40,13 +42,13 @@ def main():
                 continue  # the ramp and the platform
             texture = "grass.bmp" if (ix + iz) % 3 == 0 else "floor.bmp"
             lines.append(line("floor_%d_%d" % (ix, iz), "floor/4x4_%d%d" % (ix % 2 + 1, iz % 2 + 1),
-                              (x, -2.0, z), texture))
+                              (x, -2.0, z), texture, material=ground[texture]))
     # A ramp up to a low platform, with a wall under the platform's open side.
-    lines.append(line("ramp", "slope/4x0.5x4_11", (-4.0, -1.0, 4.0), "floor.bmp"))
-    lines.append(line("platform", "floor/4x4_11", (-4.0, -1.5, 8.0), "floor.bmp"))
+    lines.append(line("ramp", "slope/4x0.5x4_11", (-4.0, -1.0, 4.0), "floor.bmp", material="stone"))
+    lines.append(line("platform", "floor/4x4_11", (-4.0, -1.5, 8.0), "floor.bmp", material="stone"))
     lines.append(line("platform_side", "wall/4x0.5_11", (0.0, -1.0, 8.0), "wall.bmp", (0.0, -90.0, 0.0)))
     # A mound in the back left corner.
-    lines.append(line("mound", "mountain/4x1.5x4_11", (-8.0, -1.0, 8.0), "grass.bmp"))
+    lines.append(line("mound", "mountain/4x1.5x4_11", (-8.0, -1.0, 8.0), "grass.bmp", material="grass"))
     # The pool (its definition is in obj_define.txt) and a slanted wall beside it.
     lines.append(line("pool", "pool", (0.0, -0.95, 4.0), "water.bmp"))
     lines.append(line("slant", "slant/4x2x4_11", (4.0, -1.0, 4.0), "wall.bmp"))
@@ -58,7 +60,7 @@ def main():
     # Cut corners and a half flag at the back right, a triangular wall and a ceiling beam.
     lines.append(line("corner_low", "corner_bottom/2x1x4_11", (0.0, -1.0, 8.0), "floor.bmp"))
     lines.append(line("corner_high", "corner_top/2x1x4_11", (2.0, -1.0, 8.0), "floor.bmp"))
-    lines.append(line("half_flag", "floor_delta/4x4_11", (4.0, -0.98, 8.0), "grass.bmp"))
+    lines.append(line("half_flag", "floor_delta/4x4_11", (4.0, -0.98, 8.0), "grass.bmp", material="grass"))
     lines.append(line("gable", "wall_delta/4x2_rb_11", (4.0, -1.0, 11.0), "wall.bmp"))
     lines.append(line("beam", "roof/16x2_11", (-8.0, 2.5, 10.0), "wall.bmp"))
     # Walls: the back wall at z = 12 facing the camera, and the two sides facing inwards.

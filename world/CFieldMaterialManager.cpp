@@ -1,0 +1,156 @@
+#include "world/CFieldMaterialManager.h"
+
+#include "core/DataLine.h"
+#include "core/DataPath.h"
+#include "engine/CStage.h"
+#include "engine/CStageManager.h"
+#include "platform/mfc/CStdioFile.h"
+#include "world/CFieldMaterial.h"
+#include "world/CMaterialAction.h"
+
+#include <utility>
+
+namespace {
+const char kDefaultFile[] = "fieldmaterial.txt";
+}
+
+CFieldMaterialManager* CFieldMaterialManager::GetInstance()
+{
+    static CFieldMaterialManager instance;
+    return &instance;
+}
+
+CFieldMaterialManager::CFieldMaterialManager()
+{
+    LoadStageFile();
+}
+
+CFieldMaterialManager::~CFieldMaterialManager() = default;
+
+void CFieldMaterialManager::LoadStageFile()
+{
+    LoadStageFile(CStageManager::GetInstance()->GetCurrentStage());
+}
+
+void CFieldMaterialManager::LoadStageFile(const CStage* stage)
+{
+    const CString name = stage != nullptr ? stage->GetFieldMaterial() : CString(kDefaultFile);
+    // The resolver keeps the name inside the data roots; a refused or missing file is no
+    // file at all.
+    Load(ResolveRootDataPath(name));
+}
+
+BOOL CFieldMaterialManager::Load(const char* path)
+{
+    RemoveAll();
+    CStdioFile file;
+    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeText))
+        return FALSE;
+    CString line;
+    while (ReadDataLine(file, line, TRUE))
+        ParseLine(line);
+    file.Close();
+    return TRUE;
+}
+
+BOOL CFieldMaterialManager::Save(const char* path) const
+{
+    CStdioFile file;
+    if (path == nullptr || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+        return FALSE;
+    for (const auto& material : m_materials)
+        file.WriteString(material->ToString());
+    return file.Close();
+}
+
+void CFieldMaterialManager::ParseLine(const CString& line)
+{
+    CStringArray fields;
+    if (SplitFields(line, fields, ";,", TRUE) < 1)
+        return;
+    CFieldMaterial* material = FindMaterial(fields[0]);
+    if (material == nullptr)
+        material = AddMaterial(fields[0]);
+    material->ParseLine(fields);
+}
+
+void CFieldMaterialManager::RemoveAll()
+{
+    m_materials.clear();
+}
+
+CFieldMaterial* CFieldMaterialManager::FindMaterial(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const auto& material : m_materials) {
+        if (material->GetName() == name)
+            return material.get();
+    }
+    return nullptr;
+}
+
+void CFieldMaterialManager::ExecuteEffect(const char* material, const char* action, float x, float y, float z,
+                                          float parameter, CEntity* entity) const
+{
+    if (material == nullptr)
+        return;
+    for (const auto& item : m_materials) {
+        if (item->GetName() == material)
+            item->ExecuteAction(action, x, y, z, parameter, entity);
+    }
+}
+
+CFieldMaterial* CFieldMaterialManager::GetItemByIndex(WORD index) const
+{
+    if (index >= m_materials.size())
+        return nullptr;
+    return m_materials[index].get();
+}
+
+CFieldMaterial* CFieldMaterialManager::AddMaterial(const char* name)
+{
+    m_materials.push_back(std::make_unique<CFieldMaterial>(name));
+    return m_materials.back().get();
+}
+
+void CFieldMaterialManager::CopyFrom(const CFieldMaterialManager& other)
+{
+    if (&other == this)
+        return;
+    RemoveAll();
+    for (const auto& material : other.m_materials) {
+        auto copy = std::make_unique<CFieldMaterial>();
+        copy->CopyFrom(*material);
+        m_materials.push_back(std::move(copy));
+    }
+}
+
+BOOL CFieldMaterialManager::SwapMaterials(int first, int second)
+{
+    if (first < 0 || second < 0 || first >= GetCount() || second >= GetCount())
+        return FALSE;
+    std::swap(m_materials[static_cast<size_t>(first)], m_materials[static_cast<size_t>(second)]);
+    return TRUE;
+}
+
+void CFieldMaterialManager::RemoveMaterial(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    m_materials.erase(m_materials.begin() + index);
+}
+
+void CFieldMaterialManager::CollectActionNames(CStringArray& names) const
+{
+    for (const auto& material : m_materials) {
+        for (int i = 0; i < material->GetActionCount(); ++i) {
+            const CString name = material->GetAction(i)->GetName();
+            bool known = false;
+            for (int j = 0; j < names.GetSize() && !known; ++j)
+                known = names[j] == name;
+            if (!known)
+                names.Add(name);
+        }
+    }
+}
