@@ -19,7 +19,8 @@ constexpr float kShortestCycle = 0.0001f;
 // Whole ten-thousandths of a second, saturated to what 64 bits hold.
 int64_t Ticks(float seconds)
 {
-    const double value = std::floor(static_cast<double>(seconds * 10000.0f));
+    // In double: a float product drops the fraction of a clock of some days.
+    const double value = std::floor(static_cast<double>(seconds) * 10000.0);
     if (!(value > -9.0e18))
         return value != value ? 0 : INT64_MIN;
     if (value >= 9.0e18)
