@@ -125,7 +125,9 @@ CEntity* CEntityManager::FindNearestEntity(const CDoubleVector& point, DWORD mas
         if (!entity->IsActive() || entity->IsGhost() || (entity->GetClan() & mask) == 0)
             continue;
         const double d = DoubleVectorDistanceSq(entity->GetPosition(), point);
-        if (d < minimum || d - maximum - kNearlyEqualEpsilon >= 0.0 || d - bestValue - kNearlyEqualEpsilon >= 0.0)
+        // Only an entity nearer by more than the tolerance replaces the best: of two at
+        // nearly the same distance the earlier in the list stays.
+        if (d < minimum || d - maximum - kNearlyEqualEpsilon >= 0.0 || d - bestValue + kNearlyEqualEpsilon >= 0.0)
             continue;
         best = entity;
         bestValue = d;

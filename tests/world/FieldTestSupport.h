@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace field_test {
 
@@ -137,6 +138,7 @@ public:
         ++damages;
         lastDamage = amount;
     }
+    void DrawIndicator(int index) override { indicators.push_back(index); }
     void SetMaterial(const char* material) { m_strMaterialName = material; }
 
     static int& Deleted()
@@ -149,6 +151,7 @@ public:
     int attacks = 0;
     int damages = 0;
     float lastDamage = 0.0f;
+    std::vector<int> indicators;
     std::string lastKind;
     float lastPower = 0.0f;
     std::unique_ptr<CDoubleVector> moveTo;
