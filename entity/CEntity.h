@@ -217,6 +217,9 @@ public:
     CString GetTextureName() const { return m_strTextureName; }
     void SetTextureName(const char* name) { m_strTextureName = name; }
     const CDoubleVector& GetModelScale() const { return m_vecModelScale; }
+    // The model piece's box as the record took it.
+    const D3DXVECTOR3& GetModelBoundsMin() const { return m_vecModelBoundsMin; }
+    const D3DXVECTOR3& GetModelBoundsSize() const { return m_vecModelBoundsSize; }
     CString GetMaterialName() const { return m_strMaterialName; }
     const D3DXMATRIX& GetMatrix() const { return m_matWorld; }
     void SetMatrix(const D3DXMATRIX& matrix) { m_matWorld = matrix; }

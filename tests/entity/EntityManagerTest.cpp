@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,43 @@ TEST_F(EntityManagerTest, SphereCollectsCentresWithinTheRadiusAndKeepsTheList)
     EXPECT_EQ(nullptr, out[0]);
     EXPECT_EQ(std::string("in"), out[1]->GetName().GetString());
     EXPECT_EQ(std::string("edge"), out[2]->GetName().GetString());
+}
+
+TEST_F(EntityManagerTest, SweepFindsTheEntitiesOfTheMaskInTheWay)
+{
+    // A unit box at x 0..1 swept 10 along x; entity boxes are 1 wide around their place.
+    Add("near", CDoubleVector(3, 0.5, 0.5));
+    Add("far", CDoubleVector(6, 0.5, 0.5));
+    Add("ghost", CDoubleVector(2, 0.5, 0.5))->SetGhost(TRUE);
+    Add("otherClan", CDoubleVector(4, 0.5, 0.5))->SetClan(1);
+    Add("self", CDoubleVector(5, 0.5, 0.5));
+    Add("aside", CDoubleVector(3, 5, 0.5));
+    const CDoubleVector size = CDoubleVector(1, 1, 1) * 4096.0;
+    const CDoubleVector move = CDoubleVector(10, 0, 0) * 4096.0;
+
+    std::vector<CEntity*> hit = {nullptr};
+    CDoubleVector allowed;
+    CDoubleVector normal;
+    ASSERT_TRUE(registry->HitTestSegment(CDoubleVector(), size, move, 0x80, &allowed, &normal, "self", &hit, nullptr,
+                                         FALSE));
+    std::vector<std::string> names;
+    for (const CEntity* entity : hit)
+        names.push_back(entity->GetName().GetString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"far", "near"}), names);
+    EXPECT_NEAR(1.5 * 4096.0, allowed.x, 1.0);  // up to the nearest box's face at 2.5
+
+    hit.clear();
+    ASSERT_TRUE(registry->HitTestSegment(CDoubleVector(), size, move, 0x80, &allowed, nullptr, "self", &hit, nullptr,
+                                         TRUE));
+    EXPECT_EQ(3u, hit.size());  // the ghost too
+    EXPECT_NEAR(0.5 * 4096.0, allowed.x, 1.0);
+
+    // Nothing in the way: the whole move is allowed.
+    EXPECT_FALSE(registry->HitTestSegment(CDoubleVector(0, 20, 0) * 4096.0, size, move, 0xFF, &allowed, nullptr,
+                                          nullptr, &hit, nullptr, TRUE));
+    EXPECT_TRUE(hit.empty());
+    EXPECT_EQ(move, allowed);
 }
 
 TEST_F(EntityManagerTest, FrameMoveUpdatesAroundTheEyeAndNothingUnderWorldStop)

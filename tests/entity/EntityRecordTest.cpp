@@ -11,6 +11,8 @@
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "render/CParts.h"
+#include "render/CPartsManager.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 
@@ -116,6 +118,23 @@ TEST_F(EntityRecordTest, TokenRunsApplyTheGroupsThatMeetTheirBounds)
         EXPECT_FLOAT_EQ(row.hp, entity.GetHp()) << row.run;
         EXPECT_FLOAT_EQ(row.hp, entity.GetMaxHp()) << row.run;
     }
+}
+
+TEST_F(EntityRecordTest, ModelGroupTakesTheBoundsOfAKnownPiece)
+{
+    TestEntity unknown("e");
+    unknown.LoadText(0, Tokens("[EntityModel], nowhere/1x1, t.bmp, 1, 1, 1, end"));
+    EXPECT_EQ(D3DXVECTOR3(-0.5f, -0.5f, -0.5f), unknown.GetModelBoundsMin());
+    EXPECT_EQ(D3DXVECTOR3(1.0f, 1.0f, 1.0f), unknown.GetModelBoundsSize());
+
+    CPartsManager* pieces = CPartsManager::GetInstance();
+    ASSERT_NE(CPartsManager::kNoParts, pieces->GetPartsId("floor/3x2"));
+    const CParts* piece = pieces->FindParts("floor/3x2");
+    ASSERT_NE(nullptr, piece);
+    TestEntity known("e");
+    known.LoadText(0, Tokens("[EntityModel], floor/3x2, t.bmp, 1, 1, 1, end"));
+    EXPECT_EQ(piece->GetFirstVector(), known.GetModelBoundsMin());
+    EXPECT_EQ(piece->GetSecondVector(), known.GetModelBoundsSize());
 }
 
 TEST_F(EntityRecordTest, CollisionGroupSetsTheCurrentBoxAndAResetKeepsIt)
