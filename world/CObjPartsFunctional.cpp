@@ -8,11 +8,16 @@
 #include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
 #include "entity/CEntity.h"
+#include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
+#include "mission/CItemManager.h"
 #include "mission/CMission.h"
+#include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStringArray.h"
+#include "render/CCamera.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsDefine.h"
@@ -1057,236 +1062,466 @@ BOOL CObjPartsFunctional::StepSpin(float& angle, const TSpinReuest& request, flo
 
 // --- Livings, missions, camera and sound commands.
 
-void CObjPartsFunctional::ApplyForce(CEntity* /*entity*/, const CDoubleVector& /*force*/, BOOL /*absolute*/)
+namespace {
+
+// The living behind an entity pointer, when it is one.
+CEntityLiving* AsLiving(CEntity* entity)
 {
+    return dynamic_cast<CEntityLiving*>(entity);
+}
+
+// A count toward zero to a whole number; out of range it saturates, and NaN counts 0.
+int TruncateCount(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+void CObjPartsFunctional::ApplyForce(CEntity* entity, const CDoubleVector& force, BOOL absolute)
+{
+    CEntityLiving* living = AsLiving(entity);
+    if (living == nullptr)
+        return;
+    double factor = 1.0;
+    if (!absolute) {
+        // Full at the low side of the function area along the push, nothing at its high side
+        // (the other way round for a pull); outside the area, nothing at all.
+        CDoubleVector size;
+        CDoubleVector corner;
+        if (const CCollision* volume = GetCollision()) {
+            size = volume->GetFunctionAreaSize(0.0f);
+            corner = volume->GetBoundsMin(CDoubleVector(), 0.0f);
+        }
+        CDoubleVector relative;
+        RotateAroundY(&relative, entity->GetPosition() - (m_vecPosition + corner), -m_fPostureY);
+        const double f[3] = {force.x, force.y, force.z};
+        const double r[3] = {relative.x, relative.y, relative.z};
+        const double s[3] = {size.x, size.y, size.z};
+        bool outside = false;
+        for (int i = 0; i < 3; ++i) {
+            double k = 1.0;
+            if (std::fabs(f[i]) >= kEpsilon)
+                k = f[i] > 0.0 ? 1.0 - SafeDivide(r[i], s[i]) : SafeDivide(r[i], s[i]);
+            if (k < 0.0 || k > 1.0)
+                outside = true;
+            factor *= k;
+        }
+        if (outside)
+            factor = 0.0;
+    }
+    CDoubleVector push;
+    RotateAroundY(&push, force * factor, m_fPostureY);
+    // Nothing is added along an axis on which the living already moves faster that way.
+    const CDoubleVector inertia = entity->GetInertia();
+    double* p[3] = {&push.x, &push.y, &push.z};
+    const double in[3] = {inertia.x, inertia.y, inertia.z};
+    for (int i = 0; i < 3; ++i) {
+        if ((*p[i] > 0.0 && in[i] > *p[i]) || (*p[i] < 0.0 && in[i] < *p[i]))
+            *p[i] = 0.0;
+    }
+    living->AddInertia(push);
 }
 
 BOOL CObjPartsFunctional::CmdAttack(TCommand& command)
 {
-    ReadNumber(command);
+    const float damage = ReadNumber(command);
+    if (command.callerEntity != nullptr) {
+        command.callerEntity->TakeDamage(damage);
+        return TRUE;
+    }
+    std::vector<CEntity*> met;
+    CollectEntitiesInBounds(met);
+    for (CEntity* entity : met)
+        entity->TakeDamage(damage);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdForce(TCommand& command)
 {
-    for (int i = 0; i < 3; ++i)
-        ReadNumber(command);
+    CDoubleVector force;
+    force.x = ReadNumber(command);
+    force.y = ReadNumber(command);
+    force.z = ReadNumber(command);
+    if (command.callerEntity != nullptr)
+        ApplyForce(command.callerEntity, force, FALSE);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdForceEx(TCommand& command)
 {
-    for (int i = 0; i < 3; ++i)
-        ReadNumber(command);
-    ReadBoolean(command);
+    CDoubleVector force;
+    force.x = ReadNumber(command);
+    force.y = ReadNumber(command);
+    force.z = ReadNumber(command);
+    const BOOL absolute = ReadBoolean(command);
+    if (command.callerEntity != nullptr)
+        ApplyForce(command.callerEntity, force, absolute);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdDemoEffect(TCommand& command)
 {
-    ReadName(command);
+    const CString file = ReadName(command);
+    if (command.callerEntity != nullptr) {
+        if (CEntityLiving* living = AsLiving(command.callerEntity))
+            living->GetDemoEffects().Add(file);
+        return TRUE;
+    }
+    std::vector<CEntity*> met;
+    CollectEntitiesInBounds(met);
+    for (CEntity* entity : met) {
+        if (CEntityLiving* living = AsLiving(entity))
+            living->GetDemoEffects().Add(file);
+    }
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdMission(TCommand& command)
 {
-    ReadText(command);
-    ReadBoolean(command);
+    const CString mission = ReadText(command);
+    const BOOL enabled = ReadBoolean(command);
+    CMissionManager::GetStageInstance()->SetEnabled(mission, enabled);
+    CMissionManager::GetScenarioInstance()->SetEnabled(mission, enabled);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdMissionState(TCommand& command)
 {
-    ReadName(command);
-    ReadText(command);
+    const CString key = ReadName(command);
+    const CString value = ReadText(command);
+    CStateManager::GetInstance()->SetState(key, value);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdLoadMission(TCommand& command)
 {
-    ReadText(command);
-    ReadText(command);
+    const CString mission = ReadText(command);
+    const CString file = ReadText(command);
+    CMissionManager::GetScenarioInstance()->AddFileMission(mission, file);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdCommand(TCommand& command)
 {
-    ReadText(command);
+    // A line that loads a map or removes objects is carried out by the tree at the end of
+    // its walk; one that restarts this object's function ends the run (RunFunction).
+    const CString line = ReadText(command);
+    ExecuteEventLine(line);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdStoreTmpPosition(TCommand& /*command*/)
 {
+    CStateManager* store = CStateManager::GetInstance();
+    const char* name = m_strName.GetString();
+    CString key;
+    key.Format("@posX(%s)", name);
+    store->SetFloat(key, static_cast<float>(m_vecPosition.x));
+    key.Format("@posY(%s)", name);
+    store->SetFloat(key, static_cast<float>(m_vecPosition.y));
+    key.Format("@posZ(%s)", name);
+    store->SetFloat(key, static_cast<float>(m_vecPosition.z));
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdAddStateFloat(TCommand& command)
 {
-    ReadLiteralText(command);
-    ReadStateNumber(command);
-    ReadStateNumber(command);
+    const CString key = ReadLiteralText(command);
+    const float a = ReadStateNumber(command);
+    const float b = ReadStateNumber(command);
+    CStateManager::GetInstance()->SetFloat(key, a + b);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdItemGet(TCommand& command)
 {
-    ReadLiteralText(command);
-    ReadNumber(command);
+    const CString item = ReadLiteralText(command);
+    const float count = ReadNumber(command);
+    CItemManager::GetInstance()->AddCount(item, TruncateCount(count));
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdSystemSave(TCommand& /*command*/)
 {
+    CSceneManager::GetInstance()->SaveGame("__SystemSaveSlot.sav", TRUE);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdFixedCamera(TCommand& command)
 {
-    ReadBoolean(command);
-    for (int i = 0; i < 3; ++i)
-        ReadNumber(command);
+    const BOOL on = ReadBoolean(command);
+    CDoubleVector offset;
+    offset.x = ReadNumber(command);
+    offset.y = ReadNumber(command);
+    offset.z = ReadNumber(command);
+    CDoubleVector turned;
+    RotateAroundY(&turned, offset, m_fPostureY);
+    CCamera::GetInstance()->SetFixedCamera(on, m_vecPosition + turned);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdPlay3DSound(TCommand& command)
 {
-    ReadText(command);
-    ReadNumber(command);
+    const CString sound = ReadText(command);
+    const float volume = ReadNumber(command);
+    if (!CCheat::GetInstance()->IsEnabled(CheatId::MUTEOBJECTSOUND))
+        CSoundEffect::GetInstance()->Play3D(sound, GetCollisionCenter().GetD3DXVector(), volume, 0, nullptr, nullptr);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdPlay3DSoundLoop(TCommand& command)
 {
-    ReadText(command);
-    ReadNumber(command);
+    m_strLoopSound = ReadText(command);
+    m_fLoopSoundVolume = ReadNumber(command);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdStop3DSoundLoop(TCommand& /*command*/)
 {
+    m_strLoopSound.Empty();
+    m_fLoopSoundVolume = 0.0f;
     return TRUE;
 }
 
 // --- Appearance, light and effect commands.
 
+namespace {
+
+// An effect of the "[Effect]" family: offset in the object's frame, due in the frame it is
+// added unless a random part lengthens its interval.
+CVisualEffect MakeEffect(const CString& type, const CString& texture, float scale, const CDoubleVector& offset,
+                         float interval, float spread)
+{
+    CVisualEffect effect;
+    effect.strType = type;
+    effect.strTexture = texture;
+    effect.scale = scale;
+    effect.fSpread = spread;
+    effect.vecOffset = offset;
+    effect.fInterval = interval;
+    effect.fElapsed = interval;
+    return effect;
+}
+
+} // namespace
+
 BOOL CObjPartsFunctional::CmdVisible(TCommand& command)
 {
-    ReadBoolean(command);
+    m_bVisible = ReadBoolean(command);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdBacklight(TCommand& command)
 {
-    for (int i = 0; i < 4; ++i)
-        ReadNumber(command);
+    const float size = ReadNumber(command);
+    const float c1 = ReadNumber(command);
+    const float c2 = ReadNumber(command);
+    const float c3 = ReadNumber(command);
+    m_backlight = CBacklightParameter(size, c1, c2, c3, 1.0f);
+    m_fBacklightFadeTime = 0.0f;
+    m_fBacklightFadeElapsed = 0.0f;
+    m_backlightFrom.Clear();
+    m_backlightTo.Clear();
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdBacklightBlink(TCommand& command)
 {
-    for (int i = 0; i < 3; ++i)
-        ReadNumber(command);
+    m_fBacklightPulseAmplitude = ReadNumber(command);
+    m_fBacklightPulsePeriod = ReadNumber(command);
+    m_fBacklightSpinSpeed = ReadNumber(command);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdBacklightFade(TCommand& command)
 {
-    for (int i = 0; i < 6; ++i)
-        ReadNumber(command);
+    float to[5];
+    for (float& value : to)
+        value = ReadNumber(command);
+    const float seconds = ReadNumber(command);
+    m_backlightFrom = m_backlight;
+    m_backlightTo = CBacklightParameter(to[0], to[1], to[2], to[3], to[4]);
+    m_fBacklightFadeTime = seconds;
+    m_fBacklightFadeElapsed = 0.0f;
+    // The frame's glow fade runs only while its time is above 0, so a fade of no time
+    // applies its target here, as the opacity and colour fades do in their frame.
+    if (std::fabs(seconds) < kEpsilon) {
+        m_backlight = m_backlightTo;
+        m_fBacklightFadeTime = 0.0f;
+    }
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdBacklightTexture(TCommand& command)
 {
-    ReadText(command);
+    m_strBacklightTexture = ReadText(command);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdEffect(TCommand& command)
 {
-    ReadText(command);
-    ReadText(command);
-    for (int i = 0; i < 5; ++i)
-        ReadNumber(command);
+    const CString type = ReadText(command);
+    const CString texture = ReadText(command);
+    const float scale = ReadNumber(command);
+    CDoubleVector offset;
+    offset.x = ReadNumber(command);
+    offset.y = ReadNumber(command);
+    offset.z = ReadNumber(command);
+    const float interval = ReadNumber(command);
+    m_effects.push_back(MakeEffect(type, texture, scale, offset, interval, 1.0f));
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdEffectEx(TCommand& command)
 {
-    ReadText(command);
-    ReadText(command);
-    for (int i = 0; i < 6; ++i)
-        ReadNumber(command);
+    const CString type = ReadText(command);
+    const CString texture = ReadText(command);
+    const float scale = ReadNumber(command);
+    CDoubleVector offset;
+    offset.x = ReadNumber(command);
+    offset.y = ReadNumber(command);
+    offset.z = ReadNumber(command);
+    const float interval = ReadNumber(command);
+    const float spread = ReadNumber(command);
+    m_effects.push_back(MakeEffect(type, texture, scale, offset, interval, spread));
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdEffectEx2(TCommand& command)
 {
-    ReadText(command);
-    ReadText(command);
-    for (int i = 0; i < 7; ++i)
-        ReadNumber(command);
+    const CString type = ReadText(command);
+    const CString texture = ReadText(command);
+    const float scale = ReadNumber(command);
+    CDoubleVector offset;
+    offset.x = ReadNumber(command);
+    offset.y = ReadNumber(command);
+    offset.z = ReadNumber(command);
+    const float interval = ReadNumber(command);
+    const float random = ReadNumber(command);
+    const float spread = ReadNumber(command);
+    // The random part is drawn once; the elapsed time starts at the plain interval, so the
+    // first emission waits for the random part.
+    CVisualEffect effect = MakeEffect(type, texture, scale, offset, interval, spread);
+    effect.fInterval = static_cast<float>(interval + random * GetRandomFraction());
+    m_effects.push_back(effect);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdParticle(TCommand& command)
 {
-    ReadText(command);
-    for (int i = 0; i < 14; ++i)
-        ReadNumber(command);
-    ReadBoolean(command);
+    CVisualEffect effect;
+    effect.strType = "Particle";
+    effect.strTexture = ReadText(command);
+    CDoubleVector direction;
+    direction.x = ReadNumber(command);
+    direction.y = ReadNumber(command);
+    direction.z = ReadNumber(command);
+    const float interval = ReadNumber(command);
+    const float random = ReadNumber(command);
+    effect.scale = ReadNumber(command);
+    effect.fSpread = ReadNumber(command);
+    effect.fDirectionJitter = ReadNumber(command);
+    effect.fInScale = ReadNumber(command);
+    effect.fLiveScale = ReadNumber(command);
+    effect.fOutScale = ReadNumber(command);
+    effect.fInTimeSpan = ReadNumber(command);
+    effect.fLiveTimeSpan = ReadNumber(command);
+    effect.fOutTimeSpan = ReadNumber(command);
+    effect.nAdditive = ReadBoolean(command);
+    RotateAroundY(&effect.vecDirection, direction, m_fPostureY);
+    effect.fInterval = static_cast<float>(interval + random * GetRandomFraction());
+    effect.fElapsed = effect.fInterval;
+    m_effects.push_back(effect);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdRemoveAllEffect(TCommand& /*command*/)
 {
+    m_effects.clear();
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdAlpha(TCommand& command)
 {
-    ReadNumber(command);
-    ReadNumber(command);
+    m_fAlphaTarget = ReadNumber(command);
+    m_fAlphaFadeTime = ReadNumber(command);
+    m_fAlphaFadeElapsed = 0.0f;
+    m_fAlphaStart = m_fAlpha;
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdAmbient(TCommand& command)
 {
-    ReadBoolean(command);
-    ReadBoolean(command);
-    for (int i = 0; i < 3; ++i)
-        ReadNumber(command);
+    const BOOL additive = ReadBoolean(command);
+    const BOOL ownColour = ReadBoolean(command);
+    const float r = ReadNumber(command);
+    const float g = ReadNumber(command);
+    const float b = ReadNumber(command);
+    m_bAdditive = additive;
+    m_ambientLight.SetStageLighting(ownColour ? 0 : 1);
+    m_ambientLight.SetColor(r, g, b, 1.0f);
+    m_reflectLight.SetColor(r, g, b, 1.0f);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdAmbientEx(TCommand& command)
 {
-    for (int i = 0; i < 4; ++i)
-        ReadNumber(command);
+    // The target keeps its fourth component.
+    m_fColourTarget[0] = ReadNumber(command);
+    m_fColourTarget[1] = ReadNumber(command);
+    m_fColourTarget[2] = ReadNumber(command);
+    m_fColourFadeTime = ReadNumber(command);
+    m_fColourFadeElapsed = 0.0f;
+    const D3DXCOLOR start = m_ambientLight.GetColor();
+    m_fColourStart[0] = start.r;
+    m_fColourStart[1] = start.g;
+    m_fColourStart[2] = start.b;
+    m_fColourStart[3] = start.a;
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdPickupAmbient(TCommand& /*command*/)
 {
+    CCompositeField::GetInstance()->PickupShade(GetCollisionCenter(), &m_ambientLight);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdPresetItemAmbient(TCommand& command)
 {
-    for (int i = 0; i < 6; ++i)
-        ReadBoolean(command);
-    for (int i = 0; i < 3; ++i)
-        ReadNumber(command);
+    for (BOOL& flag : m_bPreset)
+        flag = ReadBoolean(command);
+    m_fPresetColour[0] = ReadNumber(command);
+    m_fPresetColour[1] = ReadNumber(command);
+    m_fPresetColour[2] = ReadNumber(command);
+    m_fPresetColour[3] = 1.0f;
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdItemAmbient(TCommand& /*command*/)
 {
+    // In this order: the sixth flag decides the stage lighting, the fourth has no lasting
+    // effect.
+    m_bTranslucent = m_bPreset[0];
+    m_bArrangeByArea = m_bPreset[1];
+    m_bReflect = m_bPreset[2];
+    m_ambientLight.SetStageLighting(m_bPreset[3]);
+    m_bAdditive = m_bPreset[4];
+    m_ambientLight.SetStageLighting(m_bPreset[5] ? 0 : 1);
+    const float* c = m_fPresetColour;
+    m_ambientLight.SetColor(c[0], c[1], c[2], c[3]);
+    m_reflectLight.SetColor(c[0], c[1], c[2], c[3]);
     return TRUE;
 }
 
 BOOL CObjPartsFunctional::CmdTexture(TCommand& command)
 {
-    ReadText(command);
+    m_strTexture = ReadText(command);
     return TRUE;
 }
