@@ -515,7 +515,8 @@ void CObjPartsFunctional::RunFunction(int& position, const CStringArray& tokens,
             if (!m_bBudgetReported) {
                 m_bBudgetReported = TRUE;
                 CString message;
-                message.Format("Function step limit : %s %s", m_strName.GetString(), m_strFunction.GetString());
+                message.Format("Object %s : function %s took more than %d steps in one frame, stopped",
+                               m_strName.GetString(), m_strFunction.GetString(), CMission::MaxEventSteps);
                 CGeneral::GetInstance()->AddMessage(message);
             }
             return;
