@@ -382,6 +382,18 @@ std::vector<KeywordRow> KeywordRows()
              ExpectColour(probe.GetReflectLight().colColour, 0.5f, 0.6f, 0.7f, 1.0f);
          },
          {"[PresetItemAmbient]", "TRUE", "FALSE", "TRUE", "FALSE", "TRUE", "FALSE", "0.5", "0.6", "0.7"}},
+        // Before any preset: the one a functional object is made with.
+        {"[ItemAmbient]",
+         {},
+         [](CObjPartsFunctional& probe) {
+             EXPECT_FALSE(probe.IsTranslucent());
+             EXPECT_TRUE(probe.IsArrangeByArea());
+             EXPECT_FALSE(probe.IsReflect());
+             EXPECT_EQ(probe.GetAmbientLight().nStageLighting, 0);
+             EXPECT_FALSE(probe.IsAdditive());
+             ExpectColour(probe.GetAmbientLight().colColour, 3.5f, 3.5f, 3.5f, 1.0f);
+             ExpectColour(probe.GetReflectLight().colColour, 3.5f, 3.5f, 3.5f, 1.0f);
+         }},
         // Stored only: nothing changes until "[ItemAmbient]".
         {"[PresetItemAmbient]",
          {"TRUE", "FALSE", "TRUE", "FALSE", "TRUE", "FALSE", "0.5", "0.6", "0.7"},
