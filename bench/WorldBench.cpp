@@ -10,10 +10,17 @@
 // registered in the render groups (no device: the drawing itself is not in it).
 // BM_MovementQuery: a living-sized box swept through the tree; the counters give the nodes
 // and the objects tested per query, against the 5,000 of the stage.
+// BM_ScriptedObjects: 1,000 functional objects near the camera running function scripts like
+// the sample stage's door, lift and lamp, and in the same run the same 1,000 objects from
+// definitions without functions, which stay inactive: the counters give each per-frame cost
+// of FrameMoveObjects in milliseconds (over 8 s of frames after the first second) and their
+// ratio.
 
 #include "bench/BenchCommon.h"
 #include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
+#include "mission/CStateManager.h"
+#include "render/CBillboardManager.h"
 #include "platform/fs/HostPath.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
@@ -171,5 +178,111 @@ void BM_MovementQuery(benchmark::State& state)
     state.counters["objectsPerQuery"] = static_cast<double>(root->GetQueryObjectVisits()) / n;
 }
 BENCHMARK(BM_MovementQuery)->Unit(benchmark::kMicrosecond);
+
+constexpr int kScripted = 1000;
+constexpr int kScriptedRows = 25;   // 40 columns of 25 rows, one unit apart, ahead of the eye
+
+// The sample stage's kinds of scripted object, a third of the objects each, every one
+// starting after a random wait so that they do not all turn at once: doors that swing open
+// and shut, lifts that rise and sink (re-filed in the tree as they move), and lamps whose
+// glow and colour shift and which puff an effect and count a state variable.
+const char* const kKinds[] = {"door", "lift", "lamp"};
+const char* const kScripts[] = {
+    "[Function], [TimePassedFunction], \"[RandomWait]\", \"2\", \"[SpinY]\", \"0\", \"0\", \"0\", \"-90\", "
+    "\"60\", \"TRUE\", \"FALSE\", \"[Wait]\", \"2\", \"[SpinY]\", \"0\", \"0\", \"0\", \"0\", \"60\", \"TRUE\", "
+    "\"FALSE\", \"[Continue]\", ",
+    "[Function], [TimePassedFunction], \"[RandomWait]\", \"2\", \"[Move]\", \"0\", \"1.5\", \"0\", \"\", "
+    "\"0.75\", \"0\", \"Force\", \"[Wait]\", \"1.5\", \"[Move]\", \"0\", \"0\", \"0\", \"\", \"0.75\", \"0\", "
+    "\"Force\", \"[Wait]\", \"1\", \"[Continue]\", ",
+    "[Function], [TimePassedFunction], \"[Backlight]\", \"1.5\", \"1\", \"0.8\", \"0.4\", \"[BacklightBlink]\", "
+    "\"0.25\", \"2\", \"30\", \"[Ambient]\", \"FALSE\", \"TRUE\", \"1\", \"1\", \"1\", \"[Effect]\", \"Diffuse\", "
+    "\"spark.dds\", \"0.6\", \"0\", \"-0.6\", \"-0.4\", \"3\", \"[Execute]\", \"Shift\", "
+    "[Function], Shift, \"[RandomWait]\", \"3\", \"[BacklightFade]\", \"1.2\", \"0.4\", \"0.6\", \"1\", \"1\", "
+    "\"1.5\", \"[AmbientEx]\", \"0.6\", \"0.7\", \"1.3\", \"1.5\", \"[AddStateFloat]\", \"bench_shifts\", "
+    "\"bench_shifts\", \"1\", \"[Wait]\", \"3\", \"[BacklightFade]\", \"1.5\", \"1\", \"0.8\", \"0.4\", \"1\", "
+    "\"1.5\", \"[AmbientEx]\", \"1\", \"1\", \"1\", \"1.5\", \"[Continue]\", ",
+};
+
+std::string g_scriptedRoot;   // the program folder of MakeStage
+
+// Two stages of the same 1,000 placed objects: one of definitions with the functions above,
+// one of the same definitions without them.
+void MakeScriptedStages(std::string* scriptedDefines, std::string* plainDefines, std::string* map)
+{
+    MakeStage();
+    g_scriptedRoot = g_root;
+    std::string scripted, plain;
+    for (int kind = 0; kind < 3; ++kind) {
+        const std::string box = std::string("[Profile], \"") + kKinds[kind] +
+                                "\", \"\", [Model], \"wall/0.5x0.5_11:\", 0, 0, 0, 0.5, 0.5, 1, "
+                                "[CollisionType], \"Box\", [CollisionEnable], TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, "
+                                "TRUE, FALSE, FALSE, [CollisionSize], 0, 0, 0, 0.5, 0.5, 0.5, [AreaType], FALSE, ";
+        scripted += box + kScripts[kind] + "\r\n";
+        plain += box + "\r\n";
+    }
+    *scriptedDefines = g_scriptedRoot + "/scripted_define.txt";
+    WriteText(*scriptedDefines, scripted);
+    *plainDefines = g_scriptedRoot + "/plain_define.txt";
+    WriteText(*plainDefines, plain);
+    std::string lines;
+    char line[160];
+    for (int i = 0; i < kScripted; ++i) {
+        std::snprintf(line, sizeof line, "[Profile], \"object%d\", \"%s\", [Position], %d, 0, %d, \r\n", i,
+                      kKinds[i % 3], 100 + i / kScriptedRows - 20, 102 + i % kScriptedRows);
+        lines += line;
+    }
+    *map = g_scriptedRoot + "/scripted.map";
+    WriteText(*map, lines);
+}
+
+// The mean wall time of one FrameMoveObjects over `frames` frames at 60 frames a second,
+// after a second of frames to get the scripts going.
+double FrameMoveSeconds(const std::string& defines, const std::string& map, int frames)
+{
+    CCompositeField* root = CCompositeField::GetInstance();
+    root->RemoveAll();
+    CObjPartsManager::GetInstance()->RemoveAllDefines();
+    CObjPartsManager::GetInstance()->LoadStageDefine(defines.c_str());
+    root->LoadObjectFile(map.c_str());
+    const CDoubleVector eye(100, 1, 100);
+    const float distance = static_cast<float>(CCheat::GetInstance()->GetValue(CheatId::VISIBLEDISTANCE));
+    constexpr float kStep = 1.0f / 60.0f;
+    for (int i = 0; i < 60; ++i) {
+        root->FrameMoveObjects(eye, distance, kStep);
+        CBillboardManager::GetInstance()->RemoveAll();
+    }
+    double total = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        const double start = WallSeconds();
+        root->FrameMoveObjects(eye, distance, kStep);
+        total += WallSeconds() - start;
+        // The glow billboards of a frame are drawn and dropped by the play part.
+        CBillboardManager::GetInstance()->RemoveAll();
+    }
+    return total / frames;
+}
+
+void BM_ScriptedObjects(benchmark::State& state)
+{
+    std::string scripted, plain, map;
+    MakeScriptedStages(&scripted, &plain, &map);
+    double scriptedSeconds = 0.0, plainSeconds = 0.0;
+    int rounds = 0;
+    for (auto _ : state) {
+        scriptedSeconds += FrameMoveSeconds(scripted, map, 480);
+        plainSeconds += FrameMoveSeconds(plain, map, 480);
+        ++rounds;
+        state.SetIterationTime(scriptedSeconds / rounds);
+    }
+    std::vector<CObjParts*> all;
+    CCompositeField::GetInstance()->CollectAllObjects(all);
+    state.counters["objects"] = static_cast<double>(all.size());
+    state.counters["scriptedMs"] = scriptedSeconds / rounds * 1e3;
+    state.counters["plainMs"] = plainSeconds / rounds * 1e3;
+    state.counters["ratio"] = plainSeconds > 0.0 ? scriptedSeconds / plainSeconds : 0.0;
+    state.counters["lampShifts"] = CStateManager::GetInstance()->GetFloat("bench_shifts");
+    CCompositeField::GetInstance()->RemoveAll();
+}
+BENCHMARK(BM_ScriptedObjects)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

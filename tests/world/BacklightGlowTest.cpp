@@ -1,7 +1,7 @@
 // The glow of the sample stage's lamp: the stage loaded through the real definition registry
-// and object tree, the lamp's backlight set to the values of its "[Backlight]" line, and the
-// play part's update and render run frame after frame on the GL device (under xvfb with
-// Mesa's software rasteriser).
+// and object tree, the lamp lit by the "[Backlight]" line of its own function, and the play
+// part's update and render run frame after frame on the GL device (under xvfb with Mesa's
+// software rasteriser).
 
 #include "engine/CSceneGame_Play.h"
 
@@ -22,6 +22,7 @@
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
+#include "world/CObjPartsFunctional.h"
 #include "world/CObjPartsManager.h"
 
 #include <gtest/gtest.h>
@@ -167,17 +168,37 @@ protected:
     int m_billboardsAfterUpdate = 0;
 };
 
-// One glow billboard per lit object after every update, however many frames run; then the
-// glow seen: additive, in the early layer, and pulsing with the game clock.
+// The lamp's function lights its glow by its own "[Backlight]" line in its first frame. One
+// glow billboard per lit object after every update, however many frames run; then the glow
+// seen: additive, in the early layer, and pulsing with the game clock.
 TEST_F(BacklightGlowTest, OneGlowPerLitObjectEveryFrameThatShowsAndPulsesWithTheClock)
 {
-    m_lamp->GetBacklight() = BacklightOfItsFunction();
+    ASSERT_EQ(LitObjects(), 0);
+    PlayFrame(0.0f);
+    const CBacklightParameter expected = BacklightOfItsFunction();
+    const CBacklightParameter& lit = m_lamp->GetBacklight();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(lit.GetValue(i), expected.GetValue(i)) << "value " << i;
     ASSERT_EQ(LitObjects(), 1);
-    for (int frame = 0; frame < 12; ++frame) {
+    EXPECT_EQ(m_billboardsAfterUpdate, 1);
+    for (int frame = 1; frame < 12; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         PlayFrame(frame * kFrame);
         EXPECT_EQ(m_billboardsAfterUpdate, LitObjects());
     }
+    // The pictures compared below differ by the glow alone: the door and the lift stand
+    // still, and the lamp's sparks are put out (its function waits seconds before it changes
+    // the glow or its colour again).
+    for (CObjParts* object : m_objects) {
+        if (object != m_lamp)
+            object->SetActive(FALSE);
+    }
+    auto* lamp = dynamic_cast<CObjPartsFunctional*>(m_lamp);
+    ASSERT_NE(lamp, nullptr);
+    lamp->GetVisualEffects().clear();
+    CBillboardManager::GetInstance()->RemoveAll();
+    const CBacklightParameter itsGlow = m_lamp->GetBacklight();
+
     // Put out, the glow is gone after the next frame's update.
     m_lamp->GetBacklight().Clear();
     PlayFrame(1.0f);
@@ -194,16 +215,16 @@ TEST_F(BacklightGlowTest, OneGlowPerLitObjectEveryFrameThatShowsAndPulsesWithThe
         << "the lamp's head is on screen, at " << cx << "," << cy;
     const std::vector<Rgb> unlit = m_gl.Frame();
 
-    m_lamp->GetBacklight() = BacklightOfItsFunction();
+    m_lamp->GetBacklight() = itsGlow;
     ASSERT_TRUE(m_lamp->IsBacklightLit());
 
-    // The pulse: a clock at the start of the period and one half a period on (the period is
-    // 1 s until "[BacklightBlink]" runs) give the size x 1 and x 1.25.
+    // The pulse: a clock at the start of the period and one half a period on (the lamp's
+    // "[BacklightBlink]" makes the period 2 s) give the size x 1 and x 1.25.
     struct Frame {
         float clock;
         float pulse;
     };
-    const Frame frames[] = {{0.0f, 1.0f}, {0.5f, 1.25f}};
+    const Frame frames[] = {{0.0f, 1.0f}, {1.0f, 1.25f}};
     std::vector<int> brightened;
     for (const Frame& frame : frames) {
         SCOPED_TRACE("clock " + std::to_string(frame.clock));
@@ -223,13 +244,15 @@ TEST_F(BacklightGlowTest, OneGlowPerLitObjectEveryFrameThatShowsAndPulsesWithThe
         EXPECT_FALSE(glow.bAlive) << "drawn once, so gone at the next update";
 
         // Added light only: never darker than the unlit stage, and brighter round the lamp's
-        // head.
+        // head. The darker test keeps to the upper half round the head: the water of the
+        // pool, the rink and the mirror below it ripples from frame to frame.
         const std::vector<Rgb> lit = m_gl.Frame();
         ASSERT_EQ(lit.size(), unlit.size());
         int count = 0;
         int darker = 0;
         for (size_t i = 0; i < lit.size(); ++i) {
-            if (lit[i].r + 2 < unlit[i].r || lit[i].g + 2 < unlit[i].g || lit[i].b + 2 < unlit[i].b)
+            const bool still = i < lit.size() / 2;
+            if (still && (lit[i].r + 2 < unlit[i].r || lit[i].g + 2 < unlit[i].g || lit[i].b + 2 < unlit[i].b))
                 ++darker;
             const int gain = (lit[i].r - unlit[i].r) + (lit[i].g - unlit[i].g) + (lit[i].b - unlit[i].b);
             count += gain > 24 ? 1 : 0;
