@@ -1,5 +1,9 @@
 #include "mission/TImageFontMessage.h"
 
+#include "engine/CGeneral.h"
+#include "render/CImageFont.h"
+
+#include "platform/d3d/D3D9.h"
 #include "platform/mfc/CArchive.h"
 
 TImageFontMessage::~TImageFontMessage() = default;
@@ -21,4 +25,11 @@ BOOL TImageFontMessage::Serialize(CArchive& ar)
 
 void TImageFontMessage::Render() const
 {
+    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
+    if (!desc)
+        return;
+    const float width = static_cast<float>(desc->Width);
+    const float height = static_cast<float>(desc->Height);
+    CImageFont::GetInstance()->DrawText(m_fX * width, m_fWidth * width, m_fY * height, m_fHeight * height,
+                                        m_strText, m_fAlpha, m_dwColor);
 }

@@ -1,6 +1,12 @@
 #include "mission/TMangaModel.h"
 
 #include "core/MathUtil.h"
+#include "engine/CGeneral.h"
+#include "render/CParts.h"
+#include "render/CPartsManager.h"
+#include "render/CTextureManager.h"
+
+#include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 
 TMangaModel::~TMangaModel() = default;
@@ -40,4 +46,26 @@ float TMangaModel::GetProgress() const
 
 void TMangaModel::Render() const
 {
+    const float t = GetProgress();
+    const float x = m_fStartX + (m_fTargetX - m_fStartX) * t;
+    const float y = m_fStartY + (m_fTargetY - m_fStartY) * t;
+    const float z = m_fStartZ + (m_fTargetZ - m_fStartZ) * t;
+    const float scale = m_fStartScale + (m_fTargetScale - m_fStartScale) * t;
+    const float alpha = m_fStartAlpha + (m_fTargetAlpha - m_fStartAlpha) * t;
+
+    CTextureManager::GetInstance()->SetTexture(m_strTexture);
+
+    D3DXMATRIX scaling;
+    D3DXMATRIX spin;
+    D3DXMATRIX translation;
+    D3DXMatrixScaling(&scaling, scale, scale, scale);
+    D3DXMatrixRotationY(&spin, D3DXToRadian(m_fSpinAngle));
+    D3DXMatrixTranslation(&translation, x, y, z);
+    const D3DXMATRIX world = scaling * spin * translation;
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetWorldTransform(world);
+    general->SetMaterial(alpha, 0.7f, 0.0f, 0.0f, 0.0f, 0.0f);
+
+    if (CParts* parts = CPartsManager::GetInstance()->FindParts(m_strParts))
+        parts->Render();
 }

@@ -1,5 +1,12 @@
 #include "mission/TPrivateFontMessage.h"
 
+#include "core/DataPath.h"
+#include "engine/CGeneral.h"
+#include "render/CTextFont.h"
+#include "render/TTextFont.h"
+
+#include "platform/fs/HostPath.h"
+#include "platform/gdi/WinGdi.h"
 #include "platform/mfc/CArchive.h"
 
 TPrivateFontMessage::~TPrivateFontMessage() = default;
@@ -29,9 +36,56 @@ int TPrivateFontMessage::GetAlignment() const
     return 0;
 }
 
-void TPrivateFontMessage::Render(float /*lineSpacing*/) const {}
-CString TPrivateFontMessage::AddFontFile(const char* /*fileName*/) { return CString(); }
-void TPrivateFontMessage::RemoveFontFile(const char* /*path*/) {}
-BOOL TPrivateFontMessage::RestoreFontFile(CString& path) { path.Empty(); return FALSE; }
-void TPrivateFontMessage::BeginFont(const char* /*faceName*/, int /*charSet*/) {}
-void TPrivateFontMessage::EndFont() {}
+void TPrivateFontMessage::Render(float lineSpacing) const
+{
+    const TTextFont box(m_fLeft, m_fLeft + m_fWidth, m_fTop, 1.0f, m_strText, GetAlignment(), m_dwColor,
+                        m_fHeight, m_bItalic, m_bBold);
+    CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &m_fSmallFontScale, TRUE, FALSE, FALSE);
+}
+
+CString TPrivateFontMessage::AddFontFile(const char* fileName)
+{
+    const CString path = ResolveDataPath(fileName, nullptr, TRUE, TRUE);
+    if (path.IsEmpty() || AddFontResourceA(path) <= 0)
+        return CString();
+    return path;
+}
+
+void TPrivateFontMessage::RemoveFontFile(const char* path)
+{
+    if (path && path[0] != '\0')
+        RemoveFontResourceA(path);
+}
+
+BOOL TPrivateFontMessage::RestoreFontFile(CString& path)
+{
+    // Only a path the resolver could have made: the program folder, then the MOD, scenario
+    // or common folder, then a name that stays inside it.
+    const CString prefix = GetExeFolder() + "\\";
+    BOOL inside = FALSE;
+    if (path.GetLength() > prefix.GetLength() && path.Left(prefix.GetLength()) == prefix) {
+        const CString rest = path.Mid(prefix.GetLength());
+        const int slash = rest.Find('\\');
+        const CString root = slash < 0 ? CString() : rest.Left(slash);
+        const CGeneral* general = CGeneral::GetInstance();
+        const BOOL knownRoot = !root.IsEmpty() && (root == general->GetScenarioFolder() ||
+                                                   root == general->GetModFolder() ||
+                                                   root == CGeneral::GetCommonFolder());
+        inside = knownRoot && HostPath::IsContentNameSafe(rest.GetString());
+    }
+    if (inside && FileExists(path) && AddFontResourceA(path) > 0)
+        return TRUE;
+    path.Empty();
+    return FALSE;
+}
+
+void TPrivateFontMessage::BeginFont(const char* faceName, int charSet)
+{
+    CTextFont::GetInstance()->SetFont(faceName, static_cast<BYTE>(charSet), FALSE);
+}
+
+void TPrivateFontMessage::EndFont()
+{
+    CTextFont* font = CTextFont::GetInstance();
+    font->SetFont(font->GetDefaultFaceName(), font->GetDefaultCharSet(), font->GetDefaultBold());
+}

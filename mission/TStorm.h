@@ -31,8 +31,8 @@ public:
     // ten-thousandths of a second in 64 bits; a length below 0.0001 s counts as 0.0001 s.
     static float GetCyclePosition(float clock, float length);
 
-    // Draws the layer over the whole screen with its texture already bound. stormAlpha is
-    // the overlay's storm alpha, visibleStorm the VISIBLESTORM value.
+    // Binds the layer's texture (a failure is ignored) and draws it over the whole screen.
+    // stormAlpha is the overlay's storm alpha, visibleStorm the VISIBLESTORM value.
     void Render(float clock, float yaw, float pitch, float stormAlpha, int visibleStorm) const;
 
     CString m_strTexture;
