@@ -89,6 +89,8 @@ void WriteOverlayFiles()
     Touch(textures + "hitanykey.dds", SolidDds(4, 4, 0xFF00FFFF));
     Touch(textures + "face.bmp", SolidBitmap(8, 16, 0xFF00FF));
     Touch(textures + "message_record.bmp", SolidBitmap(4, 4, 0x404040));
+    Touch(textures + "solid_black.bmp", SolidBitmap(4, 4, 0x000000));
+    Touch(textures + "mark_equip.dds", SolidDds(4, 4, 0xFFFFFFFF));
 }
 
 void FreshOverlay()
@@ -396,6 +398,53 @@ TEST_F(FramedMessageLayout, ABoxAtTheTopStillListsOneLine)
     EXPECT_EQ(all.find("'002>one'"), std::string::npos) << all;
 }
 
+// The models' own little scene: the depth buffer cleared after the pictures, one white
+// directional light, and the game camera put back afterwards.
+TEST(FramedMessageModels, HaveTheirOwnCameraAndLightAndLeaveTheGameCameraAlone)
+{
+    auto* device = new AnnotatingDevice();
+    D3DSURFACE_DESC desc{};
+    desc.Width = 640;
+    desc.Height = 480;
+    CGeneral::GetInstance()->SetDevice(device);
+    CGeneral::GetInstance()->SetBackBufferDesc(&desc);
+    FreshOverlay();
+    CFramedMessage* overlay = CFramedMessage::GetInstance();
+    overlay->SetFrameVisible(FALSE, FALSE, TRUE);
+    overlay->SetModel("gem", "gem.bmp", "rink", 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 45.0f, 0.0f);
+    CCamera* camera = CCamera::GetInstance();
+    camera->SetEye(CDoubleVector(5.0, 6.0, 7.0));
+    camera->SetLookAt(CDoubleVector(1.0, 2.0, 3.0));
+
+    device->Forget();
+    overlay->Render();
+    const std::vector<std::string> trace = device->Annotated();
+    const auto find = [&trace](const std::string& prefix) {
+        for (size_t i = 0; i < trace.size(); ++i) {
+            if (trace[i].rfind(prefix, 0) == 0)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int clear = find("Clear 0 ZBUFFER");
+    const int light = find("SetLight 0 DIRECTIONAL dir(1,-1,1) diffuse(1,1,1,1)");
+    EXPECT_GE(clear, 0) << device->TraceText();
+    EXPECT_GT(light, clear) << device->TraceText();
+    EXPECT_TRUE(camera->GetEye() == CDoubleVector(5.0, 6.0, 7.0));
+    EXPECT_TRUE(camera->GetLookAt() == CDoubleVector(1.0, 2.0, 3.0));
+
+    // Without models nothing of that scene is set up.
+    overlay->RemoveModel("gem");
+    device->Forget();
+    overlay->Render();
+    EXPECT_EQ(device->TraceText().find("SetLight"), std::string::npos);
+
+    FreshOverlay();
+    CGeneral::GetInstance()->SetDevice(nullptr);
+    CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
+    device->Release();
+}
+
 // ---------------------------------------------------------------------------------------
 // On the GL device
 
@@ -480,22 +529,25 @@ TEST_P(FramedMessageRendered, NameTwoLineBodyPictureAndChoiceLandWhereTheLayoutP
     overlay->SetText("#Mia#The storm(arashi) is coming.\\nWill you stay?");
     overlay->SetHitAnyKey(TRUE);
     overlay->SetImage("face", "face.bmp", 0.2f, 0.35f, 0.4f, 1.0f, 0.0f, 0.0f, FALSE);
-    overlay->CreateRadioButtons("Stay?/Yes/No");
     overlay->FrameMove(0.0f);
     CGeneral::GetInstance()->SetGameClock(0.75f);
 
     IDirect3DDevice9* device = m_gl.Device();
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF404040, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device->BeginScene(), D3D_OK);
-    CGeneral::GetInstance()->SetDefaultRenderStates();
-    overlay->Render();
-    const std::vector<Rgb> frame = m_gl.Frame();
-    device->EndScene();
-    KeepShot(frame);
+    const auto draw = [&] {
+        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF404040, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        CGeneral::GetInstance()->SetDefaultRenderStates();
+        overlay->Render();
+        std::vector<Rgb> pixels = m_gl.Frame();
+        device->EndScene();
+        return pixels;
+    };
+    const std::vector<Rgb> frame = draw();
 
     const Rgb red{255, 0, 0};
     const Rgb green{0, 255, 0};
     const Rgb blue{0, 0, 255};
+    const Rgb magenta{255, 0, 255};
     const Rgb cyan{0, 255, 255};
     const Rgb grey{0x40, 0x40, 0x40};
     // Message box 0.1..0.9 x 0.7..0.95 with borders of 0.05: corners, edges, centre.
@@ -508,6 +560,9 @@ TEST_P(FramedMessageRendered, NameTwoLineBodyPictureAndChoiceLandWhereTheLayoutP
     const Rgb halfRed{(255 + 0x40) / 2, 0x40 / 2, 0x40 / 2};
     EXPECT_TRUE(IsColour(At(frame, 0.12f, 0.595f), halfRed));
     EXPECT_TRUE(IsColour(At(frame, 0.5f, 0.57f), grey)) << "nothing above the name box";
+    // The picture: 0.4 of the height tall, an 8 x 16 image keeps its proportions.
+    EXPECT_TRUE(IsColour(At(frame, 0.2f, 0.35f), magenta));
+    EXPECT_TRUE(IsColour(At(frame, 0.2f + 0.1f * m_height / m_width + 0.02f, 0.35f), grey));
     // The prompt in the bottom-right corner.
     EXPECT_TRUE(IsColour(At(frame, 1.0f - 0.05f, 1.0f - 0.05f), cyan));
 
@@ -541,6 +596,25 @@ TEST_P(FramedMessageRendered, NameTwoLineBodyPictureAndChoiceLandWhereTheLayoutP
     }
     EXPECT_GT(upper, 10);
     EXPECT_GT(lower, 10);
+
+    // The choice: a black panel at 0.8 alpha over the middle of the screen (0.05..0.95 x
+    // 0.2..0.8 for two choices), the caption and the mark on the first choice.
+    overlay->CreateRadioButtons("Stay?/Yes/No");
+    overlay->FrameMove(0.0f);  // no key held: it stops waiting on the first choice
+    const std::vector<Rgb> chosen = draw();
+    KeepShot(chosen);
+    // Black texels times the white vertex colour: what lies below keeps a fifth.
+    const auto darkened = [](const Rgb& p) { return Rgb{p.r / 5, p.g / 5, p.b / 5}; };
+    const Rgb darkGrey = darkened(grey);
+    const Rgb darkGreen = darkened(green);
+    EXPECT_TRUE(IsColour(At(chosen, 0.9f, 0.3f), darkGrey));
+    EXPECT_TRUE(IsColour(At(chosen, 0.5f, 0.72f), darkGreen)) << "the box shows through the panel";
+    EXPECT_TRUE(IsColour(At(chosen, 0.5f, 0.1f), grey)) << "above the panel";
+    EXPECT_TRUE(IsColour(At(chosen, 0.5f, 0.85f), At(frame, 0.5f, 0.85f))) << "below the panel";
+    const float mark = 0.12f * m_height / m_width;
+    EXPECT_TRUE(IsColour(At(chosen, 0.05f + mark, 0.53f), Rgb{255, 255, 255})) << "the mark on the first row";
+    EXPECT_TRUE(IsColour(At(chosen, 0.05f + mark, 0.66f), darkened(At(frame, 0.05f + mark, 0.66f))))
+        << "no mark on the second";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FramedMessageRendered,

@@ -622,4 +622,54 @@ TEST_F(FramedMessageKeysTest, TheRecordViewScrollsAndClosesWithItsKeys)
     EXPECT_TRUE(cheat->IsEnabled(CheatId::MESSAGERECORD));
 }
 
+TEST_F(FramedMessageKeysTest, TheRadioChoiceEndsWithTheMenusRadioModeAndRestoresTheCamera)
+{
+    // The key that opened the choice is still held: nothing is chosen until it is let go.
+    m_keyboard->SetKey(DIK_RETURN, true);
+    Idle();
+    overlay->CreateRadioButtons("Go where?/North/South");
+    ASSERT_TRUE(overlay->HasRadioButtons());
+    EXPECT_TRUE(overlay->GetChoiceText().IsEmpty());
+    overlay->FrameMove(0.1f);
+    EXPECT_FALSE(overlay->IsChoiceMade());
+    Release(DIK_RETURN);
+    overlay->FrameMove(0.1f);  // stops waiting
+    EXPECT_FALSE(overlay->IsChoiceMade());
+    // A second create while a menu is open does nothing.
+    CMenuBaseMenu* menu = overlay->GetRadioMenu();
+    overlay->CreateRadioButtons("Other/A/B");
+    EXPECT_EQ(overlay->GetRadioMenu(), menu);
+
+    Press(DIK_DOWN);
+    overlay->FrameMove(0.1f);
+    EXPECT_FALSE(overlay->IsChoiceMade());
+    Press(DIK_RETURN);
+    overlay->FrameMove(0.1f);
+    EXPECT_TRUE(overlay->IsChoiceMade());
+    EXPECT_EQ(Str(overlay->GetChoiceText()), "South");
+
+    // Drawing the menu leaves the camera where it was.
+    CCamera* camera = CCamera::GetInstance();
+    camera->SetEye(CDoubleVector(1.0, 2.0, 3.0));
+    camera->SetLookAt(CDoubleVector(4.0, 5.0, 6.0));
+    overlay->Render();
+    EXPECT_TRUE(camera->GetEye() == CDoubleVector(1.0, 2.0, 3.0));
+    EXPECT_TRUE(camera->GetLookAt() == CDoubleVector(4.0, 5.0, 6.0));
+
+    overlay->DeleteRadioButtons();
+    EXPECT_FALSE(overlay->HasRadioButtons());
+    EXPECT_TRUE(overlay->GetChoiceText().IsEmpty());
+    EXPECT_FALSE(overlay->IsChoiceMade());
+
+    // A text without "/" confirmed by apply answers an empty text; the choice still ends.
+    overlay->CreateRadioButtons("Just a caption");
+    Idle();
+    overlay->FrameMove(0.1f);
+    Press(DIK_RETURN);
+    overlay->FrameMove(0.1f);
+    EXPECT_TRUE(overlay->IsChoiceMade());
+    EXPECT_TRUE(overlay->GetChoiceText().IsEmpty());
+    overlay->DeleteRadioButtons();
+}
+
 }  // namespace
