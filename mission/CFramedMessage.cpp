@@ -904,7 +904,7 @@ void CFramedMessage::RenderMessageRecord()
         const TTextFont box(m_fFrameLeft + m_fBorderWidth, m_fFrameRight - m_fBorderWidth,
                             m_fFrameTop + m_fBorderHeight, m_fFrameBottom - m_fBorderHeight, BlankLineBreaks(body),
                             0, m_dwTextColor, m_fTextHeight, FALSE, TRUE);
-        font->DrawTextBox(box, nullptr, nullptr, TRUE, FALSE, TRUE);
+        font->DrawTextBox(box, &m_fLineSpacing, &m_fSmallScale, TRUE, FALSE, TRUE);
     }
 }
 
@@ -1156,11 +1156,9 @@ void CFramedMessage::RenderStorms()
     const float pitch = static_cast<float>(-GetAngle2D(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 57.29577791868205);
     const float clock = CGeneral::GetInstance()->GetGameClock();
     const int strength = CCheat::GetInstance()->GetValue(CheatId::VISIBLESTORM);
-    CTextureManager* textures = CTextureManager::GetInstance();
-    for (const TStorm& storm : m_storms) {
-        textures->SetTexture(storm.m_strTexture);
+    // Each layer binds its own texture.
+    for (const TStorm& storm : m_storms)
         storm.Render(clock, yaw, pitch, m_fStormAlpha[0], strength);
-    }
 }
 
 void CFramedMessage::AddImageFontText(const TImageFontMessage& text)

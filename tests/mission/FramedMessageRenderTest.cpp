@@ -398,6 +398,81 @@ TEST_F(FramedMessageLayout, ABoxAtTheTopStillListsOneLine)
     EXPECT_EQ(all.find("'002>one'"), std::string::npos) << all;
 }
 
+TEST_F(FramedMessageLayout, StormLayersFollowTheClockTheCameraAndTheirSwitch)
+{
+    CCheat* cheat = CCheat::GetInstance();
+    CCamera* camera = CCamera::GetInstance();
+    // Looking along -z: yaw 0, pitch 0.
+    camera->SetEye(CDoubleVector(0.0, 0.0, 0.0));
+    camera->SetLookAt(CDoubleVector(0.0, 0.0, -1.0));
+    overlay->SetStormAlpha(1.0f, 0.0f);
+    overlay->FrameMove(0.0f);
+
+    TStorm storm;
+    storm.m_strTexture = "frame.bmp";
+    storm.m_fRangeH = 180.0f;
+    storm.m_fRangeV = 180.0f;
+    storm.m_fZoomStart = 1.0f;
+    storm.m_fZoomPeak = 1.0f;
+    storm.m_fAlphaEnd = 0.0f;
+    storm.m_fAlphaMiddle = 1.0f;
+    storm.m_fAlphaPeriod = 2.0f;
+
+    struct Row {
+        const char* what;
+        float clock;
+        float rangeH;
+        float yawOffset;
+        float period;
+        BOOL enabled;
+        int strength;
+        const char* expected;  // the quad's colour; "" for no quad
+    };
+    const Row rows[] = {
+        {"start of the period", 0.0f, 180.0f, 0.0f, 2.0f, TRUE, 100, "00FFFFFF"},
+        {"a quarter", 0.5f, 180.0f, 0.0f, 2.0f, TRUE, 100, "7FFFFFFF"},
+        {"the middle", 1.0f, 180.0f, 0.0f, 2.0f, TRUE, 100, "FFFFFFFF"},
+        {"three quarters", 1.5f, 180.0f, 0.0f, 2.0f, TRUE, 100, "7FFFFFFF"},
+        {"past 2^31 ten-thousandths", 300001.0f, 180.0f, 0.0f, 2.0f, TRUE, 100, "FFFFFFFF"},
+        // No division by zero: the guarded division makes a vanishing period show the
+        // middle alpha, at most full.
+        {"a period of 0", 1.0f, 180.0f, 0.0f, 0.0f, TRUE, 100, "FFFFFFFF"},
+        {"half strength", 1.0f, 180.0f, 0.0f, 2.0f, TRUE, 50, "7FFFFFFF"},
+        {"strength 0", 1.0f, 180.0f, 0.0f, 2.0f, TRUE, 0, "00FFFFFF"},
+        {"a range of 90 looked at from 90 away", 1.0f, 90.0f, 90.0f, 2.0f, TRUE, 100, "00FFFFFF"},
+        {"a range of 90 looked at from 45 away", 1.0f, 90.0f, 45.0f, 2.0f, TRUE, 100, "7FFFFFFF"},
+        {"the switch off", 1.0f, 180.0f, 0.0f, 2.0f, FALSE, 100, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        overlay->RemoveAllStorms();
+        overlay->SetStormAlpha(1.0f, 0.0f);
+        overlay->FrameMove(0.0f);
+        storm.m_fRangeH = row.rangeH;
+        storm.m_fOffsetYaw = row.yawOffset;
+        storm.m_fAlphaPeriod = row.period;
+        overlay->AddStorm(storm);
+        cheat->SetEnabled(CheatId::VISIBLESTORM, row.enabled);
+        cheat->SetValue(CheatId::VISIBLESTORM, row.strength);
+        CGeneral::GetInstance()->SetGameClock(row.clock);
+        m_log.clear();
+        overlay->Render();
+        const std::string expected =
+            *row.expected ? std::string("quad 0,0 640,480 uv 0,0 1,1 ") + row.expected + "\n" : std::string();
+        EXPECT_EQ(Joined(m_log), expected);
+    }
+
+    // While the overlay's storm alpha is 0 no layer is drawn.
+    cheat->SetEnabled(CheatId::VISIBLESTORM, TRUE);
+    cheat->SetValue(CheatId::VISIBLESTORM, 100);
+    overlay->SetStormAlpha(0.0f, 0.0f);
+    overlay->FrameMove(0.0f);
+    m_log.clear();
+    overlay->Render();
+    EXPECT_TRUE(m_log.empty()) << Joined(m_log);
+    cheat->SetEnabled(CheatId::VISIBLESTORM, FALSE);
+}
+
 // The models' own little scene: the depth buffer cleared after the pictures, one white
 // directional light, and the game camera put back afterwards.
 TEST(FramedMessageModels, HaveTheirOwnCameraAndLightAndLeaveTheGameCameraAlone)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -511,6 +512,38 @@ TEST_F(FramedMessageTest, ARecordThatRunsShortLeavesTheOverlayAsItWas)
         EXPECT_FALSE(Load(shortRecord));
         EXPECT_EQ(Store(), before);
     }
+}
+
+TEST_F(FramedMessageTest, APrivateFontNamedByALoadedGameIsAddedAgainOnlyWhileItsFileIsThere)
+{
+    const std::string system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(system))
+        GTEST_SKIP() << "no DejaVu Sans to copy";
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetScenarioFolder("scenario");
+    general->SetMapFolder("stage1");
+    general->SetModFolder("");
+    const std::string font = ProgramFolderEnvironment::Folder() + "/__common/overlay_font.ttf";
+    std::filesystem::create_directories(ProgramFolderEnvironment::Folder() + "/__common");
+    std::filesystem::copy_file(system, font, std::filesystem::copy_options::overwrite_existing);
+
+    overlay->CreatePrivateFont("overlay_font.ttf", "DejaVu Sans", 0);
+    const std::string path = Str(overlay->GetPrivateFontFile());
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(Str(overlay->GetPrivateFontFace()), "DejaVu Sans");
+    const std::vector<BYTE> saved = Store();
+    overlay->RemovePrivateFont();
+    EXPECT_TRUE(overlay->GetPrivateFontFile().IsEmpty());
+
+    ASSERT_TRUE(Load(saved));
+    EXPECT_EQ(Str(overlay->GetPrivateFontFile()), path) << "added again: the file is still in a data root";
+    EXPECT_EQ(Str(overlay->GetPrivateFontFace()), "DejaVu Sans");
+    overlay->RemovePrivateFont();
+
+    std::filesystem::remove(font);
+    ASSERT_TRUE(Load(saved));
+    EXPECT_TRUE(overlay->GetPrivateFontFile().IsEmpty()) << "a stale face is not drawn with";
+    EXPECT_TRUE(overlay->GetPrivateFontFace().IsEmpty());
 }
 
 // ---------------------------------------------------------------------------------------
