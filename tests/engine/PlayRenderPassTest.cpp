@@ -489,11 +489,14 @@ TEST_F(PlayRenderPassTest, RenderDrawsWorldThenHudOrOnlyTheMessageRecord)
 
     CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, TRUE);
     play.Render();
-    EXPECT_TRUE(m_device->Trace().empty());
-    // The world was not drawn and the report lines wait for the next frame.
-    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 1);
+    // Only the record view's backdrop (its missing picture reported once): the world was not
+    // drawn and the report lines wait for the next frame.
+    ASSERT_EQ(m_device->Draws().size(), 1u);
+    EXPECT_EQ(m_device->Draws()[0].type, D3DPT_TRIANGLEFAN);
+    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 2);
 
     CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, FALSE);
+    m_device->Forget();
     play.Render();
     // The world, then the HUD with mirrored addressing.
     std::vector<std::string> expected = world;
@@ -502,7 +505,7 @@ TEST_F(PlayRenderPassTest, RenderDrawsWorldThenHudOrOnlyTheMessageRecord)
     const std::vector<std::string>& trace = m_device->Trace();
     ASSERT_GE(trace.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + expected.size()), expected);
-    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "Texturenotfound:x.bmp");
+    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "Texturenotfound:x.bmpTexturenotfound:message_record.bmp");
     EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 0);
     CTextFont::GetInstance()->SetGlyphBackend(nullptr);
 }
