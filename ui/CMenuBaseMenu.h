@@ -1,32 +1,68 @@
 #pragma once
-// The base of the in-game menus that the game scene opens and owns. Completed by the menu
-// subsystem; until then a menu has no items: it finishes at its first update and answers
-// the result its owner or a chosen item set (0, nothing, by default).
+// The base of the in-game menus that the game scene opens and owns, and the radio-button
+// chooser of the framed-message overlay. It holds the menu's rings, an open flag the owner
+// polls, a level bar, the radio buttons and a 16-bit result (the level).
+// The rings, the menu files and the level bar come with the menu subsystem; until then a
+// menu has no rings and finishes at its first update.
 
+#include "ui/CRingMenuManager.h"
+
+#include "platform/mfc/CString.h"
+#include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
 
 class CMenuBaseMenu {
 public:
-    CMenuBaseMenu() = default;
-    virtual ~CMenuBaseMenu() = default;
+    CMenuBaseMenu();
+    virtual ~CMenuBaseMenu();
     CMenuBaseMenu(const CMenuBaseMenu&) = delete;
     CMenuBaseMenu& operator=(const CMenuBaseMenu&) = delete;
 
-    // Draws the menu.
-    virtual void Render() {}
-    // One frame of the menu with the time step; non-zero when the menu has finished.
-    virtual int Update(float /*step*/) { return 1; }
-    // Zero once the menu has closed itself.
+    // The rings, then the radio buttons while in radio mode.
+    virtual void Render();
+    // One frame with the time step: the rings (unless the level bar owns the input), then
+    // the radio buttons while in radio mode. Answers 1.
+    virtual int Update(float step);
+    // Zero once a subclass has closed the menu; the base never clears it.
     virtual BOOL IsOpen() const { return m_bOpen; }
-    // The result code; the scene reads its low 16 bits.
-    virtual int GetResult() const { return m_nResult; }
+    // The low 16 bits of the level.
+    virtual WORD GetResult() const { return static_cast<WORD>(m_nLevel & 0xFFFF); }
 
-    void SetResult(int result) { m_nResult = result; }
+    // Sets the level, which GetResult answers.
+    void SetResult(int result) { m_nLevel = result; }
     void Close() { m_bOpen = FALSE; }
 
-private:
-    int32_t m_nResult = 0;
+    // The radio buttons. The text is split at "/" (double quotes group, fields trimmed):
+    // element 0 is the caption, the rest the choices. Radio mode starts, waiting until the
+    // player has let go of every menu action; the index is left as it is.
+    void SetRadioButtons(const char* text);
+    // The text at index + 1: the confirmed choice, the caption after a cancel, "" when
+    // that lies outside the list. Read it once radio mode has ended.
+    CString GetRadioButtonResult() const;
+    // One frame of the radio buttons' input: waiting, then "back"/"fore" step, "apply"
+    // pressed confirms, "cancel" released cancels, each with its sound.
+    void UpdateRadioButtons();
+    // Wallpaper, caption, rows and the mark on the row of `index`.
+    void DrawRadioButtons(int index);
+
+    // Nonzero while the radio buttons are shown and take the input.
+    BOOL IsRadioMode() const { return m_bRadioMode; }
+    // Nonzero once the radio buttons given by the last SetRadioButtons have ended, by a
+    // choice or by a cancel, whatever the answer text is (it may be empty).
+    BOOL IsRadioChosen() const { return m_bRadioChosen; }
+    int GetRadioIndex() const { return m_nRadioIndex; }
+    void SetRadioIndex(int index) { m_nRadioIndex = index; }
+    const CStringArray& GetRadioTexts() const { return m_radioTexts; }
+
+protected:
+    CRingMenuManager m_rings;
     BOOL m_bOpen = TRUE;
+    BOOL m_bLevelBar = FALSE;  // the level bar is shown and owns left/right
+    int32_t m_nLevel = 0;      // lit cells of the level bar, 0..10
+    BOOL m_bRadioMode = FALSE;
+    int32_t m_nRadioIndex = -1;  // -1 while waiting and after a cancel
+    CStringArray m_radioTexts;   // caption, then the choices
+    BOOL m_bRadioChosen = FALSE;
 };

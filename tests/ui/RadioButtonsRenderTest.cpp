@@ -1,0 +1,108 @@
+// The radio buttons drawn on the real GL device (under xvfb with Mesa's software rasteriser)
+// with the sample's own wallpaper and mark: the dimmed panel, the mark beside the chosen row
+// and the texts inside the panel, at 640 x 480 and 800 x 600.
+
+#include "ui/CMenuBaseMenu.h"
+
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "mission/CStateManager.h"
+#include "render/CTextureManager.h"
+#include "tests/support/GlTestDevice.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+bool Near(const Rgb& p, int r, int g, int b, int tolerance = 6)
+{
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+}
+
+TEST(RadioButtonsRender, ThePanelTheMarkAndTheTextsShowOverTheScene)
+{
+    const std::string root = ProgramFolderEnvironment::Folder();
+    for (const char* name : {"solid_black.bmp", "mark_equip.dds"})
+        Touch(root + "/__common/texture/" + name,
+              ReadBytes(std::string(TARVIN_DATA) + "/__common/texture/" + name));
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetScenarioFolder("radio");
+    general->SetMapFolder("stage");
+    general->SetModFolder("");
+    CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
+    CStateManager::GetInstance()->RemoveAll();
+
+    for (int size : {640, 800}) {
+        const int width = size;
+        const int height = size * 3 / 4;
+        SCOPED_TRACE(width);
+        GlTestDevice gl;
+        ASSERT_NO_FATAL_FAILURE(gl.Open(width, height));
+        general->SetDevice(gl.Device());
+        general->SetBackBufferDesc(gl.BackBufferDesc());
+        CTextureManager::GetInstance()->RemoveAll();
+
+        IDirect3DDevice9* device = gl.Device();
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF606060, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        general->SetDefaultRenderStates();
+        CMenuBaseMenu menu;
+        menu.SetRadioButtons("Which way?/North/South");
+        menu.DrawRadioButtons(1);
+        const std::vector<Rgb> frame = gl.Frame();
+        device->EndScene();
+        auto at = [&](float x, float y) {
+            return frame[static_cast<size_t>(y * height) * width + static_cast<size_t>(x * width)];
+        };
+
+        // Outside the panel (x 0.05..0.95, y 0.2..0.8) the scene is untouched.
+        EXPECT_TRUE(Near(at(0.02f, 0.5f), 0x60, 0x60, 0x60));
+        EXPECT_TRUE(Near(at(0.5f, 0.1f), 0x60, 0x60, 0x60));
+        EXPECT_TRUE(Near(at(0.97f, 0.9f), 0x60, 0x60, 0x60));
+        // The panel: the black wallpaper at 0.8 over the grey.
+        const int dimmed = 0x60 * 51 / 255;
+        EXPECT_TRUE(Near(at(0.9f, 0.25f), dimmed, dimmed, dimmed));
+        EXPECT_TRUE(Near(at(0.07f, 0.75f), dimmed, dimmed, dimmed));
+        // The gold mark on the second row: x 0.05 + (0.5..1.5) x 0.09, y 0.605..0.725.
+        EXPECT_TRUE(Near(at(0.14f, 0.66f), 255, 210, 60, 40));
+        // No mark on the first row.
+        EXPECT_TRUE(Near(at(0.14f, 0.5f), dimmed, dimmed, dimmed));
+
+        // Text pixels: grey caption and first row, white chosen row, all inside the panel.
+        int caption = 0, first = 0, chosen = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Rgb& p = frame[static_cast<size_t>(y) * width + x];
+                const float fy = static_cast<float>(y) / height;
+                if (p.r > 150 && p.r == p.g && p.g == p.b) {
+                    EXPECT_GE(fy, 0.2f);
+                    EXPECT_LT(fy, 0.8f);
+                    if (fy < 0.32f)
+                        ++caption;
+                    else if (fy >= 0.425f && fy < 0.575f)
+                        ++first;
+                    else if (fy >= 0.575f && fy < 0.725f && p.r > 0xE0)
+                        ++chosen;
+                }
+            }
+        }
+        EXPECT_GT(caption, 50);
+        EXPECT_GT(first, 50);
+        EXPECT_GT(chosen, 50);
+
+        general->SetDevice(nullptr);
+        general->SetBackBufferDesc(nullptr);
+        CTextureManager::GetInstance()->RemoveAll();
+        gl.Close();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "ui/CMenuBaseMenu.h"
+
+#include "core/DataLine.h"
+#include "core/MathUtil.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CSoundEffect.h"
+#include "entity/CFloatRect.h"
+#include "mission/CStateManager.h"
+#include "render/CTextFont.h"
+#include "render/CTextureManager.h"
+
+#include "platform/d3d/D3D9.h"
+
+namespace {
+
+void PlayMenuSound(const char* name)
+{
+    CSoundEffect::GetInstance()->Play2D(name, 0, -1);
+}
+
+}  // namespace
+
+CMenuBaseMenu::CMenuBaseMenu() = default;
+
+CMenuBaseMenu::~CMenuBaseMenu() = default;
+
+void CMenuBaseMenu::Render()
+{
+    m_rings.Render();
+    if (m_bRadioMode)
+        DrawRadioButtons(m_nRadioIndex);
+}
+
+int CMenuBaseMenu::Update(float step)
+{
+    if (!m_bLevelBar)
+        m_rings.Update(step);
+    if (m_bRadioMode)
+        UpdateRadioButtons();
+    return 1;
+}
+
+void CMenuBaseMenu::SetRadioButtons(const char* text)
+{
+    SplitFields(CString(text ? text : ""), m_radioTexts, "/", TRUE);
+    m_bRadioMode = TRUE;
+    m_bRadioChosen = FALSE;
+}
+
+CString CMenuBaseMenu::GetRadioButtonResult() const
+{
+    const int position = m_nRadioIndex + 1;
+    if (position < 0 || position >= m_radioTexts.GetSize())
+        return CString();
+    return m_radioTexts[position];
+}
+
+void CMenuBaseMenu::UpdateRadioButtons()
+{
+    if (m_nRadioIndex < 0) {
+        // Keys still held from whatever opened the choice must not pick anything.
+        if (IsActionDown(ActionSlot::APPLY) || IsActionDown(ActionSlot::RIGHT) ||
+            IsActionDown(ActionSlot::BACK) || IsActionDown(ActionSlot::LEFT) ||
+            IsActionDown(ActionSlot::FORE) || IsActionDown(ActionSlot::CANCEL))
+            return;
+        m_nRadioIndex = 0;
+        return;
+    }
+
+    const int count = static_cast<int>(m_radioTexts.GetSize());
+    if (IsActionPressed(ActionSlot::APPLY)) {
+        m_bRadioMode = FALSE;
+        m_bRadioChosen = TRUE;
+        PlayMenuSound("input_apply.wav");
+    }
+    if (IsActionPressed(ActionSlot::BACK)) {
+        ++m_nRadioIndex;
+        if (m_nRadioIndex >= count - 1)
+            m_nRadioIndex = 0;
+        PlayMenuSound("menu_change.wav");
+    }
+    if (IsActionPressed(ActionSlot::FORE)) {
+        --m_nRadioIndex;
+        if (m_nRadioIndex < 0)
+            m_nRadioIndex = count - 2;
+        PlayMenuSound("menu_change.wav");
+    }
+    if (IsActionReleased(ActionSlot::CANCEL)) {
+        m_bRadioMode = FALSE;
+        m_bRadioChosen = TRUE;
+        m_nRadioIndex = -1;
+        PlayMenuSound("input_cancel.wav");
+    }
+}
+
+void CMenuBaseMenu::DrawRadioButtons(int index)
+{
+    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
+    if (!desc)
+        return;
+    const float width = static_cast<float>(desc->Width);
+    const float height = static_cast<float>(desc->Height);
+
+    const int count = static_cast<int>(m_radioTexts.GetSize());
+    const int choices = count - 1 > 0 ? count - 1 : 0;
+    float row = static_cast<float>(SafeDivide(0.8, choices));
+    if (row >= 0.15f)
+        row = 0.15f;
+    const float text = 0.8f * row;
+    const float top = 0.5f - static_cast<float>(choices + 2) * row * 0.5f;
+    const float bottom = 1.0f - top;
+    const float mark = static_cast<float>(SafeDivide(text * height, width));
+
+    CStateManager* states = CStateManager::GetInstance();
+    CString wallpaper = states->GetState("@_RadioWallPaper");
+    if (wallpaper.Left(1) == "@")
+        wallpaper = "solid_black.bmp";
+    float alpha = states->GetFloat("@_RadioAlpha");
+    if (alpha < 0.000125f)
+        alpha = 0.8f;
+
+    CTextureManager* textures = CTextureManager::GetInstance();
+    const CFloatRect wholeTexture(0.0f, 1.0f, 0.0f, 1.0f);
+    // The quads are drawn whatever the binding answered.
+    textures->SetTexture(wallpaper);
+    textures->DrawScreenRectRelative(CFloatRect(0.05f, 0.95f, top, bottom), wholeTexture, alpha,
+                                     0xFFFFFF);
+
+    CTextFont* font = CTextFont::GetInstance();
+    const float lineSpacing = 0.5f;
+    const float annotationRatio = 0.4f;
+    if (count > 0) {
+        TTextFont caption(0.05f, 0.95f, top, top + text, m_radioTexts[0], TTextFont::ALIGN_CENTER,
+                          0xC8C8C8, text, FALSE, TRUE);
+        font->DrawTextBox(caption, &lineSpacing, &annotationRatio, TRUE, TRUE, FALSE);
+    }
+    for (int i = 1; i < count; ++i) {
+        const float rowTop = top + 0.5f * row + static_cast<float>(i) * row;
+        const BOOL chosen = (i - 1 == index);
+        TTextFont line(0.05f + 2.0f * mark, 0.95f, rowTop, rowTop + row, m_radioTexts[i],
+                       TTextFont::ALIGN_LEFT, chosen ? 0xFFFFFF : 0xB4B4B4, text, FALSE, TRUE);
+        font->DrawTextBox(line, &lineSpacing, &annotationRatio, TRUE, TRUE, FALSE);
+        if (chosen) {
+            textures->SetTexture("mark_equip.dds");
+            textures->DrawScreenRectRelative(
+                CFloatRect(0.05f + 0.5f * mark, 0.05f + 1.5f * mark, rowTop + 0.2f * row, rowTop + row),
+                wholeTexture, 1.0f, 0xFFFFFF);
+        }
+    }
+}
