@@ -14,7 +14,11 @@
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"
+#include "mission/TImageFontMessage.h"
+#include "mission/TPrivateFontMessage.h"
+#include "mission/TStorm.h"
 #include "platform/mfc/CArchive.h"
+#include "render/CImageFont.h"
 #include "world/CObjParts.h"
 
 #include <cmath>
@@ -88,24 +92,44 @@ BOOL CEventFrame::WaitHitAnyKey() const
     const BOOL now = CInput::GetInstance()->IsAnyActionPressed() ? TRUE : FALSE;
     BOOL done = (now && !s_bPreviousAnyPressed) || IsActionDown(ActionSlot::CANCEL) ? TRUE : FALSE;
     s_bPreviousAnyPressed = now;
+    CFramedMessage* overlay = CFramedMessage::GetInstance();
+    if (IsActionPressed(ActionSlot::DRAW) && overlay->IsHitAnyKey() && overlay->IsTextVisible()) {
+        CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, TRUE);
+        done = FALSE;
+    }
+    overlay->SetHitAnyKey(done ? FALSE : TRUE);
     return done;
 }
 
 namespace {
 
-// The play time as whole seconds, saturated into an int.
-int WholeSeconds(float seconds)
+// The integer part, towards zero, saturated into an int (NaN gives 0).
+int IntegerPart(double value)
 {
-    if (!(seconds > 0.0f))
+    if (std::isnan(value))
         return 0;
-    if (seconds >= static_cast<float>(std::numeric_limits<int>::max()))
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
-    return static_cast<int>(seconds);
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// A colour component's low 8 bits, shifted into place.
+DWORD ColorByte(double value, int shift)
+{
+    return (static_cast<DWORD>(IntegerPart(value)) & 0xFFu) << shift;
+}
+
+// Red in bits 0 to 7, green in 8 to 15, blue in 16 to 23, each 0 to 255.
+DWORD GdiColor(float red, float green, float blue)
+{
+    return ColorByte(red, 0) | ColorByte(green, 8) | ColorByte(blue, 16);
 }
 
 CString FormatPlayTime(float seconds)
 {
-    const int t = WholeSeconds(seconds);
+    const int t = seconds > 0.0f ? IntegerPart(seconds) : 0;
     CString text;
     text.Format("%02d:%02d'%02d", t / 3600, (t % 3600) / 60, t % 60);
     return text;
@@ -123,6 +147,7 @@ BOOL CEventFrame::Execute(float dt)
     const int arguments = count > 0 ? count - 1 : 0;
     CStateManager* state = CStateManager::GetInstance();
     CCheat* cheat = CCheat::GetInstance();
+    CFramedMessage* overlay = CFramedMessage::GetInstance();
     auto S = [&](int i) { return state->GetState(fields[i]); };
     auto F = [&](int i) { return state->GetFloat(fields[i]); };
     auto B = [&](int i) { return state->GetBool(fields[i]) ? TRUE : FALSE; };
@@ -133,6 +158,130 @@ BOOL CEventFrame::Execute(float dt)
     if (is("[TimeWaitEx]", 2)) {
         const float time = F(1);
         return WaitTime(time, B(2));
+    }
+    if (is("[FrameVisible]", 3)) {
+        const BOOL frame = B(1);
+        const BOOL text = B(2);
+        const BOOL pictures = B(3);
+        overlay->SetFrameVisible(frame, text, pictures);
+        if (!text)
+            overlay->SetText("");
+        return TRUE;
+    }
+    if (is("[FrameArea]", 6)) {
+        const float left = F(1);
+        const float top = F(2);
+        const float right = F(3);
+        const float bottom = F(4);
+        const float borderWidth = F(5);
+        const float borderHeight = F(6);
+        overlay->SetFrameArea(left, top, right, bottom, borderWidth, borderHeight);
+        return TRUE;
+    }
+    if (is("[Texture]", 1)) {
+        overlay->SetFrameTexture(S(1));
+        return TRUE;
+    }
+    if (is("[FrameColor]", 4)) {
+        // Blue, green and red from 0 to 1, packed as a Direct3D colour.
+        const float blue = F(1);
+        const float green = F(2);
+        const float red = F(3);
+        const float alpha = F(4);
+        const DWORD colour = ColorByte(static_cast<double>(blue) * 255.0, 0) |
+                             ColorByte(static_cast<double>(green) * 255.0, 8) |
+                             ColorByte(static_cast<double>(red) * 255.0, 16);
+        overlay->SetFrameColor(alpha, colour);
+        return TRUE;
+    }
+    if (is("[Text]", 1)) {
+        overlay->SetText(S(1));
+        return TRUE;
+    }
+    if (is("[TextColor]", 3)) {
+        const float red = F(1);
+        const float green = F(2);
+        const float blue = F(3);
+        overlay->SetTextColor(GdiColor(red, green, blue));
+        return TRUE;
+    }
+    if (is("[TextScale]", 3)) {
+        const float height = F(1);
+        const float spacing = F(2);
+        const float small = F(3);
+        overlay->SetTextScale(height, spacing, small);
+        return TRUE;
+    }
+    if (is("[TextAlign]", 1)) {
+        overlay->SetTextAlign(S(1));
+        return TRUE;
+    }
+    if (is("[ImageSet]", 9)) {
+        const CString name = S(1);
+        const CString texture = S(2);
+        const float x = F(3);
+        const float y = F(4);
+        const float size = F(5);
+        const float alpha = F(6);
+        const float angle = F(7);
+        const float time = F(8);
+        const BOOL stretch = B(9);
+        overlay->SetImage(name, texture, x, y, size, alpha, angle, time, stretch);
+        return TRUE;
+    }
+    if (is("[ImageMorph]", 6)) {
+        const CString name = S(1);
+        const float x = F(2);
+        const float y = F(3);
+        const float size = F(4);
+        const float alpha = F(5);
+        const float time = F(6);
+        overlay->MorphImage(name, x, y, size, alpha, time);
+        return TRUE;
+    }
+    if (is("[ImageRotate]", 3)) {
+        const CString name = S(1);
+        const float angle = F(2);
+        const float time = F(3);
+        overlay->RotateImage(name, angle, time);
+        return TRUE;
+    }
+    if (is("[ImageReverse]", 2)) {
+        const CString name = S(1);
+        overlay->SetImageReverse(name, B(2));
+        return TRUE;
+    }
+    if (is("[ImageZOrder]", 2)) {
+        const CString name = S(1);
+        overlay->SetImageZOrder(name, S(2));
+        return TRUE;
+    }
+    if (is("[ImageRemove]", 1)) {
+        overlay->RemoveImage(S(1));
+        return TRUE;
+    }
+    if (keyword == "[ModelSet]") {
+        // With fewer than its ten arguments it still acts, on the empty-named model.
+        if (arguments < 10) {
+            overlay->SetModel("", "", "", 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f);
+            return TRUE;
+        }
+        const CString name = S(1);
+        const CString texture = S(2);
+        const CString piece = S(3);
+        const float x = F(4);
+        const float y = F(5);
+        const float z = F(6);
+        const float scale = F(7);
+        const float alpha = F(8);
+        const float spin = F(9);
+        const float time = F(10);
+        overlay->SetModel(name, texture, piece, x, y, z, scale, alpha, spin, time);
+        return TRUE;
+    }
+    if (is("[ModelRemove]", 1)) {
+        overlay->RemoveModel(S(1));
+        return TRUE;
     }
     if (is("[SoundEffect]", 1)) {
         CSoundEffect::GetInstance()->Play2D(S(1), 0, -1);
@@ -158,11 +307,117 @@ BOOL CEventFrame::Execute(float dt)
         return WaitHitAnyKey();
     if (is("[KeyUpWait]", 0))
         return WaitKeyUp();
+    if (is("[AddStorm]", 14)) {
+        if (static_cast<int>(overlay->GetStorms().size()) >= CFramedMessage::kMaxStorms)
+            return TRUE;
+        TStorm storm;
+        storm.m_strTexture = fields[1];  // taken as written
+        storm.m_fRangeH = F(2);
+        storm.m_fRangeV = F(3);
+        storm.m_fOffsetYaw = F(4);
+        storm.m_fOffsetPitch = F(5);
+        storm.m_fSpeedH = F(6);
+        storm.m_fSpeedV = F(7);
+        storm.m_fZoomRise = F(8);
+        storm.m_fZoomFall = F(9);
+        storm.m_fZoomStart = F(10);
+        storm.m_fZoomPeak = F(11);
+        storm.m_fAlphaEnd = F(12);
+        storm.m_fAlphaMiddle = F(13);
+        storm.m_fAlphaPeriod = F(14);
+        overlay->AddStorm(storm);
+        return TRUE;
+    }
+    if (is("[RemoveAllStorm]", 0)) {
+        overlay->RemoveAllStorms();
+        return TRUE;
+    }
+    if (is("[StormAlpha]", 2)) {
+        const float alpha = F(1);
+        overlay->SetStormAlpha(alpha, F(2));
+        return TRUE;
+    }
+    if (is("[Illumination]", 2)) {
+        const float level = F(1);
+        overlay->SetIllumination(level, F(2));
+        return TRUE;
+    }
+    if (is("[CreateImageFont]", 1)) {
+        CImageFont::GetInstance()->Load(S(1));
+        return TRUE;
+    }
+    if (is("[AddImageFont]", 9)) {
+        TImageFontMessage text;
+        text.m_strText = S(1);
+        text.m_fX = F(2);
+        text.m_fWidth = F(3);
+        text.m_fY = F(4);
+        text.m_fHeight = F(5);
+        text.m_fAlpha = F(6);
+        const float red = F(7);
+        const float green = F(8);
+        const float blue = F(9);
+        text.m_dwColor = GdiColor(red, green, blue);
+        overlay->AddImageFontText(text);
+        return TRUE;
+    }
+    if (is("[RemoveAllImageFont]", 0)) {
+        overlay->RemoveAllImageFontTexts();
+        return TRUE;
+    }
+    if (is("[CreatePrivateFont]", 3)) {
+        const CString file = S(1);
+        const CString face = S(2);
+        overlay->CreatePrivateFont(file, face, IntegerPart(F(3)));
+        return TRUE;
+    }
+    if (is("[AddPrivateFont]", 12)) {
+        TPrivateFontMessage text;
+        text.m_strText = state->ExpandVariables(fields[1]);  // expanded, never looked up
+        text.m_strAlign = S(2);
+        text.m_fLeft = F(3);
+        text.m_fWidth = F(4);
+        text.m_fTop = F(5);
+        text.m_fHeight = F(6);
+        text.m_fSmallFontScale = F(7);
+        const float red = F(8);
+        const float green = F(9);
+        const float blue = F(10);
+        text.m_dwColor = GdiColor(red, green, blue);
+        text.m_bBold = B(11);
+        text.m_bItalic = B(12);
+        overlay->AddPrivateFontText(text);
+        return TRUE;
+    }
+    if (is("[RemoveAllPrivateFont]", 0)) {
+        overlay->RemovePrivateFont();
+        return TRUE;
+    }
     if (is("[DirectionalLight]", 3)) {
         const float x = F(1);
         const float y = F(2);
         const float z = F(3);
         SetStageLightDirection(D3DXVECTOR3(x, y, z));
+        return TRUE;
+    }
+    if (is("[FogColor]", 4)) {
+        // Only the colour moves: the range stays where the switches have it.
+        const float red = F(1);
+        const float green = F(2);
+        const float blue = F(3);
+        const float time = F(4);
+        overlay->SetFog(red, green, blue, static_cast<float>(cheat->GetValue(CheatId::VISIBLEFOGMIN)),
+                        static_cast<float>(cheat->GetValue(CheatId::VISIBLEFOGMAX)), time);
+        return TRUE;
+    }
+    if (is("[FogColorEx]", 6)) {
+        const float red = F(1);
+        const float green = F(2);
+        const float blue = F(3);
+        const float nearDistance = F(4);
+        const float farDistance = F(5);
+        const float time = F(6);
+        overlay->SetFog(red, green, blue, nearDistance, farDistance, time);
         return TRUE;
     }
     if (is("[WallPaper]", 1)) {
@@ -184,6 +439,18 @@ BOOL CEventFrame::Execute(float dt)
     if (is("[QuickLoad]", 0)) {
         cheat->SetEnabled(CheatId::FILELOAD, TRUE);
         cheat->SetValue(CheatId::FILELOAD, 99);
+        return TRUE;
+    }
+    if (is("[RadioButton]", 2)) {
+        if (!overlay->HasRadioButtons()) {
+            overlay->CreateRadioButtons(S(2));
+            return FALSE;
+        }
+        // An empty answer (a cancel without caption) still ends the choice.
+        if (!overlay->IsChoiceMade())
+            return FALSE;
+        state->SetState(fields[1], overlay->GetChoiceText());
+        overlay->DeleteRadioButtons();
         return TRUE;
     }
     if (is("[ForceFeedback]", 7)) {
@@ -277,7 +544,6 @@ BOOL CEventFrame::Execute(float dt)
 
     // A message line: shown and recorded once, then it waits for a new key press.
     const CString message = state->GetState(keyword);
-    CFramedMessage* overlay = CFramedMessage::GetInstance();
     if (message != overlay->GetText())
         overlay->SetText(message);
     if (!WaitHitAnyKey())

@@ -120,7 +120,12 @@ protected:
     {
         CMissionManager::GetStageInstance()->Clear();
         CStateManager::GetInstance()->RemoveAll();
-        CFramedMessage::GetInstance()->Reset();
+        CFramedMessage* overlay = CFramedMessage::GetInstance();
+        overlay->Reset();
+        overlay->SetIllumination(0.0f, 0.0f);
+        overlay->FrameMove(0.0f);
+        CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, FALSE);
+        CCheat::GetInstance()->SetValue(CheatId::MESSAGERECORDCOUNT, 20);
     }
 
     void Push(SDL_Scancode scancode, bool down)
@@ -150,13 +155,14 @@ protected:
         CInput::GetInstance()->Poll();
     }
 
-    // The frame loop's order: events, the poll, then the stage missions.
+    // The frame loop's order: events, the poll, the stage missions, then the overlay.
     void Frame(float dt = kFrame)
     {
         PollOnly();
         CMissionManager* stage = CMissionManager::GetStageInstance();
         stage->CheckAllConditions(dt);
         stage->RunAllEvents(dt);
+        CFramedMessage::GetInstance()->FrameMove(dt);
     }
 
     // A key held from this frame on, or let go.
@@ -175,6 +181,7 @@ protected:
 
 TEST_F(FrameEventTest, MessageLineWaitsForANewPressAndChimes)
 {
+    CFramedMessage* overlay = CFramedMessage::GetInstance();
     CMission* mission = AddStageMission(
         "m", {"<Frame>, First line", "<Frame>, Second line", "<State>, [SetStateString], done, yes"});
 
@@ -189,13 +196,18 @@ TEST_F(FrameEventTest, MessageLineWaitsForANewPressAndChimes)
     Frame();
     EXPECT_EQ(mission->GetCurrentEvent(), 0);
     EXPECT_EQ(CountPlays("hitanykey.wav"), 0);
+    EXPECT_EQ(overlay->GetText(), "First line");
+    EXPECT_EQ(overlay->GetRecordCount(), 1) << "a waiting message is recorded once";
+    EXPECT_TRUE(overlay->IsHitAnyKey()) << "the prompt shows while it waits";
 
     // A new press finishes it with the chime; the next line waits for its own press.
     Tap(SDL_SCANCODE_RETURN);
     Frame();
     EXPECT_EQ(mission->GetCurrentEvent(), 1);
     EXPECT_EQ(CountPlays("hitanykey.wav"), 1);
-    Frame();
+    EXPECT_EQ(overlay->GetText(), "Second line") << "the mission goes on in the same frame";
+    EXPECT_EQ(overlay->GetRecordCount(), 2);
+    EXPECT_TRUE(overlay->IsHitAnyKey()) << "the same press does not finish it";
     Frame();
     EXPECT_EQ(mission->GetCurrentEvent(), 1);
 
@@ -205,6 +217,92 @@ TEST_F(FrameEventTest, MessageLineWaitsForANewPressAndChimes)
     EXPECT_TRUE(Has("done"));
     EXPECT_EQ(CountPlays("hitanykey.wav"), 2);
     Up(SDL_SCANCODE_ESCAPE);
+}
+
+TEST_F(FrameEventTest, MessageLinesShowVariablesRecordRepeatsOnceAndDrawOpensTheRecord)
+{
+    CFramedMessage* overlay = CFramedMessage::GetInstance();
+    CStateManager::GetInstance()->SetState("greeting", "#Ann#Hello, %who%");
+    CStateManager::GetInstance()->SetState("who", "Bob");
+    CMission* mission = AddStageMission(
+        "m", {"<Frame>, [FrameVisible], TRUE, TRUE, TRUE", "<Frame>, greeting", "<Frame>, greeting",
+              "<Frame>, \"Tea, or coffee?\"", "<Frame>", "<State>, [SetStateString], done, yes"});
+    Frame();
+    EXPECT_EQ(overlay->GetText(), "#Ann#Hello, %who%") << "a state name shows its value";
+    EXPECT_EQ(overlay->GetNameLine(), "Ann");
+    EXPECT_EQ(overlay->GetBody(), "Hello, Bob");
+
+    // "draw" pressed while the prompt and the text show opens the record instead.
+    Tap(SDL_SCANCODE_LSHIFT);
+    Frame();
+    EXPECT_TRUE(CCheat::GetInstance()->IsEnabled(CheatId::MESSAGERECORD));
+    EXPECT_EQ(mission->GetCurrentEvent(), 1);
+    EXPECT_EQ(CountPlays("hitanykey.wav"), 0);
+    CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, FALSE);
+    Frame();  // a press on the very next poll would not be new
+
+    Tap(SDL_SCANCODE_RETURN);
+    Frame();
+    EXPECT_EQ(mission->GetCurrentEvent(), 2);
+    Frame();
+    EXPECT_EQ(mission->GetCurrentEvent(), 2) << "an equal line waits for its own press";
+    EXPECT_EQ(overlay->GetRecordCount(), 1) << "and is recorded once";
+    Tap(SDL_SCANCODE_RETURN);
+    Frame();
+    Frame();
+    EXPECT_EQ(overlay->GetText(), "Tea, or coffee?") << "quotes keep the separators";
+    Tap(SDL_SCANCODE_RETURN);
+    Frame();
+    Frame();
+    EXPECT_EQ(overlay->GetText(), "") << "an empty line is a message too";
+    EXPECT_FALSE(Has("done"));
+    Tap(SDL_SCANCODE_RETURN);
+    Frame();
+    EXPECT_TRUE(Has("done"));
+    EXPECT_EQ(CountPlays("hitanykey.wav"), 4);
+}
+
+// The choice runs on the menu base's radio buttons, driven by keys through the pump.
+TEST_F(FrameEventTest, RadioChoiceStoresTheAnswer)
+{
+    enum Step { Back, Apply, PressCancel, ReleaseCancel };
+    struct Case {
+        const char* items;
+        std::vector<Step> steps;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"Drink?/Tea/Coffee/Water", {Back, Apply}, "Coffee"},
+        {"Drink?/Tea/Coffee/Water", {Apply}, "Tea"},
+        {"Drink?/Tea/Coffee/Water", {Back, Back, Back, Apply}, "Tea"},  // wraps round
+        {"Drink?/Tea/Coffee/Water", {Back, PressCancel, ReleaseCancel}, "Drink?"},
+        {"/Tea/Coffee", {PressCancel, ReleaseCancel}, ""},  // cancel with an empty caption
+        {"Just a line", {Apply}, ""},                       // no "/": nothing to choose
+    };
+    for (const Case& c : cases) {
+        ClearMissions();
+        CStateManager::GetInstance()->SetState("items", c.items);
+        CFramedMessage* overlay = CFramedMessage::GetInstance();
+        AddStageMission("r", {"<Frame>, [RadioButton], answer, items",
+                              "<State>, [SetStateString], done, yes"});
+        Frame();
+        ASSERT_TRUE(overlay->HasRadioButtons()) << c.items;
+        for (Step step : c.steps) {
+            if (step == Back)
+                Tap(SDL_SCANCODE_DOWN);
+            else if (step == Apply)
+                Tap(SDL_SCANCODE_RETURN);
+            else
+                Push(SDL_SCANCODE_ESCAPE, step == PressCancel);
+            Frame();
+            EXPECT_FALSE(Has("done")) << c.items;
+        }
+        Frame();
+        EXPECT_TRUE(Has("done")) << c.items;
+        EXPECT_EQ(State("answer"), c.answer) << c.items;
+        EXPECT_FALSE(overlay->HasRadioButtons()) << c.items;
+        PollOnly();
+    }
 }
 
 TEST_F(FrameEventTest, WaitsByTimeAndKeys)
@@ -526,6 +624,177 @@ TEST_F(FrameKeywordTest, StatisticsStoresThePlayTime)
     scenes->DeleteScene();
     EXPECT_TRUE(Run("[Statistics], played"));
     EXPECT_EQ(State("played"), "00:00'00") << "no scene, no play time";
+}
+
+TEST_F(FrameKeywordTest, OverlayKeywordsSetTheOverlay)
+{
+    CFramedMessage* overlay = CFramedMessage::GetInstance();
+    CStateManager* state = CStateManager::GetInstance();
+    state->SetState("half", "0.5");
+    state->SetState("pic", "portrait.bmp");
+    state->SetState("v", "seven");
+
+    EXPECT_TRUE(Run("[FrameArea], 0.1, 0.6, 0.9, half, 0.02, 0.03"));
+    EXPECT_FLOAT_EQ(overlay->GetFrameLeft(), 0.1f);
+    EXPECT_FLOAT_EQ(overlay->GetFrameTop(), 0.6f);
+    EXPECT_FLOAT_EQ(overlay->GetFrameRight(), 0.9f);
+    EXPECT_FLOAT_EQ(overlay->GetFrameBottom(), 0.5f);
+    EXPECT_FLOAT_EQ(overlay->GetBorderWidth(), 0.02f);
+    EXPECT_FLOAT_EQ(overlay->GetBorderHeight(), 0.03f);
+    EXPECT_TRUE(Run("[FrameArea], 0, 0, 1, 1, 0"));  // one short
+    EXPECT_FLOAT_EQ(overlay->GetFrameLeft(), 0.1f);
+
+    EXPECT_TRUE(Run("[Texture], pic"));
+    EXPECT_EQ(overlay->GetFrameTexture(), "portrait.bmp");
+
+    // Frame colours in Direct3D order from 0..1, text colours in GDI order from 0..255.
+    const struct {
+        const char* line;
+        DWORD frame;
+        float alpha;
+        DWORD text;
+    } colours[] = {
+        {"[FrameColor], 1, 0, 0, 1", 0x0000FF, 1.0f, 0xFFFFFF},
+        {"[FrameColor], 0, 0, 1, half", 0xFF0000, 0.5f, 0xFFFFFF},
+        {"[FrameColor], 0.5, 0.5, 0.5", 0xFF0000, 0.5f, 0xFFFFFF},  // one short
+        {"[TextColor], 255, 0, 0", 0xFF0000, 0.5f, 0x0000FF},
+        {"[TextColor], 0, 0, 255", 0xFF0000, 0.5f, 0xFF0000},
+        {"[TextColor], 256, 0, 0", 0xFF0000, 0.5f, 0x000000},  // the low 8 bits
+        {"[TextColor], -1, 0, 0", 0xFF0000, 0.5f, 0x0000FF},
+        {"[TextColor], 1.9, 0, 0", 0xFF0000, 0.5f, 0x000001},  // towards zero
+        {"[TextColor], 9, 9", 0xFF0000, 0.5f, 0x000001},       // one short
+    };
+    for (const auto& c : colours) {
+        EXPECT_TRUE(Run(c.line));
+        EXPECT_EQ(overlay->GetFrameColor(), c.frame) << c.line;
+        EXPECT_FLOAT_EQ(overlay->GetFrameAlpha(), c.alpha) << c.line;
+        EXPECT_EQ(overlay->GetTextColor(), c.text) << c.line;
+    }
+
+    EXPECT_TRUE(Run("[TextScale], 0.06, half, 0.4"));
+    EXPECT_FLOAT_EQ(overlay->GetTextHeight(), 0.06f);
+    EXPECT_FLOAT_EQ(overlay->GetLineSpacing(), 0.5f);
+    EXPECT_FLOAT_EQ(overlay->GetSmallScale(), 0.4f);
+    EXPECT_TRUE(Run("[TextAlign], DT_CENTER"));
+    EXPECT_EQ(overlay->GetTextAlign(), 1);
+    EXPECT_TRUE(Run("[TextAlign]"));
+    EXPECT_EQ(overlay->GetTextAlign(), 1);
+
+    // Pictures and models.
+    EXPECT_TRUE(Run("[ImageSet], face, pic, 0.2, 0.3, 0.25, 1, 0, 0, FALSE"));
+    EXPECT_TRUE(Run("[ImageSet], other, pic, 0.2, 0.3, 0.25, 1, 0, 0"));  // eight: no change
+    ASSERT_EQ(overlay->GetImages().size(), 1u);
+    EXPECT_EQ(overlay->GetImages()[0].m_strName, "face");
+    EXPECT_EQ(overlay->GetImages()[0].m_strTexture, "portrait.bmp");
+    EXPECT_TRUE(Run("[ImageRemove], face"));
+    EXPECT_TRUE(overlay->GetImages().empty());
+
+    EXPECT_TRUE(Run("[ModelSet], cup, , cup.x, 0, 0, 5, 2, 1, 90, 0"));
+    ASSERT_EQ(overlay->GetModels().size(), 1u);
+    EXPECT_EQ(overlay->GetModels()[0].m_strName, "cup");
+    EXPECT_TRUE(Run("[ModelSet], cup, , cup.x, 0, 0, 5, 2, 1, 90"));  // nine: the empty name
+    ASSERT_EQ(overlay->GetModels().size(), 2u);
+    EXPECT_EQ(overlay->GetModels()[1].m_strName, "");
+    EXPECT_TRUE(Run("[ModelSet]"));  // retargets the same empty-named model
+    EXPECT_EQ(overlay->GetModels().size(), 2u);
+    EXPECT_TRUE(Run("[ModelRemove], cup"));
+    ASSERT_EQ(overlay->GetModels().size(), 1u);
+
+    // Storms: a 51st layer is not added.
+    for (int i = 0; i < CFramedMessage::kMaxStorms + 1; ++i)
+        EXPECT_TRUE(Run("[AddStorm], rain.bmp, 30, 20, 0, 0, 0.1, 2, 1, 1, 1, 2, 0, 1, 3"));
+    ASSERT_EQ(static_cast<int>(overlay->GetStorms().size()), CFramedMessage::kMaxStorms);
+    const TStorm& storm = overlay->GetStorms()[0];
+    EXPECT_EQ(storm.m_strTexture, "rain.bmp");
+    EXPECT_FLOAT_EQ(storm.m_fRangeH, 30.0f);
+    EXPECT_FLOAT_EQ(storm.m_fSpeedV, 2.0f);
+    EXPECT_FLOAT_EQ(storm.m_fZoomPeak, 2.0f);
+    EXPECT_FLOAT_EQ(storm.m_fAlphaPeriod, 3.0f);
+    EXPECT_TRUE(Run("[StormAlpha], 1, 0"));
+    overlay->FrameMove(kFrame);
+    EXPECT_FLOAT_EQ(overlay->GetStormAlpha(), 1.0f);
+    EXPECT_TRUE(Run("[RemoveAllStorm]"));
+    EXPECT_TRUE(overlay->GetStorms().empty());
+    EXPECT_EQ(overlay->GetStormAlpha(), 0.0f);
+
+    // Font texts: the private font's text is expanded but never looked up.
+    EXPECT_TRUE(Run("[AddImageFont], v, 0.1, 0.5, 0.2, 0.05, 1, 255, 128, 0"));
+    ASSERT_EQ(overlay->GetImageFontTexts().size(), 1u);
+    EXPECT_EQ(overlay->GetImageFontTexts()[0].m_strText, "seven");
+    EXPECT_EQ(overlay->GetImageFontTexts()[0].m_dwColor, 0x0080FFu);
+    EXPECT_TRUE(Run("[RemoveAllImageFont]"));
+    EXPECT_TRUE(overlay->GetImageFontTexts().empty());
+    EXPECT_TRUE(Run("[AddPrivateFont], v, Center, 0, 1, 0.1, 0.05, 0.5, 0, 0, 255, TRUE, FALSE"));
+    EXPECT_TRUE(Run("[AddPrivateFont], %v%, Right, 0, 1, 0.1, 0.05, 0.5, 0, 0, 255, TRUE, FALSE"));
+    EXPECT_TRUE(Run("[AddPrivateFont], v, Right, 0, 1, 0.1, 0.05, 0.5, 0, 0, 255, TRUE"));
+    ASSERT_EQ(overlay->GetPrivateFontTexts().size(), 2u);
+    EXPECT_EQ(overlay->GetPrivateFontTexts()[0].m_strText, "v");
+    EXPECT_EQ(overlay->GetPrivateFontTexts()[1].m_strText, "seven");
+    EXPECT_EQ(overlay->GetPrivateFontTexts()[0].m_dwColor, 0xFF0000u);
+    EXPECT_TRUE(overlay->GetPrivateFontTexts()[0].m_bBold);
+    EXPECT_TRUE(Run("[RemoveAllPrivateFont]"));
+    EXPECT_TRUE(overlay->GetPrivateFontTexts().empty());
+
+    // "[Text]" shows without waiting; hiding the text empties it and the prompt, while the
+    // pictures stay.
+    EXPECT_TRUE(Run("[ImageSet], face, pic, 0.2, 0.3, 0.25, 1, 0, 0, FALSE"));
+    EXPECT_TRUE(Run("[FrameVisible], TRUE, TRUE, TRUE"));
+    EXPECT_TRUE(Run("[Text], v"));
+    EXPECT_EQ(overlay->GetText(), "seven");
+    overlay->SetHitAnyKey(TRUE);
+    EXPECT_TRUE(Run("[FrameVisible], TRUE, FALSE, TRUE"));
+    EXPECT_EQ(overlay->GetText(), "");
+    EXPECT_FALSE(overlay->IsHitAnyKey());
+    EXPECT_FALSE(overlay->IsTextVisible());
+    EXPECT_TRUE(overlay->IsFrameVisible());
+    EXPECT_EQ(overlay->GetImages().size(), 1u);
+    EXPECT_EQ(overlay->GetRecordCount(), 1) << "the empty text is not recorded";
+    EXPECT_TRUE(Run("[FrameVisible], FALSE, FALSE"));
+    EXPECT_TRUE(overlay->IsFrameVisible());
+}
+
+TEST_F(FrameKeywordTest, IlluminationFadesTheEmissiveSwitchAndFogMovesOnlyItsColour)
+{
+    CFramedMessage* overlay = CFramedMessage::GetInstance();
+    CCheat* cheat = CCheat::GetInstance();
+    EXPECT_TRUE(Run("[Illumination], 1, 0"));
+    overlay->FrameMove(kFrame);
+    EXPECT_TRUE(cheat->IsEnabled(CheatId::VISIBLEMAXEMISSIVE));
+    EXPECT_EQ(cheat->GetValue(CheatId::VISIBLEMAXEMISSIVE), 100);
+
+    EXPECT_TRUE(Run("[Illumination], 0, 2"));
+    int frames = 0;
+    int previous = 100;
+    while (cheat->IsEnabled(CheatId::VISIBLEMAXEMISSIVE) && frames < 400) {
+        overlay->FrameMove(kFrame);
+        ++frames;
+        const int now = cheat->GetValue(CheatId::VISIBLEMAXEMISSIVE);
+        EXPECT_LE(now, previous);
+        previous = now;
+    }
+    EXPECT_NEAR(frames, 121, 1) << "two seconds of fade, then switched off";
+    EXPECT_EQ(cheat->GetValue(CheatId::VISIBLEMAXEMISSIVE), 0);
+    EXPECT_TRUE(Run("[Illumination], 1"));  // one short
+    overlay->FrameMove(kFrame);
+    EXPECT_FALSE(cheat->IsEnabled(CheatId::VISIBLEMAXEMISSIVE));
+
+    cheat->SetValue(CheatId::VISIBLEFOGMIN, 120);
+    cheat->SetValue(CheatId::VISIBLEFOGMAX, 900);
+    EXPECT_TRUE(Run("[FogColor], 1, 0.5, 0, 0"));
+    overlay->FrameMove(kFrame);
+    EXPECT_EQ(cheat->GetValue(CheatId::STAGEFOGR), 100);
+    EXPECT_EQ(cheat->GetValue(CheatId::STAGEFOGG), 50);
+    EXPECT_EQ(cheat->GetValue(CheatId::STAGEFOGB), 0);
+    EXPECT_EQ(cheat->GetValue(CheatId::VISIBLEFOGMIN), 120);
+    EXPECT_EQ(cheat->GetValue(CheatId::VISIBLEFOGMAX), 900);
+    EXPECT_TRUE(Run("[FogColorEx], 0, 0, 1, 10, 50, 0"));
+    overlay->FrameMove(kFrame);
+    EXPECT_EQ(cheat->GetValue(CheatId::STAGEFOGB), 100);
+    EXPECT_EQ(cheat->GetValue(CheatId::VISIBLEFOGMIN), 10);
+    EXPECT_EQ(cheat->GetValue(CheatId::VISIBLEFOGMAX), 50);
+    EXPECT_TRUE(Run("[FogColorEx], 1, 1, 1, 10, 50"));  // one short
+    overlay->FrameMove(kFrame);
+    EXPECT_EQ(cheat->GetValue(CheatId::STAGEFOGR), 0);
 }
 
 // A game saved while a time wait runs: the loaded wait ends after the time that was left.
