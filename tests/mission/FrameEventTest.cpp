@@ -797,6 +797,98 @@ TEST_F(FrameKeywordTest, IlluminationFadesTheEmissiveSwitchAndFogMovesOnlyItsCol
     EXPECT_EQ(cheat->GetValue(CheatId::STAGEFOGR), 0);
 }
 
+std::vector<BYTE> Bytes(BOOL (*store)(CArchive&))
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        store(ar);
+    }
+    return file.Data();
+}
+
+// Everything a frame line can change: the overlay's record, the switches, the state store,
+// the forces, the scene manager's names, the music and sound calls and the mission's place.
+struct Snapshot {
+    std::vector<BYTE> overlay, cheats, states;
+    size_t forces = 0;
+    CString wallpaper, reserved;
+    BOOL menuOpen = FALSE, radio = FALSE;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take()
+{
+    Snapshot s;
+    s.overlay = Bytes([](CArchive& ar) { return CFramedMessage::GetInstance()->Serialize(ar); });
+    s.cheats = Bytes([](CArchive& ar) { return CCheat::GetInstance()->Serialize(ar); });
+    s.states = Bytes([](CArchive& ar) { return CStateManager::GetInstance()->Serialize(ar); });
+    s.forces = CForceManager::GetInstance()->GetForces().size();
+    s.wallpaper = CSceneManager::GetInstance()->GetWallpaper();
+    s.reserved = CSceneManager::GetInstance()->GetReservedText();
+    const CScene* scene = CSceneManager::GetInstance()->GetScene();
+    s.menuOpen = scene && scene->IsMenuOpen();
+    s.radio = CFramedMessage::GetInstance()->HasRadioButtons();
+    return s;
+}
+
+// Every keyword that needs arguments, given one argument too few (and values that would
+// change something): done at once, nothing changed, no jump. Keys are held throughout so
+// the key jumps would be taken.
+TEST_F(FrameKeywordTest, OneArgumentShortIsDoneAtOnceWithoutEffect)
+{
+    const char* const lines[] = {
+        "[TimeWait]", "[TimeWaitEx], 5", "[FrameVisible], FALSE, FALSE",
+        "[FrameArea], 0.3, 0.3, 0.6, 0.6, 0.1", "[Texture]", "[FrameColor], 0.3, 0.3, 0.3",
+        "[Text]", "[TextColor], 9, 9", "[TextScale], 0.1, 0.1", "[TextAlign]",
+        "[ImageSet], b, pic.bmp, 0.5, 0.5, 0.5, 0.5, 0, 0", "[ImageMorph], face, 0.5, 0.5, 0.5, 0.5",
+        "[ImageRotate], face, 45", "[ImageReverse], face", "[ImageZOrder], face", "[ImageRemove]",
+        "[ModelRemove]", "[SoundEffect]", "[BGMPlay]", "[BGMFadeOut]", "[WorldStop]",
+        "[AddStorm], rain.bmp, 30, 20, 0, 0, 0.1, 2, 1, 1, 1, 2, 0, 1", "[StormAlpha], 1",
+        "[Illumination], 1", "[CreateImageFont]", "[AddImageFont], t, 0, 1, 0, 1, 1, 255, 255",
+        "[CreatePrivateFont], font.ttf, Face",
+        "[AddPrivateFont], t, Center, 0, 1, 0.1, 0.05, 0.5, 0, 0, 255, TRUE",
+        "[DirectionalLight], 1, 1", "[FogColor], 1, 1, 1", "[FogColorEx], 1, 1, 1, 1, 1",
+        "[WallPaper]", "[RadioButton], answer", "[ForceFeedback], f, Low, 0, 1, 1, 1",
+        "[RemoveFeedback]", "[Statistics]", ":Jump", ":JumpIfString, T, a, a",
+        ":JumpIfFloat, T, 1, 1", ":JumpIfBool, T, TRUE", ":JumpIfHitAnyKey", ":JumpIfMenu",
+        ":JumpIfPressKey", ":JumpIfArea, T, hero",
+    };
+    CFramedMessage* overlay = CFramedMessage::GetInstance();
+    overlay->SetImage("face", "pic.bmp", 0.2f, 0.2f, 0.2f, 1.0f, 0.0f, 0.0f, FALSE);
+    overlay->SetModel("cup", "", "cup.x", 0, 0, 5, 1, 1, 0, 0);
+    TForce force;
+    force.strName = "f";
+    CForceManager::GetInstance()->AddForce(force);
+    CSceneManager::GetInstance()->SetScene(CSceneManager::SceneGame);
+    CSceneManager::GetInstance()->SetReservedText("kept");
+    Down(SDL_SCANCODE_DOWN);
+    PollOnly();
+
+    for (const char* line : lines) {
+        Tap(SDL_SCANCODE_RETURN);
+        PollOnly();
+        CMission mission;
+        auto* event = new CEventFrame;
+        event->SetText(line);
+        mission.AddEvent(event);
+        auto* label = new CEventFrame;
+        label->SetText(":T:");
+        mission.AddEvent(label);
+
+        const Snapshot before = Take();
+        m_mci.Clear();
+        CSoundRecording::Clear();
+        EXPECT_TRUE(event->Execute(kFrame)) << line;
+        EXPECT_EQ(mission.GetCurrentEvent(), 0) << line;
+        EXPECT_TRUE(Take() == before) << line;
+        EXPECT_TRUE(m_mci.Commands().empty()) << line;
+        EXPECT_TRUE(CSoundRecording::LinesStartingWith("Play ").empty()) << line;
+    }
+    Up(SDL_SCANCODE_DOWN);
+    PollOnly();
+}
+
 // A game saved while a time wait runs: the loaded wait ends after the time that was left.
 TEST_F(FrameEventTest, SavedTimeWaitResumesWithTheRemainingTime)
 {
