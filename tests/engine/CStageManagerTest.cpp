@@ -401,7 +401,7 @@ TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
 TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
     const std::vector<std::vector<std::string>> stageNames = {
-        {"__startup", "greeting", "__menu_close"}, {"__startup", "__menu_close"}};
+        {"__startup", "opening", "greeting", "__menu_close"}, {"__startup", "__menu_close"}};
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
         SCOPED_TRACE(i);
         CMissionManager stageMissions;
