@@ -17,9 +17,11 @@ public:
     // The event record, then the elapsed time as a float.
     BOOL Serialize(CArchive& ar) override;
     CString GetCategory() const override;
-    // ":Jump" (label) answers 0 always; ":JumpIfString" (label, a, b, operator),
-    // ":JumpIfFloat" (label, a, b, operator) and ":JumpIfBool" (label, a, b) answer 1, so
-    // a taken jump continues after the label in the same frame.
+    // Adds dt to the elapsed time and runs the line once. The waits, "[RadioButton]" and a
+    // message line answer 0 until they are over. ":Jump" (label) answers 0 always;
+    // ":JumpIfString", ":JumpIfFloat" and ":JumpIfBool" answer 1, so a taken jump continues
+    // after the label in the same frame; the key, menu and area jumps answer 0 once taken.
+    // Every other keyword acts at once and answers 1.
     BOOL Execute(float dt) override;
     // The elapsed time starts again from 0.
     void Reset() override;
