@@ -68,7 +68,10 @@ public:
     // The stage map file last loaded (set by the object tree's loader).
     CString GetMapFile() const { return m_strMapFile; }
     void SetMapFile(const char* name) { m_strMapFile = name; }
+    // The save-variable name: the save menu stores the saved slot's text in this mission
+    // state variable (when not empty).
     CString GetReservedText() const { return m_strReserved; }
+    void SetReservedText(const char* name) { m_strReserved = name; }
 
     // Forwards to the current scene; nothing without one.
     void OpenMenu(int kind);

@@ -120,6 +120,7 @@ protected:
         // console's and the menu's reach the mix.
         for (const char* sound : {"hum.wav", "clang.wav"})
             std::filesystem::remove(Path(std::string("__common/sound/") + sound));
+        LeaveOutSampleOpening(m_folder.path);
         WriteBytes(Path("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
                                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + Path("mix.wav") + "\n");
     }

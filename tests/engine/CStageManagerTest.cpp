@@ -338,16 +338,21 @@ protected:
 
     // Every command of the file is one the game knows: an unknown event tag would come
     // back as a frame event that only prints its text, an unknown condition tag as none.
-    static void ExpectKnownCommands(const CMissionManager& manager)
+    // Frame events are only those the file writes with the "<Frame>" tag.
+    static void ExpectKnownCommands(const CMissionManager& manager, int frameLines = 0)
     {
+        int frames = 0;
         for (int i = 0; i < manager.GetCount(); ++i) {
             const CMission* mission = manager.GetMission(i);
             SCOPED_TRACE(Str(mission->GetName()));
             for (int c = 0; c < mission->GetConditionCount(); ++c)
                 EXPECT_FALSE(mission->GetCondition(c)->GetCategory().IsEmpty());
-            for (int e = 0; e < mission->GetEventCount(); ++e)
-                EXPECT_NE(Str(mission->GetEvent(e)->GetCategory()), "<Frame>");
+            for (int e = 0; e < mission->GetEventCount(); ++e) {
+                if (Str(mission->GetEvent(e)->GetCategory()) == "<Frame>")
+                    ++frames;
+            }
         }
+        EXPECT_EQ(frames, frameLines);
     }
 
     // Loads both mission files of `stage` as the stage loader does.
@@ -401,7 +406,7 @@ TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
 TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
     const std::vector<std::vector<std::string>> stageNames = {
-        {"__startup", "greeting", "__menu_close"}, {"__startup", "__menu_close"}};
+        {"__startup", "opening", "greeting", "__menu_close"}, {"__startup", "__menu_close"}};
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
         SCOPED_TRACE(i);
         CMissionManager stageMissions;
@@ -409,7 +414,8 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
         LoadMissions(*m_stages.GetStage(i), stageMissions, scenarioMissions);
         EXPECT_EQ(Names(stageMissions), stageNames[static_cast<size_t>(i)]);
         EXPECT_EQ(Names(scenarioMissions), std::vector<std::string>{"__startup"});
-        ExpectKnownCommands(stageMissions);
+        // The first stage's opening scene is told in 30 "<Frame>" lines.
+        ExpectKnownCommands(stageMissions, i == 0 ? 30 : 0);
         ExpectKnownCommands(scenarioMissions);
     }
 }

@@ -48,6 +48,20 @@ inline void CopySampleInto(const std::string& folder)
     }
 }
 
+// Leaves the first stage's opening scene out of a copied sample, for runs that look at the
+// bare stage or listen to sounds of their own: the scene's message box, music and sounds
+// would cover them.
+inline void LeaveOutSampleOpening(const std::string& folder)
+{
+    const std::string path = folder + "/sample/stage1/stage.mapmission";
+    std::string text = ReadBytes(path);
+    const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
+    const size_t at = text.find(enable);
+    if (at != std::string::npos)
+        text.erase(at, enable.size());
+    WriteBytes(path, text);
+}
+
 inline std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
