@@ -222,6 +222,18 @@ CString FormatFloat(float value)
 
 float ParseFloat(const CString& text)
 {
+    const double value = ParseDouble(text);
+    if (value > FLT_MAX) {
+        return FLT_MAX;
+    }
+    if (value < -FLT_MAX) {
+        return -FLT_MAX;
+    }
+    return static_cast<float>(value);
+}
+
+double ParseDouble(const CString& text)
+{
     const std::string_view bytes = text.View();
     const size_t n = bytes.size();
     size_t i = 0;
@@ -245,7 +257,7 @@ float ParseFloat(const CString& text)
         }
     }
     if (digits == 0) {
-        return 0.0f;
+        return 0.0;
     }
     if (i < n && (bytes[i] == 'e' || bytes[i] == 'E')) {
         size_t j = i + 1;
@@ -262,13 +274,14 @@ float ParseFloat(const CString& text)
     // Only the validated decimal prefix reaches strtod, so hex, inf and nan never do.
     const std::string number(bytes.substr(start, i - start));
     const double value = strtod_l(number.c_str(), nullptr, ClassicLocale());
-    if (value > FLT_MAX) {
-        return FLT_MAX;
+    // Out of range saturates at the largest double.
+    if (value > DBL_MAX) {
+        return DBL_MAX;
     }
-    if (value < -FLT_MAX) {
-        return -FLT_MAX;
+    if (value < -DBL_MAX) {
+        return -DBL_MAX;
     }
-    return static_cast<float>(value);
+    return value;
 }
 
 CString FormatDouble(double value, const char* format)

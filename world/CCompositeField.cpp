@@ -111,7 +111,9 @@ void CCompositeField::EndWalk()
     if (--root->m_nWalkDepth > 0)
         return;
     // What the walk put off runs now, still inside the frame; a deferred step that walks
-    // again (nothing does) would find the depth back at 0.
+    // again (nothing does) would find the depth back at 0. The entities go first: they are
+    // unfiled already, so a deferred map load files only the survivors again.
+    CEntityManager::GetInstance()->DeletePending();
     std::vector<CObjParts*> deletes;
     deletes.swap(root->m_pendingDeletes);
     for (CObjParts* object : deletes)
@@ -665,8 +667,12 @@ void CCompositeField::UpdateEntities(const CDoubleVector& eye, float radius, flo
     std::vector<CEntity*> entities;
     CollectInReach(eye, radius, &CCompositeField::m_entities, entities);
     CCompositeField* root = GetInstance();
+    CEntityManager* registry = CEntityManager::GetInstance();
     BeginWalk();
     for (CEntity* entity : entities) {
+        // Removed during this walk: off the tree already, freed at its end.
+        if (registry->IsDeletePending(entity))
+            continue;
         if (entity->IsActive()) {
             if (!entity->IsFrozen()) {
                 entity->Update(dt);
@@ -676,7 +682,7 @@ void CCompositeField::UpdateEntities(const CDoubleVector& eye, float radius, flo
                 entity->RegisterInField();
         } else if (entity->GetRefCount() == 0) {
             entity->UnregisterFromField();
-            CEntityManager::GetInstance()->Remove(entity);
+            registry->Remove(entity);
         } else {
             entity->RegisterInField();
         }

@@ -12,8 +12,8 @@
 // and is part of a saved game.
 //
 // Walks: while the root runs the objects' frames or the entities' updates, a map load, an
-// emptying of the tree or the deletion of an object is not done at once but at the end of
-// that walk, so that nothing the walk still holds disappears under it.
+// emptying of the tree, the deletion of an object or of an entity is not done at once but
+// at the end of that walk, so that nothing the walk still holds disappears under it.
 
 #include "core/CDoubleVector.h"
 #include "platform/mfc/CString.h"
@@ -156,6 +156,9 @@ public:
     // The active objects of the nodes that reach into the cube of `radius` around the eye
     // run their frame (children first, each node's objects from the last), each once.
     void FrameMoveObjects(const CDoubleVector& eye, float radius, float dt);
+    // TRUE while the root runs the objects' frames or the entities' updates: what would
+    // free something the walk holds waits for its end.
+    BOOL IsWalking() const;
 
     // --- Collision queries (collision units: world units x 4096).
 
@@ -217,7 +220,6 @@ private:
     // The root's walk bracket: the outermost end runs what was put off.
     void BeginWalk();
     void EndWalk();
-    BOOL IsWalking() const;
     void RemoveAllNow();
     void DeleteObjectNow(CObjParts* object);
     void LoadObjectFileNow(const char* path);
