@@ -45,6 +45,9 @@ bool g_contextHandedOver = false;
 
 std::function<void()> g_stageLoadedHook;
 
+// The manager once built, for those that must not build it.
+CSceneManager* g_pBuilt = nullptr;
+
 D3DXCOLOR SwitchColor(int r, int g, int b)
 {
     const CCheat* cheat = CCheat::GetInstance();
@@ -73,8 +76,14 @@ CSceneManager* CSceneManager::GetInstance()
     return &instance;
 }
 
+CSceneManager* CSceneManager::GetBuiltInstance()
+{
+    return g_pBuilt;
+}
+
 CSceneManager::CSceneManager()
 {
+    g_pBuilt = this;
     CTextureManager::GetInstance()->ReleaseTextures();
     CFieldLoader::GetInstance()->Start("splash.bmp");
     CStageManager::GetInstance()->Load();
@@ -83,6 +92,7 @@ CSceneManager::CSceneManager()
 
 CSceneManager::~CSceneManager()
 {
+    g_pBuilt = nullptr;
     // The loaders fill what the destructors of other singletons release.
     if (m_stageLoader.joinable())
         m_stageLoader.join();

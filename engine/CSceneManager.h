@@ -38,6 +38,9 @@ public:
     // Built on the first frame: drops the textures, shows the splash picture, reads the
     // stage table again and starts the model loader.
     static CSceneManager* GetInstance();
+    // The manager when it has been built, else none; never builds it (the entities' frame
+    // gate asks it from the object tree's walk, which tests run without a game).
+    static CSceneManager* GetBuiltInstance();
 
     virtual ~CSceneManager();
     CSceneManager(const CSceneManager&) = delete;

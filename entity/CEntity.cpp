@@ -483,7 +483,8 @@ void CEntity::Update(float dt)
 {
     if (m_bActive) {
         BOOL due = TRUE;
-        if (const CScene* scene = CSceneManager::GetInstance()->GetScene()) {
+        const CSceneManager* scenes = CSceneManager::GetBuiltInstance();
+        if (const CScene* scene = scenes != nullptr ? scenes->GetScene() : nullptr) {
             const DWORD frame = static_cast<DWORD>(scene->GetFrameCounter());
             if (m_dwLastUpdateFrame >= frame)
                 due = FALSE;

@@ -3,6 +3,7 @@
 // shade pick-up.
 
 #include "engine/CCheat.h"
+#include "entity/CEntityManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
@@ -302,8 +303,11 @@ TEST_F(EntityWalkTest, EachEntityOfANodeIsHandledOnceAndTheWalkEnds)
     held.Deactivate();
     held.AddRef();
     dying->dieInUpdate = true;
-    for (TestEntity* e : {&plain, &frozen, dead, &held, dying, &beyond})
+    for (TestEntity* e : {&plain, &frozen, &held, &beyond})
         e->RegisterInField();
+    // The registry owns what the walk removes.
+    CEntityManager::GetInstance()->Add(dead);
+    CEntityManager::GetInstance()->Add(dying);
     ASSERT_EQ(5u, lower->GetEntities().size());
 
     root->ClearCounters();

@@ -6,6 +6,7 @@
 
 #include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
+#include "entity/CAction.h"
 #include "entity/CEntity.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
@@ -14,6 +15,7 @@
 #include "world/CObjPartsManager.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -101,20 +103,24 @@ inline std::string Box(const CCompositeField* node)
     return text;
 }
 
-// An entity of the tests: counts its frames, may move or die in them, and counts the
-// entities deleted.
+// An entity of the tests: counts its frames, attacks and damage, may move or die in its
+// frames, and counts the entities deleted. It runs a plain action runner (an entity
+// without one runs no frame).
 class TestEntity : public CEntity {
 public:
     explicit TestEntity(const char* name, const CDoubleVector& world = CDoubleVector())
     {
         SetName(name);
         SetFixedPosition(world * 4096.0);
+        SetAction(&m_runner);
     }
     ~TestEntity() override { ++Deleted(); }
 
     void FrameMove(float /*dt*/) override
     {
         ++updates;
+        if (onFrame)
+            onFrame(*this);
         if (moveTo)
             SetFixedPosition(*moveTo * 4096.0);
         if (dieInUpdate)
@@ -126,6 +132,11 @@ public:
         lastKind = kind;
         lastPower = power;
     }
+    void TakeDamage(float amount) override
+    {
+        ++damages;
+        lastDamage = amount;
+    }
     void SetMaterial(const char* material) { m_strMaterialName = material; }
 
     static int& Deleted()
@@ -136,10 +147,17 @@ public:
 
     int updates = 0;
     int attacks = 0;
+    int damages = 0;
+    float lastDamage = 0.0f;
     std::string lastKind;
     float lastPower = 0.0f;
     std::unique_ptr<CDoubleVector> moveTo;
     bool dieInUpdate = false;
+    // Runs in the entity's frame after the counting, before it may die.
+    std::function<void(TestEntity&)> onFrame;
+
+private:
+    CAction m_runner;
 };
 
 }  // namespace field_test
