@@ -5,7 +5,8 @@
 //                                     written to <file> as a binary PPM (top row first);
 //   TARVIN_SCREENSHOT=<frame>:<file>  the frame presented last when <frame> (2 or more) frames have run
 //                                     is written to <file> the same way (to look at the game
-//                                     without a screen);
+//                                     without a screen); several requests separated by commas
+//                                     ("30:a.ppm,120:b.ppm") keep a sequence from one run;
 //   TARVIN_CLOSE_AFTER_FRAMES=<n>     a window close event is sent after n frames;
 //   TARVIN_CLOSE_DURING_LOAD=1        the first stage load sends a window close from the loader
 //                                     thread and holds the load until the main thread has
@@ -79,6 +80,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -228,12 +230,19 @@ int main(int argc, char** argv)
         const std::string path = capture;
         CAppForm::SetSplashHook([path] { WriteKeptFrame(path.c_str()); });
     }
-    int screenshotFrame = 0;
-    std::string screenshotPath;
+    std::vector<std::pair<int, std::string>> screenshots;
     const char* screenshot = std::getenv("TARVIN_SCREENSHOT");
-    if (screenshot != nullptr && screenshot[0] != '\0' &&
-        !ParseScreenshotRequest(screenshot, screenshotFrame, screenshotPath)) {
-        std::fprintf(stderr, "TARVIN_SCREENSHOT: expected <frame>:<file>, got \"%s\"\n", screenshot);
+    if (screenshot != nullptr && screenshot[0] != '\0') {
+        std::istringstream requests(screenshot);
+        for (std::string request; std::getline(requests, request, ',');) {
+            int frame = 0;
+            std::string path;
+            if (ParseScreenshotRequest(request.c_str(), frame, path)) {
+                screenshots.emplace_back(frame, path);
+            } else {
+                std::fprintf(stderr, "TARVIN_SCREENSHOT: expected <frame>:<file>, got \"%s\"\n", request.c_str());
+            }
+        }
     }
     const char* closeDuringLoad = std::getenv("TARVIN_CLOSE_DURING_LOAD");
     if (closeDuringLoad != nullptr && std::strcmp(closeDuringLoad, "1") == 0) {
@@ -328,12 +337,14 @@ int main(int argc, char** argv)
         if (window != nullptr) {
             window->GetClientSize(lastWidth, lastHeight);
         }
-        if (screenshotFrame > 0 && frames + 1 == screenshotFrame) {
-            // Frames are kept only now and then; the one asked for must be kept.
-            RequestKeptFrame(CGeneral::GetInstance()->GetDevice());
-        }
-        if (screenshotFrame > 0 && frames == screenshotFrame) {
-            WriteKeptFrame(screenshotPath.c_str());
+        for (const auto& [shotFrame, shotPath] : screenshots) {
+            if (frames + 1 == shotFrame) {
+                // Frames are kept only now and then; the one asked for must be kept.
+                RequestKeptFrame(CGeneral::GetInstance()->GetDevice());
+            }
+            if (frames == shotFrame) {
+                WriteKeptFrame(shotPath.c_str());
+            }
         }
         if (closeFrames > 0 && frames == closeFrames && window != nullptr) {
             window->PostClose();

@@ -30,6 +30,11 @@ public:
     // The weight with which the own light replaces the base colour.
     float GetWeight() const { return colLight.a; }
 
+    // The accessors object scripts use: each touches its one field only.
+    D3DXCOLOR GetColor() const { return colColour; }
+    void SetStageLighting(int32_t stageLighting) { nStageLighting = stageLighting; }
+    void SetColor(float r, float g, float b, float a) { colColour = D3DXCOLOR(r, g, b, a); }
+
     int32_t nStageLighting = 1;                          // nonzero: lit with the stage's colours
     D3DXCOLOR colColour = D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);   // own colour without stage lighting
     int32_t nMode = 0;                                   // compared and saved only

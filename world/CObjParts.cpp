@@ -3,19 +3,24 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "core/MathUtil.h"
+#include "entity/CEntity.h"
+#include "entity/CEntityManager.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"
 #include "render/CPartsManager.h"
 #include "world/CCollision.h"
+#include "world/CCompositeField.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
 
 #include <atomic>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -849,4 +854,127 @@ void CObjParts::RenderBacklight() const
     billboard->fRoll = glow.angle;
     // A new glow is added every frame; this one goes once it has been drawn.
     billboard->bDrawOnce = TRUE;
+}
+
+// --- Movement.
+
+namespace {
+
+constexpr double kMoveEpsilon = 0.000125;
+// Entity masks of the object moves: sweeps and crushing, and carrying.
+constexpr DWORD kSweepEntityMask = 0x86;
+constexpr DWORD kCarryEntityMask = 0x186;
+// What a living inside a closing object takes.
+constexpr float kCrushDamage = 1000.0f;
+
+} // namespace
+
+BOOL CObjParts::MoveBy(const CDoubleVector& move, const char* mode)
+{
+    const CDoubleVector oldMin = GetCollisionMin();
+    const CDoubleVector oldPosition = m_vecPosition;
+
+    // What stands on the object, or is pushed by it, goes first, so the object does not
+    // sink into it.
+    if (m_bCollision && move.y > -kMoveEpsilon)
+        CarryEntities(oldMin, move);
+
+    BOOL hit = FALSE;
+    const CString collisionMode(mode != nullptr ? mode : "");
+    if (collisionMode == "Force") {
+        m_vecPosition += move;
+    } else if (collisionMode == "TouchStop") {
+        hit = MoveUntilTouch(move);
+    } else {
+        // Standing still is kept (content may use it), but a misspelt mode is shown once.
+        CString what;
+        what.Format("%s [%s]", m_strName.GetString(), collisionMode.GetString());
+        AddMessageOnce("Invalid Data : %s", what);
+    }
+    const CDoubleVector delta = m_vecPosition - oldPosition;
+    UpdateTransform();
+
+    // Down by the distance actually moved.
+    if (m_bCollision && delta.y < 0.0)
+        CarryEntities(oldMin, delta);
+
+    CCompositeField::GetInstance()->RelocateObject(this);
+
+    if (m_bCollision) {
+        const CDoubleVector minCorner = GetCollisionMin();
+        const CDoubleVector size = GetCollisionSize();
+        const CDoubleVector maxCorner = minCorner + size;
+        std::vector<CEntity*> entities;
+        CEntityManager::GetInstance()->HitTestSegment(minCorner * 4096.0, size * 4096.0, CDoubleVector(),
+                                                      kSweepEntityMask, nullptr, nullptr, m_strName, &entities,
+                                                      nullptr, FALSE);
+        for (CEntity* entity : entities) {
+            const CDoubleVector c = entity->GetCenter();
+            const double w = entity->GetBoxSize().x * 0.5;
+            const double h = entity->GetBoxSize().y;
+            if (c.x - w <= maxCorner.x - kMoveEpsilon && c.x + w >= minCorner.x + kMoveEpsilon &&
+                c.y <= maxCorner.y - kMoveEpsilon && c.y + h >= minCorner.y + kMoveEpsilon &&
+                c.z - w <= maxCorner.z - kMoveEpsilon && c.z + w >= minCorner.z + kMoveEpsilon)
+                entity->TakeDamage(kCrushDamage);
+        }
+    }
+    return hit;
+}
+
+BOOL CObjParts::MoveUntilTouch(const CDoubleVector& move)
+{
+    const CDoubleVector minCorner = GetCollisionMin();
+    const CDoubleVector size = GetCollisionSize();
+    constexpr double kFar = 3.4028234663852886e+38;
+    double objectDistance = kFar;
+    double entityDistance = kFar;
+
+    CDoubleVector objectMove;
+    const BYTE objectHit = CCompositeField::GetInstance()->CollideObjects(
+        minCorner * 4096.0, size * 4096.0, move * 4096.0, &objectMove, nullptr, nullptr, m_strName, nullptr, FALSE,
+        0, 0.0);
+    if (objectHit != 0) {
+        objectMove /= 4096.0;
+        objectDistance = DoubleVectorLength(objectMove);
+    }
+
+    CDoubleVector entityMove;
+    const BOOL entityHit = CEntityManager::GetInstance()->HitTestSegment(
+        minCorner * 4096.0, size * 4096.0, move * 4096.0, kSweepEntityMask, &entityMove, nullptr, m_strName, nullptr,
+        nullptr, FALSE);
+    if (entityHit) {
+        entityMove /= 4096.0;
+        entityDistance = DoubleVectorLength(entityMove);
+    }
+
+    if (objectHit == 0 && !entityHit) {
+        m_vecPosition += move;
+        return FALSE;
+    }
+    if (IsNearlyEqual(objectDistance, 0.0) || IsNearlyEqual(entityDistance, 0.0))
+        return TRUE;
+    if (objectDistance < entityDistance + kMoveEpsilon)
+        m_vecPosition += objectMove;
+    else
+        m_vecPosition += entityMove;
+    return TRUE;
+}
+
+void CObjParts::CarryEntities(const CDoubleVector& boxMin, const CDoubleVector& move)
+{
+    CDoubleVector size = GetCollisionSize();
+    size.y += 0.01;
+    MoveEntitiesInBox(boxMin, size, move, kCarryEntityMask);
+}
+
+void CObjParts::MoveEntitiesInBox(const CDoubleVector& position, const CDoubleVector& size,
+                                  const CDoubleVector& move, DWORD mask)
+{
+    std::vector<CEntity*> entities;
+    CEntityManager::GetInstance()->HitTestSegment(position * 4096.0, size * 4096.0, move * 4096.0, mask, nullptr,
+                                                  nullptr, m_strName, &entities, nullptr, FALSE);
+    for (CEntity* entity : entities) {
+        entity->MoveWithCollision(move * 4096.0, nullptr, nullptr);
+        entity->UpdateModel(0.0f);
+    }
 }

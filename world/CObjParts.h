@@ -172,6 +172,22 @@ public:
     const D3DXMATRIX& GetBaseMatrix() const { return m_matBase; }
     void SetBaseMatrix(const D3DXMATRIX& m) { m_matBase = m; }
 
+    // --- Movement (world units; the sweeps work in 1/4096 units).
+
+    // Moves the object: "Force" goes through everything, "TouchStop" stops at the first
+    // volume or entity in the way; any other mode keeps it still (one message line names
+    // the object and the mode). What stands on it is carried; then it is re-filed and
+    // crushes the entities left inside its box. TRUE when a "TouchStop" move touched.
+    BOOL MoveBy(const CDoubleVector& move, const char* mode);
+    // The "TouchStop" move; TRUE on contact (the object then stands at the contact).
+    BOOL MoveUntilTouch(const CDoubleVector& move);
+    // Moves the entities on or against the collision box at `boxMin` (reaching 0.01 above
+    // its top) by the move.
+    void CarryEntities(const CDoubleVector& boxMin, const CDoubleVector& move);
+    // Moves every entity of the mask that the box meets when swept by the move.
+    void MoveEntitiesInBox(const CDoubleVector& position, const CDoubleVector& size, const CDoubleVector& move,
+                           DWORD mask);
+
     // Rebuilds the render entry: model, piece id, texture, additive and draw flags and the
     // world matrix.
     void UpdateTransform();

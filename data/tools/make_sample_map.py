@@ -72,6 +72,11 @@ def main():
     # A lamp post beside the path (its definition, with the glow its function lights, is in
     # obj_define.txt).
     lines.append(line("lamp", "lamp", (-1.0, -1.0, 3.0), "wall.bmp"))
+    # A door standing on the platform that swings open on its left hinge and shut again, and
+    # a lift over the pool that rises and sinks on a timer (their functions are in
+    # obj_define.txt too).
+    lines.append(line("door", "door", (-1.4, -0.5, 9.0), "floor.bmp"))
+    lines.append(line("lift", "lift", (1.8, -0.5, 5.2), "grass.bmp"))
     with open(OUT, "w", newline="\r\n") as f:
         for text in lines:
             f.write(text + "\n")
