@@ -5,13 +5,25 @@
 #include "engine/CScene.h"
 #include "engine/CSceneManager.h"
 #include "entity/CAction.h"
+#include "entity/CFloatRect.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"
 #include "render/CParts.h"
+#include "engine/CGeneral.h"
+#include "render/CImageFont.h"
 #include "render/CPartsManager.h"
+#include "render/CPartsRenderer.h"
+#include "render/CShadow.h"
+#include "render/CTextureManager.h"
+#include "world/CFieldMaterial.h"
+#include "world/CFieldMaterialManager.h"
+#include "world/CObjParts.h"
+#include "platform/d3d/IDirect3DDevice9.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -551,6 +563,45 @@ BYTE CEntity::HitTestSegment(const CDoubleVector& position, const CDoubleVector&
 
 // ================= Movement through the world.
 
+namespace {
+
+constexpr double kEps = kNearlyEqualEpsilon;
+// Collision units per world unit.
+constexpr double kFixed = 4096.0;
+// An allowed move of this length (1/1000 of a world unit) counts as none.
+constexpr double kNoMove = 4.096;
+// A step-up lifts the mover this far above the top it steps onto (1/16 world unit).
+constexpr double kStepClearance = 256.0;
+// How often one movement step may slide on.
+constexpr int kSlideDepth = 4;
+// The contact sweep sees the placed objects and the entities of group 0x80 only.
+constexpr DWORD kContactFlags = 0xA0;
+// "No obstacle top": the largest single-precision value.
+constexpr double kNoTop = FLT_MAX;
+
+D3DXVECTOR3 ToFloats(const CDoubleVector& v)
+{
+    return D3DXVECTOR3(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+}
+
+// Up (+1) or down (-1) by the step height onto what the box meets on the way; without a
+// hit the entity stays.
+void SnapVertically(CEntity& entity, double direction)
+{
+    const CDoubleVector move(0.0, direction * entity.GetStepHeight() * kFixed, 0.0);
+    const CDoubleVector position = entity.GetFixedPosition();
+    if (entity.IsGhost()) {
+        entity.SetFixedPosition(position + move);
+        return;
+    }
+    CDoubleVector allowed;
+    if (entity.SweepBox(position + entity.GetBoxOffset() * kFixed, entity.GetBoxSize() * kFixed, move, &allowed,
+                        entity.GetCollisionMask(), nullptr, nullptr) &&
+        DoubleVectorLength(allowed) > 0.001)
+        entity.SetFixedPosition(position + allowed);
+}
+
+}  // namespace
 DWORD CEntity::GetCollisionMask() const
 {
     return 0xA6u & ~m_dwClan;
@@ -578,100 +629,564 @@ double CEntity::GetStepHeight() const
     return byHeight > byWidth ? byHeight : byWidth;
 }
 
-BOOL CEntity::SweepBox(const CDoubleVector& /*start*/, const CDoubleVector& /*size*/, const CDoubleVector& move,
-                       CDoubleVector* position, DWORD /*mask*/, CDoubleVector* /*outNormal*/,
-                       std::vector<CObjParts*>* /*outObjects*/)
+BOOL CEntity::SweepBox(const CDoubleVector& start, const CDoubleVector& size, const CDoubleVector& move,
+                       CDoubleVector* position, DWORD mask, CDoubleVector* outNormal,
+                       std::vector<CObjParts*>* outObjects)
 {
-    if (position != nullptr)
+    if (IsGhost()) {
         *position += move;
-    return FALSE;
+        return FALSE;
+    }
+    CDoubleVector allowed = move;
+    const BYTE hit = CCompositeField::GetInstance()->Collide(FALSE, m_strName, start, size, move, &allowed, outNormal,
+                                                            nullptr, mask, outObjects, nullptr, 0, 0.0);
+    *position += allowed;
+    return hit != 0;
 }
 
-BYTE CEntity::SweepContact(const CDoubleVector& /*start*/, const CDoubleVector& /*size*/, const CDoubleVector& move,
-                           CDoubleVector* outMove, CDoubleVector* /*outNormal*/, double* /*outObstacleTop*/,
-                           CString* /*outMaterial*/)
+BYTE CEntity::SweepContact(const CDoubleVector& start, const CDoubleVector& size, const CDoubleVector& move,
+                           CDoubleVector* outMove, CDoubleVector* outNormal, double* outObstacleTop,
+                           CString* outMaterial)
 {
-    if (outMove != nullptr)
+    if (IsGhost()) {
         *outMove = move;
-    return 0;
+        return 0;
+    }
+    CDoubleVector treeMove = move;
+    CDoubleVector normal(0.0, 0.0, 1.0);
+    double top = kNoTop;
+    std::vector<CObjParts*> objects;
+    BYTE hit = CCompositeField::GetInstance()->Collide(FALSE, m_strName, start, size, move, &treeMove, &normal, &top,
+                                                      kContactFlags, &objects, nullptr, 0,
+                                                      GetStepHeight() * kFixed);
+    CDoubleVector allowed;
+    if (DoubleVectorLength(treeMove) > 0.0)
+        allowed = treeMove;
+    if (!objects.empty() && outMaterial != nullptr)
+        *outMaterial = objects.front()->GetFieldMaterial();
+
+    // A slope too steep for its material is a wall.
+    if (!m_dwSlipFallReflection) {
+        for (const CObjParts* object : objects) {
+            if (normal.y > 0.0 && IsSlipSurface(normal, object->GetFieldMaterial()) &&
+                top - (start.y + allowed.y) >= kEps) {
+                normal.y = 0.0;
+                normal.Normalize();
+                allowed = CDoubleVector();
+                top = kNoTop;
+                hit = 16;
+            }
+        }
+    }
+    *outMove = allowed;
+    if (outNormal != nullptr)
+        *outNormal = normal;
+    if (outObstacleTop != nullptr)
+        *outObstacleTop = top;
+    return hit;
 }
 
-BYTE CEntity::SlideMove(const CDoubleVector& /*start*/, const CDoubleVector& /*size*/, const CDoubleVector& move,
-                        CDoubleVector* outDelta, int /*depth*/, CDoubleVector* /*outDirection*/,
-                        CString* /*outMaterial*/, BOOL* outStepped)
+BYTE CEntity::SlideMove(const CDoubleVector& start, const CDoubleVector& size, const CDoubleVector& move,
+                        CDoubleVector* outDelta, int depth, CDoubleVector* outDirection, CString* outMaterial,
+                        BOOL* outStepped)
 {
-    if (outDelta != nullptr)
-        *outDelta = move;
+    const double length = DoubleVectorLength(move);
+    if (length < kEps) {
+        *outDelta = CDoubleVector();
+        return 0;
+    }
+
+    CDoubleVector allowed;
+    CDoubleVector normal(0.0, 0.0, 1.0);
+    double top = kNoTop;
+    CString material;
+    BYTE hit = SweepContact(start, size, move, &allowed, &normal, &top, &material);
+    if (!material.IsEmpty() && outMaterial != nullptr)
+        *outMaterial = material;
+    if (IsNearlyEqual(DoubleVectorLength(allowed), kNoMove))
+        allowed = CDoubleVector();
+
+    const CDoubleVector level(move.x, 0.0, move.z);
+    const CDoubleVector reached = start + allowed;
+    if (hit != 0 && move.y > -kEps && DoubleVectorLength(level) >= kEps && reached.y < top + kEps &&
+        !IsHugeValue(&top)) {
+        const double rest = SafeDivide(length - DoubleVectorLength(allowed), length);
+        CDoubleVector up;
+        SweepBox(reached, size, CDoubleVector(0.0, top - reached.y + kStepClearance, 0.0), &up,
+                 GetCollisionMask(), nullptr, nullptr);
+        CDoubleVector forward;
+        const BOOL blocked = SweepBox(reached + up, size, level * rest, &forward, GetCollisionMask(), nullptr,
+                                      nullptr);
+        if (!blocked && DoubleVectorLength(forward) > 0.0) {
+            if (outStepped != nullptr)
+                *outStepped = TRUE;
+            *outDelta = allowed + up + forward;
+            return 0;
+        }
+        hit = blocked ? 1 : 0;
+    }
     if (outStepped != nullptr)
         *outStepped = FALSE;
-    return 0;
+
+    CDoubleVector slid;
+    if (hit != 0 && depth > 0) {
+        CDoubleVector direction = move;
+        direction.Normalize();
+        const BOOL headOn = IsNearlyEqual(direction.x, -normal.x) && IsNearlyEqual(direction.y, -normal.y) &&
+                            IsNearlyEqual(direction.z, -normal.z);
+        if (!headOn) {
+            CDoubleVector end;
+            SlideOnPlane(&end, normal, reached, move);
+            const CDoubleVector along = end - reached;
+            if (outDirection != nullptr)
+                *outDirection = along;
+            const double rest = SafeDivide(length - DoubleVectorLength(allowed), length);
+            CDoubleVector scratch;
+            hit |= SlideMove(reached, size, along * rest, &slid, depth - 1, &scratch, outMaterial, nullptr);
+        }
+    }
+    if (IsNearlyEqual(DoubleVectorLength(slid), kNoMove))
+        slid = CDoubleVector();
+    *outDelta = allowed + slid;
+    return hit;
 }
 
-// Until the sweeps are in, the move is taken whole and nothing is met.
 BYTE CEntity::MoveWithCollision(const CDoubleVector& move, CDoubleVector* outDirection, CString* outMaterial)
 {
-    m_vecPosition += move;
+    if (DoubleVectorLength(move) < kEps)
+        return 0;
+    if (IsGhost()) {
+        m_vecPosition += move;
+        return 0;
+    }
     if (outDirection != nullptr)
         *outDirection = move;
-    if (outMaterial != nullptr)
-        outMaterial->Empty();
-    return 0;
+
+    const CDoubleVector start = m_vecPosition + m_vecBoxOffset * kFixed;
+    const CDoubleVector size = m_vecBoxSize * kFixed;
+    CDoubleVector delta;
+    BOOL stepped = FALSE;
+    const BYTE hit = SlideMove(start, size, move, &delta, kSlideDepth, outDirection, outMaterial, &stepped);
+    if (outDirection != nullptr)
+        outDirection->Normalize();
+    // The pieces were checked one by one; the combined move gets one more check.
+    if (!stepped) {
+        CDoubleVector checked;
+        SweepBox(start, size, delta, &checked, GetCollisionMask(), nullptr, nullptr);
+        delta = checked;
+    }
+    if (DoubleVectorLength(delta) > 0.001)
+        m_vecPosition += delta;
+    return hit;
 }
 
-void CEntity::BarrierFreeUp() {}
+void CEntity::BarrierFreeUp()
+{
+    SnapVertically(*this, 1.0);
+}
 
-void CEntity::BarrierFreeDown() {}
+void CEntity::BarrierFreeDown()
+{
+    SnapVertically(*this, -1.0);
+}
 
-void CEntity::BarrierFreeFore() {}
+void CEntity::BarrierFreeFore()
+{
+    const double reach = CCheat::GetInstance()->GetValue(CheatId::CRIFFHANGDISTANCE) * 0.01;
+    // Centred on the position in x and z with its bottom at the position; the box offset
+    // plays no part here.
+    const CDoubleVector start(m_vecPosition.x - m_vecBoxSize.x * 2048.0, m_vecPosition.y,
+                              m_vecPosition.z - m_vecBoxSize.z * 2048.0);
+    const CDoubleVector size = m_vecBoxSize * kFixed + CDoubleVector(0.0, 51.2, 0.0);
+    CDoubleVector allowed;
+    if (SweepBox(start, size, GetDirection() * (reach * 5816.32), &allowed, kContactFlags, nullptr, nullptr) &&
+        DoubleVectorLength(allowed) > 0.001)
+        m_vecPosition += allowed * 0.9375;
+}
 
-void CEntity::WaterBuoyancy(double /*depth*/, double /*riseSpeed*/) {}
+void CEntity::WaterBuoyancy(double depth, double riseSpeed)
+{
+    const CDoubleVector corner = GetPosition() + m_vecBoxOffset;
+    const double bottom = corner.y;
+    const CDoubleVector probeMin(corner.x, bottom, corner.z);
+    const CDoubleVector probeMax(corner.x + m_vecBoxSize.x, bottom + depth, corner.z + m_vecBoxSize.z);
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAreaHits(probeMin, probeMax, &objects);
+    double waterTop = bottom;
+    for (const CObjParts* object : objects) {
+        if (object->GetAreaType() == 0)
+            continue;
+        const double top = object->GetBoundsMax().y;
+        if (top > waterTop)
+            waterTop = top;
+    }
+    if (bottom + depth + GetStepHeight() < waterTop) {
+        m_vecInertia.y = riseSpeed;
+        return;
+    }
+    const CDoubleVector lift(0.0, (waterTop - (bottom + depth)) * kFixed, 0.0);
+    if (IsGhost())
+        m_vecPosition += lift;
+    else
+        MoveWithCollision(lift, nullptr, nullptr);
+}
 
 BOOL CEntity::IsEnableHangWall()
 {
+    const double reach = CCheat::GetInstance()->GetValue(CheatId::CRIFFHANGDISTANCE) * 0.01;
+    const CDoubleVector facing = GetDirection();
+    const CDoubleVector size(m_vecBoxSize.x * 0.5 * kFixed, 0.125 * kFixed, m_vecBoxSize.z * 0.5 * kFixed);
+    const CDoubleVector move = facing * (reach * kFixed);
+    // 0.125 below the top of the box.
+    const CDoubleVector corner =
+        m_vecPosition + m_vecBoxOffset * kFixed + CDoubleVector(0.0, m_vecBoxSize.y * kFixed - 512.0, 0.0);
+
+    std::vector<CObjParts*> objects;
+    CDoubleVector end;
+    BOOL hit = SweepBox(corner - facing * (0.0125 * kFixed), size, move, &end, GetCollisionMask(), nullptr, &objects);
+    if (!hit) {
+        objects.clear();
+        hit = SweepBox(corner - facing * (GetStepHeight() * kFixed), size, move, &end, GetCollisionMask(), nullptr,
+                       &objects);
+    }
+    if (!hit)
+        return FALSE;
+    for (const CObjParts* object : objects) {
+        if (object->IsClimbable())
+            return TRUE;
+    }
     return FALSE;
 }
 
-BOOL CEntity::IsSlipSurface(const CDoubleVector& /*normal*/, const char* /*material*/) const
+BOOL CEntity::IsSlipSurface(const CDoubleVector& normal, const char* material) const
 {
-    return FALSE;
+    const float angle = GetAngleBetween(ToFloats(normal), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+    double limit = 90.0;
+    if (const CFieldMaterial* found = CFieldMaterialManager::GetInstance()->FindMaterial(material))
+        limit = found->GetSlipFallDegree();
+    return angle > limit || angle < -limit;
 }
 
 double CEntity::GetGrip()
 {
-    return 0.0;
+    const double switchShare = CCheat::GetInstance()->GetValue(CheatId::GRIPFACTOR) * 0.01;
+    double grip = 0.0;
+    CString material;
+    CDoubleVector point;
+    if (FindContact(&material, CDoubleVector(), &point)) {
+        if (const CFieldMaterial* found = CFieldMaterialManager::GetInstance()->FindMaterial(material))
+            grip = found->GetGripFactor();
+    }
+    double sign = 1.0;
+    CDoubleVector slide;
+    if (m_vecInertia.y < kEps && TestSlip(&slide)) {
+        slide.Normalize();
+        sign = -(slide.y * slide.y);
+    }
+    return sign * grip * switchShare;
 }
 
-BOOL CEntity::FindContact(CString* /*outMaterial*/, const CDoubleVector& /*origin*/, CDoubleVector* /*outPoint*/)
+BOOL CEntity::FindContact(CString* outMaterial, const CDoubleVector& origin, CDoubleVector* outPoint)
 {
-    return FALSE;
+    CCompositeField* root = CCompositeField::GetInstance();
+    const CDoubleVector position = GetPosition();
+    const double step = GetStepHeight();
+    const CObjParts* contact = nullptr;
+    CDoubleVector point;
+
+    // A function area the entity stands in comes first.
+    std::vector<CObjParts*> areas;
+    const CDoubleVector boxMin = position + m_vecBoxOffset;
+    root->CollectAreaHits(boxMin, boxMin + m_vecBoxSize, &areas);
+    for (const CObjParts* object : areas) {
+        if (object->GetAreaType() != 0) {
+            contact = object;
+            point = position;
+            point.y += object->GetBoundsMax().y;
+            break;
+        }
+    }
+
+    const CDoubleVector base = origin + position;
+    if (contact == nullptr && m_pAction != nullptr && m_pAction->GetCategory() == "Climb") {
+        // A small cube at the top of the box, swept forwards and a little up.
+        const double cube = 0.125;
+        const CDoubleVector corner(base.x - cube * 0.5, base.y + m_vecBoxSize.y - cube, base.z - cube * 0.5);
+        const CDoubleVector move = (GetDirection() * step + CDoubleVector(0.0, 0.25, 0.0)) * kFixed;
+        std::vector<CObjParts*> objects;
+        CDoubleVector end = corner * kFixed;
+        SweepBox(corner * kFixed, CDoubleVector(cube, cube, cube) * kFixed, move, &end, GetCollisionMask(), nullptr,
+                 &objects);
+        if (!objects.empty()) {
+            contact = objects.front();
+            point = end / kFixed;
+        }
+    }
+
+    if (contact == nullptr) {
+        // Downwards: first from the origin, raised by the step height, then from the position.
+        const CDoubleVector flat(m_vecBoxSize.x, 0.125, m_vecBoxSize.z);
+        const CDoubleVector probes[2][2] = {
+            {CDoubleVector(base.x - flat.x * 0.5, base.y + step, base.z - flat.z * 0.5),
+             CDoubleVector(0.0, -2.0 * step, 0.0)},
+            {CDoubleVector(position.x - flat.x * 0.5, position.y, position.z - flat.z * 0.5),
+             CDoubleVector(0.0, -step, 0.0)},
+        };
+        for (const auto& probe : probes) {
+            std::vector<CObjParts*> objects;
+            CDoubleVector end = probe[0] * kFixed;
+            if (!SweepBox(probe[0] * kFixed, flat * kFixed, probe[1] * kFixed, &end, GetCollisionMask(), nullptr,
+                          &objects))
+                continue;
+            if (!objects.empty()) {
+                contact = objects.front();
+                point = end / kFixed;
+            }
+            break;
+        }
+    }
+
+    if (contact == nullptr)
+        return FALSE;
+    if (outMaterial != nullptr)
+        *outMaterial = contact->GetFieldMaterial();
+    const CDoubleVector area = contact->GetFunctionAreaSize();
+    if (area.x * area.y * area.z >= kEps)
+        point.y = contact->GetBoundsMax().y;
+    if (outPoint != nullptr)
+        *outPoint = point;
+    return TRUE;
 }
 
-void CEntity::ExecuteMaterialEffect(const char* /*action*/, float /*parameter*/, const CDoubleVector& /*offset*/) {}
+void CEntity::ExecuteMaterialEffect(const char* action, float parameter, const CDoubleVector& offset)
+{
+    const CDoubleVector origin = TransformByWorldMatrix(offset);
+    CString material;
+    CDoubleVector point;
+    FindContact(&material, origin, &point);
+    CFieldMaterialManager::GetInstance()->ExecuteEffect(material, action, static_cast<float>(point.x),
+                                                        static_cast<float>(point.y), static_cast<float>(point.z),
+                                                        parameter, this);
+}
 
 // ================= Drawing, shadows and gauges.
 
-void CEntity::Render() {}
+namespace {
 
-void CEntity::RenderParts(const TPartsNodeList& /*parts*/, float /*alpha*/, CRoomLight* /*light*/,
-                          const D3DXCOLOR& /*colour*/)
+// The texture every gauge and debug box is drawn with.
+constexpr const char* kWhite = "solid_white.bmp";
+// Silhouette edges one volume takes: six vertices each keep the count inside 16 bits.
+
+// A colour channel of a gauge, kept inside its byte.
+DWORD GaugeChannel(double value)
 {
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 255.0)
+        return 255;
+    return static_cast<DWORD>(static_cast<int>(value));
+}
+
+// Towards zero, saturating at the ends of the 32-bit range (NaN gives 0).
+LONG Truncate(double value)
+{
+    if (!(value > -2147483648.0))
+        return value < 0.0 ? INT32_MIN : 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    return static_cast<LONG>(value);
+}
+
+D3DXVECTOR3 Floats(const CDoubleVector& v)
+{
+    return D3DXVECTOR3(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+}
+
+// The squared distance from the camera eye to the point, in single precision.
+float EyeDistance(const CDoubleVector& point)
+{
+    const D3DXVECTOR3 d = Floats(CCamera::GetInstance()->GetEye()) - Floats(point);
+    return D3DXVec3LengthSq(&d);
+}
+
+// One instance to its group: additive, else translucent (by flag or by an alpha off 1),
+// else lit by its own directional light, else opaque.
+void RegisterNode(const TPartsNode& node, BOOL additive, BOOL translucent, float alpha, const CRoomLight* light,
+                  const D3DXCOLOR& colour)
+{
+    CPartsRenderer* groups = CPartsRenderer::GetInstance();
+    if (additive)
+        groups->AddAdditive(node, alpha, light, colour);
+    else if (translucent || std::fabs(alpha - 1.0) >= kNearlyEqualEpsilon)
+        groups->AddTranslucent(node, alpha, light, colour);
+    else if (light != nullptr && light->nOwnLight != 0)
+        groups->AddDirectionalLit(node, alpha, light, colour);
+    else
+        groups->AddOpaque(node, alpha, light, colour);
+}
+
+// Shadows are cast under a lit room light.
+BOOL IsShadowLit(const CRoomLight& light)
+{
+    return light.nStageLighting != 0 || light.nMode != 0;
+}
+
+}  // namespace
+
+void CEntity::Render()
+{
+    if (!m_bVisibleThisFrame)
+        return;
+    CCompositeField::GetInstance()->CountDrawnEntity();
+    TPartsNode node;
+    node.wPartsId = CPartsManager::GetInstance()->GetPartsId(m_strModelName);
+    GetWorldMatrix(&node.matWorld);
+    node.strPartsName = m_strModelName;
+    node.nAdditive = m_bRecordAdditive;
+    node.strTextureName = m_strTextureName;
+    node.nDraw = 1;
+    node.fDistance = EyeDistance(GetCenter());
+    RegisterNode(node, m_bRecordAdditive, m_bRecordTranslucent, m_fAlpha, &m_roomLight,
+                 D3DXCOLOR(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void CEntity::RenderParts(const TPartsNodeList& parts, float alpha, CRoomLight* light, const D3DXCOLOR& colour)
+{
+    if (!m_bVisibleThisFrame)
+        return;
+    const float distance = EyeDistance(GetCenter());
+    for (const TPartsNode& part : parts) {
+        if (part.nDraw == 0)
+            continue;
+        TPartsNode node = part;
+        node.fDistance = distance;
+        RegisterNode(node, node.nAdditive != 0, m_bRecordTranslucent, alpha, light, colour);
+    }
+    if (CCheat::GetInstance()->IsEnabled(CheatId::VISIBLEFUNCTIONAREA)) {
+        TPartsNode box;
+        box.strPartsName = "collision_box:";
+        box.wPartsId = CPartsManager::GetInstance()->GetPartsId(box.strPartsName);
+        box.strTextureName = kWhite;
+        box.nDraw = 1;
+        box.fDistance = distance;
+        const CDoubleVector corner = GetPosition() + m_vecBoxOffset;
+        D3DXMATRIX scale, move;
+        D3DXMatrixScaling(&scale, static_cast<float>(m_vecBoxSize.x), static_cast<float>(m_vecBoxSize.y),
+                          static_cast<float>(m_vecBoxSize.z));
+        D3DXMatrixTranslation(&move, static_cast<float>(corner.x), static_cast<float>(corner.y),
+                              static_cast<float>(corner.z));
+        D3DXMatrixMultiply(&box.matWorld, &scale, &move);
+        const CRoomLight plain;
+        CPartsRenderer::GetInstance()->AddTranslucent(box, 0.5f, &plain, D3DXCOLOR(0.0f, 1.0f, 0.0f, 0.0f));
+    }
 }
 
 void CEntity::BuildShadow()
 {
     FreeShadow();
+    if (!IsShadowLit(m_roomLight) || !m_bShadowEnabled)
+        return;
+    if (m_bSimpleShadow) {
+        // The simple shadow is asked for with the box centre, half the box width and the box
+        // height; it draws nothing.
+        return;
+    }
+    TPartsNode node;
+    node.wPartsId = CPartsManager::GetInstance()->GetPartsId(m_strModelName);
+    node.nDraw = 1;
+    GetWorldMatrix(&node.matWorld);
+    BuildShadowFromParts(TPartsNodeList{node});
 }
 
-void CEntity::BuildShadowFromParts(const TPartsNodeList& /*parts*/)
+void CEntity::BuildShadowFromParts(const TPartsNodeList& parts)
 {
     FreeShadow();
+    D3DXVECTOR3 light = GetStageLightDirection();
+    if (m_roomLight.nOwnLight != 0)
+        light = m_roomLight.vecDirection;
+    CPartsManager* manager = CPartsManager::GetInstance();
+    std::list<TLine> edges;
+    for (const TPartsNode& node : parts) {
+        if (node.nDraw == 0)
+            continue;
+        if (const CParts* piece = manager->GetPointerAt(node.wPartsId))
+            piece->BuildShadowEdges(node.matWorld, light, edges);
+        if (edges.size() >= static_cast<size_t>(kMaxShadowEdges))
+            break;
+    }
+    while (edges.size() > static_cast<size_t>(kMaxShadowEdges))
+        edges.pop_back();
+    CShadow::GetInstance()->BuildVolume(edges, light, m_shadowVertices, m_wShadowVertexCount);
 }
 
-void CEntity::RenderShadowVolume() {}
-
-void CEntity::DrawHpGauge(float /*x*/, float /*y*/, float /*width*/, float /*height*/, float /*alpha*/,
-                          BOOL /*steady*/)
+void CEntity::RenderShadowVolume()
 {
+    if (!IsShadowLit(m_roomLight) || !m_bShadowEnabled || !(m_fAlpha > 0.5 - kNearlyEqualEpsilon) || !IsVisible())
+        return;
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (device == nullptr || m_wShadowVertexCount <= 2)
+        return;
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, m_wShadowVertexCount / 3, m_shadowVertices.data(),
+                            CShadow::kVolumeStride);
+}
+
+void CEntity::DrawHpGauge(float x, float y, float width, float height, float alpha, BOOL steady)
+{
+    const D3DSURFACE_DESC* backBuffer = CGeneral::GetInstance()->GetBackBufferDesc();
+    if (backBuffer == nullptr)
+        return;
+    // Without a maximum there is nothing to measure against: the background only.
+    double ratio = 0.0;
+    double before = 0.0;
+    if (!(m_fMaxHp < kNearlyEqualEpsilon)) {
+        ratio = SafeDivide(m_fHp, m_fMaxHp);
+        before = SafeDivide(m_fHpBeforeHit, m_fMaxHp);
+    }
+
+    // The hit shows in four quarters: lost part held, lost part shrinking, then the gauge
+    // shrinking back from three times its size.
+    const double quarter = CCheat::GetInstance()->GetValue(CheatId::DAMAGEDISPLAYTIMESPAN) * 0.01 * 0.25;
+    const double t = m_fDamageDisplayTimer;
+    double lost = 0.0;
+    double grown = 1.0;
+    if (t > 3.0 * quarter)
+        lost = 1.0;
+    else if (t > 2.0 * quarter)
+        lost = SafeDivide(t - 2.0 * quarter, quarter);
+    else if (!(t > quarter))
+        grown = SafeDivide(t, quarter);
+    if (steady)
+        grown = 0.0;
+    const double scale = 2.0 * grown + 1.0;
+
+    const double w = backBuffer->Width;
+    const double h = backBuffer->Height;
+    const LONG left = Truncate(x * w);
+    const LONG right = Truncate((x + scale * width) * w);
+    const LONG top = Truncate((y - scale * height) * h);
+    const LONG bottom = Truncate(y * h);
+    const double lostEnd = (before - ratio) * lost + ratio;
+
+    CTextureManager* textures = CTextureManager::GetInstance();
+    textures->SetTexture(kWhite);
+    const CFloatRect uv(0.0f, 1.0f, 0.0f, 1.0f);
+    textures->DrawScreenRectUV(left, top, right, bottom, uv, alpha * 0.5f, 0);
+
+    const LONG innerLeft = left + 1;
+    const LONG innerTop = top + 1;
+    const LONG innerBottom = bottom - 1;
+    const double inner = static_cast<double>((right - 1) - innerLeft);
+    const LONG lostLength = Truncate(inner * lostEnd);
+    if (lostLength > 0)
+        textures->DrawScreenRectUV(innerLeft, innerTop, innerLeft + lostLength, innerBottom, uv, alpha, 0x800000);
+    const LONG barLength = Truncate(inner * ratio);
+    if (barLength >= 1) {
+        const double most = ratio > 1.0 - ratio ? ratio : 1.0 - ratio;
+        const DWORD green = GaugeChannel(static_cast<int>(SafeDivide(255.0 * ratio, most)));
+        const DWORD blue = GaugeChannel(static_cast<int>(SafeDivide(255.0 * (1.0 - ratio), most)));
+        textures->DrawScreenRectUV(innerLeft, innerTop, innerLeft + barLength, innerBottom, uv, alpha,
+                                   (blue << 16) | (green << 8));
+    }
 }
 
 void CEntity::DrawPlayerHpGauge()
@@ -679,11 +1194,71 @@ void CEntity::DrawPlayerHpGauge()
     DrawHpGauge(0.01f, 0.99f, 0.32666668f, 0.04f, 1.0f, FALSE);
 }
 
-void CEntity::DrawFloatingHpGauge() {}
+void CEntity::DrawFloatingHpGauge()
+{
+    const D3DSURFACE_DESC* backBuffer = CGeneral::GetInstance()->GetBackBufferDesc();
+    if (backBuffer == nullptr)
+        return;
+    const CCamera* camera = CCamera::GetInstance();
+    // Just above the box.
+    const D3DXVECTOR3 point =
+        Floats(GetCenter() + CDoubleVector(0.0, m_vecBoxSize.y * 0.5 + 0.125, 0.0));
+    const D3DXVECTOR3 toEye = point - Floats(camera->GetEye());
+    const double distance = D3DXVec3Length(&toEye);
+    BOOL behind = FALSE;
+    const D3DXVECTOR3 screen = camera->ProjectToScreen(point, &behind);
+    if (behind)
+        return;
+    const double w = backBuffer->Width;
+    const double h = backBuffer->Height;
+    const LONG sx = Truncate(screen.x);
+    const LONG sy = Truncate(screen.y);
+    const LONG left = sx;
+    const LONG right = Truncate(sx + w * m_fMaxHp * 0.0005);
+    const LONG bottom = sy;
+    const LONG top = Truncate(sy - Truncate(h * 0.01));
+    const double visible = CCheat::GetInstance()->GetValue(CheatId::VISIBLEDISTANCE) * 0.5;
+    const double alpha = 1.0 - SafeDivide(distance < visible ? distance : visible, visible);
+    DrawHpGauge(static_cast<float>(left / w), static_cast<float>(bottom / h), static_cast<float>((right - left) / w),
+                static_cast<float>((bottom - top) / h), static_cast<float>(alpha), FALSE);
+}
 
-void CEntity::DrawName(int /*index*/) {}
+void CEntity::DrawName(int /*index*/)
+{
+    const D3DSURFACE_DESC* backBuffer = CGeneral::GetInstance()->GetBackBufferDesc();
+    if (backBuffer == nullptr)
+        return;
+    CImageFont* font = CImageFont::GetInstance();
+    const SIZE letter = font->GetLetterSize();
+    // A font without an "X" has no measure to scale by.
+    if (letter.cx == 0)
+        return;
+    const D3DXVECTOR3 point = Floats(GetCenter() + CDoubleVector(0.0, m_vecModelScale.y * 0.5, 0.0));
+    BOOL behind = FALSE;
+    const D3DXVECTOR3 screen = CCamera::GetInstance()->ProjectToScreen(point, &behind);
+    const LONG sx = Truncate(screen.x);
+    const LONG sy = Truncate(screen.y);
+    const LONG height = Truncate(backBuffer->Height * 0.05);
+    const double width = font->GetTextWidth(m_strName) * backBuffer->Width / (letter.cx * 40.0);
+    font->DrawText(static_cast<float>(sx), static_cast<float>(width), static_cast<float>(sy - height),
+                   static_cast<float>(height), m_strName, 1.0f, 0xFFFF);
+}
 
-void CEntity::DrawBoundingBox() {}
+void CEntity::DrawBoundingBox()
+{
+    CParts* box = CPartsManager::GetInstance()->FindParts("_a_box:");
+    if (box == nullptr)
+        return;
+    const CDoubleVector corner = GetPosition() + m_vecBoxOffset;
+    D3DXMATRIX scale, move, world;
+    D3DXMatrixScaling(&scale, static_cast<float>(m_vecBoxSize.x), static_cast<float>(m_vecBoxSize.y),
+                      static_cast<float>(m_vecBoxSize.z));
+    D3DXMatrixTranslation(&move, static_cast<float>(corner.x), static_cast<float>(corner.y),
+                          static_cast<float>(corner.z));
+    D3DXMatrixMultiply(&world, &scale, &move);
+    CGeneral::GetInstance()->SetWorldTransform(world);
+    box->Render();
+}
 
 void CEntity::PickupShade(const CDoubleVector& point, CRoomLight* light)
 {

@@ -60,10 +60,10 @@ public:
     const std::vector<CObjParts*>& GetObjects() const { return m_objects; }
     const std::list<CEntity*>& GetEntities() const { return m_entities; }
 
-    // Statistics, counted on the root: nodes drawn, objects drawn, entities updated and
-    // three more kept for the saved game; the node and object visits of collision queries
-    // are counted apart (not saved).
-    enum Counter : int { kNodesDrawn = 0, kObjectsDrawn, kEntitiesUpdated, kCounterCount = 6 };
+    // Statistics, counted on the root: nodes drawn, objects drawn, entities updated,
+    // entities drawn and two more kept for the saved game; the node and object visits of
+    // collision queries are counted apart (not saved).
+    enum Counter : int { kNodesDrawn = 0, kObjectsDrawn, kEntitiesUpdated, kEntitiesDrawn, kCounterCount = 6 };
     int32_t GetCounter(int which) const;
     void ClearCounters();
     size_t GetQueryNodeVisits() const { return m_nQueryNodes; }
@@ -199,6 +199,8 @@ public:
     // Hands the visible objects to the render groups, each to exactly one, then lets the
     // node's entities register theirs.
     void Render();
+    // An entity registered its model for this frame (counted on the root).
+    void CountDrawnEntity() { ++GetInstance()->m_nCounter[kEntitiesDrawn]; }
     // Debug drawing of the volumes and of the function areas of the visible objects.
     void RenderCollisions();
     void RenderFunctionAreas();

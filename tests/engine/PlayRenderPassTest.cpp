@@ -12,7 +12,10 @@
 #include "engine/CSceneGame.h"
 #include "engine/CSceneManager.h"
 #include "core/CTimeCounter.h"
+#include "entity/CEntity.h"
+#include "entity/CEntityManager.h"
 #include "entity/TPartsNode.h"
+#include "platform/mfc/CStringArray.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CCamera.h"
 #include "render/CLightManager.h"
@@ -36,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -114,6 +118,34 @@ std::string WithoutBlanks(const std::string& text)
     return out;
 }
 
+// An entity drawn like a living: its model through a part list, so that the collision-box
+// view joins it. `hp` sets the maximum and the current hit points.
+class BoxEntity : public CEntity {
+public:
+    BoxEntity(const char* name, const CDoubleVector& world, const char* model, float hp = 50.0f)
+    {
+        SetName(name);
+        SetFixedPosition(world * 4096.0);
+        m_strModelName = model;
+        m_strTextureName = "a.bmp";
+        CStringArray tokens;
+        tokens.Add("[HPType]");
+        CString value;
+        value.Format("%g", hp);
+        tokens.Add(value);
+        LoadText(0, tokens);
+    }
+    void Render() override
+    {
+        TPartsNode node;
+        node.strPartsName = m_strModelName;
+        node.wPartsId = CPartsManager::GetInstance()->GetPartsId(m_strModelName);
+        node.strTextureName = m_strTextureName;
+        GetWorldMatrix(&node.matWorld);
+        RenderParts(TPartsNodeList{node}, 1.0f, &m_roomLight, D3DXCOLOR(0.0f, 0.0f, 0.0f, 0.0f));
+    }
+};
+
 class PlayRenderPassTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -167,6 +199,7 @@ protected:
 
     void TearDown() override
     {
+        CEntityManager::GetInstance()->RemoveAll();
         DropScene();
         CGeneral::GetInstance()->RemoveAllMessages();
         CCheat* cheat = CCheat::GetInstance();
@@ -364,8 +397,8 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
         "SetRenderState ZENABLE 1", "SetRenderState DESTBLEND INVSRCALPHA",
     };
     const std::vector<std::string> late = Join({mirror, emptyLayer, wrap, dynamicModels, mirror, emptyLayer, wrap});
-    // The stencil pass on a device without two-sided stencil (the entities draw no volumes
-    // yet), then the shade over the whole screen.
+    // The stencil pass on a device without two-sided stencil (no entity casts a volume
+    // here), then the shade over the whole screen.
     const std::vector<std::string> shadowPass = {
         "SetTexture 0 tex#4", "SetTransform WORLD @(0,0,0)",
         "SetRenderState ZWRITEENABLE 0", "SetRenderState STENCILENABLE 1", "SetRenderState SHADEMODE FLAT",
@@ -763,6 +796,85 @@ TEST_F(PlayRenderPassTest, BackdropCoversTheScreenWithTheViewRectangleOrDrawsNot
     CGeneral::GetInstance()->RemoveAllMessages();
 }
 
+// --- Entities in the world passes.
+
+TEST_F(PlayRenderPassTest, TheStencilPassDrawsEachEntitysVolumeOnceAPass)
+{
+    // The box piece of this test is one upright triangle: lit from above it casts a volume
+    // of its three edges, 18 vertices, 6 triangles of 12-byte vertices, drawn in the front
+    // pass and again in the back pass.
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::VISIBLESHADOW, TRUE);
+    cheat->SetValue(CheatId::VISIBLESHADOWLENGTH, 10);
+    cheat->SetValue(CheatId::VISIBLESHADOWALPHA, 50);
+    for (int id : {CheatId::STAGEDIRLIGHTX, CheatId::STAGEDIRLIGHTZ})
+        cheat->SetValue(id, 0);
+    cheat->SetValue(CheatId::STAGEDIRLIGHTY, -100);
+    TestPlay play;
+    play.registerScene = [this] { RegisterScene(); };
+    play.RenderWorld();
+    const std::vector<std::string> without = m_device->Annotated();
+
+    DropScene();
+    BuildScene();
+    // Not seen by this frame's update, so its model is not registered; its shadow is.
+    BoxEntity* caster = new BoxEntity("caster", CDoubleVector(1.0, 0.5, 4.0), "_a_box:");
+    caster->SetShadow(TRUE, FALSE);
+    CEntityManager::GetInstance()->Add(caster);
+    // A second entity without a shadow draws no volume.
+    CEntityManager::GetInstance()->Add(new BoxEntity("plain", CDoubleVector(1.0, 0.5, 5.0), "_a_box:"));
+    play.RenderWorld();
+    EXPECT_EQ(caster->GetShadowVertexCount(), 18);
+
+    std::vector<std::string> expected = without;
+    const std::string draw = "DrawPrimitiveUP TRIANGLELIST 6 12";
+    auto after = [&](const std::string& line) {
+        const auto at = std::find(expected.begin(), expected.end(), line);
+        ASSERT_NE(at, expected.end()) << line;
+        expected.insert(at + 1, draw);
+    };
+    after("SetFVF XYZ");
+    after("SetRenderState STENCILPASS DECR");
+    ExpectTrace(m_device->Annotated(), expected);
+    cheat->SetEnabled(CheatId::VISIBLESHADOW, FALSE);
+}
+
+TEST_F(PlayRenderPassTest, TheCollisionViewDrawsAnEntitysBoxInTheTranslucentPass)
+{
+    Parts()->AddMeshParts("collision_box:", {Vertex(0, 0, 0), Vertex(0, 1, 0), Vertex(1, 0, 0)},
+                          D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+    BoxEntity* box = new BoxEntity("box", CDoubleVector(1.0, 0.5, 4.0), "test:tri");
+    CEntityManager::GetInstance()->Add(box);
+    box->UpdateVisibility(0.0f);
+    CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEFUNCTIONAREA, TRUE);
+    TestPlay play;
+    play.registerScene = [box] { box->Render(); };
+    play.RenderWorld();
+    const std::vector<std::string> trace = m_device->Annotated();
+    CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEFUNCTIONAREA, FALSE);
+
+    // The box (1 x 1 x 1 from its corner (0.5, 0, 3.5), at world scale 2) in green at half
+    // alpha with the white texture, after the opaque passes.
+    const std::vector<std::string> boxDraw = {
+        "SetTexture 0 tex#4",
+        "SetMaterial d(1,1,1,0.5) a(0.25,0.25,0.25,0.5) e(0,1,0,1)",
+        "SetTransform WORLD @(1,0,7)",
+    };
+    auto at = std::search(trace.begin(), trace.end(), boxDraw.begin(), boxDraw.end());
+    if (at == trace.end()) {
+        for (const std::string& line : trace)
+            ADD_FAILURE() << line;
+    }
+    ASSERT_NE(at, trace.end());
+    const auto opaque = std::find(trace.begin(), trace.end(), "SetTransform WORLD @(2,1,8)");
+    if (opaque == trace.end()) {
+        for (const std::string& line : trace)
+            ADD_FAILURE() << line;
+    }
+    ASSERT_NE(opaque, trace.end()) << "the box's model in the opaque groups";
+    EXPECT_LT(opaque, at);
+}
+
 // --- The HUD.
 
 TEST_F(PlayRenderPassTest, HudSwitchesChooseWhatIsDrawn)
@@ -833,6 +945,68 @@ TEST_F(PlayRenderPassTest, HudSwitchesChooseWhatIsDrawn)
     SetActionDown(ActionSlot::ACTION, 0);
     SetActionDown(ActionSlot::RIGHT, 0);
     cheat->SetProfileTarget("");
+    CTextFont::GetInstance()->SetGlyphBackend(nullptr);
+}
+
+TEST_F(PlayRenderPassTest, HudDrawsThePlayersGaugeTheOthersFloatingGaugesAndTheProfile)
+{
+    RecordingGlyphs glyphs;
+    CTextFont::GetInstance()->SetGlyphBackend(&glyphs);
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetValue(CheatId::VISIBLEDISTANCE, 40);
+    CCamera::GetInstance()->UpdateView();
+    // The player and another entity, both in front of the eye (1, 2, 0); a third one has no
+    // HP left and gets no gauge.
+    CEntityManager* entities = CEntityManager::GetInstance();
+    entities->Add(new BoxEntity("hero", CDoubleVector(1.0, 1.5, 5.0), "_a_box:"));
+    entities->Add(new BoxEntity("foe", CDoubleVector(2.0, 1.5, 6.0), "_a_box:"));
+    entities->Add(new BoxEntity("fallen", CDoubleVector(0.0, 1.5, 6.0), "_a_box:", 0.0f));
+    entities->SetPlayerName("hero");
+    cheat->SetProfileTarget("foe");
+
+    // Screen quads (x range) of the draws since the last look.
+    auto quads = [this] {
+        std::vector<std::pair<float, float>> out;
+        for (const CRecordingDevice::Draw& draw : m_device->Draws()) {
+            const std::vector<ScreenVertex> v = ScreenVertices(draw);
+            if (v.size() == 4)
+                out.emplace_back(std::min(v[0].x, v[2].x), std::max(v[1].x, v[3].x));
+        }
+        return out;
+    };
+    TestPlay play;
+    for (int id : {CheatId::VISIBLEPLAYERSTATUS, CheatId::COCKPITVIEW, CheatId::VISIBLEPROFILE})
+        cheat->SetEnabled(id, FALSE);
+
+    // The player's gauge at the lower left: background, loss and bar, 6 to 215 pixels.
+    cheat->SetEnabled(CheatId::VISIBLEPLAYERSTATUS, TRUE);
+    m_device->ClearTrace();
+    play.RenderHud();
+    const std::vector<std::pair<float, float>> player = {{6, 215}, {7, 214}, {7, 214}};
+    EXPECT_EQ(quads(), player);
+    cheat->SetEnabled(CheatId::VISIBLEPLAYERSTATUS, FALSE);
+
+    // Floating gauges: the other entity's only, 640 x 50 x 0.0005 = 16 pixels wide.
+    cheat->SetEnabled(CheatId::COCKPITVIEW, TRUE);
+    m_device->ClearTrace();
+    play.RenderHud();
+    const std::vector<std::pair<float, float>> floating = quads();
+    ASSERT_EQ(floating.size(), 3u);
+    EXPECT_NEAR(floating[0].second - floating[0].first, 16.0f, 1.0f);
+    EXPECT_GT(floating[0].first, 320.0f) << "right of the centre, over the entity at x 2";
+    cheat->SetEnabled(CheatId::COCKPITVIEW, FALSE);
+
+    // The profile of the chosen entity.
+    cheat->SetEnabled(CheatId::VISIBLEPROFILE, TRUE);
+    glyphs.Forget();
+    m_device->ClearTrace();
+    play.RenderHud();
+    EXPECT_EQ(glyphs.drawn, "[foe] pos: 002.00/ 001.50/ 006.00");
+    EXPECT_EQ(glyphs.colours, std::vector<COLORREF>{0xFF8080});
+    cheat->SetEnabled(CheatId::VISIBLEPROFILE, FALSE);
+
+    cheat->SetProfileTarget("");
+    entities->SetPlayerName("");
     CTextFont::GetInstance()->SetGlyphBackend(nullptr);
 }
 
