@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,20 +116,28 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
+        // The stage's lift hums and its door clangs; without their sounds only the
+        // console's and the menu's reach the mix.
+        for (const char* sound : {"hum.wav", "clang.wav"})
+            std::filesystem::remove(Path(std::string("__common/sound/") + sound));
         WriteBytes(Path("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
                                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + Path("mix.wav") + "\n");
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
 
-    // The names of the sounds the recording says were played, in order.
+    // The names of the console's and the menu's sounds the recording says were played, in
+    // order (the stage's objects ask for theirs too).
     std::vector<std::string> Played(std::vector<std::string>* lines = nullptr) const
     {
         std::vector<std::string> names;
         for (const std::string& line : Lines(ReadBytes(Path("sound.txt")))) {
             if (line.rfind("Play ", 0) != 0)
                 continue;
-            names.push_back(line.substr(5, line.find(' ', 5) - 5));
+            const std::string name = line.substr(5, line.find(' ', 5) - 5);
+            if (name.rfind("input_", 0) != 0 && name.rfind("menu_", 0) != 0)
+                continue;
+            names.push_back(name);
             if (lines != nullptr)
                 lines->push_back(line);
         }

@@ -199,13 +199,19 @@ TEST_F(KeywordTest, UnknownKeywordsCostTwoTokensWithoutAMessage)
 {
     for (const char* keyword : {"[Reflect]", "[wait]", "", "Wait"}) {
         SCOPED_TRACE(keyword);
-        CObjPartsFunctional* object = Run({keyword, "TRUE", "[SetPhase]", "after"});
+        stage.Load({Define("thing", Function("[TimePassedFunction]", {keyword, "TRUE", "[SetPhase]", "after"}))},
+                   {Place("obj", "thing", 10, 0, 10)});
+        CGeneral::GetInstance()->RemoveAllMessages();   // the loading screen's own
+        CObjPartsFunctional* object = ScriptStage::Object("obj");
+        ScriptStage::Step();
         EXPECT_EQ(object->GetScriptPosition(), 2);
         EXPECT_EQ(Str(object->GetPhase()), "");
         ScriptStage::Step();
         EXPECT_EQ(Str(object->GetPhase()), "after");
         EXPECT_FALSE(object->IsRunning());
-        EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 0);
+        const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+        for (int i = 0; i < messages.GetSize(); ++i)
+            ADD_FAILURE() << messages[i].GetString();
     }
 }
 

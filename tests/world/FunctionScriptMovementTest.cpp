@@ -95,7 +95,9 @@ TEST_F(MovementTest, MovesGoThroughOrStopAtWhatTheyTouch)
 TEST_F(MovementTest, MovingObjectsAreNotPushableAndWaitingMovesAreCancelled)
 {
     stage.Load({Define("box", Function("[TimePassedFunction]", {"[Move]", "0", "5", "0", "", "1", "0", "Force"}) +
-                                  Function("free", {"[MoveEx]", "0", "5", "0", "", "1", "0", "Force", "FALSE", "FALSE"}) +
+                                  Function("free", {"[MoveEx]", "0", "5", "0", "", "1", "0", "Force", "FALSE", "FALSE", "[SpinY]",
+                                                    "0", "0", "0", "90", "30", "FALSE", "FALSE", "[SpinZ]", "0",
+                                                    "0", "0", "90", "30", "TRUE", "FALSE"}) +
                                   Function("stop", {"[Wait]", "10"}))},
                {Place("lift", "box", 10, 0, 10, "[Movable], TRUE, TRUE, ")});
     CObjPartsFunctional* lift = ScriptStage::Object("lift");
@@ -117,6 +119,11 @@ TEST_F(MovementTest, MovingObjectsAreNotPushableAndWaitingMovesAreCancelled)
     ScriptStage::Step(10);
     EXPECT_TRUE(lift->IsMoving());
     EXPECT_GT(lift->GetPosition().y, y + 0.1);
+    // A spin without its wait flag keeps turning under the next function; one with it stops.
+    EXPECT_TRUE(lift->GetSpinRequest(1).bActive);
+    EXPECT_GT(lift->GetVisibleRotateY(), 5.0f);
+    EXPECT_FALSE(lift->GetSpinRequest(2).bActive);
+    EXPECT_FLOAT_EQ(lift->GetVisibleRotateZ(), lift->GetStoredVisibleRotateZ() + kFrame * 30.0f);
 }
 
 // A crate thrown over a slope flies under gravity with its script held, lands at its first

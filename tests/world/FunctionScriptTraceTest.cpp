@@ -318,3 +318,35 @@ TEST_F(TraceTest, StepBudgetStopsARunawayFunction)
 }
 
 }  // namespace
+
+namespace {
+
+// "[ReflectAreaHit]" starts "[AreaHitFunction]" on the objects whose function area its box
+// touches, with its own name as the caller; never on itself, nor on an object already
+// running that function in any phase.
+TEST_F(TraceTest, ReflectAreaHitStartsTheAreaFunctionsOfOthers)
+{
+    const std::string area = "[CollisionType], \"Box\", [CollisionSize], 0, 0, 0, 1, 1, 1, "
+                             "[FunctionArea], 0, 0, 0, 2, 2, 2, ";
+    const std::string hit = Function("[AreaHitFunction]", {"[SetPhase]", "hit", "[Continue]"}) +
+                            Function("[AreaHitFunction]_busy", {"[Wait]", "100"});
+    stage.Load({Define("pad", Function("[TimePassedFunction]", {"[Wait]", "0.1", "[ReflectAreaHit]"}) + hit, area),
+                Define("door", Function("[TimePassedFunction]", {"[Continue]"}) + hit, area)},
+               {Place("pad", "pad", 10, 0, 10), Place("door", "door", 9.5, 0, 9.5),
+                Place("busy", "door", 10.5, 0, 10.5),
+                Place("away", "door", 30, 0, 30)});
+    CObjPartsFunctional* busy = ScriptStage::Object("busy");
+    busy->SetPhase("busy");
+    busy->CallFunction("[AreaHitFunction]", "");
+    ASSERT_EQ(Str(busy->GetFunctionName()), "[AreaHitFunction]_busy");
+    ScriptStage::Step(10);
+    CObjPartsFunctional* door = ScriptStage::Object("door");
+    EXPECT_EQ(Str(door->GetFunctionName()), "[AreaHitFunction]");
+    EXPECT_EQ(Str(door->GetCaller()), "pad");
+    EXPECT_EQ(Str(busy->GetFunctionName()), "[AreaHitFunction]_busy");
+    EXPECT_GT(busy->GetWaitTime(), 90.0f);   // not restarted
+    EXPECT_EQ(Str(ScriptStage::Object("pad")->GetFunctionName()), "[TimePassedFunction]");
+    EXPECT_EQ(Str(ScriptStage::Object("away")->GetFunctionName()), "[TimePassedFunction]");
+}
+
+}  // namespace
