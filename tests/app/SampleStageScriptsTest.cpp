@@ -215,7 +215,7 @@ TEST_F(SampleStageScriptsTest, DoorLiftAndLampRunTheirTimedFunctionsAndTheLiftHu
     EXPECT_GT(sinking, top + 40);
     EXPECT_LT(sinking, down - 15);
 
-    // The lamp's "[Effect]" puffs sparks at the start and every three seconds; they live two.
+    // The lamp's "[EffectEx]" puffs sparks at the start and every three seconds; they live two.
     EXPECT_GT(SparkPixels(shut), 100);
     EXPECT_EQ(SparkPixels(open), 0);
 

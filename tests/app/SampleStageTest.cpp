@@ -117,10 +117,10 @@ TEST_F(SampleStageTest, TheFirstStageIsDrawnAfterTheLoaderThreadLoadedIt)
     // The back wall fills the middle band: red-brown bricks between light joints, dimmed by
     // the light and fogged a little towards white. A patch spans several bricks and joints.
     // Its red stands above green and blue, which stay close together. The patches keep clear
-    // of the pillar, the swinging door and the rising lift.
-    for (int left : {30, 320}) {
+    // of the lamp's sparks, the door and the lift, which move.
+    for (int left : {5, 320}) {
         SCOPED_TRACE("wall patch at x " + std::to_string(left));
-        const Patch wall = Measure(shot, left, 140, 120, 60);
+        const Patch wall = Measure(shot, left, 140, 100, 60);
         EXPECT_GT(wall.r, wall.g + 6) << Describe(wall);
         EXPECT_GT(wall.r, wall.b + 8) << Describe(wall);
         EXPECT_LT(std::fabs(wall.g - wall.b), 9) << Describe(wall);
