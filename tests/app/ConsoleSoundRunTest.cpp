@@ -116,10 +116,8 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        // The stage's lift hums and its door clangs; without their sounds only the
-        // console's and the menu's reach the mix.
-        for (const char* sound : {"hum.wav", "clang.wav"})
-            std::filesystem::remove(Path(std::string("__common/sound/") + sound));
+        // Only the console's and the menu's sounds may reach the mix.
+        HoldSampleDoorAndLiftStill(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
         WriteBytes(Path("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
                                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + Path("mix.wav") + "\n");

@@ -129,8 +129,9 @@ TEST_F(EntityMovementTest, MovesThroughTheStage)
         const BYTE hit = mover.MoveWithCollision(row.move, nullptr, nullptr);
         ExpectAt(row.end, mover.GetFixedPosition());
         EXPECT_EQ(hit != 0, row.hit != 0) << int(hit);
-        if (row.hit != 0 && row.hit != 0xFF)
+        if (row.hit != 0 && row.hit != 0xFF) {
             EXPECT_EQ(hit, row.hit);
+        }
     }
 }
 
@@ -167,8 +168,9 @@ TEST_F(EntityMovementTest, TheContactSweepReportsTheObstacleTopOrNone)
         EXPECT_EQ(hit, row.hit);
         if (row.top == 0.0) {
             EXPECT_TRUE(IsHugeValue(&top)) << top;
-            if (row.hit == 0)
+            if (row.hit == 0) {
                 EXPECT_EQ(top, static_cast<double>(FLT_MAX)) << "the single-precision sentinel, untouched";
+            }
         } else {
             EXPECT_NEAR(top, row.top, 1e-3);
         }

@@ -516,8 +516,9 @@ TEST_F(EntityRecordTest, AttackTouchingTheBoxDamagesOrSetsTheDamageType)
         TestEntity entity("e", CDoubleVector(10, 10, 10));
         entity.CEntity::ApplyAttack(row.kind, 3.0f, row.centre, row.radius);
         EXPECT_EQ(row.damages, entity.damages) << row.kind << " " << row.centre.x << " " << row.radius;
-        if (row.damages)
+        if (row.damages) {
             EXPECT_FLOAT_EQ(3.0f, entity.lastDamage);
+        }
     }
 }
 

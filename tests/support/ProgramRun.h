@@ -62,6 +62,26 @@ inline void LeaveOutSampleOpening(const std::string& folder)
     WriteBytes(path, text);
 }
 
+// Takes the functions from the copied sample's door and lift, which clang and hum on their
+// own timers, for runs that listen to other sounds.
+inline void HoldSampleDoorAndLiftStill(const std::string& folder)
+{
+    const std::string path = folder + "/sample/stage1/obj_define.txt";
+    std::string text = ReadBytes(path);
+    for (const char* name : {"[Profile], \"door\"", "[Profile], \"lift\""}) {
+        const size_t line = text.find(name);
+        if (line == std::string::npos)
+            continue;
+        size_t end = text.find('\n', line);
+        if (end != std::string::npos && end > line && text[end - 1] == '\r')
+            --end;
+        const size_t function = text.find(", [Function],", line);
+        if (function != std::string::npos && function < end)
+            text.erase(function + 2, end - function - 2);
+    }
+    WriteBytes(path, text);
+}
+
 inline std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;

@@ -174,8 +174,9 @@ protected:
         m_now += 16;
         m_window.PumpEvents();
         CInput::GetInstance()->Poll();
-        if (menu)
+        if (menu) {
             EXPECT_EQ(menu->Update(0.016f), 1);
+        }
     }
 
     // A key pressed in one frame and let go in the next.

@@ -247,8 +247,9 @@ TEST_F(MovementTest, SpinConfirmKeepsThePicture)
         const D3DXMATRIX& base = gate->GetBaseMatrix();
         for (int i = 0; i < 16; ++i) {
             EXPECT_TRUE(std::isfinite((&base._11)[i])) << i;
-            if (!zero)
+            if (!zero) {
                 EXPECT_NEAR((&after._11)[i], (&before._11)[i], 1e-5) << i;
+            }
         }
     }
 }

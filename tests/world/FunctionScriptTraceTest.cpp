@@ -261,8 +261,9 @@ TEST_F(TraceTest, GroundAndSpaceJumps)
         ScriptStage::Step();
         CObjPartsFunctional* object = ScriptStage::Object("obj");
         EXPECT_EQ(Str(object->GetFunctionName()), row.jumps ? "yes" : "[TimePassedFunction]");
-        if (row.jumps)
+        if (row.jumps) {
             EXPECT_EQ(Str(object->GetCaller()), "");
+        }
         // The ground test leaves the collision switch as it was.
         EXPECT_TRUE(object->IsCollisionEnabled());
     }
