@@ -3,26 +3,6 @@
 #include "core/MathUtil.h"
 #include "platform/mfc/CArchive.h"
 
-CDoubleVector CDoubleVector::operator+(const CDoubleVector& v) const
-{
-    return CDoubleVector(x + v.x, y + v.y, z + v.z);
-}
-
-CDoubleVector CDoubleVector::operator-(const CDoubleVector& v) const
-{
-    return CDoubleVector(x - v.x, y - v.y, z - v.z);
-}
-
-CDoubleVector CDoubleVector::operator-() const
-{
-    return CDoubleVector(-x, -y, -z);
-}
-
-CDoubleVector CDoubleVector::operator*(double factor) const
-{
-    return CDoubleVector(x * factor, y * factor, z * factor);
-}
-
 CDoubleVector CDoubleVector::operator/(float divisor) const
 {
     const double d = divisor;
@@ -48,30 +28,6 @@ CDoubleVector& CDoubleVector::operator/=(double divisor)
         y /= divisor;
         z /= divisor;
     }
-    return *this;
-}
-
-CDoubleVector& CDoubleVector::operator+=(const CDoubleVector& v)
-{
-    x += v.x;
-    y += v.y;
-    z += v.z;
-    return *this;
-}
-
-CDoubleVector& CDoubleVector::operator-=(const CDoubleVector& v)
-{
-    x -= v.x;
-    y -= v.y;
-    z -= v.z;
-    return *this;
-}
-
-CDoubleVector& CDoubleVector::operator*=(double factor)
-{
-    x *= factor;
-    y *= factor;
-    z *= factor;
     return *this;
 }
 

@@ -19,11 +19,11 @@ public:
     CDoubleVector& operator=(const CDoubleVector& other) = default;
     virtual ~CDoubleVector() = default;
 
-    CDoubleVector operator+(const CDoubleVector& v) const;
-    CDoubleVector operator-(const CDoubleVector& v) const;
-    CDoubleVector operator-() const;
+    CDoubleVector operator+(const CDoubleVector& v) const { return CDoubleVector(x + v.x, y + v.y, z + v.z); }
+    CDoubleVector operator-(const CDoubleVector& v) const { return CDoubleVector(x - v.x, y - v.y, z - v.z); }
+    CDoubleVector operator-() const { return CDoubleVector(-x, -y, -z); }
     // A float factor is widened first, which gives the same result.
-    CDoubleVector operator*(double factor) const;
+    CDoubleVector operator*(double factor) const { return CDoubleVector(x * factor, y * factor, z * factor); }
     // Unguarded: a zero divisor gives infinities, as it always did.
     CDoubleVector operator/(float divisor) const;
     // Guarded: a divisor near 0 makes every component 2147483647.0, a divisor near
@@ -31,9 +31,27 @@ public:
     CDoubleVector operator/(double divisor) const;
     CDoubleVector& operator/=(double divisor);
 
-    CDoubleVector& operator+=(const CDoubleVector& v);
-    CDoubleVector& operator-=(const CDoubleVector& v);
-    CDoubleVector& operator*=(double factor);
+    CDoubleVector& operator+=(const CDoubleVector& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    CDoubleVector& operator-=(const CDoubleVector& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    CDoubleVector& operator*=(double factor)
+    {
+        x *= factor;
+        y *= factor;
+        z *= factor;
+        return *this;
+    }
 
     // Every component within 0.000125 of the other's.
     bool operator==(const CDoubleVector& v) const;

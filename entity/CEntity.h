@@ -43,7 +43,6 @@ public:
     CEntity& operator=(const CEntity&) = delete;
 
     // ================= The base: fields, update, records.
-
     // Every field but active, reference count and field node; the action becomes none and
     // the shadow volume stays empty. The entity leaves its node first.
     virtual void CopyFrom(const CEntity& other);
@@ -104,6 +103,16 @@ public:
     virtual BYTE HitTestSegment(const CDoubleVector& position, const CDoubleVector& size,
                                 const CDoubleVector& move, CDoubleVector* outMove,
                                 CDoubleVector* outNormal, CString* outText);
+    // The collision box (1/4096 units) lies more than 1/4096 of a unit away from the region
+    // [lo, hi] on some axis, so no sweep inside that region can touch it: the tree's queries
+    // skip such entities before the name test and the sweep.
+    BOOL IsClearOf(const CDoubleVector& lo, const CDoubleVector& hi) const
+    {
+        const CDoubleVector boxMin = m_vecPosition + m_vecBoxOffset * 4096.0;
+        const CDoubleVector boxMax = boxMin + m_vecBoxSize * 4096.0;
+        return boxMin.x > hi.x + 1.0 || boxMax.x < lo.x - 1.0 || boxMin.y > hi.y + 1.0 || boxMax.y < lo.y - 1.0 ||
+               boxMin.z > hi.z + 1.0 || boxMax.z < lo.z - 1.0;
+    }
     // The unit box "_a_box:" over the collision box.
     virtual void DrawBoundingBox();
     // Active and not invisible.
@@ -163,7 +172,7 @@ public:
     BOOL IsActive() const { return m_bActive; }
     CString GetKind() const { return m_strKind; }
     void SetKind(const char* kind) { m_strKind = kind; }
-    CString GetName() const { return m_strName; }
+    const CString& GetName() const { return m_strName; }
     void SetName(const char* name) { m_strName = name; }
     // The stored position, in 1/4096 of a world unit.
     CDoubleVector GetFixedPosition() const { return m_vecPosition; }

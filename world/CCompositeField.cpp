@@ -900,14 +900,16 @@ BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoub
             bestNormal = childNormal;
         }
     }
-    // A hit test may not change the list, but walk a copy all the same.
-    const std::list<CEntity*> entities = m_entities;
-    for (CEntity* entity : entities) {
+    // A hit test changes no list, so the node's own list is walked. The cheap filters come
+    // first: this runs for every sweep of every entity.
+    for (CEntity* entity : m_entities) {
+        if ((entity->GetClan() & mask) == 0)
+            continue;
         if (entity->IsGhost() && !withGhosts)
             continue;
-        if (SameName(entity->GetName(), excludedName))
+        if (entity->IsClearOf(lo, hi))
             continue;
-        if ((entity->GetClan() & mask) == 0)
+        if (SameName(entity->GetName(), excludedName))
             continue;
         CDoubleVector hitMove = move;
         CDoubleVector hitNormal;
