@@ -1,42 +1,9 @@
 #include "world/CMaterialEffectTinkerbell.h"
 
-#include "core/DataLine.h"
 #include "render/CVisualEffect.h"
 
-namespace {
-const char kKeyword[] = "[Tinkerbell]";
-const int kMinimumFields = 11;
-}
-
-void CMaterialEffectTinkerbell::Parse(const CStringArray& fields)
+void CMaterialEffectTinkerbell::Spawn(float x, float y, float z, float size, float speed, float spread) const
 {
-    if (fields.GetSize() < kMinimumFields)
-        return;
-    m_strTexture = fields[3];
-    m_fSize = ParseFloat(fields[4]);
-    m_fSpeed = ParseFloat(fields[5]);
-    m_fLife = ParseFloat(fields[6]);
-    m_wCount = ParseCount(fields[7]);
-    m_fSpread = ParseFloat(fields[8]);
-    m_fHorizontal = ParseFloat(fields[9]);
-    m_bAdditive = ParseBool(fields[10]);
-}
-
-CString CMaterialEffectTinkerbell::ToString() const
-{
-    CString text;
-    text.Format("%s, %s, %s, %s, %s, %s, %s, %s, %s", kKeyword, QuoteString(m_strTexture).GetString(),
-                FormatFloat(m_fSize).GetString(), FormatFloat(m_fSpeed).GetString(), FormatFloat(m_fLife).GetString(),
-                FormatInt(m_wCount).GetString(), FormatFloat(m_fSpread).GetString(),
-                FormatFloat(m_fHorizontal).GetString(), FormatBool(m_bAdditive).GetString());
-    return text;
-}
-
-void CMaterialEffectTinkerbell::Execute(float x, float y, float z, float parameter, CEntity* /*entity*/) const
-{
-    // A count of none (also what a negative count is read as) makes no billboard.
-    if (m_wCount == 0)
-        return;
-    SpawnTinkerbellEffect(x, y, z, m_strTexture, m_fSize * parameter, m_fSpeed * parameter, m_fLife,
-                          static_cast<float>(m_wCount), m_fSpread * parameter, m_fHorizontal, m_bAdditive);
+    SpawnTinkerbellEffect(x, y, z, m_strTexture, size, speed, m_fLife, static_cast<float>(m_wCount), spread,
+                          m_fHorizontal, m_bAdditive);
 }
