@@ -51,6 +51,7 @@ protected:
                 << "/output.txt' 2>&1";
         std::filesystem::remove(m_folder.path + "/report.txt");
         const int status = std::system(command.str().c_str());
+        std::filesystem::remove(m_folder.path + ".Xauthority");  // the display's, when it had its own
         m_report = Lines(ReadBytes(m_folder.path + "/report.txt"));
         return status;
     }
@@ -123,7 +124,9 @@ TEST_F(DisplayLimitsTest, AScreenSizeTheDeviceCannotDrawGivesTheDefaultAndAMessa
         WriteBytes(m_folder.path + "/tarvin.ini", "[Screen]\r\nWidth=" + std::to_string(c.width) +
                                                       "\r\nHeight=" + std::to_string(c.height) +
                                                       "\r\n[Scenario]\r\nDefault=sample\r\n");
-        ASSERT_EQ(Run("timeout 150 xvfb-run -a -s '-screen 0 1280x1024x24'", "TARVIN_CLOSE_AFTER_FRAMES=5"), 0)
+        ASSERT_EQ(Run("timeout 150 xvfb-run -a -f '" + m_folder.path + ".Xauthority' -s '-screen 0 1280x1024x24'",
+                      "TARVIN_CLOSE_AFTER_FRAMES=5"),
+                  0)
             << Output();
         ASSERT_FALSE(m_report.empty()) << Output();
         EXPECT_EQ(m_report[0], "frames=5 width=" + std::to_string(c.expectedWidth) +

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -30,9 +31,12 @@ protected:
                 // A display of its own: the frame runs the scene only while the window has the
                 // focus, which a display shared with other tests' windows would take away, and
                 // the pointer is this program's alone.
-                << " timeout 120 xvfb-run -a -s '-screen 0 640x480x24' ./tarvin " << arguments << " > '" << folder
-                << "/output.txt' 2>&1";
+                // Its own authority file beside the folder: xvfb-run then keeps no temporary
+                // folder of its own, whose clean-up can fail and replace the program's status.
+                << " timeout 120 xvfb-run -a -f '" << folder << ".Xauthority' -s '-screen 0 640x480x24' ./tarvin "
+                << arguments << " > '" << folder << "/output.txt' 2>&1";
         const int status = std::system(command.str().c_str());
+        std::remove((folder + ".Xauthority").c_str());
         m_report = Lines(ReadBytes(folder + "/report.txt"));
         return status;
     }
