@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -44,4 +45,32 @@ inline bool WriteText(const std::string& path, const std::string& text)
         return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && written;
+}
+
+// An 8x8 24-bit bitmap file of one grey, for benchmarks that need textures to load.
+inline std::string GreyBitmap(int shade)
+{
+    constexpr int side = 8;
+    constexpr uint32_t pixels = side * side * 3;
+    std::string bytes = "BM";
+    auto put = [&bytes](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(54 + pixels, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(side, 4);
+    put(side, 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixels, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    bytes += std::string(pixels, static_cast<char>(shade));
+    return bytes;
 }

@@ -43,36 +43,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 std::string g_root;
 
-void Put(std::string& bytes, uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// An 8x8 24-bit bitmap of one grey.
-std::string Bitmap(int shade)
-{
-    constexpr int side = 8;
-    constexpr uint32_t pixels = side * side * 3;
-    std::string bytes = "BM";
-    Put(bytes, 54 + pixels, 4);
-    Put(bytes, 0, 4);
-    Put(bytes, 54, 4);
-    Put(bytes, 40, 4);
-    Put(bytes, side, 4);
-    Put(bytes, side, 4);
-    Put(bytes, 1, 2);
-    Put(bytes, 24, 2);
-    Put(bytes, 0, 4);
-    Put(bytes, pixels, 4);
-    Put(bytes, 2835, 4);
-    Put(bytes, 2835, 4);
-    Put(bytes, 0, 4);
-    Put(bytes, 0, 4);
-    bytes += std::string(pixels, static_cast<char>(shade));
-    return bytes;
-}
-
 std::string Name(const char* prefix, int index)
 {
     char name[32];
@@ -95,7 +65,7 @@ bool PrepareProgramFolder()
             return false;
         for (int i = 0; i < kGroups; ++i) {
             std::ofstream out(folder / Name("b", i), std::ios::binary);
-            out << Bitmap(0x40 + i);
+            out << GreyBitmap(0x40 + i);
             if (!out)
                 return false;
         }

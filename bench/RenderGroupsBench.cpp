@@ -64,36 +64,6 @@ constexpr int kHeight = 480;
 
 std::string g_root;
 
-void Put(std::string& bytes, uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// An 8x8 24-bit bitmap of one grey.
-std::string Bitmap(int shade)
-{
-    constexpr int side = 8;
-    constexpr uint32_t pixels = side * side * 3;
-    std::string bytes = "BM";
-    Put(bytes, 54 + pixels, 4);
-    Put(bytes, 0, 4);
-    Put(bytes, 54, 4);
-    Put(bytes, 40, 4);
-    Put(bytes, side, 4);
-    Put(bytes, side, 4);
-    Put(bytes, 1, 2);
-    Put(bytes, 24, 2);
-    Put(bytes, 0, 4);
-    Put(bytes, pixels, 4);
-    Put(bytes, 2835, 4);
-    Put(bytes, 2835, 4);
-    Put(bytes, 0, 4);
-    Put(bytes, 0, 4);
-    bytes += std::string(pixels, static_cast<char>(shade));
-    return bytes;
-}
-
 std::string TextureName(int index)
 {
     char name[16];
@@ -117,13 +87,13 @@ bool PrepareProgramFolder()
             return false;
         for (int i = 0; i < kTextures; ++i) {
             std::ofstream out(folder / TextureName(i), std::ios::binary);
-            out << Bitmap(0x40 + 8 * i);
+            out << GreyBitmap(0x40 + 8 * i);
             if (!out)
                 return false;
         }
         // The backdrop's wallpaper.
         std::ofstream sky(folder / "sky.bmp", std::ios::binary);
-        sky << Bitmap(0xC0);
+        sky << GreyBitmap(0xC0);
         if (!sky)
             return false;
         HostPath::SetExeFolderForTests(g_root);
