@@ -32,6 +32,16 @@ BOOL IsLeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// The index of the next `mark` at or after `from`, stepping over whole characters so that a
+// trail byte never matches; the text's size when there is none.
+size_t FindMark(std::string_view bytes, size_t from, char mark)
+{
+    size_t j = from;
+    while (j < bytes.size() && bytes[j] != mark)
+        j += (IsLeadByte(static_cast<unsigned char>(bytes[j])) && j + 1 < bytes.size()) ? 2 : 1;
+    return std::min(j, bytes.size());
+}
+
 // A float turned into an int by truncation, saturated instead of overflowing.
 int TruncateSaturated(double value)
 {
@@ -346,11 +356,7 @@ BOOL CFramedMessage::SplitNameAndBody(const CString& text, CString* name, CStrin
             ++i;
             continue;
         }
-        // Look for the closing "#", over whole characters.
-        size_t j = i + 1;
-        while (j < bytes.size() && bytes[j] != '#') {
-            j += (IsLeadByte(static_cast<unsigned char>(bytes[j])) && j + 1 < bytes.size()) ? 2 : 1;
-        }
+        const size_t j = FindMark(bytes, i + 1, '#');
         if (j >= bytes.size())
             break;  // an unpaired "#" ends the body
         outName.assign(bytes.substr(i + 1, j - i - 1));
@@ -403,10 +409,7 @@ CString CFramedMessage::RemoveParenthesized(const CString& text)
             ++i;
             continue;
         }
-        size_t j = i + 1;
-        while (j < bytes.size() && bytes[j] != ')') {
-            j += (IsLeadByte(static_cast<unsigned char>(bytes[j])) && j + 1 < bytes.size()) ? 2 : 1;
-        }
+        const size_t j = FindMark(bytes, i + 1, ')');
         if (j >= bytes.size())
             break;  // an unclosed "(" takes the rest with it
         i = j + 1;
