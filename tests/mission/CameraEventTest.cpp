@@ -13,6 +13,7 @@
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/input/InputBackend.h"
 #include "platform/win32/WinRandom.h"
 #include "platform/window/CAppWindow.h"
@@ -375,6 +376,20 @@ TEST_F(CameraEventTest, SettingKeywords)
     EXPECT_EQ(m_camera->GetTargetMode(), 0);
     EXPECT_FALSE(m_camera->GetFixedCamera(nullptr));
     ExpectPoint(m_camera->GetEye(), eye, "eye");
+}
+
+// Object functions, action and demo scripts run a camera line on its own, with a step of 0:
+// it acts at once, and a wait there holds nothing.
+TEST_F(CameraEventTest, ALineRunOnItsOwnActsAtOnce)
+{
+    EXPECT_TRUE(ExecuteEventLine("<Camera>, [EyePos], 1, 2, 3"));
+    ExpectPoint(m_camera->GetEye(), CDoubleVector(1, 2, 3), "eye");
+    ExpectPoint(m_camera->GetTargetEye(), CDoubleVector(1, 2, 3), "target eye");
+    EXPECT_TRUE(ExecuteEventLine("<Camera>, [TargetLookAtGimmick], hero"));
+    ExpectPoint(m_camera->GetTargetLookAt(), CDoubleVector(2, 1, 4), "the living's centre, in this frame");
+    EXPECT_TRUE(ExecuteEventLine("<Camera>, [TargetEyePos], 40, 0, 0"));
+    EXPECT_TRUE(ExecuteEventLine("<Camera>, [ActionWait]"));
+    ExpectPoint(m_camera->GetEye(), CDoubleVector(1, 2, 3), "no time passed");
 }
 
 TEST_F(CameraEventTest, ArrivalTest)
