@@ -163,8 +163,10 @@ Mean Measure(const PpmImage& picture, int left, int top, int width, int height)
 
 TEST_F(WindowFrameTest, ASizeForcedByTheManagerGetsABackBufferAndAPictureOfThatSize)
 {
-    // The bundled sample: the white backdrop above, the floor below, from edge to edge.
+    // The bundled sample: the white backdrop above, the floor below, from edge to edge. The
+    // opening scene's camera would look elsewhere.
     CopySampleInto(m_folder.path);
+    LeaveOutSampleOpening(m_folder.path);
     // Frames count only in play, at 60 a second at most: the frame kept comes well after the
     // manager's change.
     constexpr int kShot = 150;
