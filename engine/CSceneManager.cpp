@@ -37,12 +37,14 @@
 #include "render/CTextureManager.h"
 #include "entity/CEntityManager.h"
 #include "world/CCompositeField.h"
+#include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"
 #include "world/CFieldLoader.h"
 #include "world/CFieldMaterialManager.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -557,6 +559,7 @@ BOOL CSceneManager::ReadCompanion(CFile& file, const char* path,
         CString line;
         line.Format("LoadGame : damaged saved game %s (not loaded)", path);
         CGeneral::GetInstance()->AddMessage(line);
+        ResolveObjectDefines();
         if (!restored)
             CGeneral::GetInstance()->AddMessage("LoadGame : the game before the load could not be restored");
         return FALSE;
@@ -569,7 +572,28 @@ BOOL CSceneManager::ReadCompanion(CFile& file, const char* path,
         defines->LoadScenarioDefine(ResolveRootDataPath(stage->GetObjDefineScenario()));
         defines->LoadStageDefine(ResolveRootDataPath(stage->GetObjDefineMap()));
     }
+    ResolveObjectDefines();
     return TRUE;
+}
+
+void CSceneManager::ResolveObjectDefines()
+{
+    // Loaded objects forget where their definitions were found. They look them up again in
+    // the order of the places they had, so that definitions made on demand take the same
+    // places again and the game saves as it was saved; an object that had not looked its
+    // definition up stays so.
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    std::stable_sort(objects.begin(), objects.end(), [](const CObjParts* a, const CObjParts* b) {
+        return a->GetLoadedDefineId() < b->GetLoadedDefineId();
+    });
+    for (CObjParts* object : objects) {
+        if (object->GetLoadedDefineId() < 0)
+            continue;
+        // A definition made on demand is found by name, and its place kept, on a second look.
+        if (object->GetDefine() != nullptr && object->GetDefineIdentify().GetId() < 0)
+            object->GetDefine();
+    }
 }
 
 BOOL CSceneManager::ReadSaveArchive(const char* path)

@@ -160,6 +160,8 @@ private:
     BOOL ReadSaveRecords(CArchive& ar);
     // Reads an opened companion against a snapshot of the game taken before the load began.
     BOOL ReadCompanion(CFile& file, const char* path, const std::vector<BYTE>& snapshot);
+    // Every object of the tree looks its definition up again.
+    void ResolveObjectDefines();
     // The game as the records would save it, into memory.
     std::vector<BYTE> TakeSnapshot();
 
