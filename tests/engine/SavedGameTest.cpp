@@ -13,6 +13,7 @@
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/fs/HostFileWriter.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
@@ -280,6 +281,8 @@ TEST_F(SavedGameTest, EveryRecordOwnerComesBackAndASecondSaveIsByteIdentical)
     m_scenes->SetReservedText("slot text");
     CEntityManager::GetInstance()->SetPlayerName("hero");
     CMissionManager::GetScenarioInstance()->SetSolo("");
+    // A tree of map objects and one made while playing.
+    ASSERT_TRUE(ExecuteEventLine("<Furniture>, [Profile]"));
     const std::vector<OwnerRow> rows = OwnerRows();
     ASSERT_EQ(rows.size(), 13u);
     std::vector<std::string> saved;
@@ -345,6 +348,37 @@ TEST_F(SavedGameTest, ALoadReplacesTheDefinitionsAndResetsTheMaterialsOnlyWithAC
     EXPECT_EQ(defines->GetStageDefineCount(), stageDefines);
     EXPECT_EQ(cheat->GetValue(CheatId::RESETMATERIAL), -1);
     EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+}
+
+// The companion's first bytes, made by hand from the record layouts: the holder's record
+// first, then the scene manager's.
+TEST_F(SavedGameTest, TheCompanionBeginsWithTheHolderAndTheSceneManagerAsLaidOut)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    const float clock = general->GetGameClock();
+    general->SetGameClock(12.5f);
+    const int code = m_scenes->GetRequestCode();
+    const int argument = m_scenes->GetRequestArgument();
+    m_scenes->SetRequest(0, 0);
+    const CString wallpaper = m_scenes->GetWallpaper();
+    m_scenes->SetWallpaper("sky.bmp");
+
+    const std::string one = std::string("\x00\x00\x80\x3F", 4);
+    const std::string zero(4, '\0');
+    std::string expected;
+    // Three vectors of four floats, reserved, the clock (12.5f), two reserved values, the folders.
+    expected += one + one + one + one + zero + zero + zero + zero + zero + zero + zero + zero;
+    expected += zero + std::string("\x00\x00\x48\x41", 4) + zero + zero;
+    expected += std::string("\x06sample\x06stage1", 14);
+    // Request code and argument, scene kind 2, occurrence 0; stage key, wallpaper; a scene.
+    expected += zero + zero + Le32(2) + zero;
+    expected += std::string("\x06stage1\x07sky.bmp", 15) + Le32(1);
+
+    const std::string bytes = Save();
+    general->SetGameClock(clock);
+    m_scenes->SetRequest(code, argument);
+    m_scenes->SetWallpaper(wallpaper);
+    EXPECT_TRUE(SameBytes(bytes.substr(0, expected.size()), expected));
 }
 
 // --- Damaged companions.
