@@ -26,6 +26,11 @@
 //   TARVIN_SOUND_RECORDING=<file>     the sound layer's calls, recorded from start-up on
 //                                     (platform/sound/CSoundRecording.h), written to <file>
 //                                     one a line when the program ends;
+//   TARVIN_STOP_BETWEEN_SAVE_RENAMES=<file>
+//                                     a game save, once its slot file is renamed into place
+//                                     and before its companion is, writes the process id to
+//                                     <file> and waits there until the process is killed (a
+//                                     test kills it to show the previous save survives);
 //   TARVIN_FAIL_DIRECT3D=1            the Direct3D object cannot be created: start-up fails
 //                                     with its error box;
 //   TARVIN_EXIT_REPORT=<file>         written to <file> when the program ends:
@@ -69,6 +74,8 @@
 #include "platform/sound/CSoundRecording.h"
 #include "platform/window/CGameInputScript.h"
 #include "world/CFieldLoader.h"
+
+#include <unistd.h>
 
 #include <charconv>
 #include <clocale>
@@ -247,6 +254,18 @@ int main(int argc, char** argv)
     const char* closeDuringLoad = std::getenv("TARVIN_CLOSE_DURING_LOAD");
     if (closeDuringLoad != nullptr && std::strcmp(closeDuringLoad, "1") == 0) {
         CSceneManager::SetStageLoadedHook(CloseDuringLoad);
+    }
+    const char* stopBetweenRenames = std::getenv("TARVIN_STOP_BETWEEN_SAVE_RENAMES");
+    if (stopBetweenRenames != nullptr && stopBetweenRenames[0] != '\0') {
+        const std::string path = stopBetweenRenames;
+        CSceneManager::SetSaveRenameHook([path] {
+            if (FILE* file = std::fopen(path.c_str(), "w")) {
+                std::fprintf(file, "%ld\n", static_cast<long>(::getpid()));
+                std::fclose(file);
+            }
+            for (;;)
+                ::pause();
+        });
     }
     const char* failDirect3D = std::getenv("TARVIN_FAIL_DIRECT3D");
     if (failDirect3D != nullptr && std::strcmp(failDirect3D, "1") == 0) {

@@ -7,15 +7,22 @@
 #include "engine/CMp3.h"
 #include "engine/CScene.h"
 #include "engine/CSceneGame.h"
+#include "engine/CSceneGame_Play.h"
 #include "engine/CSoundEffect.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
+#include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
+#include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CMemFile.h"
+#include "platform/mfc/CStdioFile.h"
+#include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
@@ -30,11 +37,16 @@
 #include "render/CTextureManager.h"
 #include "entity/CEntityManager.h"
 #include "world/CCompositeField.h"
+#include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"
 #include "world/CFieldLoader.h"
 #include "world/CFieldMaterialManager.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace {
@@ -45,6 +57,7 @@ constexpr const char* kSystemSaveFile = "__SystemSaveSlot.sav";
 bool g_contextHandedOver = false;
 
 std::function<void()> g_stageLoadedHook;
+std::function<void()> g_saveRenameHook;
 
 // The manager once built, for those that must not build it.
 CSceneManager* g_pBuilt = nullptr;
@@ -340,11 +353,11 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
 
         CStateManager::GetInstance()->RemoveAll();
         const CString saveFile = stage->GetSaveFile();
-        if (saveFile.IsEmpty()) {
+        // A damaged slot puts the fresh stage back; it then starts as a stage without a slot,
+        // so it never runs half-loaded.
+        if (saveFile.IsEmpty() || !LoadGame(saveFile)) {
             LoadGame(kSystemSaveFile);
             ExecuteEventLine("<Mission>, \"[Enable]\", \"__startup\", TRUE");
-        } else {
-            LoadGame(saveFile);
         }
         if (g_stageLoadedHook)
             g_stageLoadedHook();
@@ -461,20 +474,239 @@ BOOL CSceneManager::Serialize(CArchive& ar)
     return TRUE;
 }
 
-BOOL CSceneManager::SaveGame(const char* name, BOOL /*systemOnly*/)
+CString CSceneManager::GetSavePath(const char* name)
 {
+    CString path;
+    path.Format("%s\\%s\\%s", GetExeFolder().GetString(),
+                CGeneral::GetInstance()->GetScenarioFolder().GetString(), name ? name : "");
+    return path;
+}
+
+void CSceneManager::SetSaveRenameHook(std::function<void()> hook)
+{
+    g_saveRenameHook = std::move(hook);
+}
+
+BOOL CSceneManager::WriteSaveRecords(CArchive& ar)
+{
+    if (!CGeneral::GetInstance()->Serialize(ar) || !Serialize(ar) ||
+        !CStageManager::GetInstance()->Serialize(ar) ||
+        !CSceneGame_Play::GetInstance()->Serialize(ar) ||
+        !CPartsManager::GetInstance()->Serialize(ar) ||
+        !CCompositeField::GetInstance()->Serialize(ar) ||
+        !CEntityManager::GetInstance()->Serialize(ar) ||
+        !CStateManager::GetInstance()->Serialize(ar) || !CCamera::GetInstance()->Serialize(ar) ||
+        !CMissionManager::GetScenarioInstance()->Serialize(ar) ||
+        !CMissionManager::GetStageInstance()->Serialize(ar) ||
+        !CFramedMessage::GetInstance()->Serialize(ar) || !CCheat::GetInstance()->Serialize(ar))
+        return FALSE;
+    return ar.IsFailed() ? FALSE : TRUE;
+}
+
+BOOL CSceneManager::ReadSaveRecords(CArchive& ar)
+{
+    // The same order as WriteSaveRecords; the format has no header, so the records must
+    // take exactly the bytes there are.
+    if (!WriteSaveRecords(ar))
+        return FALSE;
+    return ar.GetBytesLeft() == 0 ? TRUE : FALSE;
+}
+
+std::vector<BYTE> CSceneManager::TakeSnapshot()
+{
+    CMemFile memory;
+    {
+        CArchive ar(&memory, CArchive::store);
+        WriteSaveRecords(ar);
+        ar.Close();
+    }
+    return memory.Data();
+}
+
+BOOL CSceneManager::WriteSaveArchive(const char* path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return FALSE;
+    BOOL ok;
+    {
+        CArchive ar(&file, CArchive::store);
+        ok = WriteSaveRecords(ar);
+        ar.Close();
+    }
+    if (!ok) {
+        file.Abort();
+        return FALSE;
+    }
+    return file.Close();
+}
+
+BOOL CSceneManager::ReadCompanion(CFile& file, const char* path,
+                                  const std::vector<BYTE>& snapshot)
+{
+    BOOL ok;
+    {
+        CArchive ar(&file, CArchive::load);
+        ok = ReadSaveRecords(ar);
+    }
+    file.Close();
+    if (!ok) {
+        // Records already read may have changed their owners: the game before the load
+        // comes back from memory.
+        CMemFile memory(snapshot);
+        CArchive ar(&memory, CArchive::load);
+        const BOOL restored = ReadSaveRecords(ar);
+        CString line;
+        line.Format("LoadGame : damaged saved game %s (not loaded)", path);
+        CGeneral::GetInstance()->AddMessage(line);
+        ResolveObjectDefines();
+        if (!restored)
+            CGeneral::GetInstance()->AddMessage("LoadGame : the game before the load could not be restored");
+        return FALSE;
+    }
+    CCheat::GetInstance()->ApplyCommand("RESETMATERIAL");
+    // Definitions are not saved: the stage row names them.
+    if (CStage* stage = CStageManager::GetInstance()->GetCurrentStage()) {
+        CObjPartsManager* defines = CObjPartsManager::GetInstance();
+        defines->RemoveAllDefines();
+        defines->LoadScenarioDefine(ResolveRootDataPath(stage->GetObjDefineScenario()));
+        defines->LoadStageDefine(ResolveRootDataPath(stage->GetObjDefineMap()));
+    }
+    ResolveObjectDefines();
+    return TRUE;
+}
+
+void CSceneManager::ResolveObjectDefines()
+{
+    // Loaded objects forget where their definitions were found. They look them up again in
+    // the order of the places they had, so that definitions made on demand take the same
+    // places again and the game saves as it was saved; an object that had not looked its
+    // definition up stays so.
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    std::stable_sort(objects.begin(), objects.end(), [](const CObjParts* a, const CObjParts* b) {
+        return a->GetLoadedDefineId() < b->GetLoadedDefineId();
+    });
+    for (CObjParts* object : objects) {
+        if (object->GetLoadedDefineId() < 0)
+            continue;
+        // A definition made on demand is found by name, and its place kept, on a second look.
+        if (object->GetDefine() != nullptr && object->GetDefineIdentify().GetId() < 0)
+            object->GetDefine();
+    }
+}
+
+BOOL CSceneManager::ReadSaveArchive(const char* path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+        return TRUE;
+    return ReadCompanion(file, path, TakeSnapshot());
+}
+
+BOOL CSceneManager::SaveGame(const char* name, BOOL systemOnly)
+{
+    const CString path = GetSavePath(name);
     CString line;
-    line.Format("SaveGame : %s (saved games are not available)", name ? name : "");
-    CGeneral::GetInstance()->AddMessage(line);
-    return FALSE;
+    line.Format("SaveGame : %s could not be written", name ? name : "");
+
+    CStdioFile slot;
+    if (!slot.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
+        CGeneral::GetInstance()->AddMessage(line);
+        return FALSE;
+    }
+    if (systemOnly) {
+        CStateManager::GetInstance()->WriteText(slot, TRUE);
+        if (!slot.Close()) {
+            CGeneral::GetInstance()->AddMessage(line);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    CString scene;
+    scene.Format("<Scene>, %s\n", QuoteString(m_strStageKey).GetString());
+    slot.WriteString(scene);
+
+    // Both halves are complete before either replaces its file.
+    CFile companion;
+    BOOL ok = companion.Open(path + "bin", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    if (ok) {
+        CArchive ar(&companion, CArchive::store);
+        ok = WriteSaveRecords(ar);
+        ar.Close();
+    }
+    if (!ok) {
+        companion.Abort();
+        slot.Abort();
+        CGeneral::GetInstance()->AddMessage(line);
+        return FALSE;
+    }
+    // A load reads only the companion, so until its rename the previous game still loads.
+    if (!slot.Close()) {
+        companion.Abort();
+        CGeneral::GetInstance()->AddMessage(line);
+        return FALSE;
+    }
+    if (g_saveRenameHook)
+        g_saveRenameHook();
+    if (!companion.Close()) {
+        CGeneral::GetInstance()->AddMessage(line);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CSceneManager::LoadGame(const char* name)
 {
-    CString line;
-    line.Format("LoadGame : %s (saved games are not available)", name ? name : "");
-    CGeneral::GetInstance()->AddMessage(line);
-    return FALSE;
+    const CString path = GetSavePath(name);
+    CFile companion;
+    const BOOL hasCompanion = companion.Open(path + "bin", CFile::modeRead | CFile::typeBinary);
+    // Taken before the slot file's lines change the store.
+    std::vector<BYTE> snapshot;
+    if (hasCompanion)
+        snapshot = TakeSnapshot();
+
+    CStdioFile slot;
+    if (slot.Open(path, CFile::modeRead | CFile::typeText)) {
+        CString text;
+        CStringArray fields;
+        while (ReadDataLine(slot, text, TRUE)) {
+            if (SplitFields(text, fields, ";, ", TRUE) >= 3 && fields[0] == "<MissionState>")
+                CStateManager::GetInstance()->SetState(fields[1], fields[2]);
+        }
+        slot.Close();
+    }
+    if (!hasCompanion)
+        return TRUE;
+    CString binName = name ? name : "";
+    binName += "bin";
+    return ReadCompanion(companion, binName, snapshot);
+}
+
+void CSceneManager::ReadSaveHeader(const char* name, CString& stageKey, CString& time)
+{
+    stageKey.Empty();
+    time.Empty();
+    const CString path = GetSavePath(name);
+    const std::string host = HostPath::Find(path.GetString());
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0)
+        return;
+    struct tm local;
+    const time_t modified = st.st_mtime;
+    if (::localtime_r(&modified, &local) != nullptr) {
+        time.Format("%04d/%02d/%02d %02d:%02d'%02d", local.tm_year + 1900, local.tm_mon + 1,
+                    local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    }
+    CStdioFile slot;
+    if (!slot.Open(path, CFile::modeRead | CFile::typeText))
+        return;
+    CString text;
+    CStringArray fields;
+    while (ReadDataLine(slot, text, TRUE)) {
+        if (SplitFields(text, fields, ";, ", TRUE) >= 2 && fields[0] == "<Scene>")
+            stageKey = fields[1];
+    }
 }
 
 D3DXVECTOR3 GetStageLightDirection()

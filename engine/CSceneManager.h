@@ -16,8 +16,10 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 class CArchive;
+class CFile;
 class CScene;
 class CStage;
 
@@ -115,9 +117,35 @@ public:
     void ApplyStageLight();
     void ApplyMenuLight();
 
-    // Saved games are not available yet: both answer FALSE with a message line.
+    // Saved games. A save is a pair in the scenario folder: the slot file (text: the
+    // "<Scene>" line, or the system "<MissionState>" lines) and its binary companion (the
+    // slot's path + "bin") holding the thirteen records in their fixed order.
+    //
+    // Both files of a pair go to temporaries beside their targets and are renamed only once
+    // both are complete, the slot file first and the companion last (a load reads only the
+    // companion). Any failure keeps the previous pair, removes the temporaries and adds one
+    // message line naming the slot; answers FALSE then.
     BOOL SaveGame(const char* name, BOOL systemOnly);
+    // The slot file's "<MissionState>" lines, then the companion. A damaged companion is not
+    // taken: the game is put back as it was before the load (it was first written to
+    // memory), one message line names the file, and the answer is FALSE. Missing files are
+    // no damage (a missing companion changes nothing but the lines): TRUE.
     BOOL LoadGame(const char* name);
+    // The thirteen records into a new file at `path` (a full path). FALSE when it cannot be
+    // written (the old file then stays).
+    BOOL WriteSaveArchive(const char* path);
+    // The thirteen records from `path`, which they must consume exactly; then the field
+    // materials are reset and the current stage's definitions reloaded. A missing file
+    // changes nothing (TRUE); a damaged one is rejected as LoadGame says (FALSE).
+    BOOL ReadSaveArchive(const char* path);
+    // For the save and load menus: the file's modification time in local time as
+    // "YYYY/MM/DD hh:mm'ss" and the last "<Scene>" key of the slot file; both empty for a
+    // missing file.
+    static void ReadSaveHeader(const char* name, CString& stageKey, CString& time);
+    // The full path of a save name in the scenario folder.
+    static CString GetSavePath(const char* name);
+    // Tests: called by SaveGame after the slot file's rename and before the companion's.
+    static void SetSaveRenameHook(std::function<void()> hook);
 
 private:
     CSceneManager();
@@ -127,6 +155,15 @@ private:
     // Hands the context over when this thread holds it; answers whether it did.
     static BOOL HandContextOver();
     void StageComplete();
+    // The thirteen records through one archive, in their order; FALSE at the first failure.
+    BOOL WriteSaveRecords(CArchive& ar);
+    BOOL ReadSaveRecords(CArchive& ar);
+    // Reads an opened companion against a snapshot of the game taken before the load began.
+    BOOL ReadCompanion(CFile& file, const char* path, const std::vector<BYTE>& snapshot);
+    // Every object of the tree looks its definition up again.
+    void ResolveObjectDefines();
+    // The game as the records would save it, into memory.
+    std::vector<BYTE> TakeSnapshot();
 
     int32_t m_nRequestCode = 0;
     int32_t m_nRequestArgument = 0;

@@ -201,8 +201,10 @@ BOOL CObjParts::Serialize(CArchive& ar)
     SerializeMatrix(ar, m_matBase);
     serializeString(m_strName);
     m_define.Serialize(ar);
-    if (ar.IsLoading())
+    if (ar.IsLoading()) {
+        m_nLoadedDefineId = m_define.GetId();
         m_define.SetId(-1);
+    }
     serializeBool(m_bArrangeByArea);
     serializeBool(m_bReflect);
     m_reflectLight.Serialize(ar);

@@ -93,6 +93,10 @@ public:
     const CIdentify& GetDefineIdentify() const { return m_define; }
     // The definition through the definition manager (the id is cached); may be null.
     CObjPartsDefine* GetDefine() const;
+    // The definition id the object's saved-game record held (-1 when none was loaded). A
+    // loaded id is not trusted (the definitions are reloaded after a load); the saved game
+    // finds the definitions again in this order, so their ids come out as they were saved.
+    int32_t GetLoadedDefineId() const { return m_nLoadedDefineId; }
     // The phase set by "[SetPhase]": a function call first tries "name_phase".
     const CString& GetPhase() const { return m_strPhase; }
     void SetPhase(const char* phase) { m_strPhase = phase; }
@@ -262,6 +266,7 @@ protected:
     D3DXMATRIX m_matBase;
     CString m_strName;
     mutable CIdentify m_define;            // the id caches the definition manager's index
+    int32_t m_nLoadedDefineId = -1;
     BOOL m_bArrangeByArea = TRUE;
     BOOL m_bReflect = TRUE;
     CRoomLight m_reflectLight;

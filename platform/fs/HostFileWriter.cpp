@@ -8,11 +8,35 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace {
 
 std::atomic<bool> g_failCommits{false};
+
+// The per-file test switches: a target path ending, or "" when off.
+std::mutex g_failMutex;
+std::string g_failWritesOf;
+std::string g_failCommitOf;
+
+bool EndsWithSwitch(const std::string& path, const std::string& ending)
+{
+    return !ending.empty() && path.size() >= ending.size() &&
+           path.compare(path.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+bool FailsWrites(const std::string& target)
+{
+    const std::lock_guard<std::mutex> lock(g_failMutex);
+    return EndsWithSwitch(target, g_failWritesOf);
+}
+
+bool FailsCommit(const std::string& target)
+{
+    const std::lock_guard<std::mutex> lock(g_failMutex);
+    return EndsWithSwitch(target, g_failCommitOf);
+}
 
 std::string FolderOf(const std::string& path)
 {
@@ -120,6 +144,11 @@ bool HostFileWriter::Write(const void* data, size_t size)
 {
     if (m_fd < 0)
         return false;
+    if (size > 0 && FailsWrites(m_target)) {
+        errno = ENOSPC;
+        m_failed = true;
+        return false;
+    }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::write(m_fd, p, size);
@@ -139,7 +168,7 @@ bool HostFileWriter::Commit()
 {
     if (m_fd < 0)
         return false;
-    bool ok = !m_failed && !g_failCommits.load();
+    bool ok = !m_failed && !g_failCommits.load() && !FailsCommit(m_target);
     if (::close(m_fd) != 0)
         ok = false;
     m_fd = -1;
@@ -165,4 +194,16 @@ void HostFileWriter::Abort()
 void HostFileWriter::FailCommitsForTests(bool fail)
 {
     g_failCommits.store(fail);
+}
+
+void HostFileWriter::FailWritesOfForTests(const std::string& ending)
+{
+    const std::lock_guard<std::mutex> lock(g_failMutex);
+    g_failWritesOf = ending;
+}
+
+void HostFileWriter::FailCommitOfForTests(const std::string& ending)
+{
+    const std::lock_guard<std::mutex> lock(g_failMutex);
+    g_failCommitOf = ending;
 }

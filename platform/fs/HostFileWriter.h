@@ -35,6 +35,10 @@ public:
 
     // Tests only: while set, every Commit fails as a full disk would.
     static void FailCommitsForTests(bool fail);
+    // Tests only: while `ending` is not empty, a writer whose target path ends with it fails
+    // its writes, or its Commit, as a full disk would ("" turns the switch off).
+    static void FailWritesOfForTests(const std::string& ending);
+    static void FailCommitOfForTests(const std::string& ending);
 
 private:
     int m_fd = -1;

@@ -164,6 +164,18 @@ BOOL CFile::Close()
     return ok;
 }
 
+void CFile::Abort()
+{
+    if (m_writer.IsActive()) {
+        m_writer.Abort();
+    } else if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_flags = 0;
+    m_hostPath.clear();
+}
+
 BOOL CFile::IsOpen() const
 {
     return m_fd >= 0;

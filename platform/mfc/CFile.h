@@ -42,6 +42,9 @@ public:
     // Commits a file opened for writing; FALSE when anything failed (the old file then
     // survives and the temporary is removed). Closing a closed file answers TRUE.
     virtual BOOL Close();
+    // Closes without committing: a file opened for writing drops its temporary and the old
+    // file stays as it was (so a half-written file is never committed by the destructor).
+    virtual void Abort();
     virtual BOOL IsOpen() const;
 
     void SeekToBegin() { Seek(0, begin); }

@@ -152,3 +152,11 @@ BOOL CStdioFile::Close()
     m_bufPos = 0;
     return CFile::Close();
 }
+
+void CStdioFile::Abort()
+{
+    m_bytes = false;
+    m_buf.clear();
+    m_bufPos = 0;
+    CFile::Abort();
+}

@@ -29,6 +29,7 @@ public:
     uint64_t GetPosition() const override;
     uint64_t Seek(int64_t offset, UINT from) override;
     BOOL Close() override;
+    void Abort() override;
     BOOL IsOpen() const override;
 
 private:

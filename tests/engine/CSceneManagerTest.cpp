@@ -12,6 +12,7 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,19 @@ CString State(const char* key)
     // GetState answers the key itself for a missing variable.
     CStateManager* store = CStateManager::GetInstance();
     return store->GetState(key) == key ? CString() : store->GetState(key);
+}
+
+// The message lines of saved games.
+std::vector<std::string> SaveLines()
+{
+    std::vector<std::string> lines;
+    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+    for (int i = 0; i < messages.GetSize(); ++i) {
+        const std::string line = messages[i].GetString();
+        if (line.rfind("LoadGame", 0) == 0 || line.rfind("SaveGame", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
 }
 
 class SceneManagerTest : public ::testing::Test {
@@ -247,25 +261,38 @@ TEST_F(SceneManagerTest, LoadSlotRestartsTheStageAndLoadsTheSlotInsteadOfStartup
 {
     StartStage("second");
     CGeneral* general = CGeneral::GetInstance();
+    CStateManager* store = CStateManager::GetInstance();
+    // A system save that a stage start without a slot would read.
+    store->SetState("__from_system", "yes");
+    ASSERT_TRUE(m_scenes->SaveGame("__SystemSaveSlot.sav", TRUE));
+    store->RemoveState("__from_system");
+    store->SetState("stage_name", "from the slot");
+    ASSERT_TRUE(m_scenes->SaveGame("__SaveSlot05.sav", FALSE));
+    store->SetState("marker", "kept");
     general->RemoveAllMessages();
-    CStateManager::GetInstance()->SetState("stage_name", "before");
-    CStateManager::GetInstance()->SetState("marker", "kept");
 
     Process(CSceneManager::RequestLoadSlot, 5);
+    RunMissions();
 
-    // The store was emptied, the slot of 5 was asked for and "__startup" was not enabled.
+    // The store was emptied and filled from the slot; neither the system save nor
+    // "__startup" ran.
     EXPECT_EQ(State("marker"), "");
-    EXPECT_EQ(State("stage_name"), "");
+    EXPECT_EQ(State("stage_name"), "from the slot");
+    EXPECT_EQ(State("__from_system"), "");
     EXPECT_EQ(m_scenes->GetStageName(), "second");
-    bool slotLoaded = false;
-    bool systemLoaded = false;
-    for (int i = 0; i < general->GetMessages().GetSize(); ++i) {
-        const CString line = general->GetMessages()[i];
-        slotLoaded = slotLoaded || line.Find("LoadGame : __SaveSlot05.sav") == 0;
-        systemLoaded = systemLoaded || line.Find("__SystemSaveSlot.sav") >= 0;
-    }
-    EXPECT_TRUE(slotLoaded);
-    EXPECT_FALSE(systemLoaded);
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+
+    // A damaged slot leaves the fresh stage, which then starts as a stage without a slot.
+    const std::string bin = ProgramFolderEnvironment::Folder() + "/scen/__SaveSlot06.savbin";
+    WriteBytes(bin, "not a saved game");
+    WriteBytes(ProgramFolderEnvironment::Folder() + "/scen/__SaveSlot06.sav", "<Scene>, \"second\"\r\n");
+    Process(CSceneManager::RequestLoadSlot, 6);
+    RunMissions();
+    EXPECT_EQ(State("stage_name"), "second");
+    EXPECT_EQ(State("__from_system"), "yes");
+    EXPECT_EQ(SaveLines(),
+              std::vector<std::string>{"LoadGame : damaged saved game __SaveSlot06.savbin (not loaded)"});
+    EXPECT_EQ(ReadBytes(bin), "not a saved game");
     general->RemoveAllMessages();
 }
 

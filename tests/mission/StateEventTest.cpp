@@ -3,6 +3,8 @@
 // the checked integer formats, and the line written back unchanged.
 
 #include "core/DataLine.h"
+#include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
 #include "core/MathUtil.h"
 #include "mission/CEvent.h"
 #include "mission/CEventState.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -133,6 +136,26 @@ TEST(StateEvent, ResetEmptiesTheWholeStore)
     CStateManager::GetInstance()->SetState("__system", "1");
     EXPECT_TRUE(RunLine("[Reset]"));
     EXPECT_EQ(CStateManager::GetInstance()->GetCount(), 0);
+}
+
+// The system save from a mission: the system values of the store, and only those, written to
+// the scenario folder; a load of that file brings them back.
+TEST(StateEvent, SystemSaveWritesTheSystemValuesAndALoadReadsThemBack)
+{
+    CGeneral::GetInstance()->SetScenarioFolder("states");
+    std::filesystem::create_directories(ProgramFolderEnvironment::Folder() + "/states");
+    Prepare(kBase);
+    CStateManager* store = CStateManager::GetInstance();
+    store->SetState("__level", "4");
+    store->SetState("__", "too short");
+    store->SetState("@__hidden", "internal");
+    EXPECT_TRUE(RunLine("[SystemSave]"));
+    EXPECT_EQ(ReadBytes(ProgramFolderEnvironment::Folder() + "/states/__SystemSaveSlot.sav"),
+              "<MissionState>, \"__level\", \"4\"\r\n");
+
+    store->RemoveAll();
+    EXPECT_TRUE(CSceneManager::GetInstance()->LoadGame("__SystemSaveSlot.sav"));
+    EXPECT_EQ(store->GetAll(), (Store{{"__level", "4"}}));
 }
 
 TEST(StateEvent, FormatIntString)

@@ -118,6 +118,52 @@ TEST(CFileTest, NothingShowsUntilCloseAndAFailedCommitKeepsTheOldFile)
     EXPECT_EQ(t.Count(), 1u);
 }
 
+TEST(CFileTest, AbortDropsTheTemporaryAndPerFileSwitchesFailOnlyTheirFile)
+{
+    TempFolder t;
+    const std::string kept = t.path + "/slot.sav";
+    const std::string other = t.path + "/slot.savbin";
+    WriteBytes(kept, "old");
+    WriteBytes(other, "old bin");
+    {
+        // An abandoned half of a pair is never committed, not even by the destructor.
+        CFile f;
+        ASSERT_TRUE(f.Open(kept.c_str(), CFile::modeCreate | CFile::modeWrite));
+        ASSERT_TRUE(f.Write("new", 3));
+        f.Abort();
+        EXPECT_FALSE(f.IsOpen());
+    }
+    EXPECT_EQ(ReadBytes(kept), "old");
+    EXPECT_EQ(t.Count(), 2u);
+
+    // The write switch fails the writes of the file it names, and only those.
+    HostFileWriter::FailWritesOfForTests("/slot.savbin");
+    {
+        CFile bin, text;
+        ASSERT_TRUE(bin.Open(other.c_str(), CFile::modeCreate | CFile::modeWrite));
+        ASSERT_TRUE(text.Open(kept.c_str(), CFile::modeCreate | CFile::modeWrite));
+        EXPECT_FALSE(bin.Write("new bin", 7));
+        EXPECT_TRUE(text.Write("new", 3));
+        EXPECT_FALSE(bin.Close());
+        EXPECT_TRUE(text.Close());
+    }
+    HostFileWriter::FailWritesOfForTests("");
+    EXPECT_EQ(ReadBytes(other), "old bin");
+    EXPECT_EQ(ReadBytes(kept), "new");
+
+    // The commit switch lets every write through and fails the rename.
+    HostFileWriter::FailCommitOfForTests("/slot.sav");
+    {
+        CFile text;
+        ASSERT_TRUE(text.Open(kept.c_str(), CFile::modeCreate | CFile::modeWrite));
+        EXPECT_TRUE(text.Write("newer", 5));
+        EXPECT_FALSE(text.Close());
+    }
+    HostFileWriter::FailCommitOfForTests("");
+    EXPECT_EQ(ReadBytes(kept), "new");
+    EXPECT_EQ(t.Count(), 2u);
+}
+
 TEST(CFileTest, RenameThatFailsIsReported)
 {
     // The target turns into a non-empty folder while the file is being written: the

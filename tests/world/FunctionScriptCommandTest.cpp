@@ -1,6 +1,7 @@
 // "[Command]" lines: a mission line run from a function, once per run of the command, and
 // lines that change the object tree while the tree's walk runs the scripts.
 
+#include "engine/CCheat.h"
 #include "mission/CStateManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FunctionScriptTestSupport.h"
@@ -67,6 +68,26 @@ TEST_F(CommandTest, FurnitureAddedDuringTheWalkJoinsTheRoot)
     EXPECT_EQ(ObjectCount(), 6u + 6u * 20u);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(ScriptStage::Object(("m" + std::to_string(i)).c_str())->IsRunning());
+}
+
+// A quick load from a function's command is only asked for: the frame loop loads at its
+// pending load, after the walk, so the tree the walk runs is never replaced under it.
+TEST_F(CommandTest, AQuickLoadIsLeftToTheFrameLoop)
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::FILELOAD, FALSE);
+    cheat->SetValue(CheatId::FILELOAD, 0);
+    stage.Load({Define("loader", Function("[TimePassedFunction]",
+                                          {"[Command]", "<Frame>, [QuickLoad]", "[Command]",
+                                           "<State>, [SetStateString], after_load, yes", "[Wait]", "1000"}))},
+               {Place("obj", "loader", 10, 0, 10)});
+    ScriptStage::Step();
+    EXPECT_TRUE(cheat->IsEnabled(CheatId::FILELOAD));
+    EXPECT_EQ(cheat->GetValue(CheatId::FILELOAD), 99);
+    // The walk went on with the same objects.
+    EXPECT_EQ(Str(CStateManager::GetInstance()->GetState("after_load")), "yes");
+    EXPECT_NE(ScriptStage::Object("obj"), nullptr);
+    cheat->SetEnabled(CheatId::FILELOAD, FALSE);
 }
 
 }  // namespace

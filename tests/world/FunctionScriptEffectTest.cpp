@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,14 +214,19 @@ std::vector<KeywordRow> KeywordRows()
          },
          {},
          [store] { store->SetFloat("base", 1.0f); }},
+        // The system values of the store, and only those, in the scenario folder.
         {"[SystemSave]",
          {},
          [](CObjPartsFunctional&) {
-             const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
-             bool named = false;
-             for (int i = 0; i < messages.GetSize(); ++i)
-                 named = named || Str(messages.GetAt(i)).find("__SystemSaveSlot.sav") != std::string::npos;
-             EXPECT_TRUE(named) << "the system save names its slot file";
+             EXPECT_EQ(ReadBytes(ProgramFolderEnvironment::Folder() + "/functions/__SystemSaveSlot.sav"),
+                       "<MissionState>, \"__kept\", \"1\"\r\n");
+         },
+         {},
+         [store] {
+             CGeneral::GetInstance()->SetScenarioFolder("functions");
+             std::filesystem::create_directories(ProgramFolderEnvironment::Folder() + "/functions");
+             store->SetState("__kept", "1");
+             store->SetState("kept_not", "2");
          }},
         // The offset is in the object's frame: turned by its posture y of 90.
         {"[FixedCamera]",

@@ -1,0 +1,95 @@
+// Quick save (F12) and quick load (F9) in the real program with keys pushed through the event
+// pump, and a program killed between the two renames of a save: the previous pair is then
+// still on disk, byte for byte, and loads.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SavedGameRunTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        fs::copy(fs::path(TARVIN_FIXTURES) / "savegame", m_folder.path, fs::copy_options::recursive);
+    }
+
+    std::string Scenario(const std::string& name) const { return m_folder.path + "/saves/" + name; }
+
+    bool Has(const std::string& line) const
+    {
+        return std::find(m_report.begin(), m_report.end(), line) != m_report.end();
+    }
+
+    // Names in the scenario folder that start with "." (the writers' temporaries).
+    std::vector<std::string> Temporaries() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder.path + "/saves")) {
+            const std::string name = entry.path().filename().string();
+            if (name[0] == '.')
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(SavedGameRunTest, TheKeysSaveAndLoadAndAKillBetweenTheRenamesKeepsThePreviousPair)
+{
+    // The story moves on with each Return; F12 saves it at step two.
+    ASSERT_EQ(RunProgram(40, "TARVIN_GAME_INPUT='10:Return 20:F12 30:Return'"), 0) << Output();
+    EXPECT_TRUE(Has("state \"step\" \"three\"")) << Report();
+    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.sav")), "<Scene>, \"room\"\r\n");
+    const std::string previous = ReadBytes(Scenario("__SaveSlot99.savbin"));
+    ASSERT_FALSE(previous.empty());
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+
+    // A save at step three, killed once its slot file is in place and before its companion is.
+    const std::string marker = m_folder.path + "/stopped.txt";
+    std::thread run([&] {
+        RunProgram(400, "TARVIN_GAME_INPUT='10:Return 20:Return 30:F12' TARVIN_STOP_BETWEEN_SAVE_RENAMES='" +
+                            marker + "'");
+    });
+    pid_t pid = 0;
+    for (int i = 0; i < 1200 && pid <= 0; ++i) {
+        ::usleep(100000);
+        pid = static_cast<pid_t>(std::atol(ReadBytes(marker).c_str()));
+    }
+    if (pid > 0)
+        ::kill(pid, SIGKILL);
+    run.join();
+    ASSERT_GT(pid, 0) << "the save never reached its second rename\n" << Output();
+
+    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.savbin")), previous) << "the companion is the previous one";
+    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.sav")), "<Scene>, \"room\"\r\n");
+    // Only the companion's finished temporary is left by the kill.
+    const std::vector<std::string> left = Temporaries();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".__SaveSlot99.savbin.", 0), 0u) << left[0];
+    fs::remove(m_folder.path + "/saves/" + left[0]);
+
+    // F9 brings back the game of the previous pair: step two, where the fresh stage is at one.
+    ASSERT_EQ(RunProgram(20, "TARVIN_GAME_INPUT='10:F9'"), 0) << Output();
+    EXPECT_TRUE(Has("state \"step\" \"two\"")) << Report();
+    for (const std::string& line : m_report)
+        EXPECT_EQ(line.find("LoadGame"), std::string::npos) << line;
+    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.savbin")), previous) << "a quick load saves nothing";
+}
+
+}  // namespace

@@ -1,0 +1,581 @@
+// Saved games on the sample scenario's first stage, played for a while in this process: every
+// record owner comes back from a save, a damaged companion is refused with the game kept as
+// it was, failing writes keep the previous pair, and the slot files read as the menus and the
+// system save read them.
+
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CSceneGame_Play.h"
+#include "engine/CSceneManager.h"
+#include "engine/CStageManager.h"
+#include "entity/CEntityManager.h"
+#include "mission/CFramedMessage.h"
+#include "mission/CMission.h"
+#include "mission/CMissionManager.h"
+#include "mission/CStateManager.h"
+#include "mission/ScriptCommandFactory.h"
+#include "platform/fs/HostFileWriter.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
+#include "render/CCamera.h"
+#include "render/CPartsManager.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
+#include "world/CCompositeField.h"
+#include "world/CObjParts.h"
+#include "world/CObjPartsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+constexpr const char* kSlot = "__SaveSlot03.sav";
+
+std::string ScenarioFolder()
+{
+    return ProgramFolderEnvironment::Folder() + "/sample";
+}
+
+std::string SlotPath(const char* name = kSlot)
+{
+    return ScenarioFolder() + "/" + name;
+}
+
+std::string CompanionPath(const char* name = kSlot)
+{
+    return SlotPath(name) + "bin";
+}
+
+// The message lines of the run so far that saved games wrote.
+std::vector<std::string> SaveLines()
+{
+    std::vector<std::string> lines;
+    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+    for (int i = 0; i < messages.GetSize(); ++i) {
+        const std::string line = messages[i].GetString();
+        if (line.rfind("LoadGame", 0) == 0 || line.rfind("SaveGame", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// Names in the scenario folder that start with "." (the writers' temporaries).
+std::vector<std::string> Temporaries()
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ScenarioFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name[0] == '.')
+            names.push_back(name);
+    }
+    return names;
+}
+
+// One owner's record as it would be saved now.
+template <class Owner>
+std::string RecordOf(Owner* owner)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        EXPECT_TRUE(owner->Serialize(ar));
+        ar.Close();
+    }
+    return std::string(file.Data().begin(), file.Data().end());
+}
+
+// Reads `bytes` as the owner's record.
+template <class Owner>
+void LoadRecord(Owner* owner, const std::string& bytes)
+{
+    CMemFile file(std::vector<BYTE>(bytes.begin(), bytes.end()));
+    CArchive ar(&file, CArchive::load);
+    ASSERT_TRUE(owner->Serialize(ar));
+}
+
+std::string Le32(uint32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+std::vector<size_t> RecordEnds();
+
+// Byte strings compared without printing them: the size and the first difference, with the
+// record of the game as it is now that holds that byte.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const std::vector<size_t> ends = RecordEnds();
+    size_t record = 0;
+    while (record < ends.size() && ends[record] <= at)
+        ++record;
+    const size_t start = record == 0 ? 0 : ends[record - 1];
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                         << ", first difference at byte " << at << ", byte " << at - start
+                                         << " of record " << record + 1;
+}
+
+std::string Text(const CString& text)
+{
+    return text.GetString();
+}
+
+std::string Vector(const CDoubleVector& v)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%.4f %.4f %.4f", v.x, v.y, v.z);
+    return text;
+}
+
+class SavedGameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        CopySampleInto(ProgramFolderEnvironment::Folder());
+        CCheat::GetInstance()->LoadCheatFile();
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScenarioFolder("sample");
+        general->SetModFolder("");
+        CSceneManager* scenes = CSceneManager::GetInstance();
+        scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
+        scenes->ProcessRequest();
+        scenes->WaitForLoaders();
+        // Played a while: the opening's framed message with its picture stands, its mission
+        // waits mid-script.
+        for (int i = 0; i < 40; ++i)
+            CSceneGame_Play::GetInstance()->FrameMove(0.05f);
+    }
+
+    void SetUp() override
+    {
+        m_scenes = CSceneManager::GetInstance();
+        CGeneral::GetInstance()->RemoveAllMessages();
+        for (const char* name : {kSlot, "__SaveSlot04.sav", "__SystemSaveSlot.sav"}) {
+            std::remove(SlotPath(name).c_str());
+            std::remove(CompanionPath(name).c_str());
+        }
+    }
+
+    void TearDown() override
+    {
+        HostFileWriter::FailWritesOfForTests("");
+        HostFileWriter::FailCommitOfForTests("");
+        CSceneManager::SetSaveRenameHook(nullptr);
+    }
+
+    // Saves the slot and answers its companion's bytes.
+    std::string Save(const char* name = kSlot)
+    {
+        EXPECT_TRUE(m_scenes->SaveGame(name, FALSE)) << name;
+        return ReadBytes(CompanionPath(name));
+    }
+
+    CSceneManager* m_scenes = nullptr;
+};
+
+// --- Every record owner.
+
+struct OwnerRow {
+    const char* owner;
+    std::function<std::string()> value;
+    std::function<void()> change;
+};
+
+std::vector<OwnerRow> OwnerRows()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    CSceneManager* scenes = CSceneManager::GetInstance();
+    CStageManager* stages = CStageManager::GetInstance();
+    CSceneGame_Play* play = CSceneGame_Play::GetInstance();
+    CPartsManager* parts = CPartsManager::GetInstance();
+    CCompositeField* field = CCompositeField::GetInstance();
+    CEntityManager* entities = CEntityManager::GetInstance();
+    CStateManager* store = CStateManager::GetInstance();
+    CCamera* camera = CCamera::GetInstance();
+    CMissionManager* scenario = CMissionManager::GetScenarioInstance();
+    CMissionManager* stage = CMissionManager::GetStageInstance();
+    CFramedMessage* message = CFramedMessage::GetInstance();
+    CCheat* cheat = CCheat::GetInstance();
+    return {
+        {"CGeneral", [=] { return std::to_string(general->GetGameClock()); },
+         [=] { general->SetGameClock(general->GetGameClock() + 30.0f); }},
+        {"CSceneManager", [=] { return Text(scenes->GetWallpaper() + "|" + scenes->GetReservedText()); },
+         [=] {
+             scenes->SetWallpaper("changed.bmp");
+             scenes->SetReservedText("changed");
+         }},
+        {"CStageManager",
+         [=] { return Text(stages->GetTitle()) + "|" + std::to_string(stages->GetStageCount()); },
+         [=] {
+             stages->SetTitle("changed");
+             stages->RemoveAllStages();
+         }},
+        // The play part keeps one reserved value and no setter: a record of ours changes it.
+        {"CSceneGame_Play", [=] { return RecordOf(play); }, [=] { LoadRecord(play, Le32(7)); }},
+        {"CPartsManager",
+         [=] { return std::to_string(parts->GetCount()) + "|" + std::to_string(parts->GetReserved()); },
+         [=] { LoadRecord(parts, Le32(0) + Le32(7)); }},
+        {"CCompositeField",
+         [=] {
+             std::vector<CObjParts*> objects;
+             field->CollectAllObjects(objects);
+             CObjParts* floor = field->FindObject("floor_1_0");
+             return std::to_string(objects.size()) + "|" + (floor ? Vector(floor->GetPosition()) : "none");
+         },
+         [=] { field->FindObject("floor_1_0")->SetPosition(CDoubleVector(50, 60, 70)); }},
+        // Livings are not part of the sample yet: the registry's own value.
+        {"CEntityManager", [=] { return Text(entities->GetPlayerName()); },
+         [=] { entities->SetPlayerName("changed"); }},
+        {"CStateManager", [=] { return Text(store->GetState("stage_name")); },
+         [=] { store->SetState("stage_name", "changed"); }},
+        {"CCamera", [=] { return Vector(camera->GetEye()); },
+         [=] { camera->SetEye(CDoubleVector(-9, 8, -7)); }},
+        {"scenario CMissionManager", [=] { return Text(scenario->GetSolo()); },
+         [=] { scenario->SetSolo("changed"); }},
+        {"stage CMissionManager",
+         [=] {
+             CMission* opening = stage->FindMission("opening");
+             return opening ? std::to_string(opening->IsEnabled()) + "|" +
+                                  std::to_string(opening->GetCurrentEvent())
+                            : std::string("none");
+         },
+         [=] { stage->Clear(); }},
+        {"CFramedMessage",
+         [=] {
+             return std::to_string(message->IsFrameVisible()) + "|" +
+                    std::to_string(message->GetImages().size()) + "|" + Text(message->GetFrameTexture());
+         },
+         [=] { message->Reset(); }},
+        {"CCheat", [=] { return std::to_string(cheat->GetValue(CheatId::STAGEFOGR)); },
+         [=] { cheat->SetValue(CheatId::STAGEFOGR, cheat->GetValue(CheatId::STAGEFOGR) + 11); }},
+    };
+}
+
+TEST_F(SavedGameTest, EveryRecordOwnerComesBackAndASecondSaveIsByteIdentical)
+{
+    // Values of our own where the play left defaults.
+    m_scenes->SetReservedText("slot text");
+    CEntityManager::GetInstance()->SetPlayerName("hero");
+    CMissionManager::GetScenarioInstance()->SetSolo("");
+    // A tree of map objects and one made while playing.
+    ASSERT_TRUE(ExecuteEventLine("<Furniture>, [Profile]"));
+    const std::vector<OwnerRow> rows = OwnerRows();
+    ASSERT_EQ(rows.size(), 13u);
+    std::vector<std::string> saved;
+    for (const OwnerRow& row : rows)
+        saved.push_back(row.value());
+    // The opening waits mid-script with its picture up.
+    EXPECT_NE(saved[10], "none");
+    EXPECT_EQ(saved[11].rfind("1|1|", 0), 0u) << saved[11];
+
+    const std::string first = Save();
+    ASSERT_FALSE(first.empty());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].change();
+        EXPECT_NE(rows[i].value(), saved[i]) << rows[i].owner << " did not change";
+    }
+
+    EXPECT_TRUE(m_scenes->LoadGame(kSlot));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].value(), saved[i]) << rows[i].owner;
+    EXPECT_TRUE(SameBytes(Save(), first));
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+}
+
+TEST_F(SavedGameTest, TheSlotFileNamesTheStageInOneCrlfLine)
+{
+    Save();
+    EXPECT_EQ(ReadBytes(SlotPath()), "<Scene>, \"stage1\"\r\n");
+    EXPECT_TRUE(fs::exists(CompanionPath()));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+
+    // No stage started: an empty quoted key.
+    const CString key = m_scenes->GetStageName();
+    m_scenes->SetStageName("");
+    Save("__SaveSlot04.sav");
+    m_scenes->SetStageName(key);
+    EXPECT_EQ(ReadBytes(SlotPath("__SaveSlot04.sav")), "<Scene>, \"\"\r\n");
+}
+
+TEST_F(SavedGameTest, ALoadReplacesTheDefinitionsAndResetsTheMaterialsOnlyWithACompanion)
+{
+    CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    CCheat* cheat = CCheat::GetInstance();
+    Save();
+    const int stageDefines = defines->GetStageDefineCount();
+    ASSERT_GT(stageDefines, 0);
+
+    // Without a companion only the slot file's lines apply.
+    std::remove(CompanionPath().c_str());
+    WriteBytes(SlotPath(), "<Scene>, \"stage1\"\r\n<MissionState>, \"from_slot\", \"yes\"\r\n");
+    defines->RemoveAllDefines();
+    cheat->SetEnabled(CheatId::RESETMATERIAL, FALSE);
+    cheat->SetValue(CheatId::RESETMATERIAL, 5);
+    CStateManager::GetInstance()->SetState("stage_name", "unchanged");
+    EXPECT_TRUE(m_scenes->LoadGame(kSlot));
+    EXPECT_EQ(Text(CStateManager::GetInstance()->GetState("from_slot")), "yes");
+    EXPECT_EQ(Text(CStateManager::GetInstance()->GetState("stage_name")), "unchanged");
+    EXPECT_EQ(defines->GetStageDefineCount(), 0);
+    EXPECT_EQ(cheat->GetValue(CheatId::RESETMATERIAL), 5);
+
+    // With one, the stage row's definitions come back and the materials are reset.
+    Save();
+    EXPECT_TRUE(m_scenes->LoadGame(kSlot));
+    EXPECT_EQ(defines->GetStageDefineCount(), stageDefines);
+    EXPECT_EQ(cheat->GetValue(CheatId::RESETMATERIAL), -1);
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+}
+
+// The companion's first bytes, made by hand from the record layouts: the holder's record
+// first, then the scene manager's.
+TEST_F(SavedGameTest, TheCompanionBeginsWithTheHolderAndTheSceneManagerAsLaidOut)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    const float clock = general->GetGameClock();
+    general->SetGameClock(12.5f);
+    const int code = m_scenes->GetRequestCode();
+    const int argument = m_scenes->GetRequestArgument();
+    m_scenes->SetRequest(0, 0);
+    const CString wallpaper = m_scenes->GetWallpaper();
+    m_scenes->SetWallpaper("sky.bmp");
+
+    const std::string one = std::string("\x00\x00\x80\x3F", 4);
+    const std::string zero(4, '\0');
+    std::string expected;
+    // Three vectors of four floats, reserved, the clock (12.5f), two reserved values, the folders.
+    expected += one + one + one + one + zero + zero + zero + zero + zero + zero + zero + zero;
+    expected += zero + std::string("\x00\x00\x48\x41", 4) + zero + zero;
+    expected += std::string("\x06sample\x06stage1", 14);
+    // Request code and argument, scene kind 2, occurrence 0; stage key, wallpaper; a scene.
+    expected += zero + zero + Le32(2) + zero;
+    expected += std::string("\x06stage1\x07sky.bmp", 15) + Le32(1);
+
+    const std::string bytes = Save();
+    general->SetGameClock(clock);
+    m_scenes->SetRequest(code, argument);
+    m_scenes->SetWallpaper(wallpaper);
+    EXPECT_TRUE(SameBytes(bytes.substr(0, expected.size()), expected));
+}
+
+// --- Damaged companions.
+
+struct Damage {
+    const char* name;
+    // The damaged companion made from a good one.
+    std::function<std::string(const std::string& good, const std::vector<size_t>& ends)> make;
+};
+
+// Where each of the 13 records ends in the companion, from the owners' own records.
+std::vector<size_t> RecordEnds()
+{
+    const std::vector<std::string> records = {
+        RecordOf(CGeneral::GetInstance()),
+        RecordOf(CSceneManager::GetInstance()),
+        RecordOf(CStageManager::GetInstance()),
+        RecordOf(CSceneGame_Play::GetInstance()),
+        RecordOf(CPartsManager::GetInstance()),
+        RecordOf(CCompositeField::GetInstance()),
+        RecordOf(CEntityManager::GetInstance()),
+        RecordOf(CStateManager::GetInstance()),
+        RecordOf(CCamera::GetInstance()),
+        RecordOf(CMissionManager::GetScenarioInstance()),
+        RecordOf(CMissionManager::GetStageInstance()),
+        RecordOf(CFramedMessage::GetInstance()),
+        RecordOf(CCheat::GetInstance()),
+    };
+    std::vector<size_t> ends;
+    size_t at = 0;
+    for (const std::string& record : records)
+        ends.push_back(at += record.size());
+    return ends;
+}
+
+TEST_F(SavedGameTest, ADamagedCompanionIsRefusedAndTheGameGoesOnAsBefore)
+{
+    CStateManager::GetInstance()->SetState("damage_probe", "before");
+    const std::vector<size_t> ends = RecordEnds();
+    const std::string good = Save("__SaveSlot04.sav");
+    ASSERT_EQ(ends.back(), good.size()) << "the companion is the 13 records and nothing else";
+
+    std::vector<Damage> cases = {
+        {"empty", [](const std::string&, const std::vector<size_t>&) { return std::string(); }},
+        {"one byte", [](const std::string& g, const std::vector<size_t>&) { return g.substr(0, 1); }},
+        {"a byte short", [](const std::string& g, const std::vector<size_t>&) { return g.substr(0, g.size() - 1); }},
+        {"a byte over", [](const std::string& g, const std::vector<size_t>&) { return g + '\0'; }},
+        {"a foreign file", [](const std::string&, const std::vector<size_t>&) { return std::string("BM6\0\0\0\0\0\0\0", 10) + std::string(300, 'x'); }},
+        // The store's count, then its first key's length, far past the end.
+        {"a count of 4 billion",
+         [](const std::string& g, const std::vector<size_t>& e) { return g.substr(0, e[6]) + Le32(0xFFFFFFFFu) + g.substr(e[6] + 4); }},
+        {"a string length past the end",
+         [](const std::string& g, const std::vector<size_t>& e) {
+             return g.substr(0, e[6] + 4) + std::string("\xFF\xFF\xFF", 3) + Le32(0x7FFFFFF0u) + g.substr(e[6] + 4 + 7);
+         }},
+    };
+    for (size_t record = 0; record < 13; ++record) {
+        // Cut at the record's end (all but the last), and in its middle.
+        const size_t start = record == 0 ? 0 : ends[record - 1];
+        if (record + 1 < 13)
+            cases.push_back({"cut after a record", [record](const std::string& g, const std::vector<size_t>& e) { return g.substr(0, e[record]); }});
+        cases.push_back({"cut inside a record", [record, start](const std::string& g, const std::vector<size_t>& e) {
+                             return g.substr(0, start + (e[record] - start) / 2);
+                         }});
+    }
+
+    CStateManager::GetInstance()->SetState("damage_probe", "current");
+    const std::string current = Save();
+    int index = 0;
+    for (const Damage& damage : cases) {
+        SCOPED_TRACE(std::string(damage.name) + " #" + std::to_string(index++));
+        const std::string bytes = damage.make(good, ends);
+        WriteBytes(CompanionPath("__SaveSlot04.sav"), bytes);
+        CGeneral::GetInstance()->RemoveAllMessages();
+
+        EXPECT_FALSE(m_scenes->LoadGame("__SaveSlot04.sav"));
+        EXPECT_EQ(SaveLines(), std::vector<std::string>{
+                                   "LoadGame : damaged saved game __SaveSlot04.savbin (not loaded)"});
+        EXPECT_EQ(Text(CStateManager::GetInstance()->GetState("damage_probe")), "current");
+        EXPECT_TRUE(SameBytes(Save(), current));
+        EXPECT_TRUE(SameBytes(ReadBytes(CompanionPath("__SaveSlot04.sav")), bytes)) << "the damaged file stays as it is";
+    }
+}
+
+// --- Failing writes.
+
+struct FailingWrite {
+    const char* name;
+    const char* writesOf;
+    const char* commitOf;
+    bool slotIsNew;   // the slot file is renamed before the companion's rename fails
+};
+
+TEST_F(SavedGameTest, AFailingWriteKeepsThePreviousPairAndLeavesNoTemporary)
+{
+    CStateManager::GetInstance()->SetState("pair_probe", "old");
+    const std::string oldBin = Save();
+    const std::string oldSlot = ReadBytes(SlotPath());
+    const CString key = m_scenes->GetStageName();
+    m_scenes->SetStageName("stage2");
+    CStateManager::GetInstance()->SetState("pair_probe", "new");
+
+    for (const FailingWrite& row : {
+             FailingWrite{"the companion's write", "/__SaveSlot03.savbin", "", false},
+             FailingWrite{"the slot file's write", "/__SaveSlot03.sav", "", false},
+             FailingWrite{"the slot file's commit", "", "/__SaveSlot03.sav", false},
+             FailingWrite{"the companion's commit", "", "/__SaveSlot03.savbin", true},
+         }) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(SlotPath(), oldSlot);
+        CGeneral::GetInstance()->RemoveAllMessages();
+        HostFileWriter::FailWritesOfForTests(row.writesOf);
+        HostFileWriter::FailCommitOfForTests(row.commitOf);
+        EXPECT_FALSE(m_scenes->SaveGame(kSlot, FALSE));
+        HostFileWriter::FailWritesOfForTests("");
+        HostFileWriter::FailCommitOfForTests("");
+
+        EXPECT_EQ(SaveLines(), std::vector<std::string>{"SaveGame : __SaveSlot03.sav could not be written"});
+        EXPECT_TRUE(SameBytes(ReadBytes(CompanionPath()), oldBin));
+        EXPECT_EQ(ReadBytes(SlotPath()), row.slotIsNew ? "<Scene>, \"stage2\"\r\n" : oldSlot);
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    }
+    m_scenes->SetStageName(key);
+
+    // The previous game still loads.
+    EXPECT_TRUE(m_scenes->LoadGame(kSlot));
+    EXPECT_EQ(Text(CStateManager::GetInstance()->GetState("pair_probe")), "old");
+}
+
+// --- The slot files as the menus and the system save read them.
+
+TEST_F(SavedGameTest, TheSaveHeaderGivesTheTimeAndTheLastStageKey)
+{
+    CString key = "x", time = "x";
+    CSceneManager::ReadSaveHeader(kSlot, key, time);
+    EXPECT_EQ(Text(key), "");
+    EXPECT_EQ(Text(time), "");
+
+    struct HeaderRow {
+        const char* text;
+        const char* key;
+    };
+    for (const HeaderRow& row : {
+             HeaderRow{"<MissionState>, \"a\", \"b\"\r\n", ""},
+             HeaderRow{"<Scene>, \"stage2\"\r\n", "stage2"},
+             HeaderRow{"<Scene>, \"stage1\"\n// <Scene>, \"comment\"\r\n<Scene>; \"stage 2\"\r\n<Scene>\r\n", "stage 2"},
+         }) {
+        SCOPED_TRACE(row.text);
+        WriteBytes(SlotPath(), row.text);
+        const time_t stamp = 1700000000 + 3723;   // any fixed moment
+        struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, SlotPath().c_str(), times, 0), 0);
+        struct tm local;
+        localtime_r(&stamp, &local);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %02d:%02d'%02d", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+
+        CSceneManager::ReadSaveHeader(kSlot, key, time);
+        EXPECT_EQ(Text(key), row.key);
+        EXPECT_EQ(Text(time), expected);
+    }
+}
+
+TEST_F(SavedGameTest, TheSystemSaveWritesAndReadsOnlySystemValues)
+{
+    CStateManager* store = CStateManager::GetInstance();
+    for (const char* key : {"__a", "__", "@x", "b", "__keep"})
+        store->RemoveState(key);
+    store->SetState("__a", "one, two");
+    store->SetState("__", "short");
+    store->SetState("@x", "internal");
+    store->SetState("b", "plain");
+    ASSERT_TRUE(m_scenes->SaveGame("__SystemSaveSlot.sav", TRUE));
+    EXPECT_EQ(ReadBytes(SlotPath("__SystemSaveSlot.sav")), "<MissionState>, \"__a\", \"one, two\"\r\n");
+    EXPECT_FALSE(fs::exists(CompanionPath("__SystemSaveSlot.sav")));
+
+    // Lines as content writes them by hand.
+    WriteBytes(SlotPath("__SystemSaveSlot.sav"),
+               "// system values\r\n"
+               "<MissionState>, \"__a\", \"back\"\r\n"
+               "<MissionState>; __keep; \"x y\", extra\n"
+               "<MissionState>, \"two_fields\"\r\n"
+               "<Other>, \"other\", \"x\"\r\n"
+               "\r\n");
+    for (const char* key : {"__a", "__keep", "two_fields", "other"})
+        store->RemoveState(key);
+    EXPECT_TRUE(m_scenes->LoadGame("__SystemSaveSlot.sav"));
+    EXPECT_EQ(Text(store->GetState("__a")), "back");
+    EXPECT_EQ(Text(store->GetState("__keep")), "x y");
+    EXPECT_FALSE(store->HasState("two_fields"));
+    EXPECT_FALSE(store->HasState("other"));
+    EXPECT_EQ(Text(store->GetState("b")), "plain");
+
+    // Neither file: nothing changes, no complaint.
+    EXPECT_TRUE(m_scenes->LoadGame("__SaveSlot42.sav"));
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+}
+
+}  // namespace
