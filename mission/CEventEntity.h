@@ -1,28 +1,26 @@
 #pragma once
-// The entity event, whose category text is an entity's name ("<----->" from the mission
-// files). Least behaviour until the entity events are built: it is done at once and
-// keeps its category, so mission files round-trip unchanged.
+// The entity event: acts on the active entity whose name is the event's category text
+// ("<----->" from the mission files, the factory's only entity tag): demo animations and
+// the wait for them, HP and maximum HP, the face image, and any other text-record group
+// handed to the entity itself. Its record adds the entity name to the base record.
 
 #include "mission/CEvent.h"
 
 class CEventEntity : public CEvent {
 public:
-    void CopyFrom(const CEvent& other) override
-    {
-        CEvent::CopyFrom(other);
-        if (const auto* entity = dynamic_cast<const CEventEntity*>(&other))
-            m_strCategory = entity->m_strCategory;
-    }
-    CEvent* Clone() const override
-    {
-        auto* copy = new CEventEntity;
-        copy->CopyFrom(*this);
-        return copy;
-    }
-    CString GetCategory() const override { return m_strCategory; }
-    BOOL Execute(float /*dt*/) override { return TRUE; }
-    virtual void SetEntityName(const char* name) { m_strCategory = name; }
+    // The base copy, then the entity name.
+    void CopyFrom(const CEvent& other) override;
+    CEvent* Clone() const override;
+    // The base record, then the entity name (string).
+    BOOL Serialize(CArchive& ar) override;
+    // The entity name: the tag written back and rebuilt by the factory.
+    CString GetCategory() const override;
+    // Done at once when no active entity bears the name; FALSE only from "[ActionWait]"
+    // while the entity's runner plays a demo script.
+    BOOL Execute(float dt) override;
+    virtual void SetEntityName(const char* name);
+    const CString& GetEntityName() const { return m_strEntityName; }
 
 protected:
-    CString m_strCategory;
+    CString m_strEntityName;
 };

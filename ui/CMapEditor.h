@@ -1,6 +1,9 @@
 #pragma once
-// The map editor. Completed by the map-editor subsystem; until then it never edits.
+// The map editor. Its services for the running game (loading a whole map, hiding and
+// showing the objects of an area) are built; the editing itself (caret, selection,
+// clipboard, overlay) is completed by the map-editor subsystem and never edits yet.
 
+#include "core/CDoubleVector.h"
 #include "platform/mfc/CString.h"
 
 class CMapEditor {
@@ -14,6 +17,22 @@ public:
     virtual ~CMapEditor() = default;
     CMapEditor(const CMapEditor&) = delete;
     CMapEditor& operator=(const CMapEditor&) = delete;
+
+    // --- Services for missions.
+
+    // Replaces every placed object by those of the map file (a full path): the tree goes
+    // back to a 1024-unit root, the file's objects are loaded and the scene manager
+    // remembers the path. A file that cannot be opened leaves no placed object. During a
+    // walk of the tree the load waits for the walk's end. Entities are not filed again
+    // here: the caller does that.
+    void LoadMap(const char* path);
+    // Sets / clears the hidden-by-area flag of every object whose collision volume
+    // overlaps the box (world units, minimum corner first), with collision switched off
+    // or not; editor-hidden objects and objects without a volume are left alone.
+    void HideObjectsInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner);
+    void ShowObjectsInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner);
+
+    // --- The editor proper (least).
 
     // The status line of the editor (caret, selection).
     CString GetStatusText() const { return CString(); }

@@ -406,7 +406,7 @@ TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
 TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
     const std::vector<std::vector<std::string>> stageNames = {
-        {"__startup", "opening", "greeting", "__menu_close"}, {"__startup", "__menu_close"}};
+        {"__startup", "opening", "greeting", "__menu_close"}, {"__startup", "__menu_close", "rooms"}};
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
         SCOPED_TRACE(i);
         CMissionManager stageMissions;
@@ -414,8 +414,9 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
         LoadMissions(*m_stages.GetStage(i), stageMissions, scenarioMissions);
         EXPECT_EQ(Names(stageMissions), stageNames[static_cast<size_t>(i)]);
         EXPECT_EQ(Names(scenarioMissions), std::vector<std::string>{"__startup"});
-        // The first stage's opening scene is told in 30 "<Frame>" lines.
-        ExpectKnownCommands(stageMissions, i == 0 ? 30 : 0);
+        // The first stage's opening scene is told in 30 "<Frame>" lines; the second stage's
+        // room mission waits in 3.
+        ExpectKnownCommands(stageMissions, i == 0 ? 30 : 3);
         ExpectKnownCommands(scenarioMissions);
     }
 }

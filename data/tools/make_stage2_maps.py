@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Writes the second sample stage's two maps (data/sample/stage2/stage.map and
+data/sample/stage2/stage_swap.map).
+
+The stage is laid out for the camera a world reset leaves, as the first stage is: the eye
+at (0, 0, -1) looking along +z, ground at y = -1. The first map holds a door and a store
+room (a rug whose volume spans the room above it, with shelves and a box on it);
+the stage's missions open the door, throw a crate, hide the store room's contents and
+then swap the room for the second map, a hall with two pillars.
+"""
+import os
+
+from make_sample_map import line
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "sample", "stage2")
+
+
+def ground():
+    lines = []
+    for ix, x in enumerate((-8.0, -4.0, 0.0, 4.0)):
+        for iz, z in enumerate((0.0, 4.0, 8.0)):
+            texture = "grass.bmp" if (ix + iz) % 2 == 0 else "floor.bmp"
+            lines.append(line("floor_%d_%d" % (ix, iz), "floor/4x4_%d%d" % (ix % 2 + 1, iz % 2 + 1),
+                              (x, -2.0, z), texture))
+    for ix, x in enumerate((-8.0, -4.0, 0.0, 4.0)):
+        lines.append(line("back_wall_%d" % ix, "wall/4x4_%d1" % (ix % 2 + 1), (x, -1.0, 12.0), "wall.bmp"))
+    return lines
+
+
+def first_room():
+    lines = ground()
+    # The door the first mission opens (its "Open" function is in obj_define.txt).
+    lines.append(line("door", "door", (-2.6, -1.0, 7.0), "floor.bmp"))
+    # The store room: the rug's volume spans x 0.5..3.5, y -0.95..0.95, z 5.5..8.5,
+    # clear of the floor below it, so hiding its area hides only what stands inside.
+    lines.append(line("storeroom", "storeroom", (0.5, -0.95, 5.5), "floor.bmp"))
+    lines.append(line("shelf_1", "shelf", (0.8, -0.95, 7.8), "wall.bmp"))
+    lines.append(line("shelf_2", "shelf", (2.4, -0.95, 7.8), "wall.bmp"))
+    lines.append(line("box_1", "box", (1.6, -0.95, 6.0), "splash.bmp"))
+    return lines
+
+
+def swapped_room():
+    lines = ground()
+    # The hall that replaces the room: two pillars where the store room stood.
+    lines.append(line("pillar_1", "pillar", (0.6, -0.95, 7.0), "splash.bmp"))
+    lines.append(line("pillar_2", "pillar", (3.0, -0.95, 7.0), "splash.bmp"))
+    return lines
+
+
+def write(name, lines):
+    with open(os.path.join(OUT, name), "w", newline="\r\n") as f:
+        for text in lines:
+            f.write(text + "\n")
+
+
+def main():
+    write("stage.map", first_room())
+    write("stage_swap.map", swapped_room())
+
+
+if __name__ == "__main__":
+    main()
