@@ -1,15 +1,22 @@
 #pragma once
-// One action of a living type as its runner keeps it: the four texts the action table is
-// built from.
+// One action of a living type as its runner's table is built from it: four texts.
 
+#include "platform/mfc/CArchive.h"
 #include "platform/mfc/CString.h"
-
-class CArchive;
+#include "platform/win32/WinTypes.h"
 
 struct TActionAnimationDefine {
     virtual ~TActionAnimationDefine() = default;
-    // Name, category, motion name, next action: four archive strings.
-    virtual void Serialize(CArchive& ar);
+    // Name, category, motion name, next action. A short load answers FALSE.
+    virtual BOOL Serialize(CArchive& ar)
+    {
+        if (ar.IsStoring()) {
+            ar << Name << Category << Motion << NextAction;
+            return TRUE;
+        }
+        ar >> Name >> Category >> Motion >> NextAction;
+        return !ar.IsFailed();
+    }
 
     CString Name;
     CString Category;
