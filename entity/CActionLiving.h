@@ -7,17 +7,16 @@
 
 #include "core/CDoubleVector.h"
 #include "entity/CAction.h"
+#include "entity/CLivingDefine.h"
 #include "entity/TActionAnimationDefine.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
 #include <map>
-#include <memory>
 #include <vector>
 
 class CArchive;
 class CEntityLiving;
-class CLivingDefine;
 
 class CActionLiving : public CAction {
 public:
@@ -76,8 +75,8 @@ public:
     CEntityLiving* GetOwnerLiving() const { return m_pOwnerLiving; }
 
     // The runner's own copy of the living's type; the living fills it before Reset.
-    CLivingDefine& GetLivingDefine() { return *m_pDefine; }
-    const CLivingDefine& GetLivingDefine() const { return *m_pDefine; }
+    CLivingDefine& GetLivingDefine() { return m_define; }
+    const CLivingDefine& GetLivingDefine() const { return m_define; }
 
     const CString& GetTouchedLabel() const { return m_strTouchedLabel; }
     const CString& GetGroundLabel() const { return m_strGroundLabel; }
@@ -88,7 +87,7 @@ public:
     BOOL IsDying() const { return m_bInOnDead; }
 
 private:
-    std::unique_ptr<CLivingDefine> m_pDefine;
+    CLivingDefine m_define;
     StateMap m_states;
     CString m_strTouchedLabel;
     CString m_strGroundLabel;
