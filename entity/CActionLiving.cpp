@@ -56,7 +56,7 @@ void CActionLiving::SetAction(const char* /*name*/) {}
 
 void CActionLiving::Stop() {}
 
-int CActionLiving::ExecuteCommand(const CString& /*line*/)
+BOOL CActionLiving::ExecuteCommand(const char* /*line*/)
 {
     return 1;
 }

@@ -32,23 +32,23 @@ public:
 
     // Defaults, then the base copy, the type copy, the LivingState, the labels and the
     // action definitions. The living sets the owner afterwards.
-    virtual void CopyFrom(const CAction& other);
+    void CopyFrom(const CAction& other) override;
     // The base record, the type copy, the LivingState, the three labels and the action
     // definitions. A short or malformed load answers FALSE.
-    virtual BOOL Serialize(CArchive& ar);
+    BOOL Serialize(CArchive& ar) override;
     // Defaults, the table rebuilt from the type copy, every control armed, "ActionNone".
-    virtual void Reset();
+    void Reset() override;
     // "ActionDead" at once; the frame it runs does not start again while it runs.
-    virtual void OnDead();
+    void OnDead() override;
     // Base frame, physics step, controls (and the exit controls of an action left), the
     // hit-any-key jump, the position mirrors and the targeting angle.
-    virtual void FrameMove(float dt);
+    void FrameMove(float dt) override;
     // Only to an action the type has; re-arms its controls.
-    virtual void SetAction(const char* name);
+    void SetAction(const char* name) override;
     // The script stops and the attack spheres go.
-    virtual void Stop();
+    void Stop() override;
     // The living's own verbs first; any other line goes to the runner's commands.
-    virtual int ExecuteCommand(const CString& line);
+    BOOL ExecuteCommand(const char* line) override;
     // From "ActionIdle" or "ActionDamage" into "ActionDamage" while the living has HP.
     virtual void OnDamage(float amount);
 
