@@ -325,6 +325,14 @@ TEST_F(ActionRunnerTest, CategoryTagsMakeTheirEventsAndRunThemOnce)
     EXPECT_TRUE(actor->runner.ExecuteCommand("<Cheat>, [SetParam], SOUNDVOLUME, 37"));
     EXPECT_EQ(37, cheat->GetValue(CheatId::SOUNDVOLUME));
     cheat->SetValue(CheatId::SOUNDVOLUME, volume);
+
+    // A "<DemoEffect>" line runs as a demo effect script without a name: its removal takes
+    // every demo effect of the owner, whatever its name.
+    actor->runner.ExecuteCommand("AddEffect, hand, Burn, fire.bmp, 2, 0, 0, 0, 0, -1, first");
+    actor->runner.ExecuteCommand("AddEffect, hand, Burn, fire.bmp, 2, 0, 0, 0, 0, -1, second");
+    ASSERT_EQ(2u, actor->runner.GetDemoEffects().size());
+    EXPECT_TRUE(actor->runner.ExecuteCommand("<DemoEffect>, RemoveEffect, first"));
+    EXPECT_TRUE(actor->runner.GetDemoEffects().empty());
 }
 
 TEST_F(ActionRunnerTest, ActionTableAndClocks)
