@@ -1,6 +1,7 @@
 #include "entity/CLivingAction.h"
 
 #include "core/DataLine.h"
+#include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CLivingActionControl.h"
 #include "entity/LivingText.h"
@@ -58,7 +59,8 @@ void CLivingAction::SetOwner(CEntityLiving* owner)
 
 CString CLivingAction::GetOwnerActionName() const
 {
-    return CString();
+    const CAction* runner = m_pOwner != nullptr ? m_pOwner->GetAction() : nullptr;
+    return runner != nullptr ? runner->GetActionName() : CString();
 }
 
 void CLivingAction::RunControls(float dt)
