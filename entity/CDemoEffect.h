@@ -64,6 +64,10 @@ public:
     const float* GetEmissive() const { return m_fEmissive; }
 
 private:
+    // The verbs that go to the owner's action runner (effect records and attack spheres);
+    // FALSE when the line is none of them.
+    BOOL ExecuteRunnerLine(const CStringArray& fields);
+
     CString m_strName;
     CStringArray m_lines;
     WORD m_wProgramCounter = 0;

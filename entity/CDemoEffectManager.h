@@ -43,8 +43,12 @@ public:
     CDemoEffect* Find(const char* name) const;
 
 private:
+    void DeleteRetired();
+
     std::vector<CDemoEffect*> m_scripts;
     CEntity* m_pOwner = nullptr;
     // Update's walk is running (scripts added meanwhile wait for the next frame).
     bool m_bUpdating = false;
+    // Scripts removed while the walk runs, deleted when it ends.
+    std::vector<CDemoEffect*> m_retired;
 };
