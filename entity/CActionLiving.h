@@ -95,4 +95,6 @@ private:
     std::vector<TActionAnimationDefine> m_actionDefines;
     CEntityLiving* m_pOwnerLiving = nullptr;
     BOOL m_bInOnDead = FALSE;
+    // A floor snap is moving the living: the slip test's own moves start no second one.
+    BOOL m_bSnapping = FALSE;
 };

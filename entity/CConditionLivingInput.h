@@ -1,6 +1,5 @@
 #pragma once
-// The "<Input>" living condition: tests the player's input action slots. Least behaviour until its
-// keywords are built: it never holds and writes its own text back unchanged.
+// The "<Input>" living condition: tests the player's input action slots.
 
 #include "entity/CConditionLiving.h"
 
@@ -13,5 +12,8 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<Input>"); }
-    BOOL Evaluate(float /*dt*/) override { return FALSE; }
+    // "[Press]", "[Edge]", "[UpEdge]" (slot named by the key's first letter, held / went
+    // down / went up, seen only by the player's living) and "[IsUserInput]". An unknown
+    // keyword or too few arguments hold; without an owner it never holds.
+    BOOL Evaluate(float dt) override;
 };

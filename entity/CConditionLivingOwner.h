@@ -1,6 +1,6 @@
 #pragma once
-// The "<Owner>" living condition: tests the owner living's own action, hit points, motion and probes. Least behaviour until its
-// keywords are built: it never holds and writes its own text back unchanged.
+// The "<Owner>" living condition: tests the owner living's own action, hit points, motion and probes. Only "[IsGround]" is
+// built yet; every other keyword never holds. The text is written back unchanged.
 
 #include "entity/CConditionLiving.h"
 
@@ -13,5 +13,7 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<Owner>"); }
-    BOOL Evaluate(float /*dt*/) override { return FALSE; }
+    // "[IsGround]": the owner stands on a floor as expected. The other keywords are not
+    // built yet and never hold.
+    BOOL Evaluate(float dt) override;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The "<Owner>" living event: acts on the owner living and on the control that runs it.
-// Least behaviour until its keywords are built: it goes on at once and writes its own
-// text back unchanged. It already keeps its three per-run values, cleared when the event
+// Only "[ChangeAction]" is built yet; the other keywords go on at once. The text is
+// written back unchanged. It already keeps its three per-run values, cleared when the event
 // becomes current, copied by Clone and stored after the mission-event record, so saved
 // games carry them.
 
@@ -51,7 +51,9 @@ public:
         m_fWaitLeft = 0.0f;
         m_bWaiting = FALSE;
     }
-    int ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/) override { return 1; }
+    // "[ChangeAction]" switches the owner's action and stays; the other keywords are not
+    // built yet and go on at once.
+    int ExecuteLiving(float dt, CLivingActionControl* control) override;
 
     float GetMotionMark() const { return m_fMotionMark; }
     void SetMotionMark(float mark) { m_fMotionMark = mark; }
