@@ -7,8 +7,13 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSoundEffect.h"
+#include "entity/CActionLiving.h"
+#include "entity/CDemoEffect.h"
 #include "entity/CEntity.h"
+#include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
+#include "entity/CEventLiving.h"
+#include "entity/LivingCommandFactory.h"
 #include "mission/CEvent.h"
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"
@@ -37,10 +42,21 @@ void AddMessage(const CString& line)
     CGeneral::GetInstance()->AddMessage(line);
 }
 
-// The mission tags a script line may carry; their events come from the mission factory.
+// The tags whose events come from the mission factory, and those from the living one.
 BOOL IsMissionTag(const CString& tag)
 {
     return tag == "<Camera>" || tag == "<Cheat>" || tag == "<Object>" || tag == "<Living>";
+}
+
+BOOL IsLivingTag(const CString& tag)
+{
+    return tag == "<Effect>" || tag == "<Owner>" || tag == "<Move>" || tag == "<MissionState>" ||
+           tag == "<LivingState>";
+}
+
+CEntityLiving* AsLiving(CEntity* entity)
+{
+    return dynamic_cast<CEntityLiving*>(entity);
 }
 
 } // namespace
@@ -221,7 +237,8 @@ void CAction::FrameMove(float dt)
         m_fMoveTimeLeft -= dt;
         const CDoubleVector velocity = m_pOwner->TransformByWorldMatrix(m_vecMoveVelocity);
         const CDoubleVector move = velocity * static_cast<double>(dt);
-        if (!m_pOwner->GetStateBool("IsGhostFlight")) {
+        const CEntityLiving* living = AsLiving(m_pOwner);
+        if (living == nullptr || !living->GetActionLiving().GetStateBool("IsGhostFlight")) {
             // The inertia is left as it was: the physics step of the frame keeps its own.
             CDoubleVector direction = m_pOwner->GetInertia() * static_cast<double>(dt);
             m_pOwner->MoveWithCollision(move, &direction, nullptr);
@@ -460,6 +477,40 @@ BOOL CAction::ExecuteCommand(const char* text)
             if (m_bInRunScript)
                 m_bRestart = TRUE;
         }
+    }
+    // Attached parts of a living.
+    else if (verb == "ResetCustomParts" || verb == "RemoveCustomParts" || verb == "AddCustomParts" ||
+             verb == "AddCustomTexture" || verb == "HideParts" || verb == "AddShadowParts") {
+        CEntityLiving* living = AsLiving(m_pOwner);
+        if (living == nullptr)
+            return TRUE;
+        if (verb == "ResetCustomParts") {
+            living->ResetCustomParts();
+        } else if (verb == "RemoveCustomParts") {
+            if (n >= 2)
+                living->RemoveCustomParts(fields[1]);
+        } else if (verb == "AddCustomParts") {
+            if (n >= 13) {
+                float v[9];
+                for (int i = 0; i < 9; ++i)
+                    v[i] = ParseFloat(fields[4 + i]);
+                living->AddCustomParts(fields[1], fields[2], fields[3], v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                                       v[7], v[8], n >= 14 ? fields[13].GetString() : "");
+            }
+        } else if (verb == "AddCustomTexture") {
+            if (n >= 3)
+                living->AddCustomTexture(fields[1], fields[2]);
+        } else if (verb == "HideParts") {
+            if (n >= 2)
+                living->HideParts(fields[1]);
+        } else if (n >= 12) {
+            // The second and third triples are handed over swapped; content relies on it.
+            float v[9];
+            for (int i = 0; i < 9; ++i)
+                v[i] = ParseFloat(fields[3 + i]);
+            living->AddShadowParts(fields[1], fields[2], v[0], v[1], v[2], v[6], v[7], v[8], v[3], v[4], v[5],
+                                   n >= 13 ? fields[12].GetString() : "");
+        }
     } else {
         ExecuteTag(fields, line);
     }
@@ -697,17 +748,15 @@ void CAction::PlayDemoMotion(const char* motion)
 
 const TPartsNodeList* CAction::GetOwnerParts() const
 {
-    // Only livings pose parts; none are posed yet.
-    return nullptr;
+    const auto* living = dynamic_cast<const CEntityLiving*>(m_pOwner);
+    return living != nullptr ? living->GetCurrentParts() : nullptr;
 }
 
 CString CAction::GetStateText(const CString& text) const
 {
-    if (m_pOwner != nullptr) {
-        const CString value = m_pOwner->GetStateString(text);
-        if (!value.IsEmpty())
-            return value;
-    }
+    // A living's state answers the key itself for a key it does not have.
+    if (const CEntityLiving* living = AsLiving(m_pOwner))
+        return living->GetActionLiving().GetStateString(text);
     return text;
 }
 
@@ -735,17 +784,41 @@ CDoubleVector CAction::GetAttackCentre(const TDemoAttack& attack, const TPartsNo
     return centre;
 }
 
+CEvent* CAction::CreateTagEvent(const char* tag, CEntity* owner)
+{
+    const CString key(tag);
+    if (IsMissionTag(key))
+        return CreateEvent(key);
+    if (!IsLivingTag(key))
+        return nullptr;
+    CEventLiving* event = CreateLivingEvent(key);
+    if (event != nullptr)
+        event->SetOwnerLiving(AsLiving(owner));
+    return event;
+}
+
 BOOL CAction::ExecuteTag(const CStringArray& fields, const CString& line)
 {
     const CString tag = fields[0];
-    if (IsMissionTag(tag)) {
-        if (fields.GetSize() < 2)
-            return TRUE;
-        CEvent* event = CreateEvent(tag);
-        event->SetText(GetCommandTextAfterTag(line));
-        event->Execute(0.0f);
-        delete event;
+    if (tag == "<DemoEffect>") {
+        // A one-line demo effect script without a name: its effect removals take every
+        // demo effect of the owner.
+        CDemoEffect effect;
+        effect.SetOwner(m_pOwner);
+        effect.ExecuteLine(fields.GetSize() >= 2 ? GetCommandTextAfterTag(line) : line);
         return TRUE;
     }
-    return FALSE;
+    CEvent* event = CreateTagEvent(tag, m_pOwner);
+    if (event == nullptr)
+        return FALSE;
+    if (fields.GetSize() >= 2) {
+        // Run once; an event that would wait does not hold the script.
+        event->SetText(GetCommandTextAfterTag(line));
+        if (auto* living = dynamic_cast<CEventLiving*>(event))
+            living->ExecuteLiving(0.0f, nullptr);
+        else
+            event->Execute(0.0f);
+    }
+    delete event;
+    return TRUE;
 }
