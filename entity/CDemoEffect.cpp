@@ -249,7 +249,8 @@ BOOL CDemoEffect::ExecuteRunnerLine(const CStringArray& fields)
 {
     const int count = static_cast<int>(fields.GetSize());
     const CString& verb = fields[0];
-    const bool addEffect = verb == "AddEffect" && count >= 8;
+    // With too few fields "AddEffect" and "AddAttack" add records with the defaults.
+    const bool addEffect = verb == "AddEffect";
     const bool addAttack = verb == "AddAttack";
     const bool removeEffect = verb == "RemoveEffect" || verb == "RemoveAllEffect";
     const bool removeAttacks = verb == "RemoveAllAttack";
@@ -263,6 +264,10 @@ BOOL CDemoEffect::ExecuteRunnerLine(const CStringArray& fields)
         TDemoEffect record;
         // The script's name marks its records, so "RemoveEffect" takes only its own.
         record.strName = m_strName;
+        if (count < 8) {
+            runner->AddDemoEffect(record);
+            return TRUE;
+        }
         record.strPartName = fields[1];
         record.effect.strType = fields[2];
         record.effect.strTexture = fields[3];

@@ -8,6 +8,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
@@ -303,6 +304,75 @@ TEST_F(DemoEffectTest, SpreadingReachesTheLivingsAroundButNeverTheOwnersName)
     caster->GetDemoEffects().Update(0.1f);
     ASSERT_EQ(others[0]->GetDemoEffects().GetCount(), 1);
     EXPECT_EQ(others[0]->GetDemoEffects().GetAt(0)->GetRepeatCount(), 2);
+}
+
+// Effect records and attack spheres go to the living's action runner; a script's records
+// carry its name, so "RemoveEffect" takes only its own; the records outlive the script.
+TEST_F(DemoEffectTest, RunnerRecordsAreNamedAfterTheScriptThatAddedThem)
+{
+    Script("fire.txt", {"AddEffect, Head, Burn, fire.bmp, 2, 0, 1.5, 0, 0.5, 3", "AddEffect, Hand, Smoke, s.bmp, 1, 0, 0, 0",
+                        "AddAttack, Hand, 0, 0, 1, 2, Damage, 5, TRUE", "AddAttack, Foot", "TimeWait, 1",
+                        "RemoveEffect", "RemoveAllAttack", "TimeWait, 1"});
+    Script("glow.txt", {"AddEffect, Body, Glow, g.bmp, 1, 0, 0, 0", "AddEffect, Body, Glow", "TimeWait, 9"});
+    CEntityLiving* living = Bear("Hero");
+    const CAction* runner = living->GetAction();
+    ASSERT_NE(runner, nullptr);
+    living->GetDemoEffects().Add("glow.txt");
+    living->GetDemoEffects().Add("fire.txt");
+    living->GetDemoEffects().Update(0.5f);
+
+    struct EffectRow {
+        const char* name;
+        const char* part;
+        const char* type;
+        const char* texture;
+        float scale;
+        double y;
+        float interval;
+        float lifetime;
+    };
+    // The scripts run from the last started to the first.
+    const EffectRow effects[] = {
+        {"fire.txt", "Head", "Burn", "fire.bmp", 2.0f, 1.5, 0.5f, 3.0f},
+        {"fire.txt", "Hand", "Smoke", "s.bmp", 1.0f, 0.0, 0.0f, -1.0f},
+        {"glow.txt", "Body", "Glow", "g.bmp", 1.0f, 0.0, 0.0f, -1.0f},
+        {"glow.txt", "", "", "solid_white.bmp", 1.0f, 0.0, 0.0f, -1.0f},  // too few fields: the defaults
+    };
+    ASSERT_EQ(runner->GetDemoEffects().size(), std::size(effects));
+    for (size_t i = 0; i < std::size(effects); ++i) {
+        const EffectRow& row = effects[i];
+        const TDemoEffect& record = runner->GetDemoEffects()[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Str(record.strName), row.name);
+        EXPECT_EQ(Str(record.strPartName), row.part);
+        EXPECT_EQ(Str(record.effect.strType), row.type);
+        EXPECT_EQ(Str(record.effect.strTexture), row.texture);
+        EXPECT_FLOAT_EQ(record.effect.scale, row.scale);
+        EXPECT_DOUBLE_EQ(record.effect.vecOffset.y, row.y);
+        EXPECT_FLOAT_EQ(record.effect.fInterval, row.interval);
+        EXPECT_FLOAT_EQ(record.effect.fElapsed, row.interval) << "due at the next drawing";
+        EXPECT_FLOAT_EQ(record.effect.lifetime, row.lifetime);
+    }
+    ASSERT_EQ(runner->GetDemoAttacks().size(), 2u);
+    const TDemoAttack& hand = runner->GetDemoAttacks()[0];
+    EXPECT_EQ(Str(hand.strPartName), "Hand");
+    EXPECT_FLOAT_EQ(hand.vecOffset.z, 1.0f);
+    EXPECT_FLOAT_EQ(hand.fDiameter, 2.0f);
+    EXPECT_EQ(Str(hand.strKind), "Damage");
+    EXPECT_FLOAT_EQ(hand.fPower, 5.0f);
+    EXPECT_TRUE(hand.bAllClans);
+    const TDemoAttack& foot = runner->GetDemoAttacks()[1];
+    EXPECT_EQ(Str(foot.strPartName), "") << "too few fields: the defaults";
+    EXPECT_FLOAT_EQ(foot.fDiameter, 1.0f);
+
+    // Two frames count the wait down, the next runs the removals.
+    for (int i = 0; i < 3; ++i)
+        living->GetDemoEffects().Update(0.5f);
+    ASSERT_EQ(runner->GetDemoEffects().size(), 2u) << "fire.txt removed its own records only";
+    EXPECT_EQ(Str(runner->GetDemoEffects()[0].strName), "glow.txt");
+    EXPECT_TRUE(runner->GetDemoAttacks().empty());
+    // glow.txt, whose last line is a wait, ended in its first frame; its records stay.
+    EXPECT_EQ(living->GetDemoEffects().GetCount(), 0);
 }
 
 TEST_F(DemoEffectTest, RecordBytesAndTheirRoundTrip)

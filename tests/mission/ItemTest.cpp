@@ -6,6 +6,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "core/DataLine.h"
+#include "entity/CAction.h"
 #include "entity/CDemoEffect.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
@@ -350,6 +351,12 @@ TEST_F(ItemTest, UseItemTriesTheActionKindsInOrder)
              EXPECT_EQ(Str(effects.GetAt(0)->GetName()), "glow.txt");
              EXPECT_EQ(effects.GetAt(0)->GetLineCount(), 3);
              EXPECT_EQ(effects.GetAt(0)->GetOwner(), living);
+             EXPECT_EQ(scenario->FindMission("@item"), nullptr);
+         }},
+        {"an animation file is loaded and run by the target's action runner", "wave", nullptr,
+         [&](CEntityLiving* living) {
+             EXPECT_EQ(living->GetAction()->GetScriptLines().GetSize(), 2);
+             EXPECT_EQ(living->GetDemoEffects().GetCount(), 0);
              EXPECT_EQ(scenario->FindMission("@item"), nullptr);
          }},
         {"an effect file with no living of the target name does nothing", "glow", nullptr,
