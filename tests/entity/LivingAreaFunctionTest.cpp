@@ -8,7 +8,12 @@
 #include "engine/CCheat.h"
 #include "entity/CDemoEffectManager.h"
 #include "entity/CEntityManager.h"
+#include "core/DataLine.h"
+#include "mission/CEvent.h"
+#include "mission/CMission.h"
+#include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 
@@ -210,6 +215,53 @@ TEST_F(LivingAreaFunctionTest, TheForceOfAnObjectByWhereTheLivingStands)
         CEntityManager::GetInstance()->RemoveAll();
         CEntityManager::GetInstance()->DeletePending();
     }
+}
+
+// ":JumpIfArea" of a mission's frame event jumps while the named living stands in the named
+// object's function area.
+TEST_F(LivingAreaFunctionTest, AMissionJumpsWhileTheLivingStandsInTheArea)
+{
+    struct Row {
+        const char* what;
+        CDoubleVector at;
+        const char* object;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"inside the door's area", {11, 0, 11}, "door", true},
+        {"outside it", {14, 0, 14}, "door", false},
+        {"inside, another object named", {11, 0, 11}, "gate", false},
+    };
+    CMissionManager* missions = CMissionManager::GetStageInstance();
+    CStateManager* store = CStateManager::GetInstance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        missions->Clear();
+        store->RemoveAll();
+        Load({"[Wait]", "1000"}, row.at);
+        const std::string jump = std::string("<Frame>, :JumpIfArea, T, hero, ") + row.object;
+        auto* mission = new CMission;
+        mission->SetName("j");
+        for (const char* line : {jump.c_str(), "<State>, [SetStateString], fell, yes", "<Frame>, :T:",
+                                 "<State>, [SetStateString], arrived, yes"}) {
+            CStringArray fields;
+            SplitFields(line, fields, ",", TRUE);
+            CEvent* event = CreateEvent(fields[0]);
+            event->SetText(GetCommandTextAfterTag(line));
+            mission->AddEvent(event);
+        }
+        mission->SetEnabled(TRUE);
+        missions->AddMission(mission);
+        for (int i = 0; i < 3; ++i) {
+            missions->CheckAllConditions(kFrame);
+            missions->RunAllEvents(kFrame);
+        }
+        EXPECT_EQ(store->HasState("fell") != FALSE, !row.taken);
+        EXPECT_TRUE(store->HasState("arrived"));
+        CEntityManager::GetInstance()->RemoveAll();
+        CEntityManager::GetInstance()->DeletePending();
+    }
+    missions->Clear();
 }
 
 }  // namespace

@@ -510,4 +510,72 @@ TEST(LivingPoseTest, TheCameraFadesTheLivingWhenItComesClose)
     camera->SetEye(eye);
 }
 
+// --- With the living's type from a living.txt.
+
+const char* const kTypes = TARVIN_FIXTURES "/living/runner/living.txt";
+
+// "hero", bound to the "Walker" type by its record and a reset.
+void MakeWalker(CEntityLiving& living, const std::vector<const char*>& record = {})
+{
+    CLivingManager::GetInstance()->LoadFrom(kTypes);
+    std::vector<const char*> tokens = record;
+    tokens.insert(tokens.end(), {"[HPType]", "10", "[LivingType]", "Walker"});
+    living.SetName("hero");
+    living.LoadText(0, Tokens(tokens));
+    living.Reset();
+}
+
+TEST(LivingTypeTest, HurtThenKilledOnceIntoTheDeadAction)
+{
+    CEntityLiving living;
+    MakeWalker(living);
+    living.GetActionLiving().SetAction("ActionIdle");
+    living.TakeDamage(4.0f);
+    EXPECT_STREQ(living.GetActionLiving().GetActionName().GetString(), "ActionDamage");
+    EXPECT_FLOAT_EQ(living.GetHp(), 6.0f);
+    // The lethal hit: the dead action's control (an upward push of 7) runs at once.
+    living.TakeDamage(6.0f);
+    EXPECT_STREQ(living.GetActionLiving().GetActionName().GetString(), "ActionDead");
+    EXPECT_DOUBLE_EQ(living.GetInertia().y, 7.0);
+    // Hit again while dead: not killed again, so the dead action does not start over.
+    living.SetInertia(CDoubleVector());
+    living.TakeDamage(6.0f);
+    living.Kill();
+    EXPECT_DOUBLE_EQ(living.GetInertia().y, 0.0);
+    EXPECT_FLOAT_EQ(living.GetHp(), 0.0f);
+    // The mirror of the HP follows in the living's frame.
+    living.FrameMove(0.0f);
+    EXPECT_FLOAT_EQ(living.GetStateFloat("_hp"), 0.0f);
+    EXPECT_EQ(Str(living.GetStateString("_name")), "hero");
+}
+
+TEST(LivingTypeTest, TheRecordsStateFlagsAreLostToTheRunnersReset)
+{
+    // "[EntityState]" makes the living a ghost (not solid) and invisible; the reset writes
+    // both into the runner's states and the runner's own reset then empties them, so only
+    // the entity's flags keep them.
+    CEntityLiving living;
+    MakeWalker(living, {"[EntityState]", "FALSE", "FALSE", "FALSE", "FALSE", "FALSE", "TRUE", "FALSE"});
+    EXPECT_FALSE(living.IsGhost());
+    EXPECT_FALSE(living.IsInvisible());
+    EXPECT_TRUE(living.CEntity::IsGhost());
+    EXPECT_TRUE(living.CEntity::IsInvisible());
+    // The setters write both.
+    living.SetGhost(TRUE);
+    EXPECT_TRUE(living.IsGhost());
+}
+
+TEST(LivingTypeTest, TheDebugTextShowsPositionFacingAndInertia)
+{
+    CEntityLiving living;
+    MakeWalker(living);
+    living.SetFixedPosition(CDoubleVector(1.5, -2.25, 10) * 4096.0);
+    living.SetInertia(CDoubleVector(0.5, 0, -3));
+    living.SetSlipFallReflection(1);
+    EXPECT_EQ(Str(living.GetDebugText()),
+              "position : 001.500/ -02.250/ 010.000   [hero]\n"
+              " posture : 000.000/ 000.000/ -01.000   WallSlip=TRUE\n"
+              " inertia : 000.500/ 000.000/ -03.000\n");
+}
+
 }  // namespace
