@@ -1,6 +1,6 @@
 #pragma once
 // The "<Owner>" living event: acts on the owner living and on the control that runs it.
-// Only "[ChangeAction]" is built yet; the other keywords go on at once. The text is
+// Only "[ChangeAction]" and "[Continue]" are built yet; the other keywords go on at once. The text is
 // written back unchanged. It already keeps its three per-run values, cleared when the event
 // becomes current, copied by Clone and stored after the mission-event record, so saved
 // games carry them.
@@ -51,8 +51,9 @@ public:
         m_fWaitLeft = 0.0f;
         m_bWaiting = FALSE;
     }
-    // "[ChangeAction]" switches the owner's action and stays; the other keywords are not
-    // built yet and go on at once.
+    // "[ChangeAction]" switches the owner's action and stays; "[Continue]" starts the
+    // running control over from its conditions next frame and stays. The other keywords
+    // are not built yet and go on at once.
     int ExecuteLiving(float dt, CLivingActionControl* control) override;
 
     float GetMotionMark() const { return m_fMotionMark; }

@@ -1,17 +1,27 @@
 #pragma once
-// The "<Camera>" mission event. Least behaviour until its class is built: it is done at
-// once and keeps its own tag, so mission files round-trip unchanged.
+// The "<Camera>" mission event: places the camera's eye and look-at point, sets their
+// targets, speeds and move type, lets the camera follow a living or an object, orbit, run
+// along paths, shake or be steered by a living, and waits for the camera to arrive. All
+// the state lives in the camera; a line with an unknown keyword or too few fields does
+// nothing and is done.
 
 #include "mission/CEvent.h"
 
 class CEventCamera : public CEvent {
 public:
-    CEvent* Clone() const override
-    {
-        auto* copy = new CEventCamera;
-        copy->CopyFrom(*this);
-        return copy;
-    }
-    CString GetCategory() const override { return CString("<Camera>"); }
-    BOOL Execute(float /*dt*/) override { return TRUE; }
+    CEvent* Clone() const override;
+    CString GetCategory() const override;  // "<Camera>"
+    // Runs the line's keyword once. Only the two waits answer FALSE (run again next frame).
+    BOOL Execute(float dt) override;
+    // Re-arms "[ActionWaitEx]": a press counts only once the wait has begun.
+    void Reset() override;
+
+    // TRUE when the camera has arrived: always while it stands still; never while the
+    // developer moves it by hand or a path runs; else when the eye and the look-at point
+    // are both within 0.05 of their targets.
+    static BOOL IsCameraSettled();
+
+private:
+    // "[ActionWaitEx]" has run at least once since the event became current.
+    BOOL m_bSkipArmed = FALSE;
 };

@@ -152,6 +152,15 @@ TEST_F(ActionLivingTest, TypeWithoutActionNoneRunsNoControls)
     EXPECT_EQ(CDoubleVector(), hero.living.GetInertia()) << "the gravity control of ActionIdle must not run";
 }
 
+TEST_F(ActionLivingTest, AContinuedControlActsEveryFrame)
+{
+    Hero hero("Faller");
+    for (int frame = 1; frame <= 3; ++frame) {
+        hero.runner().FrameMove(kDt);
+        EXPECT_NEAR(frame * GetGravity() * kDt, hero.living.GetInertia().y, 1e-6) << frame;
+    }
+}
+
 // The frame a control changes the action: the controls after it are skipped, and the
 // exit controls of the action left run once more. Entering an action re-arms its controls.
 TEST_F(ActionLivingTest, ControlsAndExitControlsAroundAnActionChange)

@@ -100,10 +100,12 @@ TEST_F(LivingMissionEventTest, PlayerNameInputAndDemoAnimation)
     EXPECT_TRUE(RunLine("<Living>", "[UserInput], hero, FALSE"));
     EXPECT_FALSE(hero->IsPlayer());
 
-    // A missing script leaves the living in its action.
-    const CString before = hero->GetActionLiving().GetActionName();
+    // A missing script leaves the living in its action: no demo starts (an idle living
+    // stays idle; the empty script's end would send it there anyway).
+    hero->GetActionLiving().SetAction("ActionIdle");
     EXPECT_TRUE(RunLine("<Living>", "[DemoAnimation], hero, no_such_script.txt"));
-    EXPECT_STREQ(before, hero->GetActionLiving().GetActionName());
+    EXPECT_STREQ("ActionIdle", hero->GetActionLiving().GetActionName());
+    EXPECT_EQ(0, hero->GetActionLiving().GetScriptLines().GetSize());
 }
 
 // The move, input and owner lines on a living standing in free space, facing -z.
