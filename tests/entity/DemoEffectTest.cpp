@@ -164,6 +164,64 @@ TEST_F(DemoEffectTest, WaitsHoldTheScriptAndALastWaitEndsIt)
     EXPECT_EQ(effects.GetCount(), 0);
 }
 
+// The living is tinted with the largest colour of the scripts holding one, recomputed every
+// frame: a script whose last line is a wait is gone before the tint is taken.
+TEST_F(DemoEffectTest, TintTable)
+{
+    Script("red_tail.txt", {"Emissive, 1, 0, 0", "TimeWait, 2"});
+    Script("red.txt", {"Emissive, 1, 0, 0", "TimeWait, 2", kCount});
+    Script("blue.txt", {"Emissive, 0, 0, 0.5", "TimeWait, 2", kCount});
+    Script("reset.txt", {"Emissive, 0, 1, 0", "EmissiveReset", "TimeWait, 2", kCount});
+    struct Row {
+        const char* why;
+        std::vector<const char*> scripts;
+        bool tinted;
+        D3DXCOLOR colour;
+    };
+    const Row rows[] = {
+        {"a last-line wait: never tinted", {"red_tail.txt"}, false, D3DXCOLOR(0, 0, 0, 0)},
+        {"one script holding red", {"red.txt"}, true, D3DXCOLOR(1, 0, 0, 1)},
+        {"red and blue: the larger of each", {"red.txt", "blue.txt"}, true, D3DXCOLOR(1, 0, 0.5f, 1)},
+        {"a colour reset before the wait", {"reset.txt"}, false, D3DXCOLOR(0, 0, 0, 0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        CEntityManager::GetInstance()->RemoveAll();
+        CEntityLiving* living = Bear("Hero");
+        for (const char* name : row.scripts)
+            living->GetDemoEffects().Add(name);
+        living->GetDemoEffects().Update(0.5f);
+        ASSERT_EQ(static_cast<bool>(living->IsTinted()), row.tinted);
+        if (row.tinted) {
+            const D3DXCOLOR& colour = living->GetTintColour();
+            EXPECT_FLOAT_EQ(colour.r, row.colour.r);
+            EXPECT_FLOAT_EQ(colour.g, row.colour.g);
+            EXPECT_FLOAT_EQ(colour.b, row.colour.b);
+            EXPECT_FLOAT_EQ(colour.a, row.colour.a);
+            // Held through the wait; ended in the frame in which the line after it runs.
+            for (int i = 0; i < 3; ++i)
+                living->GetDemoEffects().Update(0.5f);
+            EXPECT_TRUE(living->IsTinted());
+            living->GetDemoEffects().Update(0.5f);
+            EXPECT_TRUE(living->IsTinted()) << "the wait ran out: no line yet";
+            living->GetDemoEffects().Update(0.5f);
+            EXPECT_FALSE(living->IsTinted());
+            EXPECT_EQ(living->GetDemoEffects().GetCount(), 0);
+        }
+    }
+}
+
+TEST_F(DemoEffectTest, DamageHurtsTheOwnerOnly)
+{
+    Script("hurt.txt", {"Damage, 0.25", "Damage"});
+    CEntityLiving* living = Bear("Hero");
+    CEntityLiving* bystander = Bear("Other");
+    living->GetDemoEffects().Add("hurt.txt");
+    living->GetDemoEffects().Update(0.1f);
+    EXPECT_FLOAT_EQ(living->GetHp(), 0.75f) << "a line without its amount does nothing";
+    EXPECT_FLOAT_EQ(bystander->GetHp(), 1.0f);
+}
+
 TEST_F(DemoEffectTest, JumpsReadTheLivingStateAndLabelsMayHaveBlanks)
 {
     Script("jumps.txt", {":JumpIfStateFloat, skip, level, 2, MoreEqual", "<State>, [SetStateString], low, yes",
@@ -477,6 +535,47 @@ TEST_F(DemoEffectTest, LoadedScriptsPointAtTheirOwnLiving)
     EXPECT_EQ(copy.GetOwner(), copyOwner);
     EXPECT_EQ(copy.GetAt(0)->GetOwner(), copyOwner);
     EXPECT_EQ(copy.GetAt(0)->GetRepeatCount(), 2);
+}
+
+// The registry's saved game with two livings of one name: every loaded living's demo effects
+// run on that living.
+TEST_F(DemoEffectTest, RegistryRoundTripKeepsEachLivingsScripts)
+{
+    Script("a.txt", {"TimeWait, 5", kCount});
+    Script("b.txt", {"TimeWait, 5", kCount, kCount});
+    CEntityLiving* first = Bear("Twin");
+    CEntityLiving* second = Bear("Twin", CDoubleVector(3, 0, 0));
+    first->GetDemoEffects().Add("a.txt");
+    second->GetDemoEffects().Add("b.txt");
+    first->GetDemoEffects().Update(0.1f);
+    second->GetDemoEffects().Update(0.1f);
+
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ASSERT_TRUE(CEntityManager::GetInstance()->Serialize(ar));
+    }
+    const std::vector<BYTE> bytes = file.Data();
+    CEntityManager::GetInstance()->RemoveAll();
+    {
+        CMemFile in(bytes);
+        CArchive ar(&in, CArchive::load);
+        ASSERT_TRUE(CEntityManager::GetInstance()->Serialize(ar));
+    }
+
+    int checked = 0;
+    for (CEntity* entity : CEntityManager::GetInstance()->GetEntities()) {
+        auto* living = dynamic_cast<CEntityLiving*>(entity);
+        ASSERT_NE(living, nullptr);
+        CDemoEffectManager& effects = living->GetDemoEffects();
+        ASSERT_EQ(effects.GetCount(), 1);
+        EXPECT_EQ(effects.GetOwner(), living);
+        EXPECT_EQ(effects.GetAt(0)->GetOwner(), living);
+        const bool isSecond = living->GetPosition().x > 1.0;
+        EXPECT_EQ(Str(effects.GetAt(0)->GetName()), isSecond ? "b.txt" : "a.txt");
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
 }
 
 }  // namespace
