@@ -202,6 +202,34 @@ TEST_F(LivingProbeTest, SlipsOnlyOnSlopesSteeperThanTheirMaterialAllows)
     }
 }
 
+TEST_F(LivingProbeTest, TheGripTurnsNegativeWhileSlidingOnIce)
+{
+    const int gripFactor = CCheat::GetInstance()->GetValue(CheatId::GRIPFACTOR);
+    CCheat::GetInstance()->SetValue(CheatId::GRIPFACTOR, 100);
+    struct Row {
+        const char* what;
+        CDoubleVector at;
+        int sign;
+    };
+    const Row rows[] = {
+        {"on the grass floor", {20, 1, 20}, 1},        // Grass grips 2
+        {"on the rocky slope", {10, 2.05, 16}, 0},     // no material, no grip
+        {"sliding on the icy slope", {4, 2.05, 16}, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Prober probe(row.at);
+        const double grip = probe.living.GetGrip();
+        if (row.sign > 0)
+            EXPECT_DOUBLE_EQ(grip, 2.0);
+        else if (row.sign == 0)
+            EXPECT_DOUBLE_EQ(grip, 0.0);
+        else
+            EXPECT_LT(grip, 0.0);
+    }
+    CCheat::GetInstance()->SetValue(CheatId::GRIPFACTOR, gripFactor);
+}
+
 TEST_F(LivingProbeTest, ThePushOfTheInertiaIsClampedByTheSwitch)
 {
     struct Row {
