@@ -58,6 +58,9 @@
 //                                                                           when no frame ran)
 //                                       message <text>                      (every message line
 //                                                                           of the run, in order)
+//   TARVIN_ENTITY_TRACE=<file>        every frame, one line per registered entity:
+//                                       <frame> "<name>" <x> <y> <z> <facing x> <facing z> "<action>"
+//                                     (world position, facing, the runner's current action)
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
@@ -66,6 +69,9 @@
 #include "engine/CSceneManager.h"
 #include "engine/CD3DApplication.h"
 #include "engine/CStageManager.h"
+#include "entity/CAction.h"
+#include "entity/CEntity.h"
+#include "entity/CEntityManager.h"
 #include "mission/CStateManager.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/dialog/CDialog.h"
@@ -305,6 +311,8 @@ int main(int argc, char** argv)
     const char* closeAfter = std::getenv("TARVIN_CLOSE_AFTER_FRAMES");
     const int closeFrames = closeAfter != nullptr ? std::atoi(closeAfter) : 0;
     int framesRun = 0;
+    const char* traceEnv = std::getenv("TARVIN_ENTITY_TRACE");
+    std::FILE* entityTrace = traceEnv != nullptr && traceEnv[0] != '\0' ? std::fopen(traceEnv, "w") : nullptr;
     int lastWidth = 0;
     int lastHeight = 0;
     std::thread::id stageLoader;
@@ -369,9 +377,21 @@ int main(int argc, char** argv)
             window->PostClose();
         }
         gameInput.OnFrame(frames);
+        if (entityTrace != nullptr && !CGeneral::GetInstance()->IsLoaderRunning()) {
+            for (const CEntity* entity : CEntityManager::GetInstance()->GetEntities()) {
+                const CDoubleVector p = entity->GetPosition();
+                const CDoubleVector f = entity->GetDirection();
+                const CAction* action = entity->GetAction();
+                std::fprintf(entityTrace, "%d \"%s\" %.4f %.4f %.4f %.4f %.4f \"%s\"\n", frames,
+                             entity->GetName().GetString(), p.x, p.y, p.z, f.x, f.z,
+                             action != nullptr ? action->GetActionName().GetString() : "");
+            }
+        }
     });
 
     const int code = app.Run();
+    if (entityTrace != nullptr)
+        std::fclose(entityTrace);
 
     if (report != nullptr && report[0] != '\0') {
         CGeneral::SetMessageHook(nullptr);

@@ -36,6 +36,7 @@
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "entity/CEntityManager.h"
+#include "entity/CLivingManager.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"
@@ -307,7 +308,9 @@ BOOL CSceneManager::StartStage(const CStage* stage)
     if (stage != nullptr)
         CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
     general->SetStageLoaderRunning(TRUE);
-    // living.txt is reloaded here once the living definitions exist.
+    // Livings copy their types when they are reset, which the stage loader does: the
+    // stage's living.txt is read before it starts.
+    CLivingManager::GetInstance()->Load();
     CTextureManager::GetInstance()->SetTexture(CFieldLoader::GetInstance()->GetImageName());
 
     // The thread owns a copy of the row: the table may change once the flag is clear.

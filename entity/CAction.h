@@ -30,6 +30,7 @@
 
 class CArchive;
 class CEntity;
+class CEvent;
 
 class CAction {
 public:
@@ -111,6 +112,10 @@ public:
     void JumpToLabel(const char* label);
     // "ActionDemo" plays the motion from its start.
     void PlayDemoMotion(const char* motion);
+    // The event a category tag of a script line makes (owned by the caller), with the
+    // owner as its living when the owner is one; null for any other text ("<DemoEffect>"
+    // runs a line of a demo effect script instead).
+    static CEvent* CreateTagEvent(const char* tag, CEntity* owner);
 
     // ================= State.
 

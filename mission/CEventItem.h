@@ -1,17 +1,15 @@
 #pragma once
-// The "<Item>" mission event. Least behaviour until its class is built: it is done at
-// once and keeps its own tag, so mission files round-trip unchanged.
+// The "<Item>" mission event, done at once: "[Get], item" adds one, "[Drop], item" takes
+// one (not below 0), "[SetCount], item, count" sets the count (a state number, cut toward
+// zero), "[Initialize], all" resets the defined items' counts (all, or all but the system
+// items). Item names need no definition. An unknown keyword or too few fields does
+// nothing.
 
 #include "mission/CEvent.h"
 
 class CEventItem : public CEvent {
 public:
-    CEvent* Clone() const override
-    {
-        auto* copy = new CEventItem;
-        copy->CopyFrom(*this);
-        return copy;
-    }
-    CString GetCategory() const override { return CString("<Item>"); }
-    BOOL Execute(float /*dt*/) override { return TRUE; }
+    CEvent* Clone() const override;
+    CString GetCategory() const override;  // "<Item>"
+    BOOL Execute(float dt) override;
 };

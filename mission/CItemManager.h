@@ -1,27 +1,54 @@
 #pragma once
-// The item definitions. Completed by the mission subsystem; until then there are none.
+// The item definitions of item_define.txt, in file order, and the item counts, which live
+// in the mission state store under the items' names (four decimals; an item never given
+// counts 0). Any name can hold a count, defined or not.
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+#include <vector>
+
+class CItem;
 
 class CItemManager {
 public:
-    static CItemManager* GetInstance()
-    {
-        static CItemManager instance;
-        return &instance;
-    }
+    static CItemManager* GetInstance();
 
-    virtual ~CItemManager() = default;
+    virtual ~CItemManager();
     CItemManager(const CItemManager&) = delete;
     CItemManager& operator=(const CItemManager&) = delete;
 
-    // Reads item_define.txt again.
-    void Load() {}
-    // Runs the item's use action for the named entity; an unknown item does nothing.
-    void UseItem(const char* /*itemName*/, const char* /*targetName*/) {}
-    // The item's count as a whole number; an empty name gives 0.
-    int GetCount(const char* /*itemName*/) const { return 0; }
-    // Adds a whole number to the item's count (kept in the state store); nothing yet.
-    void AddCount(const char* /*itemName*/, int /*count*/) {}
+    // Deletes every item and reads item_define.txt from the data roots again; counts stay.
+    // No file: no items.
+    void Load();
+    // The first item of exactly that name, or none.
+    CItem* FindItem(const char* name) const;
+    // A defined item whose name is longer than two characters and begins "__".
+    BOOL IsSystemItem(const char* name) const;
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    CItem* GetItem(int index) const;  // null outside the list
+
+    // The count as a whole number (cut toward zero); an empty name gives 0.
+    int GetCount(const char* itemName) const;
+    // Count + n, without limits; an empty name does nothing.
+    void AddCount(const char* itemName, int count);
+    // Count - n, not below 0; an empty name does nothing.
+    void SubCount(const char* itemName, int count);
+    // An empty name does nothing.
+    void SetCount(const char* itemName, int count);
+    // Every defined item's count becomes 0; with `all` FALSE the system items keep theirs.
+    void ResetCounts(BOOL all);
+
+    // Runs the item's use action for the named entity, the first that applies: a stage
+    // mission, else a scenario mission (reset and enabled), else a demo file run as the
+    // scenario mission "@item", else an animation file run at once by the entity's action
+    // runner, else an effect file started among the living's demo effects. An unknown item
+    // or an empty action does nothing; the count never changes.
+    void UseItem(const char* itemName, const char* targetName);
 
 private:
-    CItemManager() = default;
+    CItemManager();
+    void DeleteAll();
+
+    std::vector<CItem*> m_items;
 };

@@ -13,6 +13,7 @@
 #include "engine/CSceneManager.h"
 #include "core/CTimeCounter.h"
 #include "entity/CEntity.h"
+#include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/TPartsNode.h"
 #include "platform/mfc/CStringArray.h"
@@ -1008,6 +1009,66 @@ TEST_F(PlayRenderPassTest, HudDrawsThePlayersGaugeTheOthersFloatingGaugesAndTheP
     cheat->SetProfileTarget("");
     entities->SetPlayerName("");
     CTextFont::GetInstance()->SetGlyphBackend(nullptr);
+}
+
+// VISIBLEINDICATOR: every living but the player and the fallen gets a row at the left: its
+// face picture (square on screen: 48 x 48 pixels at the default size 10), half transparent,
+// white or in its tint colour, and its HP gauge to the right on the row's lower edge, as long
+// as its maximum HP makes it (100 HP: 32 pixels).
+TEST_F(PlayRenderPassTest, IndicatorsShowTheOtherLivingsFacesWithTheirGauges)
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetValue(CheatId::VISIBLEINDICATOR, 10);
+    CEntityManager* entities = CEntityManager::GetInstance();
+    const auto add = [entities](const char* name, const char* face, float hp) {
+        auto* living = new CEntityLiving;
+        living->SetName(name);
+        living->SetFaceImage(face);
+        living->SetMaxHp(100.0f);
+        living->SetHp(hp);
+        entities->Add(living);
+        return living;
+    };
+    add("hero", "a.bmp", 100.0f);
+    add("a", "a.bmp", 100.0f);
+    add("fallen", "a.bmp", 0.0f);
+    add("b", "b.bmp", 50.0f)->SetTint(1.0f, 0.5f, 2.0f, 1.0f);   // blue beyond 1 stays at 255
+    entities->SetPlayerName("hero");
+
+    TestPlay play;
+    cheat->SetEnabled(CheatId::VISIBLEINDICATOR, TRUE);
+    m_device->ClearTrace();
+    play.RenderHud();
+    cheat->SetEnabled(CheatId::VISIBLEINDICATOR, FALSE);
+
+    struct Quad {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Quad> quads;
+    std::vector<DWORD> faceColours;
+    for (const CRecordingDevice::Draw& draw : m_device->Draws()) {
+        const std::vector<ScreenVertex> v = ScreenVertices(draw);
+        if (v.size() != 4)
+            continue;
+        quads.push_back({v[0].x, v[0].y, v[2].x, v[2].y});
+        if (v[0].x == 0.0f)
+            faceColours.push_back(v[0].color);
+    }
+    // Per row: the face, then the gauge's background, loss and bar.
+    const std::vector<Quad> expected = {
+        {0, 0, 48, 48},  {48, 24, 80, 48}, {49, 25, 79, 47}, {49, 25, 79, 47},
+        {0, 48, 48, 96}, {48, 72, 80, 96}, {49, 73, 64, 95}, {49, 73, 64, 95},   // half its HP
+    };
+    ASSERT_EQ(quads.size(), expected.size());
+    for (size_t i = 0; i < quads.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(quads[i].x0, expected[i].x0, 1.0f);
+        EXPECT_NEAR(quads[i].y0, expected[i].y0, 1.0f);
+        EXPECT_NEAR(quads[i].x1, expected[i].x1, 1.0f);
+        EXPECT_NEAR(quads[i].y1, expected[i].y1, 1.0f);
+    }
+    EXPECT_EQ(faceColours, (std::vector<DWORD>{0x7FFFFFFFu, 0x7FFF7FFFu}));
+    entities->SetPlayerName("");
 }
 
 TEST_F(PlayRenderPassTest, ReportLinesAreShownForOneFrame)

@@ -338,16 +338,24 @@ TEST_F(EntityManagerTest, AnEmptyRegistryStoresTheCountAndTheName)
 
 TEST_F(EntityManagerTest, TwoEntitiesComeBackAsLivingsWithTheirRecordsAndTheName)
 {
-    TestEntity* a = Add("a", CDoubleVector(1, 2, 3));
+    // The registry stores each entity's own record and reads every one back as a living,
+    // so what it stores are livings.
+    const auto addLiving = [this](const char* name, const CDoubleVector& world) {
+        auto* living = new CEntityLiving;
+        living->SetName(name);
+        living->SetFixedPosition(world * 4096.0);
+        registry->Add(living);
+        return living;
+    };
+    CEntityLiving* a = addLiving("a", CDoubleVector(1, 2, 3));
     a->SetKind("Soldier");
     a->SetMaxHp(40.0f);
-    TestEntity* b = Add("b", CDoubleVector(7, 8, 9));
+    CEntityLiving* b = addLiving("b", CDoubleVector(7, 8, 9));
     b->SetClan(2);
     registry->SetPlayerName("a");
     const std::vector<BYTE> bytes = Store(registry);
 
     ASSERT_TRUE(Load(registry, bytes));
-    EXPECT_EQ(2, TestEntity::Deleted());
     ASSERT_EQ(2, registry->GetCount());
     const CEntity* first = registry->GetEntities().front();
     const CEntity* second = registry->GetEntities().back();

@@ -307,6 +307,17 @@ TEST_F(FieldMaterialFiring, ForceFeedbackStartsNothingWithoutThePlayersLiving)
     EXPECT_EQ(CForceManager::GetInstance()->GetForces().size(), 1u);
 }
 
+TEST_F(FieldMaterialFiring, ForceFeedbackReachesThePlayersLivingOnly)
+{
+    CEntityLiving other;
+    CEntityLiving player;
+    player.SetPlayer(TRUE);
+    materials.ExecuteEffect("fx", "rumble", 0, 0, 0, 1.0f, &other);
+    EXPECT_TRUE(CForceManager::GetInstance()->GetForces().empty());
+    materials.ExecuteEffect("fx", "rumble", 0, 0, 0, 1.0f, &player);
+    EXPECT_EQ(CForceManager::GetInstance()->GetForces().size(), 1u);
+}
+
 TEST_F(FieldMaterialFiring, EveryMaterialAndActionOfTheNameFiresItsEffectsInOrder)
 {
     // A second "order" material and a second "go" action in the first, as an editor can

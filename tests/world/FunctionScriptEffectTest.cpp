@@ -162,7 +162,13 @@ std::vector<KeywordRow> KeywordRows()
         {"[Force]", {"1", "2", "3"}, nullptr},
         {"[ForceEx]", {"1", "2", "3", "TRUE"}, nullptr},
         {"[DemoEffect]", {"demo.txt"}, nullptr},
-        {"[ItemGet]", {"coin", "2.9"}, nullptr},
+        // The count, kept in the state store, grows by the whole part of the number.
+        {"[ItemGet]", {"coin", "2.9"}, [store](CObjPartsFunctional&) { EXPECT_EQ(Str(store->GetState("coin")), "2.0000"); }},
+        {"[ItemGet]",
+         {"coin", "-2.9"},
+         [store](CObjPartsFunctional&) { EXPECT_EQ(Str(store->GetState("coin")), "1.0000"); },
+         {},
+         [store] { store->SetFloat("coin", 3.0f); }},
         // Missions and the state store.
         {"[Mission]",
          {"watch", "FALSE"},

@@ -1,0 +1,100 @@
+#pragma once
+// The action runner of a living character. Beside the plain runner it holds its own copy
+// of the living's type, whose actions make the action table and whose controls run every
+// frame; the LivingState, named text values the living's conditions, events and scripts
+// read and write; the physics step that moves the living by its inertia; and the living's
+// reactions to damage and death.
+
+#include "core/CDoubleVector.h"
+#include "entity/CAction.h"
+#include "entity/CLivingDefine.h"
+#include "entity/TActionAnimationDefine.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+#include <map>
+#include <vector>
+
+class CArchive;
+class CEntityLiving;
+
+class CActionLiving : public CAction {
+public:
+    // A LivingState keyed by text, iterated (and archived) in the keys' byte order.
+    using StateMap = std::map<CString, CString>;
+
+    CActionLiving();
+    ~CActionLiving() override;
+    CActionLiving(const CActionLiving&) = delete;
+    CActionLiving& operator=(const CActionLiving&) = delete;
+
+    // --- Replaced operations of the runner.
+
+    // Defaults, then the base copy, the type copy, the LivingState, the labels and the
+    // action definitions. The living sets the owner afterwards.
+    void CopyFrom(const CAction& other) override;
+    // The base record, the type copy, the LivingState, the three labels and the action
+    // definitions. A short or malformed load answers FALSE.
+    BOOL Serialize(CArchive& ar) override;
+    // Defaults, the table rebuilt from the type copy, every control armed, "ActionNone".
+    void Reset() override;
+    // "ActionDead" at once; the frame it runs does not start again while it runs.
+    void OnDead() override;
+    // Base frame, physics step, controls (and the exit controls of an action left), the
+    // hit-any-key jump, the position mirrors and the targeting angle.
+    void FrameMove(float dt) override;
+    // Only to an action the type has; re-arms its controls.
+    void SetAction(const char* name) override;
+    // The script stops and the attack spheres go.
+    void Stop() override;
+    // The living's own verbs first; any other line goes to the runner's commands.
+    BOOL ExecuteCommand(const char* line) override;
+    // From "ActionIdle" or "ActionDamage" into "ActionDamage" while the living has HP.
+    virtual void OnDamage(float amount);
+
+    // --- The physics step: the owner's inertia moved against the world for dt seconds.
+    void MoveStep(float dt);
+
+    // --- LivingState.
+    void SetStateString(const char* key, const char* value);
+    void SetStateFloat(const char* key, float value);
+    void SetStateBool(const char* key, BOOL value);
+    // The value, or the key itself when it was never set.
+    CString GetStateString(const char* key) const;
+    float GetStateFloat(const char* key) const;
+    BOOL GetStateBool(const char* key) const;
+    // "()" alone is the owner's name; otherwise every "()" becomes "(" + name + ")".
+    CString ExpandOwnerName(const char* text) const;
+    CString GetOwnerStateString(const char* key) const;
+    // Frees the definitions, empties the LivingState, sets its defaults, empties the log.
+    void SetDefaultParams();
+    const StateMap& GetStates() const { return m_states; }
+
+    // The living this runner moves; also the owner of the type copy.
+    void SetOwner(CEntityLiving* owner);
+    CEntityLiving* GetOwnerLiving() const { return m_pOwnerLiving; }
+
+    // The runner's own copy of the living's type; the living fills it before Reset.
+    CLivingDefine& GetLivingDefine() { return m_define; }
+    const CLivingDefine& GetLivingDefine() const { return m_define; }
+
+    const CString& GetTouchedLabel() const { return m_strTouchedLabel; }
+    const CString& GetGroundLabel() const { return m_strGroundLabel; }
+    const CString& GetHitAnyKeyLabel() const { return m_strHitAnyKeyLabel; }
+    const std::vector<TActionAnimationDefine>& GetActionDefines() const { return m_actionDefines; }
+
+    // TRUE while OnDead's frame runs.
+    BOOL IsDying() const { return m_bInOnDead; }
+
+private:
+    CLivingDefine m_define;
+    StateMap m_states;
+    CString m_strTouchedLabel;
+    CString m_strGroundLabel;
+    CString m_strHitAnyKeyLabel;
+    std::vector<TActionAnimationDefine> m_actionDefines;
+    CEntityLiving* m_pOwnerLiving = nullptr;
+    BOOL m_bInOnDead = FALSE;
+    // A floor snap is moving the living: the slip test's own moves start no second one.
+    BOOL m_bSnapping = FALSE;
+};

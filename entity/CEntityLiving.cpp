@@ -1,0 +1,1257 @@
+#include "entity/CEntityLiving.h"
+
+#include "core/DebugUtil.h"
+#include "core/MathUtil.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
+#include "core/CIdentify.h"
+#include "entity/CEntityManager.h"
+#include "entity/CFloatRect.h"
+#include "entity/CLivingDefine.h"
+#include "entity/CLivingManager.h"
+#include "platform/mfc/CArchive.h"
+#include "render/CBoneManager.h"
+#include "render/CCamera.h"
+#include "render/CPartsManager.h"
+#include "render/CTextureManager.h"
+#include "render/InitPartsAttachment.h"
+#include "world/CCompositeField.h"
+#include "world/CFieldMaterial.h"
+#include "world/CFieldMaterialManager.h"
+#include "world/CObjParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kEps = kNearlyEqualEpsilon;
+// Collision units per world unit.
+constexpr double kFixed = 4096.0;
+// Degrees to radians as turns have always been made: in single precision.
+constexpr float kDegreeToRadian = 0.0174533f;
+// The smallest record of a sub-part in an archive (its living's record is far larger).
+constexpr uint32_t kMinSubPartsBytes = 64;
+// The smallest custom part record: two ids, an empty name, the flag, the matrix, a tag.
+constexpr uint32_t kMinCustomPartsBytes = 4 + 4 + 1 + 4 + 64 + 1;
+
+void SerializeFlag(CArchive& ar, BOOL& flag)
+{
+    if (ar.IsStoring())
+        ar << flag;
+    else
+        ar >> flag;
+}
+
+template <class T>
+void SerializeValue(CArchive& ar, T& value)
+{
+    if (ar.IsStoring())
+        ar << value;
+    else
+        ar >> value;
+}
+
+void SerializeCustomParts(CArchive& ar, TCustomParts& record)
+{
+    SerializeValue(ar, record.dwBoneId);
+    SerializeValue(ar, record.dwPartsId);
+    SerializeValue(ar, record.strTextureName);
+    SerializeValue(ar, record.dwAdditive);
+    SerializeMatrix(ar, record.matrix);
+    SerializeValue(ar, record.strTag);
+}
+
+// A counted array of custom part records; loading appends to what the caller emptied.
+BOOL SerializeCustomPartsArray(CArchive& ar, std::vector<TCustomParts>& records)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<uint32_t>(records.size());
+        for (TCustomParts& record : records)
+            SerializeCustomParts(ar, record);
+        return TRUE;
+    }
+    uint32_t count = 0;
+    if (!ar.ReadCount(count, kMinCustomPartsBytes))
+        return FALSE;
+    for (uint32_t i = 0; i < count && !ar.IsFailed(); ++i) {
+        TCustomParts record;
+        SerializeCustomParts(ar, record);
+        records.push_back(record);
+    }
+    return ar.IsFailed() ? FALSE : TRUE;
+}
+
+// SlipFallDegree of a field material; 90 for none.
+double SlipFallDegree(const char* material)
+{
+    if (material != nullptr && *material != '\0') {
+        if (const CFieldMaterial* found = CFieldMaterialManager::GetInstance()->FindMaterial(material))
+            return found->GetSlipFallDegree();
+    }
+    return 90.0;
+}
+
+D3DXVECTOR3 Floats(const CDoubleVector& v)
+{
+    return D3DXVECTOR3(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
+}
+
+CString Quoted(const CString& text)
+{
+    CString quoted;
+    quoted.Format("\"%s\"", text.GetString());
+    return quoted;
+}
+
+DWORD ColourChannel(float value)
+{
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return static_cast<DWORD>(scaled);
+}
+
+}  // namespace
+
+// ================= Fields, frame, damage, drawing, records.
+
+CEntityLiving::CEntityLiving()
+{
+    m_strTextureName = "";
+    m_action.SetOwner(this);
+    m_pAction = &m_action;
+    // Set before any load: a loading manager keeps its owner rather than finding one by
+    // name (two livings may share a name).
+    m_demoEffects.SetOwner(this);
+}
+
+CEntityLiving::~CEntityLiving()
+{
+    Clear();
+    m_pAction = nullptr;
+}
+
+void CEntityLiving::Clear()
+{
+    ClearTarget();
+    m_trail.clear();
+}
+
+void CEntityLiving::ClearTarget()
+{
+    if (m_pTarget != nullptr)
+        m_pTarget->Release();
+    m_pTarget = nullptr;
+}
+
+void CEntityLiving::FindTarget(float range)
+{
+    ClearTarget();
+    m_pTarget = CEntityManager::GetInstance()->FindNearestEntity(GetCenter(), m_dwTargetMask, 0.0f, range * range);
+    if (m_pTarget != nullptr)
+        m_pTarget->AddRef();
+}
+
+TPartsNodeList* CEntityLiving::GetCurrentParts()
+{
+    return m_trail.empty() ? nullptr : &m_trail.front();
+}
+
+const TPartsNodeList* CEntityLiving::GetCurrentParts() const
+{
+    return m_trail.empty() ? nullptr : &m_trail.front();
+}
+
+void CEntityLiving::Turn(float a, float b)
+{
+    D3DXMATRIX rotation;
+    D3DXMatrixRotationY(&rotation, a * b * kDegreeToRadian);
+    m_matWorld = m_matWorld * rotation;
+}
+
+CString CEntityLiving::GetActionCategory() const
+{
+    return m_action.GetCategory();
+}
+
+void CEntityLiving::CallAreaHitFunctions(float /*dt*/)
+{
+    std::vector<CObjParts*> objects;
+    FindAreaObjects(objects);
+    for (CObjParts* object : objects) {
+        // An object already running its area function is left to finish it.
+        if (std::strncmp(object->GetCurrentFunctionName().GetString(), "[AreaHitFunction]", 17) != 0)
+            object->CallFunction("[AreaHitFunction]", m_strName);
+    }
+}
+
+void CEntityLiving::CallSwitchedFunctions()
+{
+    std::vector<CObjParts*> objects;
+    FindAreaObjects(objects);
+    for (CObjParts* object : objects)
+        object->CallFunction("[SwitchedFunction]", m_strName);
+}
+
+float CEntityLiving::DistanceAlpha() const
+{
+    if (!m_bDistanceTransparent)
+        return 1.0f;
+    const double d = DoubleVectorLength(CCamera::GetInstance()->GetEye() - GetCenter());
+    double alpha = 2.0 * (d - 0.5);
+    if (alpha < 0.0)
+        alpha = 0.0;
+    if (alpha > 1.0)
+        alpha = 1.0;
+    return static_cast<float>(alpha);
+}
+
+void CEntityLiving::LoadText(WORD index, const CStringArray& tokens)
+{
+    CEntity::LoadText(index, tokens);
+    const int count = tokens.GetSize();
+    int i = index;
+    while (i < count) {
+        if (tokens[i] == "[LivingType]" && i + 1 < count) {
+            m_bHasLivingType = TRUE;
+            m_strLivingType = tokens[i + 1];
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void CEntityLiving::SaveText()
+{
+    CEntity::SaveText();
+    if (m_bHasLivingType) {
+        CString group;
+        group.Format("[LivingType], %s, ", Quoted(m_strLivingType).GetString());
+        m_strTextParameters += group;
+    }
+}
+
+void CEntityLiving::Reset()
+{
+    m_action.SetOwner(this);
+    CEntity::Reset();
+    ClearTarget();
+    if (const CLivingDefine* type = CLivingManager::GetInstance()->FindByName(m_strLivingType)) {
+        m_action.GetLivingDefine().CopyFrom(*type);
+        m_strRootModel = type->GetRootModel();
+        m_wRootPartsId = CPartsManager::GetInstance()->GetPartsId(m_strRootModel);
+    }
+    if (m_strTextureName.IsEmpty())
+        m_strTextureName = m_action.GetLivingDefine().GetDefaultTexture();
+    m_action.Reset();
+    m_pAction = &m_action;
+    m_bKilled = FALSE;
+}
+
+void CEntityLiving::FrameMove(float dt)
+{
+    if (dt > 0.0f) {
+        m_fClock += dt;
+        UpdateAction(dt);
+    }
+    if (!m_bAttached && !IsInvisible() && !IsGhost())
+        CallAreaHitFunctions(dt);
+    if (!m_bAttached && m_bPlayer) {
+        if (CCamera::GetInstance()->GetTargetName() == m_strName &&
+            CCheat::GetInstance()->IsEnabled(CheatId::COCKPITVIEW))
+            CockpitInput(dt);
+        const CDoubleVector direction = GetDirection();
+        CString line;
+        line.Format("x%f, y%f, z%f", direction.x, direction.y, direction.z);
+        SetDebugTextLine(9, line);
+    }
+    UpdateModel(dt);
+    m_action.SetStateFloat("_hp", static_cast<float>(SafeDivide(m_fHp * 100.0, m_fMaxHp)));
+    m_action.SetStateString("_name", m_strName);
+    const CDoubleVector p = GetPosition();
+    m_action.SetStateFloat("_posx", static_cast<float>(p.x));
+    m_action.SetStateFloat("_posy", static_cast<float>(p.y));
+    m_action.SetStateFloat("_posz", static_cast<float>(p.z));
+}
+
+void CEntityLiving::UpdateAction(float dt)
+{
+    m_action.FrameMove(dt);
+    m_demoEffects.Update(dt);
+}
+
+void CEntityLiving::Kill()
+{
+    // A living dies once: a dead living's own damage control would otherwise kill it
+    // again from inside its dying frame, without end.
+    if (m_bKilled) {
+        m_fHp = 0.0f;
+        return;
+    }
+    m_bKilled = TRUE;
+    m_fHp = 0.0f;
+    m_action.OnDead();
+    ClearTarget();
+}
+
+void CEntityLiving::Deactivate()
+{
+    m_bActive = FALSE;
+    ClearTarget();
+}
+
+void CEntityLiving::TakeDamage(float amount)
+{
+    const float damage = amount * m_fDamageFactor;
+    const CCheat* cheat = CCheat::GetInstance();
+    if ((m_bPlayer && cheat->IsEnabled(CheatId::IMMOTAL)) || cheat->IsEnabled(CheatId::INACTIVELIVING) ||
+        !m_bActive || IsGhost() || IsImmortal())
+        return;
+    // Hit points given back after a death make the living mortal again.
+    if (!(m_fHp < kEps))
+        m_bKilled = FALSE;
+    m_fHpBeforeHit = m_fHp;
+    m_fDamageDisplayTimer = static_cast<float>(cheat->GetValue(CheatId::DAMAGEDISPLAYTIMESPAN) * 0.01);
+    m_fHp -= damage;
+    if (!(m_fHp > 0.0f))
+        m_fHp = 0.0f;
+    m_action.OnDamage(damage);
+    if (m_fHp < kEps)
+        Kill();
+}
+
+void CEntityLiving::ApplyAttack(const char* kind, float power, const CDoubleVector& centre, double radius)
+{
+    const CDoubleVector lo = GetPosition() + m_vecBoxOffset;
+    const CDoubleVector hi = lo + m_vecBoxSize;
+    const CDoubleVector reachLo = centre - CDoubleVector(radius, radius, radius);
+    const CDoubleVector reachHi = centre + CDoubleVector(radius, radius, radius);
+    const bool touches = reachLo.x <= hi.x && reachHi.x >= lo.x && reachLo.y <= hi.y && reachHi.y >= lo.y &&
+                         reachLo.z <= hi.z && reachHi.z >= lo.z;
+    if (!touches)
+        return;
+    const char* type = kind != nullptr ? kind : "";
+    if (std::strcmp(type, "Damage") == 0) {
+        TakeDamage(power);
+        return;
+    }
+    if (std::strcmp(type, "Blow") == 0) {
+        CDoubleVector push = GetCenter() - centre;
+        push.y += power;
+        push.Normalize();
+        AddInertia(push * static_cast<double>(power));
+        SetState("strDamageType", "Blow");
+        return;
+    }
+    SetState("strDamageType", type);
+}
+
+CString CEntityLiving::GetStateString(const char* key) const
+{
+    return m_action.GetStateString(key);
+}
+
+float CEntityLiving::GetStateFloat(const char* key) const
+{
+    return m_action.GetStateFloat(key);
+}
+
+BOOL CEntityLiving::GetStateBool(const char* key) const
+{
+    return m_action.GetStateBool(key);
+}
+
+void CEntityLiving::SetState(const char* key, const char* value)
+{
+    m_action.SetStateString(key, value);
+}
+
+BOOL CEntityLiving::IsGhost() const
+{
+    return m_action.GetStateBool("_bGhost");
+}
+
+void CEntityLiving::SetGhost(BOOL ghost)
+{
+    m_action.SetStateBool("_bGhost", ghost);
+    CEntity::SetGhost(ghost);
+}
+
+BOOL CEntityLiving::IsInvisible() const
+{
+    return m_action.GetStateBool("_bInvisible");
+}
+
+void CEntityLiving::SetInvisible(BOOL invisible)
+{
+    m_action.SetStateBool("_bInvisible", invisible);
+    CEntity::SetInvisible(invisible);
+}
+
+BOOL CEntityLiving::IsImmortal() const
+{
+    return m_action.GetStateBool("_bImmotal");
+}
+
+void CEntityLiving::SetImmortal(BOOL immortal)
+{
+    m_action.SetStateBool("_bImmotal", immortal);
+    CEntity::SetImmortal(immortal);
+}
+
+BOOL CEntityLiving::IsDemo() const
+{
+    return m_action.IsDemo();
+}
+
+void CEntityLiving::UpdateEffects()
+{
+    m_action.EmitDemoEffects();
+}
+
+void CEntityLiving::StartFade(float target, float duration)
+{
+    CEntity::StartFade(target, duration);
+}
+
+void CEntityLiving::SetTint(float r, float g, float b, float a)
+{
+    m_bTinted = TRUE;
+    m_tintColour = D3DXCOLOR(r, g, b, a);
+}
+
+void CEntityLiving::ResetTint()
+{
+    m_bTinted = FALSE;
+}
+
+void CEntityLiving::Render()
+{
+    if (m_bVisibleThisFrame) {
+        const float a = m_bAttached ? 1.0f : DistanceAlpha();
+        const int n = static_cast<int>(m_trail.size());
+        if (n >= 1) {
+            double k = n * static_cast<double>(m_fIllusionLevel);
+            if (k < 1.0)
+                k = 1.0;
+            int whole = static_cast<int>(k);
+            if (whole > n)
+                whole = n;
+            for (int i = 0; i < whole; ++i) {
+                const float opacity = (1.0f - static_cast<float>(i) / static_cast<float>(whole)) * m_fAlpha * a;
+                RenderParts(m_trail[i], opacity, &m_roomLight, m_tintColour);
+            }
+        }
+        CCompositeField::GetInstance()->CountDrawnEntity();
+    }
+    if (CCheat::GetInstance()->IsEnabled(CheatId::CAMERAVISIBLEPATH))
+        m_cameraPath.Render(1.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void CEntityLiving::BuildShadow()
+{
+    FreeShadow();
+    const BOOL lit = m_roomLight.nStageLighting != 0 || m_roomLight.nMode != 0;
+    if (!IsShadowEnabled() || m_bTinted || !lit || DistanceAlpha() <= 1.0 - kEps)
+        return;
+    // The simple shadow is asked for with half the box width and the box height; it draws
+    // nothing of its own.
+    if (IsSimpleShadow())
+        return;
+    TPartsNodeList parts;
+    if (const TPartsNodeList* current = GetCurrentParts())
+        BuildShadowParts(parts, *current, m_shadowParts);
+    BuildShadowFromParts(parts);
+}
+
+void CEntityLiving::DrawIndicator(int index)
+{
+    const D3DSURFACE_DESC* backBuffer = CGeneral::GetInstance()->GetBackBufferDesc();
+    if (backBuffer == nullptr)
+        return;
+    const float s = static_cast<float>(CCheat::GetInstance()->GetValue(CheatId::VISIBLEINDICATOR) * 0.01);
+    const float w = static_cast<float>(SafeDivide(s * static_cast<double>(backBuffer->Height), backBuffer->Width));
+    DWORD colour = 0xFFFFFF;
+    if (m_bTinted)
+        colour = (ColourChannel(m_tintColour.r) << 16) | (ColourChannel(m_tintColour.g) << 8) |
+                 ColourChannel(m_tintColour.b);
+    CTextureManager* textures = CTextureManager::GetInstance();
+    textures->SetTexture(m_strFaceImage);
+    textures->DrawScreenRectRelative(CFloatRect(0.0f, w, index * s, (index + 1) * s), CFloatRect(0.0f, 1.0f, 0.0f, 1.0f),
+                                     0.5f, colour);
+    DrawHpGauge(w, (index + 1) * s, m_fMaxHp * 0.0005f, s * 0.5f, 0.5f, TRUE);
+}
+
+CString CEntityLiving::GetDebugText() const
+{
+    const CDoubleVector p = GetPosition();
+    const CDoubleVector facing = TransformByWorldMatrix(CDoubleVector(0.0, 0.0, -1.0));
+    CString text;
+    text.Format("position : %07.3f/ %07.3f/ %07.3f   [%s]\n posture : %07.3f/ %07.3f/ %07.3f   WallSlip=%s\n"
+                " inertia : %07.3f/ %07.3f/ %07.3f\n",
+                p.x, p.y, p.z, m_strName.GetString(), facing.x, facing.y, facing.z,
+                m_dwSlipFallReflection ? "TRUE" : "FALSE", m_vecInertia.x, m_vecInertia.y, m_vecInertia.z);
+    for (const CString& line : m_action.GetProfileLog()) {
+        text += line;
+        text += "\n";
+    }
+    return text;
+}
+
+void CEntityLiving::CopyFrom(const CEntity& other)
+{
+    if (&other == this)
+        return;
+    Clear();
+    CEntity::CopyFrom(other);
+    m_pAction = &m_action;
+    const CEntityLiving* living = dynamic_cast<const CEntityLiving*>(&other);
+    if (living == nullptr)
+        return;
+    m_bPlayer = living->m_bPlayer;
+    m_bHasLivingType = living->m_bHasLivingType;
+    m_strLivingType = living->m_strLivingType;
+    m_strRootModel = living->m_strRootModel;
+    m_wRootPartsId = living->m_wRootPartsId;
+    m_action.CopyFrom(living->m_action);
+    m_action.SetOwner(this);
+    m_dwTargetMask = living->m_dwTargetMask;
+    // The copy holds the target too, so it counts as a holder.
+    m_pTarget = living->m_pTarget;
+    if (m_pTarget != nullptr)
+        m_pTarget->AddRef();
+    m_vecSpareA = living->m_vecSpareA;
+    m_dwSpareA = living->m_dwSpareA;
+    m_bIllusion = living->m_bIllusion;
+    m_fIllusionLevel = living->m_fIllusionLevel;
+    for (int i = 0; i < 3; ++i)
+        m_fSpare[i] = living->m_fSpare[i];
+    m_bDistanceTransparent = living->m_bDistanceTransparent;
+    m_cameraPath.Reset();
+    m_vecPreviousCenter = living->m_vecPreviousCenter;
+    m_dwSpareB = living->m_dwSpareB;
+    m_dPathStep = living->m_dPathStep;
+    m_vecSpareB = living->m_vecSpareB;
+    m_fFollowDistance = living->m_fFollowDistance;
+    m_fFollowEyeHeight = living->m_fFollowEyeHeight;
+    m_fCockpitAngleX = living->m_fCockpitAngleX;
+    m_fCockpitAngleY = living->m_fCockpitAngleY;
+    m_strCockpitParts = living->m_strCockpitParts;
+    m_vecCockpitOffset = living->m_vecCockpitOffset;
+    m_customParts = living->m_customParts;
+    m_hiddenParts = living->m_hiddenParts;
+    m_shadowParts = living->m_shadowParts;
+    m_customTextures = living->m_customTextures;
+    m_bFixPosture = living->m_bFixPosture;
+    m_bFixYPosture = living->m_bFixYPosture;
+    m_vecFloorNormal = living->m_vecFloorNormal;
+    m_strFloorMaterial = living->m_strFloorMaterial;
+    m_bTinted = living->m_bTinted;
+    m_tintColour = living->m_tintColour;
+    m_demoEffects.CopyFrom(this, living->m_demoEffects);
+    m_fCameraTimer = living->m_fCameraTimer;
+    m_bKilled = living->m_bKilled;
+}
+
+BOOL CEntityLiving::Serialize(CArchive& ar)
+{
+    const BOOL loading = ar.IsLoading();
+    if (loading) {
+        Clear();
+        // Loading refills these; what a living held before must not stay in front.
+        m_customParts.clear();
+        m_hiddenParts.clear();
+        m_shadowParts.clear();
+        m_customTextures.clear();
+    }
+    if (!CEntity::Serialize(ar))
+        return FALSE;
+    SerializeFlag(ar, m_bPlayer);
+    SerializeFlag(ar, m_bHasLivingType);
+    SerializeValue(ar, m_strLivingType);
+    SerializeValue(ar, m_strRootModel);
+    SerializeValue(ar, m_wRootPartsId);
+    if (ar.IsFailed() || !m_action.Serialize(ar))
+        return FALSE;
+    if (loading) {
+        m_action.SetOwner(this);
+        m_pAction = &m_action;
+    }
+    SerializeValue(ar, m_dwTargetMask);
+    CString targetName;
+    if (!loading && m_pTarget != nullptr)
+        targetName = m_pTarget->GetName();
+    SerializeValue(ar, targetName);
+    if (loading && !ar.IsFailed()) {
+        // The target is held again as it was before the save.
+        m_pTarget = CEntityManager::GetInstance()->FindEntity(targetName);
+        if (m_pTarget != nullptr)
+            m_pTarget->AddRef();
+    }
+    m_vecSpareA.Serialize(ar);
+    SerializeValue(ar, m_dwSpareA);
+    SerializeFlag(ar, m_bIllusion);
+    SerializeValue(ar, m_fIllusionLevel);
+    for (float& spare : m_fSpare)
+        SerializeValue(ar, spare);
+    SerializeFlag(ar, m_bDistanceTransparent);
+    m_vecPreviousCenter.Serialize(ar);
+    SerializeValue(ar, m_dwSpareB);
+    SerializeValue(ar, m_dPathStep);
+    m_vecSpareB.Serialize(ar);
+    SerializeValue(ar, m_fFollowDistance);
+    SerializeValue(ar, m_fFollowEyeHeight);
+    SerializeValue(ar, m_fCockpitAngleX);
+    SerializeValue(ar, m_fCockpitAngleY);
+    if (loading)
+        m_cameraPath.Reset();
+    SerializeValue(ar, m_strCockpitParts);
+    m_vecCockpitOffset.Serialize(ar);
+    if (ar.IsFailed() || !SerializeCustomPartsArray(ar, m_customParts))
+        return FALSE;
+
+    if (ar.IsStoring()) {
+        ar << static_cast<uint32_t>(m_hiddenParts.size());
+        for (int id : m_hiddenParts)
+            ar << static_cast<uint32_t>(id);
+    } else {
+        uint32_t count = 0;
+        if (!ar.ReadCount(count, 4))
+            return FALSE;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t id = 0;
+            ar >> id;
+            m_hiddenParts.push_back(static_cast<int>(id));
+        }
+    }
+    if (ar.IsFailed() || !SerializeCustomPartsArray(ar, m_shadowParts))
+        return FALSE;
+
+    if (ar.IsStoring()) {
+        ar << static_cast<uint32_t>(m_customTextures.size());
+        for (TCustomTexture& texture : m_customTextures)
+            texture.Serialize(ar);
+    } else {
+        uint32_t count = 0;
+        if (!ar.ReadCount(count, 3))
+            return FALSE;
+        for (uint32_t i = 0; i < count; ++i) {
+            TCustomTexture texture;
+            if (!texture.Serialize(ar))
+                return FALSE;
+            m_customTextures.push_back(texture);
+        }
+    }
+
+    // Attached livings are not kept yet: none is written, and those of an older record
+    // are read past.
+    if (ar.IsStoring()) {
+        ar << static_cast<uint32_t>(0);
+    } else {
+        uint32_t count = 0;
+        if (!ar.ReadCount(count, kMinSubPartsBytes))
+            return FALSE;
+        for (uint32_t i = 0; i < count; ++i) {
+            CEntityLiving attached;
+            attached.SetAttached(TRUE);
+            if (!attached.Serialize(ar))
+                return FALSE;
+            CIdentify identify;
+            identify.Serialize(ar);
+            CDoubleVector offset;
+            offset.Serialize(ar);
+            if (ar.IsFailed())
+                return FALSE;
+        }
+    }
+
+    SerializeFlag(ar, m_bFixPosture);
+    SerializeFlag(ar, m_bFixYPosture);
+    m_vecFloorNormal.Serialize(ar);
+    SerializeValue(ar, m_strFloorMaterial);
+    SerializeFlag(ar, m_bTinted);
+    SerializeValue(ar, m_tintColour.r);
+    SerializeValue(ar, m_tintColour.g);
+    SerializeValue(ar, m_tintColour.b);
+    SerializeValue(ar, m_tintColour.a);
+    if (ar.IsFailed() || !m_demoEffects.Serialize(ar))
+        return FALSE;
+    if (loading)
+        m_demoEffects.SetOwner(this);
+    SerializeValue(ar, m_fCameraTimer);
+    if (loading)
+        m_bKilled = m_fHp < kEps ? TRUE : FALSE;
+    return ar.IsFailed() ? FALSE : TRUE;
+}
+
+// ================= Posing and custom parts.
+
+BOOL CEntityLiving::UpdateModel(float dt)
+{
+    CCheat* cheat = CCheat::GetInstance();
+    // 1. The light of the room the living stands in.
+    if (!m_bAttached && cheat->IsEnabled(CheatId::REFLECTAMBIENT)) {
+        CDoubleVector point = GetCenter();
+        point.y += -m_vecBoxSize.y * 0.5 + cheat->GetValue(CheatId::SHADEPICKUPYOFFSET) * 0.01;
+        PickupShade(point, &m_roomLight);
+        m_roomLight.nStageLighting = (m_roomLight.nStageLighting != 0 && !m_bTinted) ? 1 : 0;
+    }
+    // 2. The world matrix as drawn, 3. turned at random while the living is down.
+    D3DXMATRIX world;
+    GetWorldMatrix(&world);
+    if (cheat->IsEnabled(CheatId::GETDOWN)) {
+        const CDoubleVector toPosition = GetPosition() - GetCenter();
+        D3DXMATRIX t1, t2, rx, rz;
+        D3DXMatrixTranslation(&t1, static_cast<float>(toPosition.x), static_cast<float>(toPosition.y),
+                              static_cast<float>(toPosition.z));
+        D3DXMatrixTranslation(&t2, static_cast<float>(-toPosition.x), static_cast<float>(-toPosition.y),
+                              static_cast<float>(-toPosition.z));
+        const int angleX = GetRandom() % 360;
+        const int angleZ = GetRandom() % 360;
+        D3DXMatrixRotationX(&rx, static_cast<float>(angleX) * kDegreeToRadian);
+        D3DXMatrixRotationZ(&rz, static_cast<float>(angleZ) * kDegreeToRadian);
+        world = (t1 * rz * t2) * (t1 * rx * t2) * world;
+    }
+    // 4. The trail: the oldest poses beyond the depth go, a new one comes first.
+    int depth = cheat->GetValue(CheatId::ILLUSIONDEPTH);
+    if (depth < 0)
+        depth = 0;
+    while (static_cast<int>(m_trail.size()) > depth)
+        m_trail.pop_back();
+    m_trail.insert(m_trail.begin(), TPartsNodeList());
+    TPartsNodeList& list = m_trail.front();
+    list.reserve(10);
+    // 5. The pose, 6. or the root model alone when it has no bones.
+    TBoneMotionArray motions;
+    BuildBoneMotions(motions);
+    CBoneManager::GetInstance()->RenderModel(m_strRootModel, list, m_action.GetMotionId(), world,
+                                             m_action.GetAnimationClock(), &motions);
+    if (list.empty()) {
+        TPartsNode node;
+        node.strPartsName = m_strRootModel;
+        node.wPartsId = m_wRootPartsId;
+        const CDoubleVector p = GetPosition();
+        D3DXMatrixTranslation(&node.matWorld, static_cast<float>(p.x), static_cast<float>(p.y),
+                              static_cast<float>(p.z));
+        node.strTextureName = m_strTextureName;
+        node.nAdditive = 0;
+        node.nDraw = 1;
+        node.fDistance = 0.0f;
+        list.push_back(node);
+    }
+    // 7. Custom parts, hidden parts and textures.
+    ApplyCustomParts(list);
+    ApplyCustomTextures(list);
+    // 8. The tint fades out once the demo effects let it go.
+    if (!m_bTinted) {
+        m_tintColour.r = std::max(0.0f, m_tintColour.r - dt);
+        m_tintColour.g = std::max(0.0f, m_tintColour.g - dt);
+        m_tintColour.b = std::max(0.0f, m_tintColour.b - dt);
+        m_tintColour.a = std::max(0.0f, m_tintColour.a - dt);
+    }
+    // 9. The alpha fade.
+    CEntity::UpdateModel(dt);
+    // 10. The afterimage rises in a tenth of a second and falls in one.
+    if (!m_bAttached) {
+        if (m_bIllusion)
+            m_fIllusionLevel = std::min(1.0f, m_fIllusionLevel + dt * 10.0f);
+        else
+            m_fIllusionLevel = std::max(0.0f, m_fIllusionLevel - dt);
+    }
+    return FALSE;
+}
+
+void CEntityLiving::AddCustomParts(const char* boneParts, const char* parts, const char* textureName, float sx,
+                                   float sy, float sz, float ox, float oy, float oz, float ax, float ay, float az,
+                                   const char* tag)
+{
+    TCustomParts record;
+    InitPartsAttachment(record, boneParts, parts, textureName, sx, sy, sz, ox, oy, oz, ax, ay, az, tag);
+    m_customParts.push_back(record);
+}
+
+void CEntityLiving::AddShadowParts(const char* boneParts, const char* parts, float sx, float sy, float sz, float ox,
+                                   float oy, float oz, float ax, float ay, float az, const char* tag)
+{
+    TCustomParts record;
+    InitPartsAttachment(record, boneParts, parts, "", sx, sy, sz, ox, oy, oz, ax, ay, az, tag);
+    m_shadowParts.push_back(record);
+}
+
+void CEntityLiving::AddCustomTexture(const char* parts, const char* textureName)
+{
+    TCustomTexture texture;
+    texture.wPartsId = CPartsManager::GetInstance()->GetPartsId(parts);
+    texture.strTextureName = textureName;
+    m_customTextures.push_back(texture);
+}
+
+void CEntityLiving::HideParts(const char* parts)
+{
+    m_hiddenParts.push_back(CPartsManager::GetInstance()->GetPartsId(parts));
+}
+
+void CEntityLiving::RemoveCustomParts(const char* tag)
+{
+    for (size_t i = m_customParts.size(); i-- > 0;) {
+        if (m_customParts[i].strTag == tag)
+            m_customParts.erase(m_customParts.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (size_t i = m_shadowParts.size(); i-- > 0;) {
+        if (m_shadowParts[i].strTag == tag)
+            m_shadowParts.erase(m_shadowParts.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void CEntityLiving::ResetCustomParts()
+{
+    m_customParts.clear();
+    m_hiddenParts.clear();
+    m_shadowParts.clear();
+    m_customTextures.clear();
+}
+
+void CEntityLiving::BuildBoneMotions(TBoneMotionArray& out) const
+{
+    const WORD motion = m_action.GetMotionId();
+    if (motion == 0xFFFF || m_strCockpitParts.IsEmpty())
+        return;
+    float ax = 90.0f;
+    float ay = 90.0f;
+    if (CCheat::GetInstance()->IsEnabled(CheatId::COCKPITVIEW)) {
+        ax = m_fCockpitAngleX;
+        const float w = WrapAngle180(m_fCockpitAngleY - 90.0f);
+        // The view's turn folded into -90..90 before the quarter turn is added back.
+        if (90.0f - w < kEps)
+            ay = (180.0f - w) + 90.0f;
+        else if (w + 90.0f < kEps)
+            ay = (-180.0f - w) + 90.0f;
+        else
+            ay = w + 90.0f;
+    }
+    D3DXMATRIX rx, ry, turn, toPivot, back;
+    D3DXMatrixRotationX(&rx, (45.0f - ax * 0.5f) * kDegreeToRadian);
+    D3DXMatrixRotationY(&ry, (ay * 0.5f - 45.0f) * kDegreeToRadian);
+    turn = rx * ry;
+    const float x = static_cast<float>(m_vecCockpitOffset.x);
+    const float y = static_cast<float>(m_vecCockpitOffset.y);
+    const float z = static_cast<float>(m_vecCockpitOffset.z);
+    D3DXMatrixTranslation(&toPivot, x, -y, z);
+    D3DXMatrixTranslation(&back, x, y, z);
+    TBoneMotion bone;
+    bone.strPartsName = m_strCockpitParts;
+    bone.strSecondName = m_strCockpitParts;
+    bone.nValues[0] = 0;
+    bone.wMotion = motion;
+    bone.fTime = m_action.GetAnimationClock();
+    bone.matrix = toPivot * turn * back;
+    out.push_back(bone);
+}
+
+void CEntityLiving::ApplyCustomParts(TPartsNodeList& list) const
+{
+    AttachParts(list, m_customParts);
+    HideListedParts(list);
+}
+
+void CEntityLiving::AttachParts(TPartsNodeList& list, const std::vector<TCustomParts>& records) const
+{
+    if (records.empty() || list.empty())
+        return;
+    // How many attachments deep each node lies. A record hung on its own piece (or records
+    // in a cycle) would otherwise add nodes for ever; no honest chain is deeper than the
+    // number of records.
+    std::vector<size_t> generation(list.size(), 0);
+    const size_t deepest = records.size();
+    for (size_t i = 0; i < list.size(); ++i) {
+        // The node that is last when its turn comes ends the walk: what it adds is not handled.
+        const bool last = i + 1 == list.size();
+        if (generation[i] > deepest)
+            break;
+        list[i].nAdditive = m_bRecordAdditive;
+        if (generation[i] < deepest) {
+            const WORD partsId = list[i].wPartsId;
+            const D3DXMATRIX parent = list[i].matWorld;
+            for (const TCustomParts& record : records) {
+                if (record.dwBoneId != partsId)
+                    continue;
+                TPartsNode node;
+                node.strTextureName = record.strTextureName;
+                node.wPartsId = static_cast<WORD>(record.dwPartsId);
+                node.nAdditive = static_cast<int32_t>(record.dwAdditive);
+                node.nDraw = 1;
+                node.fDistance = 0.0f;
+                node.matWorld = record.matrix * parent;
+                list.push_back(node);
+                generation.push_back(generation[i] + 1);
+            }
+        }
+        if (last)
+            break;
+    }
+}
+
+void CEntityLiving::HideListedParts(TPartsNodeList& list) const
+{
+    for (TPartsNode& node : list) {
+        if (std::find(m_hiddenParts.begin(), m_hiddenParts.end(), static_cast<int>(node.wPartsId)) !=
+            m_hiddenParts.end())
+            node.nDraw = 0;
+    }
+}
+
+void CEntityLiving::ApplyCustomTextures(TPartsNodeList& list) const
+{
+    for (TPartsNode& node : list) {
+        node.nAdditive = m_bRecordAdditive;
+        for (const TCustomTexture& texture : m_customTextures) {
+            if (texture.wPartsId == node.wPartsId) {
+                node.strTextureName = texture.strTextureName;
+                break;
+            }
+        }
+    }
+}
+
+void CEntityLiving::BuildShadowParts(TPartsNodeList& out, const TPartsNodeList& source,
+                                     const std::vector<TCustomParts>& records) const
+{
+    out.clear();
+    for (const TPartsNode& bone : source) {
+        for (const TCustomParts& record : records) {
+            if (record.dwBoneId != bone.wPartsId)
+                continue;
+            TPartsNode node;
+            node.wPartsId = static_cast<WORD>(record.dwPartsId);
+            node.nAdditive = m_bRecordAdditive;
+            node.nDraw = 1;
+            node.matWorld = record.matrix * bone.matWorld;
+            out.push_back(node);
+        }
+    }
+}
+
+// ================= Movement probes.
+
+double CEntityLiving::ProbeDepth() const
+{
+    return GetStepHeight();
+}
+
+CDoubleVector CEntityLiving::ProbeFacing() const
+{
+    CDoubleVector facing = GetDirection();
+    facing.Normalize();
+    return facing;
+}
+
+namespace {
+
+// A sweep through the object tree that sees the living's ghost state not at all.
+BOOL FieldSweep(const CEntityLiving& living, const CDoubleVector& start, const CDoubleVector& size,
+                const CDoubleVector& move, CDoubleVector* outMove, CDoubleVector* outNormal,
+                std::vector<CObjParts*>* outObjects)
+{
+    CDoubleVector allowed = move;
+    CDoubleVector normal(0.0, 0.0, 1.0);
+    const BYTE hit = CCompositeField::GetInstance()->Collide(FALSE, living.GetName(), start, size, move, &allowed,
+                                                            &normal, nullptr, living.GetCollisionMask(),
+                                                            outObjects, nullptr, 0, 0.0);
+    if (outMove != nullptr)
+        *outMove = allowed;
+    if (outNormal != nullptr)
+        *outNormal = normal;
+    return hit != 0;
+}
+
+BOOL IsClimbableObject(const CObjParts& object)
+{
+    return object.IsClimbable();
+}
+
+BOOL IsPushableObject(const CObjParts& object)
+{
+    return object.IsPushable();
+}
+
+BOOL IsPullableObject(const CObjParts& object)
+{
+    return object.IsPullable();
+}
+
+}  // namespace
+
+void CEntityLiving::AddInertia(const CDoubleVector& push)
+{
+    m_vecInertia += push;
+    const double most = CCheat::GetInstance()->GetValue(CheatId::MAXSLIPPOWER);
+    const double length = DoubleVectorLength(m_vecInertia);
+    if (std::fabs(most) < kEps) {
+        m_vecInertia = CDoubleVector();
+        return;
+    }
+    if (IsNearlyEqual(most, kGuardedQuotient) || most < 0.0)
+        return;
+    const double ratio = length / most;
+    if (ratio <= 1.0)
+        return;
+    m_vecInertia *= 1.0 / ratio;
+}
+
+BOOL CEntityLiving::IsGround()
+{
+    const double h = ProbeDepth();
+    CDoubleVector p = m_vecPosition;
+    CDoubleVector normal;
+    std::vector<CObjParts*> hits;
+    SweepBox(m_vecPosition + m_vecBoxOffset * kFixed, m_vecBoxSize * kFixed, CDoubleVector(0.0, -h * kFixed, 0.0), &p,
+             GetCollisionMask(), &normal, &hits);
+    if (normal.y <= 0.0)
+        return FALSE;
+    const double d = m_vecPosition.y - p.y;
+    if (!(d < h * kFixed && -d < h * kFixed))
+        return FALSE;
+    normal.Normalize();
+    m_vecFloorNormal = normal;
+    m_strFloorMaterial = hits.empty() ? CString() : hits.front()->GetFieldMaterial();
+    return TRUE;
+}
+
+BOOL CEntityLiving::IsTouched()
+{
+    const double h = ProbeDepth();
+    const CDoubleVector start = m_vecPosition + m_vecBoxOffset * kFixed + CDoubleVector(0.0, h * kFixed, 0.0);
+    const CDoubleVector size = CDoubleVector(m_vecBoxSize.x, m_vecBoxSize.y - h, m_vecBoxSize.z) * kFixed;
+    const CDoubleVector move = ProbeFacing() * (m_vecBoxSize.x / 2.0 * kFixed);
+    return FieldSweep(*this, start, size, move, nullptr, nullptr, nullptr);
+}
+
+BOOL CEntityLiving::IsCriff()
+{
+    CDoubleVector ahead = ProbeFacing() * (m_vecBoxSize.x * kFixed);
+    ahead.y = 0.0;
+    CDoubleVector allowed;
+    if (FieldSweep(*this, m_vecPosition + m_vecBoxOffset * kFixed, m_vecBoxSize * kFixed, ahead, &allowed, nullptr,
+                   nullptr))
+        return FALSE;
+    const CDoubleVector p = m_vecPosition + allowed;
+    std::vector<CObjParts*> hits;
+    CDoubleVector normal;
+    FieldSweep(*this, p - CDoubleVector(256.0, 0.0, 256.0), CDoubleVector(512.0, 512.0, 512.0),
+               CDoubleVector(0.0, -m_vecBoxSize.y * kFixed, 0.0), nullptr, &normal, &hits);
+    if (hits.empty())
+        return TRUE;
+    const double angle = GetAngleBetween(Floats(normal), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+    const double slip = SlipFallDegree(hits.front()->GetFieldMaterial());
+    return angle - slip - kEps >= 0.0 ? TRUE : FALSE;
+}
+
+BOOL CEntityLiving::TestSlip(CDoubleVector* outSlide)
+{
+    const double h = ProbeDepth();
+    CDoubleVector p = m_vecPosition;
+    CDoubleVector normal;
+    std::vector<CObjParts*> hits;
+    if (!SweepBox(m_vecPosition + m_vecBoxOffset * kFixed, m_vecBoxSize * kFixed, CDoubleVector(0.0, -h * kFixed, 0.0),
+                  &p, GetCollisionMask(), &normal, &hits))
+        return FALSE;
+    CDoubleVector floorNormal = normal;
+    floorNormal.Normalize();
+    m_vecFloorNormal = floorNormal;
+    if (!hits.empty())
+        m_strFloorMaterial = hits.front()->GetFieldMaterial();
+    if (normal.y <= 0.0 || hits.empty())
+        return FALSE;
+    bool slippery = false;
+    for (const CObjParts* object : hits) {
+        if (IsSlipSurface(normal, object->GetFieldMaterial())) {
+            slippery = true;
+            break;
+        }
+    }
+    if (!slippery)
+        return FALSE;
+    const CDoubleVector g =
+        DoubleVectorLength(m_vecInertia) >= kEps ? m_vecInertia : CDoubleVector(0.0, -0.1, 0.0);
+    if (outSlide != nullptr) {
+        CDoubleVector slid;
+        SlideOnPlane(&slid, normal, CDoubleVector(), g);
+        *outSlide = slid - CDoubleVector();
+    }
+    // A trial move down the slope, undone at once.
+    const DWORD reflection = m_dwSlipFallReflection;
+    const CDoubleVector before = m_vecPosition;
+    m_dwSlipFallReflection = 1;
+    CDoubleVector scratch;
+    MoveWithCollision(g * kFixed, &scratch, nullptr);
+    const double moved = DoubleVectorLength(m_vecPosition - before);
+    m_vecPosition = before;
+    m_dwSlipFallReflection = reflection;
+    return moved > 40.96 ? TRUE : FALSE;
+}
+
+BOOL CEntityLiving::ProbeWall(std::vector<CObjParts*>* outHits, CDoubleVector* outNormal, const CDoubleVector& offset,
+                              const CDoubleVector& size, double extra)
+{
+    if (outHits != nullptr)
+        outHits->clear();
+    const CDoubleVector facing = ProbeFacing();
+    const CDoubleVector move = facing * ((size.x / 2.0 + extra) * kFixed);
+    const CDoubleVector segment(0.0, 0.875 * size.y * kFixed, 0.0);
+    CDoubleVector u = facing;
+    u.Normalize();
+    const CDoubleVector firstSide(-u.z, 0.0, u.x);
+    const CDoubleVector secondSide(u.z, 0.0, -u.x);
+    const CDoubleVector raised = m_vecPosition + CDoubleVector(0.0, size.y * 512.0, 0.0);
+
+    CDoubleVector k[5];
+    BOOL hit[5];
+    std::vector<CObjParts*> centreHits;
+    hit[2] = FieldSweep(*this, raised + offset * kFixed, segment, move, nullptr, &k[2], &centreHits);
+    hit[0] = FieldSweep(*this, raised + firstSide * (size.x / 2.0 * kFixed), segment, move, nullptr, &k[0], nullptr);
+    hit[1] = FieldSweep(*this, raised + firstSide * (size.x / 4.0 * kFixed), segment, move, nullptr, &k[1], nullptr);
+    hit[4] = FieldSweep(*this, raised + secondSide * (size.x / 2.0 * kFixed), segment, move, nullptr, &k[4], nullptr);
+    hit[3] = FieldSweep(*this, raised + secondSide * (size.x / 4.0 * kFixed), segment, move, nullptr, &k[3], nullptr);
+    for (int i = 0; i < 5; ++i) {
+        if (!hit[i])
+            k[i] = CDoubleVector();
+    }
+    if (outHits != nullptr)
+        outHits->insert(outHits->end(), centreHits.begin(), centreHits.end());
+
+    if (outNormal != nullptr) {
+        bool climb = false;
+        for (const CObjParts* object : centreHits) {
+            if (object->IsClimbable()) {
+                climb = true;
+                break;
+            }
+        }
+        CDoubleVector wall;
+        // A wall met square on wins.
+        for (int i = 0; i < 5; ++i) {
+            if (DoubleVectorLength(k[i]) >= kEps && IsNearlyEqual(k[i].x, -u.x) && IsNearlyEqual(k[i].y, -u.y) &&
+                IsNearlyEqual(k[i].z, -u.z))
+                wall = k[i];
+        }
+        if (DoubleVectorLength(wall) < kEps) {
+            for (int i = 0; i < 5; ++i) {
+                if (climb && i != 2)
+                    continue;
+                if (DoubleVectorLength(k[i]) >= kEps)
+                    wall += k[i];
+            }
+        }
+        wall.Normalize();
+        *outNormal = wall;
+    }
+    return hit[0] || hit[1] || hit[2] || hit[3] || hit[4];
+}
+
+BOOL CEntityLiving::ProbeBodyWall(std::vector<CObjParts*>* outHits, CDoubleVector* outNormal)
+{
+    const double reach = CCheat::GetInstance()->GetValue(CheatId::CRIFFHANGDISTANCE) * 0.01;
+    return ProbeWall(outHits, outNormal, m_vecBoxOffset, m_vecBoxSize, reach);
+}
+
+BOOL CEntityLiving::ProbeObjects(const CDoubleVector& offset, const CDoubleVector& size, double extra,
+                                 BOOL (*test)(const CObjParts&), std::vector<CObjParts*>* outObjects,
+                                 CDoubleVector* outNormal)
+{
+    std::vector<CObjParts*> hits;
+    if (!ProbeWall(&hits, outNormal, offset, size, extra))
+        return FALSE;
+    BOOL found = FALSE;
+    for (CObjParts* object : hits) {
+        if (test(*object)) {
+            found = TRUE;
+            if (outObjects != nullptr)
+                outObjects->push_back(object);
+        }
+    }
+    return found;
+}
+
+BOOL CEntityLiving::IsEnableClimb(CDoubleVector* outNormal)
+{
+    const double reach = CCheat::GetInstance()->GetValue(CheatId::CRIFFHANGDISTANCE) * 0.01;
+    const CDoubleVector size(m_vecBoxSize.x, 0.25 * m_vecBoxSize.y, m_vecBoxSize.z);
+    const CDoubleVector upper(m_vecBoxOffset.x, m_vecBoxOffset.y + 0.75 * m_vecBoxSize.y, m_vecBoxOffset.z);
+    if (!ProbeObjects(upper, size, reach, IsClimbableObject, nullptr, outNormal))
+        return FALSE;
+    return ProbeObjects(m_vecBoxOffset, size, reach, IsClimbableObject, nullptr, outNormal);
+}
+
+BOOL CEntityLiving::IsEnablePush(std::vector<CObjParts*>* outObjects, CDoubleVector* outNormal)
+{
+    const double reach = std::min(CCheat::GetInstance()->GetValue(CheatId::CRIFFHANGDISTANCE) * 0.01, 0.125);
+    return ProbeObjects(CDoubleVector(0.0, m_vecBoxSize.y / 2.0, 0.0), CDoubleVector(m_vecBoxSize.x, 0.125, m_vecBoxSize.z),
+                        reach, IsPushableObject, outObjects, outNormal);
+}
+
+BOOL CEntityLiving::IsEnablePull(std::vector<CObjParts*>* outObjects, CDoubleVector* outNormal)
+{
+    const double reach = std::min(CCheat::GetInstance()->GetValue(CheatId::CRIFFHANGDISTANCE) * 0.01, 0.125);
+    return ProbeObjects(CDoubleVector(0.0, m_vecBoxSize.y / 2.0, 0.0), CDoubleVector(m_vecBoxSize.x, 0.125, m_vecBoxSize.z),
+                        reach, IsPullableObject, outObjects, outNormal);
+}
+
+BOOL CEntityLiving::IsEnableHangRoof()
+{
+    const double h = ProbeDepth();
+    const CDoubleVector start =
+        m_vecPosition + m_vecBoxOffset * kFixed + CDoubleVector(0.0, m_vecBoxSize.y * kFixed, 0.0);
+    const CDoubleVector size(m_vecBoxSize.x * kFixed, 0.0, m_vecBoxSize.z * kFixed);
+    std::vector<CObjParts*> hits;
+    if (!FieldSweep(*this, start, size, CDoubleVector(0.0, h * kFixed, 0.0), nullptr, nullptr, &hits))
+        return FALSE;
+    BOOL climbable = FALSE;
+    for (const CObjParts* object : hits)
+        climbable = climbable || object->IsClimbable();
+    return climbable;
+}
+
+BOOL CEntityLiving::IsEnableHang()
+{
+    if (IsEnableHangRoof())
+        return TRUE;
+    return IsEnableHangWall() ? TRUE : FALSE;
+}
+
+BOOL CEntityLiving::ReflectWallPosture()
+{
+    std::vector<CObjParts*> hits;
+    CDoubleVector normal;
+    const BOOL hit = ProbeBodyWall(&hits, &normal);
+    if (hit) {
+        normal.y = 0.0;
+        normal.Normalize();
+        BuildRotationBetween(&m_matWorld, CDoubleVector(0.0, 0.0, 1.0), normal);
+    }
+    return hit;
+}
+
+void CEntityLiving::ReflectSlip(float factor)
+{
+    CDoubleVector slide;
+    const BOOL slipping = TestSlip(&slide);
+    if (slide.y < kEps && slipping) {
+        const double g = GetGravity();
+        CDoubleVector u = slide;
+        u.Normalize();
+        AddInertia(u * (u.y * g * factor));
+    }
+}
+
+void CEntityLiving::ReflectSlopeJump(float factor)
+{
+    CDoubleVector normal = m_vecFloorNormal;
+    normal.Normalize();
+    AddInertia(normal * static_cast<double>(factor));
+}

@@ -1,0 +1,119 @@
+#include "entity/CLivingManager.h"
+
+#include "core/DataPath.h"
+#include "entity/CLivingDefine.h"
+#include "platform/mfc/CStdioFile.h"
+
+#include <algorithm>
+#include <utility>
+
+CLivingManager* CLivingManager::GetInstance()
+{
+    static CLivingManager instance;
+    return &instance;
+}
+
+CLivingManager::CLivingManager() = default;
+
+CLivingManager::~CLivingManager() = default;
+
+void CLivingManager::Load()
+{
+    // The current map folder's file first, then the root's, then "__common"'s.
+    LoadFrom(ResolveRootDataPath("living.txt"));
+}
+
+void CLivingManager::LoadFrom(const char* path)
+{
+    RemoveAll();
+    CStdioFile file;
+    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeText)) {
+        return;
+    }
+    // Types follow one another to the end of the file; a type with an empty name is kept.
+    for (;;) {
+        auto define = std::make_unique<CLivingDefine>();
+        if (!define->Read(file)) {
+            break;
+        }
+        InsertAt(GetCount(), define.release());
+    }
+    file.Close();
+}
+
+BOOL CLivingManager::Save(const char* path) const
+{
+    CStdioFile file;
+    if (path == nullptr || path[0] == '\0' ||
+        !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {
+        return FALSE;
+    }
+    for (const auto& define : m_defines) {
+        define->Write(file);
+    }
+    return file.Close();
+}
+
+void CLivingManager::CopyFrom(const CLivingManager& other)
+{
+    if (&other == this) {
+        return;
+    }
+    RemoveAll();
+    for (const auto& define : other.m_defines) {
+        m_defines.emplace_back(define->Clone());
+    }
+}
+
+CLivingDefine* CLivingManager::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount()) {
+        return nullptr;
+    }
+    return m_defines[static_cast<size_t>(index)].get();
+}
+
+CLivingDefine* CLivingManager::FindByName(const char* name) const
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    for (const auto& define : m_defines) {
+        if (define->GetName() == name) {
+            return define.get();
+        }
+    }
+    return nullptr;
+}
+
+void CLivingManager::InsertAt(int index, CLivingDefine* define)
+{
+    if (define == nullptr) {
+        return;
+    }
+    // Past the end appends: a gap would hold no type.
+    const int at = std::clamp(index, 0, GetCount());
+    m_defines.insert(m_defines.begin() + at, std::unique_ptr<CLivingDefine>(define));
+}
+
+void CLivingManager::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount()) {
+        return;
+    }
+    m_defines.erase(m_defines.begin() + index);
+}
+
+BOOL CLivingManager::Swap(int first, int second)
+{
+    if (first < 0 || first >= GetCount() || second < 0 || second >= GetCount()) {
+        return FALSE;
+    }
+    std::swap(m_defines[static_cast<size_t>(first)], m_defines[static_cast<size_t>(second)]);
+    return TRUE;
+}
+
+void CLivingManager::RemoveAll()
+{
+    m_defines.clear();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The living types of the scenario, read from living.txt at every stage start and
+// written back by the map editor. This list is the master copy and never runs; the
+// living editor works on a copy made with CopyFrom.
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+#include <memory>
+#include <vector>
+
+class CLivingDefine;
+
+class CLivingManager {
+public:
+    static CLivingManager* GetInstance();
+
+    CLivingManager();
+    virtual ~CLivingManager();
+    CLivingManager(const CLivingManager&) = delete;
+    CLivingManager& operator=(const CLivingManager&) = delete;
+
+    // LoadFrom the living.txt the data roots give (the current map folder's, else the
+    // root's, else "__common"'s); an empty list when there is none. Main thread, before
+    // the stage loader starts.
+    void Load();
+    // Replaces the list with the types of the file; an unreadable file leaves it empty.
+    // Reading stops at a block whose name line is missing.
+    void LoadFrom(const char* path);
+    // Writes every type in list order; FALSE (and the old file kept) when it cannot be
+    // written.
+    BOOL Save(const char* path) const;
+    // Replaces the list with copies of `other`'s types.
+    void CopyFrom(const CLivingManager& other);
+
+    int GetCount() const { return static_cast<int>(m_defines.size()); }
+    // Null outside 0..count-1.
+    CLivingDefine* GetAt(int index) const;
+    // The first type named exactly `name`, or null.
+    CLivingDefine* FindByName(const char* name) const;
+    // Takes ownership and inserts at `index`; an index past the end (or below 0) is
+    // clamped into the list, so no gap is left. Null is ignored.
+    void InsertAt(int index, CLivingDefine* define);
+    // Deletes the type at `index`; nothing outside the list.
+    void RemoveAt(int index);
+    // Exchanges two entries; FALSE and no change when either is outside the list.
+    BOOL Swap(int first, int second);
+    void RemoveAll();
+
+private:
+    std::vector<std::unique_ptr<CLivingDefine>> m_defines;
+};

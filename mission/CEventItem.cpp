@@ -1,0 +1,55 @@
+#include "mission/CEventItem.h"
+
+#include "mission/CItemManager.h"
+#include "mission/CStateManager.h"
+#include "platform/mfc/CStringArray.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+int TruncateCount(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+CEvent* CEventItem::Clone() const
+{
+    auto* copy = new CEventItem;
+    copy->CopyFrom(*this);
+    return copy;
+}
+
+CString CEventItem::GetCategory() const
+{
+    return "<Item>";
+}
+
+BOOL CEventItem::Execute(float /*dt*/)
+{
+    CStringArray fields;
+    const int count = SplitText(fields);
+    if (count < 2)
+        return TRUE;
+    CItemManager* items = CItemManager::GetInstance();
+    CStateManager* states = CStateManager::GetInstance();
+    const CString& keyword = fields[0];
+    if (keyword == "[Get]")
+        items->AddCount(fields[1], 1);
+    else if (keyword == "[Drop]")
+        items->SubCount(fields[1], 1);
+    else if (keyword == "[SetCount]" && count >= 3)
+        items->SetCount(fields[1], TruncateCount(states->GetFloat(fields[2])));
+    else if (keyword == "[Initialize]")
+        items->ResetCounts(states->GetBool(fields[1]));
+    return TRUE;
+}

@@ -1,0 +1,182 @@
+#include "mission/CItemManager.h"
+
+#include "core/DataLine.h"
+#include "core/DataPath.h"
+#include "entity/CAction.h"
+#include "entity/CEntity.h"
+#include "entity/CEntityLiving.h"
+#include "entity/CEntityManager.h"
+#include "mission/CItem.h"
+#include "mission/CMission.h"
+#include "mission/CMissionManager.h"
+#include "mission/CStateManager.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CStdioFile.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Cut toward zero; out-of-range values saturate instead of overflowing.
+int TruncateCount(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int>(value);
+}
+
+BOOL RestartMission(CMissionManager* missions, const char* name)
+{
+    CMission* mission = missions->FindMission(name);
+    if (mission == nullptr)
+        return FALSE;
+    mission->Reset();
+    mission->SetEnabled(TRUE);
+    return TRUE;
+}
+
+}  // namespace
+
+CItemManager* CItemManager::GetInstance()
+{
+    static CItemManager instance;
+    return &instance;
+}
+
+CItemManager::CItemManager()
+{
+    Load();
+}
+
+CItemManager::~CItemManager()
+{
+    DeleteAll();
+}
+
+void CItemManager::DeleteAll()
+{
+    for (CItem* item : m_items)
+        delete item;
+    m_items.clear();
+}
+
+void CItemManager::Load()
+{
+    DeleteAll();
+    const CString path = ResolveRootDataPath("item_define.txt");
+    if (path.IsEmpty())
+        return;
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+        return;
+    CString line;
+    while (ReadDataLine(file, line, TRUE)) {
+        auto* item = new CItem;
+        item->Parse(line);
+        m_items.push_back(item);
+    }
+}
+
+CItem* CItemManager::FindItem(const char* name) const
+{
+    const CString wanted(name);
+    for (CItem* item : m_items) {
+        if (item->GetName() == wanted)
+            return item;
+    }
+    return nullptr;
+}
+
+BOOL CItemManager::IsSystemItem(const char* name) const
+{
+    if (FindItem(name) == nullptr)
+        return FALSE;
+    return CStateManager::IsSystemKey(name);
+}
+
+CItem* CItemManager::GetItem(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        return nullptr;
+    return m_items[static_cast<size_t>(index)];
+}
+
+int CItemManager::GetCount(const char* itemName) const
+{
+    if (itemName == nullptr || *itemName == '\0')
+        return 0;
+    return TruncateCount(CStateManager::GetInstance()->GetFloat(itemName));
+}
+
+void CItemManager::AddCount(const char* itemName, int count)
+{
+    if (itemName == nullptr || *itemName == '\0')
+        return;
+    CStateManager* states = CStateManager::GetInstance();
+    states->SetFloat(itemName, states->GetFloat(itemName) + static_cast<float>(count));
+}
+
+void CItemManager::SubCount(const char* itemName, int count)
+{
+    if (itemName == nullptr || *itemName == '\0')
+        return;
+    CStateManager* states = CStateManager::GetInstance();
+    float left = states->GetFloat(itemName) - static_cast<float>(count);
+    if (left <= 0.0f)
+        left = 0.0f;
+    states->SetFloat(itemName, left);
+}
+
+void CItemManager::SetCount(const char* itemName, int count)
+{
+    if (itemName == nullptr || *itemName == '\0')
+        return;
+    CStateManager::GetInstance()->SetFloat(itemName, static_cast<float>(count));
+}
+
+void CItemManager::ResetCounts(BOOL all)
+{
+    for (CItem* item : m_items) {
+        if (!all && IsSystemItem(item->GetName()))
+            continue;
+        SetCount(item->GetName(), 0);
+    }
+}
+
+void CItemManager::UseItem(const char* itemName, const char* targetName)
+{
+    const CItem* item = FindItem(itemName);
+    if (item == nullptr || item->GetAction().IsEmpty())
+        return;
+    const CString action = item->GetAction();
+
+    if (RestartMission(CMissionManager::GetStageInstance(), action))
+        return;
+    CMissionManager* scenario = CMissionManager::GetScenarioInstance();
+    if (RestartMission(scenario, action))
+        return;
+    if (!ResolveDemoPath(action).IsEmpty()) {
+        scenario->AddFileMission("@item", action);
+        return;
+    }
+
+    CEntity* target = CEntityManager::GetInstance()->FindEntity(targetName);
+    if (target == nullptr || !target->IsActive() || target->GetAction() == nullptr)
+        return;
+    if (!ResolveAnimationPath(action).IsEmpty()) {
+        CAction* runner = target->GetAction();
+        runner->Stop();
+        runner->LoadScript(action);
+        runner->RunScript();
+        return;
+    }
+    if (!ResolveEffectPath(action).IsEmpty()) {
+        if (auto* living = dynamic_cast<CEntityLiving*>(target))
+            living->GetDemoEffects().Add(action);
+    }
+}
