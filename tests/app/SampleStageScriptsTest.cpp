@@ -159,6 +159,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
+        LeaveOutSamplePlayerCamera(m_folder.path);
         // One frame is 1/60 s of game time, however long it takes to draw.
         WriteBytes(Path("cheat.txt"), ReadBytes(Path("cheat.txt")) + "XFLEXIBLEFPS\r\n");
         WriteBytes(Path("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"

@@ -73,6 +73,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
+        LeaveOutSamplePlayerCamera(m_folder.path);
     }
 
     // Runs the program, keeping frame `shot` and closing a few frames later; answers the

@@ -9,6 +9,7 @@
 #include "engine/CInput.h"
 #include "engine/CSceneManager.h"
 #include "entity/CEntityLiving.h"
+#include "entity/CEntityManager.h"
 #include "entity/CLivingDefine.h"
 #include "entity/CLivingManager.h"
 #include "platform/mfc/CArchive.h"
@@ -396,6 +397,68 @@ TEST_F(MoveStepTest, StillnessBlockingAndTheWall)
         walker.runner().MoveStep(kDt);
     EXPECT_NEAR(4.75, walker.living.GetPosition().z, 1e-3);
     EXPECT_EQ(CDoubleVector(), walker.living.GetInertia());
+}
+
+}  // namespace
+
+namespace {
+
+// A timed move of the runner through the wall (z 5..6): "IsGhostFlight" in the LivingState
+// passes it, without it the living stops at the wall.
+TEST_F(MoveStepTest, GhostFlightTimedMovePassesTheWall)
+{
+    struct Row {
+        const char* ghost;
+        double endZ;
+    };
+    const Row rows[] = {{"TRUE", 8.2}, {"FALSE", 4.75}};
+    for (const Row& row : rows) {
+        Hero hero("Walker", CDoubleVector(6, 1, 4.2));
+        hero.runner().SetStateString("IsGhostFlight", row.ghost);
+        hero.living.SetInertia(CDoubleVector(0, 0, 0));
+        ASSERT_TRUE(hero.runner().ExecuteCommand("MoveForTime, 1, 0, 0, 16384"));  // 4 units in 1 s
+        for (int frame = 0; frame < 70; ++frame)
+            hero.runner().FrameMove(kDt);
+        // The move runs while time is left at the frame's start: a frame's step more.
+        EXPECT_NEAR(row.endZ, hero.living.GetPosition().z, 0.1) << row.ghost;
+        EXPECT_NEAR(1.0, hero.living.GetPosition().y, 1e-3) << row.ghost;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two registered livings whose attack spheres kill each other within the first one's
+// frame: each dies once into "ActionDead", whose control runs once, and the frame ends.
+TEST_F(ActionLivingTest, LivingsThatKillEachOtherInOneFrame)
+{
+    CLivingManager::GetInstance()->LoadFrom(kTypes);
+    CEntityManager* registry = CEntityManager::GetInstance();
+    registry->RemoveAll();
+    CEntityLiving* pair[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        auto* living = new CEntityLiving;
+        living->SetName(i == 0 ? "a" : "b");
+        living->SetLivingType("Walker");
+        living->SetBox(CDoubleVector(-0.25, 0.0, -0.25), CDoubleVector(0.5, 1.0, 0.5));
+        const CDoubleVector at = CDoubleVector(20.0 + 1.0 * i, 1.0, 20.0) * 4096.0;
+        living->SetPlacedPosition(at);
+        living->SetFixedPosition(at);
+        living->SetHp(1.0f);
+        living->Reset();
+        registry->Add(living);
+        ASSERT_TRUE(living->GetActionLiving().ExecuteCommand("AddAttack, , 0, 0.5, 0, 4, Damage, 100, TRUE"));
+        pair[i] = living;
+    }
+    pair[0]->UpdateAction(kDt);
+    for (CEntityLiving* living : pair) {
+        EXPECT_FLOAT_EQ(0.0f, living->GetHp()) << living->GetName();
+        EXPECT_STREQ("ActionDead", living->GetActionLiving().GetActionName()) << living->GetName();
+        EXPECT_DOUBLE_EQ(7.0, living->GetInertia().y) << living->GetName();
+        EXPECT_FALSE(living->GetActionLiving().IsDying()) << living->GetName();
+    }
+    registry->RemoveAll();
 }
 
 }  // namespace

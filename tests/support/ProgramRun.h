@@ -62,6 +62,20 @@ inline void LeaveOutSampleOpening(const std::string& folder)
     WriteBytes(path, text);
 }
 
+// Leaves the start mission's camera lines out of a copied sample (the eye behind the player
+// and the look-at on it), for runs that look at the stage from where the camera starts.
+inline void LeaveOutSamplePlayerCamera(const std::string& folder)
+{
+    const std::string path = folder + "/sample/stage1/stage.mapmission";
+    std::string text = ReadBytes(path);
+    for (const char* line : {"<Camera>, [EyePos], 0, 1, -2.5\r\n", "<Camera>, [TargetLookAtGimmick], Player\r\n"}) {
+        const size_t at = text.find(line);
+        if (at != std::string::npos)
+            text.erase(at, std::string(line).size());
+    }
+    WriteBytes(path, text);
+}
+
 // Takes the functions from the copied sample's door and lift, which clang and hum on their
 // own timers, for runs that listen to other sounds.
 inline void HoldSampleDoorAndLiftStill(const std::string& folder)

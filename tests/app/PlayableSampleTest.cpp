@@ -1,0 +1,126 @@
+// The real program on the bundled sample's first stage (its opening scene left out), with
+// keys pushed through the real event pump: the start mission bears the player, which
+// falls onto the floor and stands; the arrow keys walk and turn it the way the camera
+// looks; the enemy turns to face it; stepping onto the marked spot plays its demo action
+// (a clang at the player) and returns it to "ActionIdle". Positions, facings and actions
+// come from the program's per-frame entity trace, sounds from its sound-layer recording.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pose {
+    double x = 0, y = 0, z = 0;
+    double fx = 0, fz = 0;  // facing
+    std::string action;
+};
+
+// frame -> name -> pose
+using Trace = std::map<int, std::map<std::string, Pose>>;
+
+Trace ReadTrace(const std::string& path)
+{
+    Trace trace;
+    std::istringstream in(ReadBytes(path));
+    for (std::string line; std::getline(in, line);) {
+        int frame = 0;
+        char name[64] = {};
+        char action[64] = {};
+        Pose pose;
+        if (std::sscanf(line.c_str(), "%d \"%63[^\"]\" %lf %lf %lf %lf %lf \"%63[^\"]\"", &frame, name, &pose.x,
+                        &pose.y, &pose.z, &pose.fx, &pose.fz, action) == 8) {
+            pose.action = action;
+            trace[frame][name] = pose;
+        }
+    }
+    return trace;
+}
+
+// The facing's agreement with the direction from `from` to `to` (1: straight at it).
+double Facing(const Pose& from, const Pose& to)
+{
+    const double dx = to.x - from.x;
+    const double dz = to.z - from.z;
+    const double length = std::sqrt(dx * dx + dz * dz);
+    return length > 0 ? (from.fx * dx + from.fz * dz) / length : 0.0;
+}
+
+class PlayableSampleTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        CopySampleInto(m_folder.path);
+        LeaveOutSampleOpening(m_folder.path);
+    }
+};
+
+TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
+{
+    const std::string trace = m_folder.path + "/trace.txt";
+    const std::string sound = m_folder.path + "/sound.txt";
+    // Right from frame 120 to 150 carries the player (born at x 0, z 2) onto the spot at
+    // x 2..3, z 0.5..1.5; after the demo, Up walks it away from the camera.
+    ASSERT_EQ(0, RunProgram(330, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
+                                     "' TARVIN_GAME_INPUT='120:+Right 150:-Right 260:+Up 280:-Up'"))
+        << Output();
+    const Trace poses = ReadTrace(trace);
+    ASSERT_TRUE(poses.count(100) && poses.at(100).count("Player") && poses.at(100).count("Enemy")) << Output();
+
+    // Born half a unit up, it has landed on the floor (top y = -1) and stands.
+    const Pose standing = poses.at(100).at("Player");
+    EXPECT_NEAR(-1.0, standing.y, 1e-3);
+    EXPECT_EQ("ActionIdle", standing.action);
+    EXPECT_NEAR(-1.0, standing.fz, 1e-3) << "born facing -z";
+
+    // Right walks it to +x and turns it that way.
+    const Pose walking = poses.at(135).at("Player");
+    EXPECT_EQ("ActionWalk", walking.action);
+    EXPECT_GT(walking.x - standing.x, 0.5);
+    EXPECT_GT(walking.fx, 0.7);
+    EXPECT_NEAR(-1.0, walking.y, 1e-2) << "it walks on the floor";
+
+    // The spot starts the demo; it ends back in "ActionIdle".
+    int demoStart = 0;
+    int demoEnd = 0;
+    for (const auto& [frame, names] : poses) {
+        const auto it = names.find("Player");
+        if (it == names.end())
+            continue;
+        if (it->second.action == "ActionDemo" && demoStart == 0)
+            demoStart = frame;
+        if (demoStart != 0 && demoEnd == 0 && it->second.action == "ActionIdle")
+            demoEnd = frame;
+    }
+    ASSERT_GT(demoStart, 120) << "no demo on the spot";
+    EXPECT_GT(demoEnd, demoStart + 30) << "the demo's motion and wait take a while";
+    const Pose onSpot = poses.at(demoStart).at("Player");
+    EXPECT_TRUE(onSpot.x >= 2.0 && onSpot.x <= 3.0 && onSpot.z >= 0.5 && onSpot.z <= 1.5)
+        << onSpot.x << " " << onSpot.z;
+    // Its clang sounds where the player stands (the door's own clang sounds at the door).
+    const std::string sounds = ReadBytes(sound);
+    const size_t at = sounds.find("Set3D clang.wav pos=(2.");
+    ASSERT_NE(std::string::npos, at) << sounds;
+    EXPECT_NE(std::string::npos, sounds.find("Play clang.wav", at));
+
+    // After the demo, Up walks it away from the camera (+z).
+    const Pose after = poses.at(255).at("Player");
+    const Pose away = poses.at(280).at("Player");
+    EXPECT_EQ("ActionIdle", after.action);
+    EXPECT_GT(away.z - after.z, 0.5);
+
+    // The enemy, born facing -z, has turned to face the player.
+    EXPECT_LT(std::fabs(Facing(poses.at(1).at("Enemy"), poses.at(1).at("Player"))), 0.5);
+    EXPECT_GT(Facing(poses.at(320).at("Enemy"), poses.at(320).at("Player")), 0.95);
+}
+
+}  // namespace
