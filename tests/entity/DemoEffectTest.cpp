@@ -309,6 +309,13 @@ TEST_F(DemoEffectTest, IlluminationChangesTheOverlayLightOverItsTime)
     EXPECT_NEAR(overlay->GetIllumination(), 0.8f, 1e-5f);
     overlay->SetIllumination(0.0f, 0.0f);
     overlay->FrameMove(0.1f);
+
+    // Any other category reaches the mission events: here the overlay's frame event.
+    Script("frame.txt", {"<Frame>, [FrameVisible], TRUE, TRUE, TRUE"});
+    living->GetDemoEffects().Add("frame.txt");
+    living->GetDemoEffects().Update(0.1f);
+    EXPECT_TRUE(overlay->IsFrameVisible());
+    overlay->Reset();
 }
 
 // The sphere is centred at the offset in owner widths, turned with the owner; its radius is

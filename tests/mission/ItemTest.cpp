@@ -281,7 +281,8 @@ TEST_F(ItemTest, UseItemTriesTheActionKindsInOrder)
                    "ring, glow, p, 1, t, glow.txt, l, d\r\n"
                    "ring, wave, p, 1, t, wave.txt, l, d\r\n"
                    "ring, story, p, 1, t, story.txt, l, d\r\n"
-                   "ring, ghost, p, 1, t, missing.txt, l, d\r\n");
+                   "ring, ghost, p, 1, t, missing.txt, l, d\r\n"
+                   "ring, sneak, p, 1, t, ../scenario/effect/glow.txt, l, d\r\n");
     Touch(Scenario() + "/effect/glow.txt", "Emissive, 1, 0, 0\r\nTimeWait, 5\r\nEmissiveReset\r\n");
     Touch(Scenario() + "/animation/wave.txt", "<State>, [SetStateString], waved, yes\r\nTimeWait, 1\r\n");
     Touch(Scenario() + "/demo/story.txt", "<State>, [AddStateFloat], told, told, 1\r\n");
@@ -365,6 +366,11 @@ TEST_F(ItemTest, UseItemTriesTheActionKindsInOrder)
          [&](CEntityLiving* living) {
              EXPECT_EQ(living->GetDemoEffects().GetCount(), 0);
              EXPECT_EQ(scenario->FindMission("@item"), nullptr);
+             EXPECT_EQ(scenario->GetCount(), 0);
+         }},
+        {"a file name that climbs out of the data folders is never found", "sneak", nullptr,
+         [&](CEntityLiving* living) {
+             EXPECT_EQ(living->GetDemoEffects().GetCount(), 0);
              EXPECT_EQ(scenario->GetCount(), 0);
          }},
         {"an empty action does nothing", "stone", nullptr,
