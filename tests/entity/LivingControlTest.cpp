@@ -49,7 +49,8 @@ RunState StateOf(const CLivingActionControl& control)
 }
 
 // A control from words: conditions "x" (plain), "s" (skipped), "o" (one-shot), "so";
-// events "e" (plain), "s" (skipped).
+// events "e" (plain), "s" (skipped). The conditions never hold (no entity has that name)
+// and the events go on at once (no class knows that keyword), least classes or not.
 CLivingActionControl* MakeControl(const char* name, const std::string& conditions,
                                   const std::string& events)
 {
@@ -58,7 +59,7 @@ CLivingActionControl* MakeControl(const char* name, const std::string& condition
     std::istringstream condWords(conditions);
     for (std::string word; condWords >> word;) {
         auto* condition = new CConditionLivingTarget;
-        condition->SetText("[Near], enemy, 4096");
+        condition->SetText("[EntityDistance], nobody, 1, Less");
         condition->SetSkip(word.find('s') != std::string::npos);
         condition->SetOneShot(word.find('o') != std::string::npos);
         control->AddCondition(condition);
@@ -66,7 +67,7 @@ CLivingActionControl* MakeControl(const char* name, const std::string& condition
     std::istringstream eventWords(events);
     for (std::string word; eventWords >> word;) {
         auto* event = new CEventLivingOwner;
-        event->SetText("[Wait], 1.0");
+        event->SetText("[NoSuchKeyword]");
         event->SetSkip(word == "s");
         control->AddEvent(event);
     }
