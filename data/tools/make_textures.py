@@ -8,7 +8,7 @@ selection bars), and the tiles the sample map uses: floor.bmp (stone flags), wal
 files of 64 x 64 with an alpha channel: water.dds (the tint laid over the picture while the
 camera is under water) and flash003.dds (the glow of lit objects), and one such DDS for each
 picture the visual effects use: spark.dds (a four-rayed star), smoke.dds (a grey puff),
-splash.dds (a spray of drops), dust.dds (a brown puff) and ripple.dds (a thin ring). Uses
+splash.dds (a spray of drops), light.dds (the glow again, for the attack spheres), dust.dds (a brown puff) and ripple.dds (a thin ring). Uses
 only the standard library so anyone can re-make them.
 """
 import math
@@ -192,6 +192,7 @@ def main():
     write_dds("splash.dds", splash(effects))
     write_dds("dust.dds", puff(effects, (160, 130, 90), 0.7))
     write_dds("ripple.dds", ripple())
+    write_dds("light.dds", flash())   # the attack spheres of the debug view
 
 
 if __name__ == "__main__":
