@@ -169,11 +169,18 @@ void CCompositeField::ResetBounds(const CDoubleVector& origin, const CDoubleVect
 
 BOOL CCompositeField::IsVisible() const
 {
+    // The root's box is only the map's nominal extent: objects and entities placed outside
+    // it stay in the root's list and must still be drawn.
+    if (this == GetInstance())
+        return TRUE;
     return CCamera::GetInstance()->IsBoxVisible(m_vecOrigin.GetD3DXVector(), m_vecSize.GetD3DXVector());
 }
 
 BOOL CCompositeField::Touches(const CDoubleVector& lo, const CDoubleVector& hi, double scale) const
 {
+    // As for drawing: what lies outside the root's nominal box still collides.
+    if (this == GetInstance())
+        return TRUE;
     const CDoubleVector nodeLo = m_vecOrigin * scale;
     const CDoubleVector nodeHi = (m_vecOrigin + m_vecSize) * scale;
     return lo.x <= nodeHi.x && hi.x >= nodeLo.x && lo.y <= nodeHi.y && hi.y >= nodeLo.y && lo.z <= nodeHi.z &&
@@ -228,6 +235,19 @@ void CCompositeField::Rebuild()
     std::vector<CObjParts*> objects;
     objects.swap(m_objects);
     RemoveAllNow();
+    // The root's box is the map's nominal extent; it grows to hold every object, since the
+    // children are cut from it and a leaf keeps the box it was cut to: an object outside
+    // would sit in a leaf whose box does not hold it, and no query would reach it.
+    if (this == GetInstance()) {
+        CDoubleVector lo = m_vecOrigin;
+        CDoubleVector hi = m_vecOrigin + m_vecSize;
+        for (const CObjParts* object : objects) {
+            lo = MinOf(lo, object->GetBoundsMin());
+            hi = MaxOf(hi, object->GetBoundsMax());
+        }
+        m_vecOrigin = lo;
+        m_vecSize = hi - lo;
+    }
     BuildTree(objects, FALSE);
 }
 

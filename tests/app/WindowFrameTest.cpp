@@ -167,6 +167,7 @@ TEST_F(WindowFrameTest, ASizeForcedByTheManagerGetsABackBufferAndAPictureOfThatS
     // opening scene's camera would look elsewhere.
     CopySampleInto(m_folder.path);
     LeaveOutSampleOpening(m_folder.path);
+    LeaveOutSamplePlayerCamera(m_folder.path);
     // Frames count only in play, at 60 a second at most: the frame kept comes well after the
     // manager's change.
     constexpr int kShot = 150;

@@ -406,18 +406,19 @@ TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
 TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
     const std::vector<std::vector<std::string>> stageNames = {
-        {"__startup", "opening", "greeting", "__menu_close"}, {"__startup", "__menu_close", "rooms"}};
+        {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot"},
+        {"__startup", "__menu_close", "rooms"}};
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
         SCOPED_TRACE(i);
         CMissionManager stageMissions;
         CMissionManager scenarioMissions;
         LoadMissions(*m_stages.GetStage(i), stageMissions, scenarioMissions);
         EXPECT_EQ(Names(stageMissions), stageNames[static_cast<size_t>(i)]);
-        EXPECT_EQ(Names(scenarioMissions), std::vector<std::string>{"__startup"});
-        // The first stage's opening scene is told in 30 "<Frame>" lines; the second stage's
-        // room mission waits in 3.
-        ExpectKnownCommands(stageMissions, i == 0 ? 30 : 3);
-        ExpectKnownCommands(scenarioMissions);
+        EXPECT_EQ(Names(scenarioMissions), (std::vector<std::string>{"__startup", "gem_note"}));
+        // The first stage's opening scene is told in 31 "<Frame>" lines; the second stage's
+        // room mission waits in 3; the scenario's gem note shows its count in 4.
+        ExpectKnownCommands(stageMissions, i == 0 ? 31 : 3);
+        ExpectKnownCommands(scenarioMissions, 4);
     }
 }
 

@@ -62,16 +62,22 @@ inline void LeaveOutSampleOpening(const std::string& folder)
     WriteBytes(path, text);
 }
 
-// Leaves the start mission's camera lines out of a copied sample (the eye behind the player
-// and the look-at on it), for runs that look at the stage from where the camera starts.
+// Leaves the start mission's livings and camera lines out of a copied sample (the player and
+// the enemy, the eye behind the player and the look-at on it), for runs that look at the bare
+// stage from where the camera starts.
 inline void LeaveOutSamplePlayerCamera(const std::string& folder)
 {
     const std::string path = folder + "/sample/stage1/stage.mapmission";
     std::string text = ReadBytes(path);
-    for (const char* line : {"<Camera>, [EyePos], 0, 1, -2.5\r\n", "<Camera>, [TargetLookAtGimmick], Player\r\n"}) {
-        const size_t at = text.find(line);
-        if (at != std::string::npos)
-            text.erase(at, std::string(line).size());
+    for (const char* start : {"<Living>, [Born], Player,", "<Living>, [Born], Enemy,",
+                              "<Living>, [DemoAnimation], Player, dress_walker.txt",
+                              "<Living>, [DemoAnimation], Enemy, dress_walker.txt", "<Camera>, [EyePos], 0, 1, -2.5\r\n",
+                              "<Camera>, [TargetLookAtGimmick], Player\r\n"}) {
+        const size_t at = text.find(start);
+        if (at == std::string::npos)
+            continue;
+        const size_t end = text.find("\r\n", at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
     }
     WriteBytes(path, text);
 }

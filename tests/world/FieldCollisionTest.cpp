@@ -498,3 +498,31 @@ TEST(SpaceFreeFaceTest, EachOfTheSixFacesIsSweptAcrossTheWholeBox)
 }
 
 }  // namespace
+
+// The root's box (0 to 1024 after a map load) is only the map's nominal extent: a floor
+// placed below and before it still holds what falls onto it, and is still found.
+TEST(OutsideRootTest, AFloorOutsideTheRootsNominalBoxStillCollides)
+{
+    ResetWorld();
+    CCompositeField* root = CCompositeField::GetInstance();
+    root->LoadObjectFile(TARVIN_FIXTURES "/world/collide_outside_root.map");
+    ASSERT_NE(nullptr, root->FindObject("low"));
+
+    CDoubleVector move, normal;
+    double ground = 0.0;
+    std::vector<CObjParts*> objects;
+    CEntity* entity = nullptr;
+    const BYTE bits = root->Collide(FALSE, "", W(-7, 1, -7), W(1, 1, 1), W(0, -6, 0), &move, &normal, &ground,
+                                    kFlags, &objects, &entity, 0, 0.0);
+    EXPECT_EQ(kFaceTop, bits);
+    ExpectVector(W(0, -2, 0), move);   // onto the floor's top at y = -1
+    ASSERT_EQ(1u, objects.size());
+    EXPECT_EQ("low", std::string(objects[0]->GetName()));
+
+    std::vector<CObjParts*> inBox;
+    const int force = 1;
+    root->CollectObjectsInBox(CDoubleVector(-8, -3, -8), CDoubleVector(-7, 0, -7), &force, &inBox, 0, nullptr);
+    ASSERT_EQ(1u, inBox.size());
+    EXPECT_EQ("low", std::string(inBox[0]->GetName()));
+    ResetWorld();
+}

@@ -378,3 +378,35 @@ TEST_F(SampleStageTraceTest, TheCollisionViewsDrawEachVolumesShapeAndEachFunctio
 }
 
 }  // namespace
+
+// The sample's floor reaches below and before the tree's nominal box (0 to 1024): a box
+// dropped onto the middle of every floor tile stops on that tile, or on what stands on it.
+TEST_F(SampleStageTraceTest, EveryFloorTileHoldsWhatFallsOntoIt)
+{
+    CCompositeField* root = CCompositeField::GetInstance();
+    std::vector<CObjParts*> all;
+    root->CollectAllObjects(all);
+    int floors = 0;
+    const double U = 4096.0;
+    for (CObjParts* tile : all) {
+        const std::string name = tile->GetName().GetString();
+        if (name.rfind("floor_", 0) != 0)
+            continue;
+        SCOPED_TRACE(name);
+        ++floors;
+        const CDoubleVector lo = tile->GetBoundsMin();
+        const CDoubleVector hi = tile->GetBoundsMax();
+        const CDoubleVector start((lo.x + hi.x) * 0.5 * U, (hi.y + 1.0) * U, (lo.z + hi.z) * 0.5 * U);
+        CDoubleVector move, normal;
+        double ground = 0.0;
+        std::vector<CObjParts*> objects;
+        CEntity* entity = nullptr;
+        const BYTE bits = root->Collide(FALSE, "", start, CDoubleVector(0.25 * U, 1.0 * U, 0.25 * U),
+                                        CDoubleVector(0, -2.0 * U, 0), &move, &normal, &ground, 0xA0, &objects,
+                                        &entity, 0, 0.0);
+        EXPECT_NE(0, bits);
+        EXPECT_GE(move.y, -1.0 * U - 1e-6);
+        EXPECT_FALSE(objects.empty());
+    }
+    EXPECT_GE(floors, 9);
+}
