@@ -435,16 +435,7 @@ BOOL CAction::ExecuteCommand(const char* text)
     } else if (verb == "RemoveAllEffect") {
         RemoveDemoEffect("");
     } else if (verb == "AddAttack") {
-        TDemoAttack record;
-        if (n >= 9) {
-            record.strPartName = fields[1];
-            record.vecOffset = D3DXVECTOR3(ParseFloat(fields[2]), ParseFloat(fields[3]), ParseFloat(fields[4]));
-            record.fDiameter = ParseFloat(fields[5]);
-            record.strKind = fields[6];
-            record.fPower = ParseFloat(fields[7]);
-            record.bAllClans = ParseBool(fields[8]);
-        }
-        AddDemoAttack(record);
+        AddDemoAttack(TDemoAttack::FromLine(fields));
     } else if (verb == "RemoveAllAttack") {
         RemoveAllDemoAttacks();
     }

@@ -279,16 +279,7 @@ BOOL CDemoEffect::ExecuteRunnerLine(const CStringArray& fields)
         record.effect.fElapsed = record.effect.fInterval;
         runner->AddDemoEffect(record);
     } else if (addAttack) {
-        TDemoAttack record;
-        if (count >= 9) {
-            record.strPartName = fields[1];
-            record.vecOffset = D3DXVECTOR3(ParseFloat(fields[2]), ParseFloat(fields[3]), ParseFloat(fields[4]));
-            record.fDiameter = ParseFloat(fields[5]);
-            record.strKind = fields[6];
-            record.fPower = ParseFloat(fields[7]);
-            record.bAllClans = ParseBool(fields[8]);
-        }
-        runner->AddDemoAttack(record);
+        runner->AddDemoAttack(TDemoAttack::FromLine(fields));
     } else if (removeEffect) {
         runner->RemoveDemoEffect(m_strName);
     } else {
