@@ -1,5 +1,6 @@
 #include "entity/CEntity.h"
 
+#include "core/ArchiveField.h"
 #include "core/DataLine.h"
 #include "engine/CCheat.h"
 #include "engine/CScene.h"
@@ -43,23 +44,6 @@ CString Quoted(const CString& text)
 CString Number(double value)
 {
     return FormatDouble(value, nullptr);
-}
-
-void SerializeFlag(CArchive& ar, BOOL& flag)
-{
-    if (ar.IsStoring())
-        ar << flag;
-    else
-        ar >> flag;
-}
-
-template <class T>
-void SerializeValue(CArchive& ar, T& value)
-{
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "entity/CEntityLiving.h"
 
+#include "core/ArchiveField.h"
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
 #include "engine/CCheat.h"
@@ -36,23 +37,6 @@ constexpr float kDegreeToRadian = 0.0174533f;
 constexpr uint32_t kMinSubPartsBytes = 64;
 // The smallest custom part record: two ids, an empty name, the flag, the matrix, a tag.
 constexpr uint32_t kMinCustomPartsBytes = 4 + 4 + 1 + 4 + 64 + 1;
-
-void SerializeFlag(CArchive& ar, BOOL& flag)
-{
-    if (ar.IsStoring())
-        ar << flag;
-    else
-        ar >> flag;
-}
-
-template <class T>
-void SerializeValue(CArchive& ar, T& value)
-{
-    if (ar.IsStoring())
-        ar << value;
-    else
-        ar >> value;
-}
 
 void SerializeCustomParts(CArchive& ar, TCustomParts& record)
 {
