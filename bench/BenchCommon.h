@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -34,6 +35,32 @@ inline std::string MakeTempRoot(const char* pattern)
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     });
+    return root;
+}
+
+// The bundled sample content (TARVIN_DATA, else data/ of the source tree) copied into a new
+// temporary folder made from `pattern` as MakeTempRoot makes it; empty, with the reason on
+// standard error, when there is no sample or it could not be copied.
+inline std::string CopySampleToTempRoot(const char* pattern)
+{
+    namespace fs = std::filesystem;
+    const char* fromEnv = std::getenv("TARVIN_DATA");
+    const fs::path data = fromEnv != nullptr && fromEnv[0] != '\0'
+                              ? fs::path(fromEnv)
+                              : fs::path(__FILE__).parent_path().parent_path() / "data";
+    if (!fs::exists(data / "tarvin.ini")) {
+        std::fprintf(stderr, "no sample content at %s (set TARVIN_DATA)\n", data.c_str());
+        return {};
+    }
+    const std::string root = MakeTempRoot(pattern);
+    if (root.empty())
+        return {};
+    std::error_code error;
+    fs::copy(data, root, fs::copy_options::recursive, error);
+    if (error) {
+        std::fprintf(stderr, "copying %s: %s\n", data.c_str(), error.message().c_str());
+        return {};
+    }
     return root;
 }
 

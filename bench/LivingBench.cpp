@@ -41,31 +41,12 @@ namespace fs = std::filesystem;
 constexpr int kLivings = 50;
 constexpr float kFrame = 1.0f / 60.0f;
 
-fs::path DataFolder()
-{
-    const char* fromEnv = std::getenv("TARVIN_DATA");
-    if (fromEnv != nullptr && fromEnv[0] != '\0')
-        return fromEnv;
-    return fs::path(__FILE__).parent_path().parent_path() / "data";
-}
-
 bool PrepareProgramFolder()
 {
     static const bool ready = [] {
-        const fs::path data = DataFolder();
-        if (!fs::exists(data / "tarvin.ini")) {
-            std::fprintf(stderr, "no sample content at %s (set TARVIN_DATA)\n", data.c_str());
-            return false;
-        }
-        const std::string root = MakeTempRoot("/tmp/tarvin-livingbench-XXXXXX");
+        const std::string root = CopySampleToTempRoot("/tmp/tarvin-livingbench-XXXXXX");
         if (root.empty())
             return false;
-        std::error_code error;
-        fs::copy(data, root, fs::copy_options::recursive, error);
-        if (error) {
-            std::fprintf(stderr, "copying %s: %s\n", data.c_str(), error.message().c_str());
-            return false;
-        }
         HostPath::SetExeFolderForTests(root);
         return true;
     }();
