@@ -1,0 +1,6 @@
+#include "entity/CConditionLivingLivingState.h"
+
+BOOL CConditionLivingLivingState::Evaluate(float /*dt*/)
+{
+    return FALSE;
+}

@@ -1,0 +1,6 @@
+#include "entity/CConditionLivingMissionState.h"
+
+BOOL CConditionLivingMissionState::Evaluate(float /*dt*/)
+{
+    return FALSE;
+}

@@ -1,0 +1,6 @@
+#include "entity/CConditionLivingTarget.h"
+
+BOOL CConditionLivingTarget::Evaluate(float /*dt*/)
+{
+    return FALSE;
+}

@@ -1,0 +1,6 @@
+#include "entity/CEventLivingMissionState.h"
+
+int CEventLivingMissionState::ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/)
+{
+    return 1;
+}
