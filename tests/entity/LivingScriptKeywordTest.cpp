@@ -35,6 +35,7 @@
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
+#include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"
 
 #include <gtest/gtest.h>
@@ -590,6 +591,33 @@ TEST_F(LivingScriptKeywordTest, RandomRowsDrawFromTheSeededGenerator)
         ++seen[static_cast<int>(std::stod(zeroToThree[i]))];
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0) << "0, 1, 2 and 3 are all drawn";
+}
+
+// Two items exactly 2 from the tester's centre (20, 1.5, 20): the one collected first stays.
+TEST_F(LivingScriptKeywordTest, ItemDistanceKeepsTheFirstOfTwoAsNear)
+{
+    LoadRows({}, {"<Target>, [ItemDistance], item, 3"});
+    AddDefine("pebble", CDoubleVector(0, 0, 0), CDoubleVector(0.25, 0.25, 0.25));
+    CObjParts* south = Add("__s1", "pebble", 19.875, 1.375, 17.875);
+    CObjParts* north = Add("__n2", "pebble", 19.875, 1.375, 21.875);
+    ASSERT_EQ(south->GetCollisionCenter(), CDoubleVector(20, 1.5, 18));
+    ASSERT_EQ(north->GetCollisionCenter(), CDoubleVector(20, 1.5, 22));
+    std::vector<CObjParts*> collected;
+    CCompositeField::GetInstance()->CollectObjectsByName("", collected);
+    const auto first = std::find_if(collected.begin(), collected.end(),
+                                    [&](CObjParts* o) { return o == south || o == north; });
+    ASSERT_NE(first, collected.end());
+    CObjParts* second = *first == south ? north : south;
+
+    CEntityLiving* tester = Born("tester", 20, 1, 20);
+    ASSERT_NE(tester, nullptr);
+    RunRow(tester, "Do0");
+    EXPECT_STREQ(tester->GetActionLiving().GetStateString("item"), (*first)->GetName());
+
+    (*first)->SetVisible(FALSE);
+    tester->GetActionLiving().GetLivingDefine().ResetAllControls();
+    RunRow(tester, "Do0");
+    EXPECT_STREQ(tester->GetActionLiving().GetStateString("item"), second->GetName());
 }
 
 // Action and demo scripts run single state lines on their living, once, without a control.
