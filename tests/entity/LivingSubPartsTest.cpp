@@ -10,11 +10,13 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CMotionManager.h"
+#include "render/CPartsRenderer.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,51 @@ TEST_F(LivingSubPartsTest, FadesAndTintsRunWithTheCarriersFrames)
     EXPECT_FLOAT_EQ(carrier.GetTintColour().r, 0.75f);
     EXPECT_FLOAT_EQ(rider.GetTintColour().r, 0.75f);
     EXPECT_FLOAT_EQ(flag.GetTintColour().g, 0.25f);
+}
+
+TEST_F(LivingSubPartsTest, CarriedLivingsAreDrawnWithTheCarriersOpacity)
+{
+    CEntityLiving carrier;
+    MakeCarrier(carrier);
+    carrier.SetDistanceTransparent(FALSE);
+    carrier.AddSubParts("rider", "Rider", "rider:seat", CDoubleVector());
+    CEntityLiving& rider = *carrier.GetSubParts()[0].pLiving;
+    rider.SetAlpha(0.2f);   // its own opacity gives way to the carrier's
+    carrier.UpdateModel(0.0f);
+    CPartsRenderer* groups = CPartsRenderer::GetInstance();
+
+    struct Row {
+        const char* what;
+        float alpha;
+        std::vector<float> translucent;   // sorted
+        int opaque;
+    };
+    const Row rows[] = {
+        // The carrier's node and its seat, and the rider's own node.
+        {"opaque carrier", 1.0f, {}, 3},
+        {"half faded carrier", 0.5f, {0.5f, 0.5f, 0.5f}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        carrier.SetAlpha(row.alpha);
+        carrier.UpdateVisibility(0.0f);
+        EXPECT_TRUE(rider.IsVisibleThisFrame()) << "seen when its carrier is";
+        groups->RemoveAll();
+        carrier.Render();
+        std::vector<float> alphas;
+        for (const TPartsProfile& profile : groups->GetTranslucent())
+            alphas.push_back(profile.fAlpha);
+        std::sort(alphas.begin(), alphas.end());
+        ASSERT_EQ(alphas.size(), row.translucent.size());
+        for (size_t i = 0; i < alphas.size(); ++i)
+            EXPECT_NEAR(alphas[i], row.translucent[i], 1e-6);
+        int opaque = 0;
+        for (const auto& group : groups->GetOpaqueGroups())
+            opaque += static_cast<int>(group.instances.size());
+        EXPECT_EQ(opaque, row.opaque);
+        EXPECT_FLOAT_EQ(rider.GetAlpha(), row.alpha);
+        groups->RemoveAll();
+    }
 }
 
 TEST_F(LivingSubPartsTest, AddRemoveSteerAndScriptCarriedLivings)
