@@ -202,8 +202,12 @@ int CEventLivingMove::ExecuteLiving(float dt, CLivingActionControl* /*control*/)
         living->BarrierFreeDown();
     } else if (keyword == "[BarrierFreeFore]") {
         living->BarrierFreeFore();
+    } else if (keyword == "[HangPointDown]") {
+        living->HangPointDown(dt);
     } else if (keyword == "[WaterBuoyancy]" && count >= 3) {
         living->WaterBuoyancy(ParseFloat(fields[1]), ParseFloat(fields[2]));
+    } else if (keyword == "[CriffUp]") {
+        living->CriffUp(dt);
     } else if (keyword == "[ReflectWallPosture]") {
         living->ReflectWallPosture();
     } else if (keyword == "[ReflectSlip]") {

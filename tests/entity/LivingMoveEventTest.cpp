@@ -294,6 +294,13 @@ TEST_F(LivingMoveEventTest, KeywordsAtAFrameAndAtTimeStepZero)
         // Facing the wall's back face 0.35 ahead: 15/16 of the way.
         {"<Move>, [BarrierFreeFore]", {6, 1, 6.6}, 180, {0, 0, 0},
          {{0, 0, 0}, {6, 1, 6.6 - 0.35 * 0.9375}, 180}, {{0, 0, 0}, {6, 1, 6.6 - 0.35 * 0.9375}, 180}},
+        // Falling by the wall (top y 4), facing it 0.15 away: against it, the head (one box
+        // height up) level with the top.
+        {"<Move>, [HangPointDown]", {6, 3.5, 4.6}, 0, {0, 0, 0},
+         {{0, 0, 0}, {6, 3, 4.75}, 0}, {{0, 0, 0}, {6, 3, 4.75}, 0}},
+        // Hanging there: up by the box height, one box width on, down onto the top.
+        {"<Move>, [CriffUp]", {6, 3, 4.75}, 0, {0, 0, 0},
+         {{0, 0, 0}, {6, 4, 5.25}, 0}, {{0, 0, 0}, {6, 4, 5.25}, 0}},
         // Deep in the pool: it rises at 2.5.
         {"<Move>, [WaterBuoyancy], 0.5, 2.5", {32, 1, 32}, -90, {0, 0, 0},
          {{0, 2.5, 0}, {32, 1, 32}, -90}, {{0, 2.5, 0}, {32, 1, 32}, -90}},
