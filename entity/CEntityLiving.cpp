@@ -921,6 +921,23 @@ void CEntityLiving::BuildShadowParts(TPartsNodeList& out, const TPartsNodeList& 
     }
 }
 
+// ================= Sub-parts.
+
+void CEntityLiving::AddSubParts(const char* /*name*/, const char* /*livingType*/, const char* /*boneParts*/,
+                                const CDoubleVector& /*offset*/)
+{
+}
+
+void CEntityLiving::RemoveSubParts(const char* /*name*/) {}
+
+void CEntityLiving::RemoveAllSubParts() {}
+
+void CEntityLiving::ActionSubParts(const char* /*name*/, const char* /*action*/) {}
+
+void CEntityLiving::SubPartsState(const char* /*name*/, const char* /*key*/, const char* /*value*/) {}
+
+void CEntityLiving::DemoSubParts(const char* /*name*/, const char* /*scriptFile*/) {}
+
 // ================= Movement probes.
 
 double CEntityLiving::ProbeDepth() const
@@ -1206,6 +1223,119 @@ BOOL CEntityLiving::IsEnableHang()
     if (IsEnableHangRoof())
         return TRUE;
     return IsEnableHangWall() ? TRUE : FALSE;
+}
+
+// ================= Ledge probes.
+
+BOOL CEntityLiving::ProbeLedge(double clearance, double depth, CDoubleVector* outDelta, BOOL checkSpace)
+{
+    if (depth < kEps)
+        return FALSE;
+    const double h = ProbeDepth();
+    const CDoubleVector facing = ProbeFacing();
+    const double reach = CCheat::GetInstance()->GetValue(CheatId::CRIFFHANGDISTANCE) * 0.01 * kFixed;
+
+    // What the living stands on, seen through the middle of its box.
+    std::vector<CObjParts*> ground;
+    {
+        CDoubleVector scratch = m_vecPosition;
+        const CDoubleVector offset(m_vecBoxOffset.x / 2.0, m_vecBoxOffset.y, m_vecBoxOffset.z / 2.0);
+        const CDoubleVector size(m_vecBoxSize.x / 2.0, m_vecBoxSize.y, m_vecBoxSize.z / 2.0);
+        SweepBox(m_vecPosition + offset * kFixed, size * kFixed, CDoubleVector(0.0, -h * kFixed, 0.0), &scratch,
+                 GetCollisionMask(), nullptr, &ground);
+    }
+
+    // The wall ahead, met by the box made taller by the clearance.
+    CDoubleVector ahead = facing * reach;
+    ahead.y = 0.0;
+    CDoubleVector toWall;
+    const CDoubleVector bodySize(m_vecBoxSize.x * kFixed, m_vecBoxSize.y * kFixed + clearance, m_vecBoxSize.z * kFixed);
+    const BOOL wall =
+        FieldSweep(*this, m_vecPosition + m_vecBoxOffset * kFixed, bodySize, ahead, &toWall, nullptr, nullptr);
+    CDoubleVector toTop;
+    BOOL ok = FALSE;
+    if (wall) {
+        // A small cube dropped just beyond the wall from above the head finds the top.
+        CDoubleVector q = m_vecPosition + toWall + facing * (m_vecBoxSize.x * 2048.0 + 256.0);
+        q.y += m_vecBoxSize.y * kFixed + clearance + 256.0;
+        q.x -= 256.0;
+        q.z -= 256.0;
+        CDoubleVector normal;
+        std::vector<CObjParts*> ledge;
+        BOOL top = FieldSweep(*this, q, CDoubleVector(512.0, 512.0, 512.0),
+                              CDoubleVector(0.0, -(clearance + depth + 256.0), 0.0), &toTop, &normal, &ledge);
+        // The floor under the living is no ledge.
+        if (!ground.empty() && !ledge.empty() && ground.front() == ledge.front())
+            top = FALSE;
+        const double slip = SlipFallDegree(ledge.empty() ? nullptr : ledge.front()->GetFieldMaterial().GetString());
+        const double angle = GetAngleBetween(Floats(normal), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+        toTop.y += clearance + 256.0;
+        ok = top && !ledge.empty() && angle - slip - kEps < 0.0;
+        if (ok && checkSpace) {
+            CDoubleVector body = toWall + toTop;
+            body.y += clearance;
+            const CDoubleVector room(m_vecBoxSize.x * 512.0, (m_vecBoxSize.y + 0.125) * kFixed, m_vecBoxSize.z * 512.0);
+            ok = IsEnableSpace(body, room);
+        }
+    }
+    if (outDelta != nullptr)
+        *outDelta = toWall + toTop;
+    return ok;
+}
+
+BOOL CEntityLiving::IsEnableSpace(const CDoubleVector& offset, const CDoubleVector& size)
+{
+    return CCompositeField::GetInstance()->IsSpaceFree(m_vecPosition, TransformByWorldMatrix(offset), size, m_strName);
+}
+
+BOOL CEntityLiving::IsEnableJumpHang(double depth, CDoubleVector* outDelta)
+{
+    return ProbeLedge(0.0, depth, outDelta, TRUE);
+}
+
+BOOL CEntityLiving::IsEnableCriffHang(CDoubleVector* outDelta)
+{
+    return ProbeLedge(204.8, 819.2, outDelta, TRUE);
+}
+
+BOOL CEntityLiving::IsEnableCriffUp(CDoubleVector* outDelta, double depth)
+{
+    CDoubleVector delta;
+    if (outDelta == nullptr)
+        outDelta = &delta;
+    if (!ProbeLedge(ProbeDepth() * 1024.0, depth, outDelta, FALSE))
+        return FALSE;
+    // The box stood on the ledge, half a box width up; then a little higher and further on.
+    CDoubleVector onTop = *outDelta;
+    onTop.y += m_vecBoxSize.y * kFixed + m_vecBoxSize.x * 2048.0;
+    const CDoubleVector size = m_vecBoxSize * kFixed;
+    if (!IsEnableSpace(onTop, size))
+        return FALSE;
+    return IsEnableSpace(CDoubleVector(onTop.x, onTop.y + 256.0, onTop.z - 256.0), size);
+}
+
+void CEntityLiving::HangPointDown(float /*unused*/)
+{
+    if (IsGhost())
+        return;
+    CDoubleVector delta;
+    if (ProbeLedge(512.0, 40960.0, &delta, TRUE))
+        m_vecPosition += delta;
+}
+
+void CEntityLiving::CriffUp(float /*unused*/)
+{
+    if (IsGhost())
+        return;
+    CDoubleVector delta;
+    if (!IsEnableCriffUp(&delta, m_vecBoxSize.y * kFixed))
+        return;
+    m_vecPosition.y += m_vecBoxSize.y * kFixed + delta.y;
+    m_vecPosition.x += delta.x;
+    m_vecPosition.z += delta.z;
+    MoveWithCollision(ProbeFacing() * (m_vecBoxSize.x * kFixed), nullptr, nullptr);
+    m_vecPosition.y += 0.512;
+    BarrierFreeDown();
 }
 
 BOOL CEntityLiving::ReflectWallPosture()
