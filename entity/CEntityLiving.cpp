@@ -1239,3 +1239,28 @@ void CEntityLiving::ReflectSlopeJump(float factor)
     normal.Normalize();
     AddInertia(normal * static_cast<double>(factor));
 }
+
+// ================= Camera.
+
+void CEntityLiving::UpdateCamera(float /*dt*/) {}
+
+void CEntityLiving::ResetCamera() {}
+
+void CEntityLiving::ResetCameraPath() {}
+
+void CEntityLiving::SetFollowView(float /*factor*/) {}
+
+BOOL CEntityLiving::SweepCamera(const CDoubleVector& /*from*/, const CDoubleVector& move, CDoubleVector* outFree)
+{
+    if (outFree != nullptr)
+        *outFree = move;
+    return FALSE;
+}
+
+void CEntityLiving::CockpitInput(float /*dt*/) {}
+
+void CEntityLiving::GetCockpitDirection(CDoubleVector* out, float /*angleX*/, float /*angleY*/) const
+{
+    if (out != nullptr)
+        *out = CDoubleVector();
+}
