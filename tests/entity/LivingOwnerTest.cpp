@@ -791,7 +791,9 @@ TEST_F(LivingOwnerTest, SwitchPushStartsTheSwitchedFunctionsAround)
 TEST_F(LivingOwnerTest, ADemoScriptThatExecutesItselfEndsItsFrameWithAMessage)
 {
     action_test::WriteScript("self.txt", "<Owner>, [DemoExecute], self.txt\r\n");
-    action_test::WriteScript("hurt.txt", "<Owner>, [AddHp], -0.25\r\n");
+    // Outside a control nothing waits or starts over: the script runs through.
+    action_test::WriteScript("hurt.txt", "<Owner>, [Wait], 5\r\n<Owner>, [Continue]\r\n<Owner>, [MotionContinue]\r\n"
+                                         "<Owner>, [AddHp], -0.25\r\n");
     // A plain script runs at once, in the frame of the event.
     CEntityLiving* living = Born(kFloor, "ActionTest", Control({}, {"<Owner>, [DemoExecute], hurt.txt"}));
     ASSERT_NE(living, nullptr);
