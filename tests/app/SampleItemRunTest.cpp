@@ -56,9 +56,9 @@ TEST_F(SampleItemRunTest, TheOverlayShowsTheCountAndThePickupAddsOne)
 
     // Right from frame 120 carries the player (born at x 0, z 2) through the pickup's area
     // (x 2.45..3.45, z 0.45..1.45): the demo on the spot beside it may hold the player for a
-    // while, then the key, still down, walks it on.
+    // while, then the key, still down, walks it on (not as far as the floor's edge).
     const std::string trace = m_folder.path + "/trace.txt";
-    ASSERT_EQ(RunProgram(330, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_GAME_INPUT='120:+Right 300:-Right'"), 0)
+    ASSERT_EQ(RunProgram(260, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_GAME_INPUT='120:+Right 230:-Right'"), 0)
         << Output();
     const std::vector<std::pair<int, std::string>> shown = OverlayLines();
     ASSERT_EQ(shown.size(), 2u) << Report();
