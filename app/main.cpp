@@ -22,7 +22,9 @@
 //                                     console as the player's do: "<frame>:<step>,..." groups
 //                                     separated by spaces, a step "+<key>" (down), "-<key>" (up)
 //                                     or "<key>" (down for one frame), keys by SDL scancode name
-//                                     (platform/window/CGameInputScript.h);
+//                                     with "_" for a space ("Left_Ctrl"); and a game pad plugged
+//                                     in after the first frame: "+Pad.b", "-Pad.b", "Pad.a",
+//                                     "Pad.leftx=-32768" (platform/window/CGameInputScript.h);
 //   TARVIN_SOUND_RECORDING=<file>     the sound layer's calls, recorded from start-up on
 //                                     (platform/sound/CSoundRecording.h), written to <file>
 //                                     one a line when the program ends;
