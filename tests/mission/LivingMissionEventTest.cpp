@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -304,6 +305,49 @@ TEST_F(LivingMissionEventTest, ActionWaitHoldsWhileTheDemoPlays)
     EXPECT_TRUE(RunLine("<Living>", "[AddDemoEffect], a"));
     EXPECT_TRUE(RunLine("<Living>", "[AddDemoEffect], nobody, glow.txt"));
     EXPECT_EQ(1, a->GetDemoEffects().GetCount());
+}
+
+// A birth from a living's action script runs inside the registry's walk of the entities:
+// the newborn is found and filed at once, and runs its first frame in the next walk.
+TEST_F(LivingMissionEventTest, ABirthFromAnActionScriptRunsFromTheNextFrame)
+{
+    CGeneral::GetInstance()->SetModFolder("");
+    CGeneral::GetInstance()->SetScenarioFolder("scenario");
+    const std::string folder = ProgramFolderEnvironment::Folder() + "/scenario/animation";
+    std::filesystem::create_directories(folder);
+    // The wait runs out in the first frame; the birth comes in the second.
+    WriteBytes(folder + "/give_birth.txt", "TimeWait, 0.001\r\n<Living>, [Born], child, 5, 1, 5\r\n");
+    CEntityLiving* mother = Bear("mother");
+    ASSERT_NE(nullptr, mother);
+    EXPECT_TRUE(RunLine("<Living>", "[DemoAnimation], mother, give_birth.txt"));
+    CEntityManager* registry = CEntityManager::GetInstance();
+    const float step = 1.0f / 60.0f;
+    registry->FrameMove(step);
+    EXPECT_EQ(nullptr, Living("child"));
+
+    registry->FrameMove(step);
+    CEntityLiving* child = Living("child");
+    ASSERT_NE(nullptr, child);
+    EXPECT_EQ(2, registry->GetCount());
+    EXPECT_EQ(CDoubleVector(5 * 4096, 4096, 5 * 4096), child->GetFixedPosition());
+    EXPECT_FLOAT_EQ(0.0f, child->GetClock()) << "not updated in the frame of its birth";
+    EXPECT_FLOAT_EQ(2 * step, mother->GetClock());
+    int filed = 0;
+    std::vector<const CCompositeField*> nodes{CCompositeField::GetInstance()};
+    while (!nodes.empty()) {
+        const CCompositeField* node = nodes.back();
+        nodes.pop_back();
+        for (const CEntity* held : node->GetEntities())
+            filed += held == child ? 1 : 0;
+        for (const CCompositeField* next : {node->GetFirstChild(), node->GetSecondChild()})
+            if (next != nullptr)
+                nodes.push_back(next);
+    }
+    EXPECT_EQ(1, filed);
+
+    registry->FrameMove(step);
+    EXPECT_FLOAT_EQ(step, child->GetClock());
+    EXPECT_EQ(2, registry->GetCount()) << "the script ended: one birth";
 }
 
 // The move, input and owner lines on a living standing in free space, facing -z.
