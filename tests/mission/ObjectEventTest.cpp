@@ -443,6 +443,7 @@ TEST_F(ObjectEventTest, LoadMapFromEveryCallerGivesTheSameTree)
             ASSERT_NE(actor, nullptr);
             EXPECT_EQ(Filed(actor), 1);
             EXPECT_FALSE(actor->GetAction()->IsDemo()) << "its script ran to its end";
+            EXPECT_FLOAT_EQ(actor->GetClock(), 2 * kFrame) << "once in each of the two frames";
         }
         entities[1]->onFrame = nullptr;
         registry->RemoveAll();
