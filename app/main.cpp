@@ -22,7 +22,9 @@
 //                                     console as the player's do: "<frame>:<step>,..." groups
 //                                     separated by spaces, a step "+<key>" (down), "-<key>" (up)
 //                                     or "<key>" (down for one frame), keys by SDL scancode name
-//                                     (platform/window/CGameInputScript.h);
+//                                     with "_" for a space ("Left_Ctrl"); and a game pad plugged
+//                                     in after the first frame: "+Pad.b", "-Pad.b", "Pad.a",
+//                                     "Pad.leftx=-32768" (platform/window/CGameInputScript.h);
 //   TARVIN_SOUND_RECORDING=<file>     the sound layer's calls, recorded from start-up on
 //                                     (platform/sound/CSoundRecording.h), written to <file>
 //                                     one a line when the program ends;
@@ -58,6 +60,11 @@
 //                                                                           when no frame ran)
 //                                       message <text>                      (every message line
 //                                                                           of the run, in order)
+//                                       overlay <frame> "<line>"            (the text lines the
+//                                                                           framed message shows,
+//                                                                           its name line first,
+//                                                                           each time they change:
+//                                                                           frames run by then)
 //   TARVIN_ENTITY_TRACE=<file>        every frame, one line per registered entity:
 //                                       <frame> "<name>" <x> <y> <z> <facing x> <facing z> "<action>"
 //                                     (world position, facing, the runner's current action)
@@ -72,6 +79,7 @@
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
+#include "mission/CFramedMessage.h"
 #include "mission/CStateManager.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/dialog/CDialog.h"
@@ -192,9 +200,25 @@ struct DialogReport {
     std::string title;
 };
 
+// The text lines the framed message shows now: its name line, then the body's lines; none
+// while its text is hidden.
+std::vector<std::string> OverlayLines()
+{
+    std::vector<std::string> lines;
+    const CFramedMessage* overlay = CFramedMessage::GetInstance();
+    if (!overlay->IsTextVisible())
+        return lines;
+    if (!overlay->GetNameLine().IsEmpty())
+        lines.emplace_back(overlay->GetNameLine().GetString());
+    std::istringstream body(overlay->GetBody().GetString());
+    for (std::string line; std::getline(body, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 void WriteExitReport(const char* path, int frames, int width, int height, std::thread::id loader,
                      int refusedCloses, const DialogReport& dialogs,
-                     const std::vector<std::string>& messages)
+                     const std::vector<std::string>& messages, const std::vector<std::string>& overlay)
 {
     FILE* file = std::fopen(path, "w");
     if (file == nullptr) {
@@ -224,6 +248,9 @@ void WriteExitReport(const char* path, int frames, int width, int height, std::t
     }
     for (const std::string& message : messages) {
         std::fprintf(file, "message %s\n", message.c_str());
+    }
+    for (const std::string& line : overlay) {
+        std::fprintf(file, "%s\n", line.c_str());
     }
     std::fclose(file);
 }
@@ -315,6 +342,8 @@ int main(int argc, char** argv)
     std::FILE* entityTrace = traceEnv != nullptr && traceEnv[0] != '\0' ? std::fopen(traceEnv, "w") : nullptr;
     int lastWidth = 0;
     int lastHeight = 0;
+    std::vector<std::string> overlayShown;     // "overlay <frame> "<line>"" report lines
+    std::vector<std::string> overlayLines;     // what the overlay showed after the last frame
     std::thread::id stageLoader;
     int refusedCloses = 0;
     DialogReport dialogReport;
@@ -377,6 +406,15 @@ int main(int argc, char** argv)
             window->PostClose();
         }
         gameInput.OnFrame(frames);
+        if (report != nullptr && report[0] != '\0') {
+            std::vector<std::string> lines = OverlayLines();
+            if (lines != overlayLines) {
+                for (const std::string& line : lines) {
+                    overlayShown.push_back("overlay " + std::to_string(frames) + " \"" + line + "\"");
+                }
+                overlayLines = std::move(lines);
+            }
+        }
         if (entityTrace != nullptr && !CGeneral::GetInstance()->IsLoaderRunning()) {
             for (const CEntity* entity : CEntityManager::GetInstance()->GetEntities()) {
                 const CDoubleVector p = entity->GetPosition();
@@ -396,7 +434,7 @@ int main(int argc, char** argv)
     if (report != nullptr && report[0] != '\0') {
         CGeneral::SetMessageHook(nullptr);
         WriteExitReport(report, framesRun, lastWidth, lastHeight, stageLoader, refusedCloses, dialogReport,
-                        messages);
+                        messages, overlayShown);
     }
     if (recordSound) {
         WriteLines(soundRecording, CSoundRecording::Lines());

@@ -1,7 +1,8 @@
 #pragma once
 // The "<Living>" mission event (also made for "<Enemy>", written back as "<Living>"):
-// births, the player's living and demo animations. The other keywords are not built yet:
-// they are done at once and change nothing, so mission files round-trip unchanged.
+// births, clans, posture, freezing, position, inertia, HP, the face image, demo
+// animations and effects, the living's state strings and the player's living. Only
+// "[ActionWait]" ever holds its mission.
 
 #include "mission/CEvent.h"
 
@@ -9,7 +10,7 @@ class CEventMissionLiving : public CEvent {
 public:
     CEvent* Clone() const override;
     CString GetCategory() const override;  // "<Living>"
-    // Always done.
+    // Done (TRUE) unless "[ActionWait]" finds the living in its demo.
     BOOL Execute(float dt) override;
     // "[Born]": a new living named and placed by the fields from `index` on, then the
     // living's text-record groups; reset, given its first frame and registered.

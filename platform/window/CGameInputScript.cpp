@@ -25,12 +25,47 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return pieces;
 }
 
+struct CGameInputScriptPadStep {
+    bool axis = false;
+    int control = 0;
+    int value = 0;
+};
+
+// "Pad.<button>" or "Pad.<axis>=<value>" into `step`; false when it names no control.
+bool ParsePadStep(const std::string& name, bool signedStep, CGameInputScriptPadStep& step)
+{
+    const std::string control = name.substr(4);
+    const size_t equals = control.find('=');
+    if (equals == std::string::npos) {
+        const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(control.c_str());
+        if (button == SDL_CONTROLLER_BUTTON_INVALID)
+            return false;
+        step.axis = false;
+        step.control = button;
+        return true;
+    }
+    const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(control.substr(0, equals).c_str());
+    const char* first = control.data() + equals + 1;
+    const char* last = control.data() + control.size();
+    int value = 0;
+    const auto [end, failure] = std::from_chars(first, last, value);
+    if (signedStep || axis == SDL_CONTROLLER_AXIS_INVALID || failure != std::errc() || end != last || first == last ||
+        value < -32768 || value > 32767)
+        return false;
+    step.axis = true;
+    step.control = axis;
+    step.value = value;
+    return true;
+}
+
 }  // namespace
 
 bool CGameInputScript::Parse(const char* text, std::string& error)
 {
     m_steps.clear();
     m_next = 0;
+    m_usesPad = false;
+    bool usesPad = false;
     std::vector<Step> steps;
     for (const std::string& group : Split(text ? text : "", ' ')) {
         const size_t colon = group.find(':');
@@ -50,11 +85,34 @@ bool CGameInputScript::Parse(const char* text, std::string& error)
             Step step;
             step.frame = frame;
             std::string name = word;
-            const bool tap = name.size() == 1 || (name[0] != '+' && name[0] != '-');
+            bool tap = name.size() == 1 || (name[0] != '+' && name[0] != '-');
             if (!tap) {
                 step.down = name[0] == '+';
                 name.erase(0, 1);
             }
+            if (name.rfind("Pad.", 0) == 0) {
+                // An axis is moved, not pressed: it takes no sign.
+                const bool axis = name.find('=') != std::string::npos;
+                CGameInputScriptPadStep pad;
+                if (!ParsePadStep(name, !tap && axis, pad)) {
+                    error = "unknown pad control \"" + word + "\"";
+                    return false;
+                }
+                usesPad = true;
+                step.kind = pad.axis ? Kind::PadAxis : Kind::PadButton;
+                step.scancode = pad.control;
+                step.value = pad.value;
+                if (pad.axis)
+                    tap = false;
+                steps.push_back(step);
+                if (tap) {
+                    step.frame = frame + 1;
+                    step.down = false;
+                    steps.push_back(step);
+                }
+                continue;
+            }
+            std::replace(name.begin(), name.end(), '_', ' ');
             step.scancode = SDL_GetScancodeFromName(name.c_str());
             step.key = SDL_GetKeyFromName(name.c_str());
             if (step.scancode == SDL_SCANCODE_UNKNOWN || step.key == SDLK_UNKNOWN) {
@@ -71,17 +129,52 @@ bool CGameInputScript::Parse(const char* text, std::string& error)
     }
     std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
     m_steps = std::move(steps);
+    m_usesPad = usesPad;
     return true;
 }
 
 void CGameInputScript::OnFrame(int framesRun)
 {
+    if (m_usesPad && m_pad == nullptr && framesRun >= 1)
+        PlugInPad();
     while (!IsDone() && m_steps[m_next].frame <= framesRun + 1)
         Push(m_steps[m_next++]);
 }
 
+// A pad that SDL maps as a standard game controller. It stays plugged in until SDL shuts
+// down, which closes it.
+void CGameInputScript::PlugInPad()
+{
+    // The program's window may not have the focus (a test's display): the pad must still
+    // be heard.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Virtual Pad";
+    m_padIndex = SDL_JoystickAttachVirtualEx(&desc);
+    if (m_padIndex >= 0)
+        m_pad = SDL_JoystickOpen(m_padIndex);
+    if (m_pad == nullptr) {
+        SDL_Log("CGameInputScript: no virtual pad: %s", SDL_GetError());
+        m_usesPad = false;
+    }
+}
+
 void CGameInputScript::Push(const Step& step)
 {
+    if (step.kind != Kind::Key) {
+        if (m_pad == nullptr)
+            return;
+        if (step.kind == Kind::PadAxis)
+            SDL_JoystickSetVirtualAxis(m_pad, step.scancode, static_cast<Sint16>(step.value));
+        else
+            SDL_JoystickSetVirtualButton(m_pad, step.scancode, step.down ? 1 : 0);
+        return;
+    }
     CSdlWindow* window = CSdlWindow::GetInstance();
     if (!window || !window->GetWindow())
         return;

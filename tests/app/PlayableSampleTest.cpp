@@ -1,14 +1,17 @@
 // The real program on the bundled sample's first stage (its opening scene left out), with
 // keys pushed through the real event pump: the start mission bears the player, which
 // falls onto the floor and stands; the arrow keys walk and turn it the way the camera
-// looks; the enemy turns to face it; stepping onto the marked spot plays its demo action
-// (a clang at the player) and returns it to "ActionIdle". Positions, facings and actions
-// come from the program's per-frame entity trace, sounds from its sound-layer recording.
+// looks, Left Ctrl makes it jump; the enemy turns to face it; stepping onto the marked spot
+// plays its demo action (a clang at the player) and returns it to "ActionIdle". A game pad
+// plugged in during play (a virtual SDL pad, its changes turned into events by the real
+// pump) walks, turns and jumps it the same way. Positions, facings and actions come from
+// the program's per-frame entity trace, sounds from its sound-layer recording.
 
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -54,6 +57,29 @@ double Facing(const Pose& from, const Pose& to)
     return length > 0 ? (from.fx * dx + from.fz * dz) / length : 0.0;
 }
 
+// The first frame after `from` in which the player is in `action`; 0 when none.
+int FirstFrameIn(const Trace& poses, int from, const std::string& action)
+{
+    for (const auto& [frame, names] : poses) {
+        const auto it = names.find("Player");
+        if (frame > from && it != names.end() && it->second.action == action)
+            return frame;
+    }
+    return 0;
+}
+
+// The player's highest y from frame `from` to frame `to`.
+double HighestY(const Trace& poses, int from, int to)
+{
+    double highest = -1e9;
+    for (const auto& [frame, names] : poses) {
+        const auto it = names.find("Player");
+        if (frame >= from && frame <= to && it != names.end())
+            highest = std::max(highest, it->second.y);
+    }
+    return highest;
+}
+
 class PlayableSampleTest : public ProgramRunTest {
 protected:
     void SetUp() override
@@ -68,10 +94,12 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
 {
     const std::string trace = m_folder.path + "/trace.txt";
     const std::string sound = m_folder.path + "/sound.txt";
-    // Right from frame 120 to 150 carries the player (born at x 0, z 2) onto the spot at
-    // x 2..3, z 0.5..1.5; after the demo, Up walks it away from the camera.
+    // Right from frame 120 carries the player (born at x 0, z 2) onto the spot at x 2..3,
+    // z 0.5..1.5; the demo holds it there, so the key may be held a while (a frame's step
+    // follows the clock: on a busy machine 30 frames take it from x 1.9 to 2.4). After the
+    // demo, Up walks it away from the camera.
     ASSERT_EQ(0, RunProgram(330, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
-                                     "' TARVIN_GAME_INPUT='120:+Right 150:-Right 260:+Up 280:-Up'"))
+                                     "' TARVIN_GAME_INPUT='120:+Right 165:-Right 260:+Up 280:-Up'"))
         << Output();
     const Trace poses = ReadTrace(trace);
     ASSERT_TRUE(poses.count(100) && poses.at(100).count("Player") && poses.at(100).count("Enemy")) << Output();
@@ -121,6 +149,70 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     // The enemy, born facing -z, has turned to face the player.
     EXPECT_LT(std::fabs(Facing(poses.at(1).at("Enemy"), poses.at(1).at("Player"))), 0.5);
     EXPECT_GT(Facing(poses.at(320).at("Enemy"), poses.at(320).at("Player")), 0.95);
+}
+
+// Left Ctrl, the keyboard's jump: the player leaves the floor, comes down and stands again.
+TEST_F(PlayableSampleTest, LeftCtrlJumps)
+{
+    const std::string trace = m_folder.path + "/trace.txt";
+    ASSERT_EQ(0, RunProgram(200, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_GAME_INPUT='100:Left_Ctrl'")) << Output();
+    const Trace poses = ReadTrace(trace);
+    ASSERT_TRUE(poses.count(99) && poses.at(99).count("Player")) << Output();
+    EXPECT_EQ("ActionIdle", poses.at(99).at("Player").action);
+    EXPECT_NEAR(-1.0, poses.at(99).at("Player").y, 1e-3);
+
+    // The key goes down before frame 100 runs: no jump before it, one at once after it.
+    const int jump = FirstFrameIn(poses, 0, "ActionJump");
+    EXPECT_GE(jump, 100) << "no jump before the key";
+    EXPECT_LE(jump, 102) << "the jump follows the key at once";
+    // Up, over the top into the fall, and down onto the floor, where it stands again.
+    const int fall = FirstFrameIn(poses, jump, "ActionFall");
+    ASSERT_GT(fall, jump);
+    const int landed = FirstFrameIn(poses, fall, "ActionIdle");
+    ASSERT_GT(landed, fall) << "it lands";
+    EXPECT_GT(HighestY(poses, jump, landed) - (-1.0), 0.3) << "it leaves the floor";
+    ASSERT_TRUE(poses.count(landed + 10));
+    EXPECT_NEAR(-1.0, poses.at(landed + 10).at("Player").y, 1e-3);
+    EXPECT_EQ("ActionIdle", poses.at(199).at("Player").action);
+}
+
+// A game pad plugged in during play: its left stick walks and turns the player, its jump
+// button (east) makes it jump.
+TEST_F(PlayableSampleTest, AGamePadWalksTurnsAndJumps)
+{
+    const std::string trace = m_folder.path + "/trace.txt";
+    ASSERT_EQ(0, RunProgram(300, "TARVIN_ENTITY_TRACE='" + trace +
+                                     "' TARVIN_GAME_INPUT='120:Pad.leftx=-32768 150:Pad.leftx=0 "
+                                     "170:Pad.lefty=-32768 190:Pad.lefty=0 220:Pad.b'"))
+        << Output();
+    const Trace poses = ReadTrace(trace);
+    ASSERT_TRUE(poses.count(119) && poses.count(299) && poses.at(299).count("Player")) << Output();
+
+    // Left on the stick walks to -x and turns the player that way.
+    const Pose standing = poses.at(119).at("Player");
+    const Pose left = poses.at(148).at("Player");
+    EXPECT_EQ("ActionIdle", standing.action);
+    EXPECT_EQ("ActionWalk", left.action);
+    EXPECT_LT(left.x - standing.x, -0.5);
+    EXPECT_LT(left.fx, -0.7);
+    EXPECT_NEAR(-1.0, left.y, 1e-2);
+    // Back to the centre, it stands.
+    EXPECT_EQ("ActionIdle", poses.at(165).at("Player").action);
+
+    // Up (negative y on the stick) walks it away from the camera (+z).
+    const Pose up = poses.at(188).at("Player");
+    EXPECT_EQ("ActionWalk", up.action);
+    EXPECT_GT(up.z - poses.at(165).at("Player").z, 0.3);
+    EXPECT_GT(up.fz, 0.7);
+
+    // The east button jumps, and only it: the stick never did.
+    const int jump = FirstFrameIn(poses, 0, "ActionJump");
+    EXPECT_GE(jump, 220) << "no jump before the button";
+    EXPECT_LE(jump, 222);
+    const int landed = FirstFrameIn(poses, FirstFrameIn(poses, jump, "ActionFall"), "ActionIdle");
+    ASSERT_GT(landed, jump) << "it lands";
+    EXPECT_GT(HighestY(poses, jump, landed) - (-1.0), 0.3) << "it leaves the floor";
+    EXPECT_NEAR(-1.0, poses.at(299).at("Player").y, 1e-3);
 }
 
 }  // namespace

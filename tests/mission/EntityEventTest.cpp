@@ -4,17 +4,23 @@
 
 #include "mission/CEventEntity.h"
 
+#include "engine/CGeneral.h"
+#include "entity/CAction.h"
+#include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +28,8 @@
 using field_test::TestEntity;
 
 namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 const char kTag[] = "<----->";
 
@@ -126,6 +134,42 @@ TEST_F(EntityEventTest, WithoutTheEntityOrItsRunnerNothingChanges)
     EXPECT_EQ(Str(bare->GetFaceImage()), "");
     EXPECT_TRUE(Run("[HPType], 30"));
     EXPECT_FLOAT_EQ(bare->GetHp(), 30);
+}
+
+// A demo animation runs on the entity's own runner; "[ActionWait]" holds until it ends. The
+// entity is a living born under the name, so its frames run its runner.
+TEST_F(EntityEventTest, DemoAnimationAndTheWaitForIt)
+{
+    CGeneral::GetInstance()->SetModFolder("");
+    CGeneral::GetInstance()->SetScenarioFolder("scenario");
+    std::filesystem::create_directories(ProgramFolderEnvironment::Folder() + "/scenario/animation");
+    WriteBytes(ProgramFolderEnvironment::Folder() + "/scenario/animation/pause.txt", "TimeWait, 0.25\r\n");
+    EXPECT_TRUE(Run("[ActionWait]")) << "nobody of the name: done";
+    ExecuteEventLine("<Living>, [Born], <----->, 1, 2, 3");
+    CEntity* entity = CEntityManager::GetInstance()->FindEntity(kTag);
+    ASSERT_NE(entity, nullptr);
+    CAction* runner = entity->GetAction();
+    ASSERT_NE(runner, nullptr);
+    EXPECT_TRUE(Run("[ActionWait]")) << "not in a demo";
+
+    EXPECT_TRUE(Run("[DemoAnimation], pause.txt"));
+    EXPECT_TRUE(runner->IsDemo());
+    int frames = 0;
+    while (!Run("[ActionWait]") && frames < 120) {
+        CEntityManager::GetInstance()->FrameMove(1.0f / 60.0f);
+        ++frames;
+    }
+    // A quarter of a second at 60 frames a second, give or take the frame that ends it.
+    EXPECT_NEAR(frames, 15, 2);
+    EXPECT_FALSE(runner->IsDemo());
+
+    // A file that cannot be opened gives an empty script, which ends at once; without its
+    // argument the keyword reaches the record reader and starts nothing.
+    EXPECT_TRUE(Run("[DemoAnimation], no_such_file.txt"));
+    EXPECT_TRUE(Run("[ActionWait]"));
+    EXPECT_EQ(runner->GetScriptLines().GetSize(), 0);
+    EXPECT_TRUE(Run("[DemoAnimation]"));
+    EXPECT_FALSE(runner->IsDemo());
 }
 
 TEST_F(EntityEventTest, TheRecordKeepsTheEntityName)

@@ -1,13 +1,16 @@
-// The "<Living>" mission keywords that bring a playable living onto a stage: its birth,
-// the player's name, the player's input and a demo animation; and the lines that its
-// controls use to walk, jump, fall and turn.
+// The "<Living>" mission keywords on born livings of the real registry: birth, the
+// player's name and input, clans, posture, freezing, position, inertia, HP, the face image,
+// demo animations and effects and the wait for them, the living's state strings; and the
+// lines that a living's controls use to walk, jump, fall and turn.
 
 #include "mission/CEventMissionLiving.h"
 
+#include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSceneManager.h"
 #include "entity/CConditionLivingInput.h"
 #include "entity/CConditionLivingOwner.h"
+#include "entity/CDemoEffect.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/CEventLivingMove.h"
@@ -17,12 +20,17 @@
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +114,240 @@ TEST_F(LivingMissionEventTest, PlayerNameInputAndDemoAnimation)
     EXPECT_TRUE(RunLine("<Living>", "[DemoAnimation], hero, no_such_script.txt"));
     EXPECT_STREQ("ActionIdle", hero->GetActionLiving().GetActionName());
     EXPECT_EQ(0, hero->GetActionLiving().GetScriptLines().GetSize());
+}
+
+std::string State(const char* key)
+{
+    CStateManager* store = CStateManager::GetInstance();
+    return store->HasState(key) ? std::string(store->GetState(key).GetString()) : "<unset>";
+}
+
+CEntityLiving* Bear(const char* name)
+{
+    const std::string line = std::string("[Born], ") + name + ", 1, 2, 3";
+    EXPECT_TRUE(RunLine("<Living>", line.c_str()));
+    return Living(name);
+}
+
+// Each row acts on a newly born "a" beside a bystander "b", which must stay untouched.
+TEST_F(LivingMissionEventTest, KeywordsSetTheLivingsFields)
+{
+    CStateManager* store = CStateManager::GetInstance();
+    constexpr DWORD kBorn = 0xB0B0B0B0;  // the value the living was born with
+    struct Row {
+        const char* tag;
+        const char* line;
+        float hp, maxHp;        // before
+        float expectHp;         // after
+        DWORD clan, targetClan; // after (kBorn: as born)
+        BOOL frozen;            // after
+        const char* face;       // after
+        CDoubleVector inertia;  // after
+    };
+    const Row rows[] = {
+        {"<Living>", "[SetHp], a, 50", 10, 40, 40, kBorn, kBorn, FALSE, "", {}},          // capped at the maximum
+        {"<Living>", "[SetHp], a, 25", 10, 40, 25, kBorn, kBorn, FALSE, "", {}},
+        {"<Living>", "[SetHp], a, -5", 10, 40, -5, kBorn, kBorn, FALSE, "", {}},          // no lower bound
+        {"<Living>", "[SetHp], a, twelve", 10, 40, 12, kBorn, kBorn, FALSE, "", {}},      // a state's value
+        {"<Enemy>", "[SetHp], a, 5", 10, 40, 5, kBorn, kBorn, FALSE, "", {}},             // the same under "<Enemy>"
+        {"<Living>", "[SetHp], a", 10, 40, 10, kBorn, kBorn, FALSE, "", {}},              // too few fields
+        {"<Living>", "[SetHp], nobody, 5", 10, 40, 10, kBorn, kBorn, FALSE, "", {}},
+        {"<Living>", "[sethp], a, 5", 10, 40, 10, kBorn, kBorn, FALSE, "", {}},           // keywords are case-sensitive
+        {"<Living>", "[SetClan], a, 5.9", 10, 40, 10, 5, kBorn, FALSE, "", {}},       // truncated
+        {"<Living>", "[SetClan], a, -1", 10, 40, 10, 0xFFFFFFFFu, kBorn, FALSE, "", {}},
+        {"<Living>", "[SetTargetClan], a, twelve", 10, 40, 10, kBorn, 12, FALSE, "", {}},
+        {"<Living>", "[Active], a, FALSE", 10, 40, 10, kBorn, kBorn, TRUE, "", {}},
+        {"<Living>", "[Active], a, TRUE", 10, 40, 10, kBorn, kBorn, FALSE, "", {}},
+        {"<Living>", "[FaceImage], a, mood", 10, 40, 10, kBorn, kBorn, FALSE, "smile.bmp", {}},
+        {"<Living>", "[FaceImage], a, plain.bmp", 10, 40, 10, kBorn, kBorn, FALSE, "plain.bmp", {}},
+        {"<Living>", "[Inertia], a, 1.5, twelve, -2", 10, 40, 10, kBorn, kBorn, FALSE, "", {1.5, 12, -2}},  // unscaled
+        {"<Living>", "[Inertia], a, 1.5, 2", 10, 40, 10, kBorn, kBorn, FALSE, "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.tag) + " " + row.line);
+        CEntityManager::GetInstance()->RemoveAll();
+        store->SetState("twelve", "12");
+        store->SetState("mood", "smile.bmp");
+        CEntityLiving* a = Bear("a");
+        CEntityLiving* b = Bear("b");
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        for (CEntityLiving* living : {a, b}) {
+            living->SetMaxHp(row.maxHp);
+            living->SetHp(row.hp);
+            living->SetFrozen(row.line == std::string("[Active], a, TRUE"));
+            living->SetInertia(CDoubleVector());
+        }
+        const DWORD bornClan = b->GetClan();
+        const DWORD bornTargetClan = b->GetTargetClan();
+        EXPECT_TRUE(RunLine(row.tag, row.line));
+        EXPECT_FLOAT_EQ(row.expectHp, a->GetHp());
+        EXPECT_FLOAT_EQ(row.maxHp, a->GetMaxHp());
+        EXPECT_EQ(row.clan == kBorn ? bornClan : row.clan, a->GetClan());
+        EXPECT_EQ(row.targetClan == kBorn ? bornTargetClan : row.targetClan, a->GetTargetClan());
+        EXPECT_EQ(row.frozen, a->IsFrozen());
+        EXPECT_STREQ(row.face, a->GetFaceImage());
+        EXPECT_EQ(row.inertia, a->GetInertia());
+        EXPECT_FLOAT_EQ(row.hp, b->GetHp());
+        EXPECT_EQ(bornClan, b->GetClan());
+        EXPECT_EQ(bornTargetClan, b->GetTargetClan());
+        EXPECT_STREQ("", b->GetFaceImage());
+        EXPECT_EQ(CDoubleVector(), b->GetInertia());
+    }
+}
+
+// The posture replaces the turn (it does not add to it): facing -z at 0 degrees, and a
+// turn of 90 degrees about y ("Left") faces -x.
+TEST_F(LivingMissionEventTest, PostureTurnsToTheNamedSide)
+{
+    CEntityLiving* a = Bear("a");
+    ASSERT_NE(nullptr, a);
+    struct Row {
+        const char* side;
+        double fx, fz;
+    };
+    const Row rows[] = {
+        {"Left", -1, 0}, {"Back", 0, 1}, {"Right", 1, 0}, {"Front", 0, -1},
+        {"Left", -1, 0}, {"left", 0, -1}, {"Left", -1, 0}, {"Anything", 0, -1},
+    };
+    for (const Row& row : rows) {
+        const std::string line = std::string("[SetPosture], a, ") + row.side;
+        EXPECT_TRUE(RunLine("<Living>", line.c_str()));
+        const CDoubleVector facing = a->GetDirection();
+        EXPECT_NEAR(row.fx, facing.x, 1e-4) << row.side;
+        EXPECT_NEAR(0.0, facing.y, 1e-4) << row.side;
+        EXPECT_NEAR(row.fz, facing.z, 1e-4) << row.side;
+    }
+}
+
+TEST_F(LivingMissionEventTest, PositionIsSetAndStoredInWorldUnits)
+{
+    CStateManager* store = CStateManager::GetInstance();
+    CEntityLiving* a = Bear("a");
+    ASSERT_NE(nullptr, a);
+    store->SetState("p", "not a key");
+    store->SetState("p(y)", "old");
+    store->SetState("high", "7.25");
+    EXPECT_TRUE(RunLine("<Living>", "[SetPosition], a, 1.5, high, -3.1"));
+    EXPECT_EQ(CDoubleVector(1.5 * 4096, 7.25 * 4096, static_cast<double>(-3.1f) * 4096), a->GetFixedPosition());
+    EXPECT_EQ(CDoubleVector(4096, 8192, 12288), a->GetPlacedPosition()) << "the placed position stays";
+
+    // The key is taken as written, not resolved; its three values are overwritten.
+    EXPECT_TRUE(RunLine("<Living>", "[StorePosition], a, p"));
+    EXPECT_EQ("1.5000", State("p(x)"));
+    EXPECT_EQ("7.2500", State("p(y)"));
+    EXPECT_EQ("-3.1000", State("p(z)"));
+    EXPECT_EQ("<unset>", State("not a key(x)"));
+
+    // Too few fields, or nobody of that name: nothing moves, nothing is stored.
+    EXPECT_TRUE(RunLine("<Living>", "[SetPosition], a, 9, 9"));
+    EXPECT_TRUE(RunLine("<Living>", "[SetPosition], nobody, 9, 9, 9"));
+    EXPECT_EQ(CDoubleVector(1.5 * 4096, 7.25 * 4096, static_cast<double>(-3.1f) * 4096), a->GetFixedPosition());
+    EXPECT_TRUE(RunLine("<Living>", "[StorePosition], nobody, q"));
+    EXPECT_TRUE(RunLine("<Living>", "[StorePosition], a"));
+    EXPECT_EQ("<unset>", State("q(x)"));
+    EXPECT_EQ("<unset>", State("(x)"));
+}
+
+TEST_F(LivingMissionEventTest, StateStringsMoveBetweenTheLivingAndTheMission)
+{
+    CStateManager* store = CStateManager::GetInstance();
+    CEntityLiving* a = Bear("a");
+    ASSERT_NE(nullptr, a);
+    store->SetState("mood", "calm");
+    store->SetState("key", "not used");
+    // The value is resolved through the store; the keys are taken as written.
+    EXPECT_TRUE(RunLine("<Living>", "[SetStateString], a, key, mood"));
+    EXPECT_STREQ("calm", a->GetActionLiving().GetStateString("key"));
+    EXPECT_TRUE(RunLine("<Living>", "[GetStateString], a, key, out"));
+    EXPECT_EQ("calm", State("out"));
+    // A key the living does not hold reads as the key's own text.
+    EXPECT_TRUE(RunLine("<Living>", "[GetStateString], a, missing, out"));
+    EXPECT_EQ("missing", State("out"));
+    // Too few fields or nobody: nothing stored.
+    EXPECT_TRUE(RunLine("<Living>", "[GetStateString], a, key"));
+    EXPECT_TRUE(RunLine("<Living>", "[GetStateString], nobody, key, other"));
+    EXPECT_TRUE(RunLine("<Living>", "[SetStateString], nobody, key, x"));
+    EXPECT_EQ("<unset>", State("other"));
+    EXPECT_STREQ("calm", a->GetActionLiving().GetStateString("key"));
+}
+
+// "[ActionWait]" holds its mission while the living plays its demo, and lets it go on once
+// the script has ended; the demo effect joins the living's own list.
+TEST_F(LivingMissionEventTest, ActionWaitHoldsWhileTheDemoPlays)
+{
+    CGeneral::GetInstance()->SetModFolder("");
+    CGeneral::GetInstance()->SetScenarioFolder("scenario");
+    const std::string folder = ProgramFolderEnvironment::Folder() + "/scenario";
+    std::filesystem::create_directories(folder + "/animation");
+    std::filesystem::create_directories(folder + "/effect");
+    WriteBytes(folder + "/animation/pause.txt", "TimeWait, 0.25\r\n");
+    WriteBytes(folder + "/effect/glow.txt", "Emissive, 1, 0, 0\r\nTimeWait, 5\r\nEmissiveReset\r\n");
+    CEntityLiving* a = Bear("a");
+    ASSERT_NE(nullptr, a);
+    EXPECT_TRUE(RunLine("<Living>", "[ActionWait], a")) << "not in a demo";
+    EXPECT_TRUE(RunLine("<Living>", "[ActionWait], nobody"));
+    EXPECT_TRUE(RunLine("<Living>", "[ActionWait]"));
+
+    EXPECT_TRUE(RunLine("<Living>", "[DemoAnimation], a, pause.txt"));
+    EXPECT_STREQ("ActionDemo", a->GetActionLiving().GetActionName());
+    int frames = 0;
+    while (!RunLine("<Living>", "[ActionWait], a") && frames < 120) {
+        CEntityManager::GetInstance()->FrameMove(1.0f / 60.0f);
+        ++frames;
+    }
+    // A quarter of a second at 60 frames a second, give or take the frame that ends it.
+    EXPECT_NEAR(15, frames, 2);
+    EXPECT_STRNE("ActionDemo", a->GetActionLiving().GetActionName());
+
+    EXPECT_TRUE(RunLine("<Living>", "[AddDemoEffect], a, glow.txt"));
+    ASSERT_EQ(1, a->GetDemoEffects().GetCount());
+    EXPECT_STREQ("glow.txt", a->GetDemoEffects().GetAt(0)->GetName());
+    EXPECT_TRUE(RunLine("<Living>", "[AddDemoEffect], a"));
+    EXPECT_TRUE(RunLine("<Living>", "[AddDemoEffect], nobody, glow.txt"));
+    EXPECT_EQ(1, a->GetDemoEffects().GetCount());
+}
+
+// A birth from a living's action script runs inside the registry's walk of the entities:
+// the newborn is found and filed at once, and runs its first frame in the next walk.
+TEST_F(LivingMissionEventTest, ABirthFromAnActionScriptRunsFromTheNextFrame)
+{
+    CGeneral::GetInstance()->SetModFolder("");
+    CGeneral::GetInstance()->SetScenarioFolder("scenario");
+    const std::string folder = ProgramFolderEnvironment::Folder() + "/scenario/animation";
+    std::filesystem::create_directories(folder);
+    // The wait runs out in the first frame; the birth comes in the second.
+    WriteBytes(folder + "/give_birth.txt", "TimeWait, 0.001\r\n<Living>, [Born], child, 5, 1, 5\r\n");
+    CEntityLiving* mother = Bear("mother");
+    ASSERT_NE(nullptr, mother);
+    EXPECT_TRUE(RunLine("<Living>", "[DemoAnimation], mother, give_birth.txt"));
+    CEntityManager* registry = CEntityManager::GetInstance();
+    const float step = 1.0f / 60.0f;
+    registry->FrameMove(step);
+    EXPECT_EQ(nullptr, Living("child"));
+
+    registry->FrameMove(step);
+    CEntityLiving* child = Living("child");
+    ASSERT_NE(nullptr, child);
+    EXPECT_EQ(2, registry->GetCount());
+    EXPECT_EQ(CDoubleVector(5 * 4096, 4096, 5 * 4096), child->GetFixedPosition());
+    EXPECT_FLOAT_EQ(0.0f, child->GetClock()) << "not updated in the frame of its birth";
+    EXPECT_FLOAT_EQ(2 * step, mother->GetClock());
+    int filed = 0;
+    std::vector<const CCompositeField*> nodes{CCompositeField::GetInstance()};
+    while (!nodes.empty()) {
+        const CCompositeField* node = nodes.back();
+        nodes.pop_back();
+        for (const CEntity* held : node->GetEntities())
+            filed += held == child ? 1 : 0;
+        for (const CCompositeField* next : {node->GetFirstChild(), node->GetSecondChild()})
+            if (next != nullptr)
+                nodes.push_back(next);
+    }
+    EXPECT_EQ(1, filed);
+
+    registry->FrameMove(step);
+    EXPECT_FLOAT_EQ(step, child->GetClock());
+    EXPECT_EQ(2, registry->GetCount()) << "the script ended: one birth";
 }
 
 // The move, input and owner lines on a living standing in free space, facing -z.

@@ -8,6 +8,7 @@
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
+#include "entity/CAction.h"
 #include "entity/CEntityManager.h"
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
@@ -360,8 +361,9 @@ TEST_F(ObjectEventTest, LoadMapOfAMissingOrOutsideFileKeepsTheStage)
 }
 
 // The same "[LoadMap]" from a mission (after the world's update), from an object function
-// (inside the objects' walk) and from an entity's frame (inside the entities' walk): the
-// same tree, every entity filed once and updated once in that frame, nothing freed used.
+// (inside the objects' walk), from an entity's frame and from a born living's action script
+// (both inside the entities' walk): the same tree, every entity filed once and updated once
+// in that frame, nothing freed used.
 TEST_F(ObjectEventTest, LoadMapFromEveryCallerGivesTheSameTree)
 {
     WriteRoomMap("swap.map", {Place("new1", "box", 200, 0, 200), Place("new2", "box", 300, 0, 300),
@@ -370,9 +372,14 @@ TEST_F(ObjectEventTest, LoadMapFromEveryCallerGivesTheSameTree)
     const std::string missionPath = (room / "swap.mapmission").string();
     WriteBytes(missionPath, "\"swap\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n<Object>, [LoadMap], swap.map\r\n\r\n");
 
-    enum Caller { kMission, kObject, kEntity };
+    // The living's demo waits for a moment, so the load comes from its runner in a frame.
+    std::filesystem::create_directories(room.parent_path() / "animation");
+    WriteBytes((room.parent_path() / "animation" / "swap.txt").string(),
+               "TimeWait, 0.001\r\n<Object>, [LoadMap], swap.map\r\n");
+
+    enum Caller { kMission, kObject, kEntity, kAction };
     std::map<int, std::string> shapes;
-    for (Caller caller : {kMission, kObject, kEntity}) {
+    for (Caller caller : {kMission, kObject, kEntity, kAction}) {
         SCOPED_TRACE(caller);
         std::vector<std::string> map;
         for (int i = 0; i < 8; ++i)
@@ -398,6 +405,18 @@ TEST_F(ObjectEventTest, LoadMapFromEveryCallerGivesTheSameTree)
         } else if (caller == kObject) {
             ASSERT_TRUE(Run("[MissionFunction], old3, [Swap]"));
             registry->Remove(doomed);
+        } else if (caller == kAction) {
+            ExecuteEventLine("<Living>, [Born], actor, 250, 1, 250");
+            ExecuteEventLine("<Living>, [DemoAnimation], actor, swap.txt");
+            ASSERT_NE(registry->FindEntity("actor"), nullptr);
+            registry->Remove(doomed);
+            // The script's wait runs out in a frame before; its next line runs in the next.
+            CCompositeField::GetInstance()->FrameMoveObjects(CDoubleVector(0, 0, 0), 4096.0f, kFrame);
+            CCompositeField::GetInstance()->UpdateEntities(CDoubleVector(0, 0, 0), 4096.0f, kFrame);
+            for (TestEntity* entity : entities)
+                entity->updates = 0;
+            ASSERT_TRUE(registry->FindEntity("actor")->GetAction()->IsDemo());
+            ASSERT_EQ(Names().front(), "old0") << "the script has not loaded the map yet";
         } else {
             entities[1]->onFrame = [doomed](TestEntity&) {
                 CEntityManager::GetInstance()->Remove(doomed);
@@ -419,12 +438,20 @@ TEST_F(ObjectEventTest, LoadMapFromEveryCallerGivesTheSameTree)
             EXPECT_EQ(entity->updates, 1) << entity->GetName().GetString();
         }
         EXPECT_EQ(registry->FindEntity("doomed"), nullptr);
+        if (caller == kAction) {
+            const CEntity* actor = registry->FindEntity("actor");
+            ASSERT_NE(actor, nullptr);
+            EXPECT_EQ(Filed(actor), 1);
+            EXPECT_FALSE(actor->GetAction()->IsDemo()) << "its script ran to its end";
+            EXPECT_FLOAT_EQ(actor->GetClock(), 2 * kFrame) << "once in each of the two frames";
+        }
         entities[1]->onFrame = nullptr;
         registry->RemoveAll();
         missions->Clear();
     }
     EXPECT_EQ(shapes[kObject], shapes[kMission]);
     EXPECT_EQ(shapes[kEntity], shapes[kMission]);
+    EXPECT_EQ(shapes[kAction], shapes[kMission]);
 }
 
 // A function whose "[Command]" starts that same function again runs once a frame: the

@@ -1,7 +1,7 @@
 // The sample scenario's gem: defined in its item_define.txt, one given by the scenario's
 // start, its count shown in the overlay's text once the opening is over, one more picked up
-// from the first stage's pickup object by a living walking into it, and used by the player,
-// whose action runner plays the item's short wave.
+// from the first stage's pickup object by a living walking into it (the overlay shows the
+// new count), and used by the player, whose action runner plays the item's short wave.
 
 #include "core/CDoubleVector.h"
 #include "engine/CGeneral.h"
@@ -120,6 +120,9 @@ TEST_F(SampleItemTest, TheGemIsGivenShownPickedUpAndUsed)
     }
     EXPECT_EQ(items->GetCount("gem"), 2);
     EXPECT_FALSE(pickup->IsVisible());
+    // The pickup shows the count again.
+    RunMissions(2);
+    EXPECT_EQ(Str(CFramedMessage::GetInstance()->GetText()), "宝石 x 2");
 
     // Used by the player: its runner plays the short wave with its light on the right arm.
     items->UseItem("gem", "Player");

@@ -1,5 +1,6 @@
 // A game input script: its keys reach GetAsyncKeyState through the window's real event pump,
-// each group just before the frame it names; a script it does not understand keeps nothing.
+// each group just before the frame it names, and its pad steps reach a virtual game pad that
+// it plugs in; a script it does not understand keeps nothing.
 
 #include "platform/window/CGameInputScript.h"
 
@@ -36,7 +37,7 @@ TEST_F(WindowGameInputScriptTest, KeysArriveBeforeTheFrameTheyNameInOrder)
     // Groups out of order; the minus key by its name, "-", after a prefix.
     CGameInputScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("5:-F11,Escape,-- 3:+F11,a  4:+-", error)) << error;
+    ASSERT_TRUE(script.Parse("5:-F11,Escape,-- 3:+F11,a,Left_Ctrl  4:+-", error)) << error;
 
     AfterFrame(script, 1);
     EXPECT_EQ(GetAsyncKeyState(VK_F11), 0);
@@ -44,9 +45,11 @@ TEST_F(WindowGameInputScriptTest, KeysArriveBeforeTheFrameTheyNameInOrder)
     EXPECT_EQ(GetAsyncKeyState(VK_F11), static_cast<SHORT>(0x8001));
     // A key by itself is held for one frame: a press the console takes.
     EXPECT_EQ(GetAsyncKeyState('A'), static_cast<SHORT>(0x8001));
+    EXPECT_EQ(GetAsyncKeyState(VK_LCONTROL), static_cast<SHORT>(0x8001)) << "a space in the name as _";
     EXPECT_EQ(GetAsyncKeyState(VK_OEM_MINUS), 0);
     AfterFrame(script, 3);
     EXPECT_EQ(GetAsyncKeyState('A'), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_LCONTROL), 0);
     EXPECT_EQ(GetAsyncKeyState(VK_OEM_MINUS), static_cast<SHORT>(0x8001));
     EXPECT_EQ(GetAsyncKeyState(VK_F11), static_cast<SHORT>(0x8000));
     EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
@@ -61,7 +64,9 @@ TEST_F(WindowGameInputScriptTest, KeysArriveBeforeTheFrameTheyNameInOrder)
 
 TEST_F(WindowGameInputScriptTest, AScriptWithAFaultKeepsNothing)
 {
-    for (const char* text : {"1:A", "x:A", "3A", "3:", "3:A,NoSuchKey", "3:A 4:+Nothing", "-2:A"}) {
+    for (const char* text : {"1:A", "x:A", "3A", "3:", "3:A,NoSuchKey", "3:A 4:+Nothing", "-2:A", "4:Pad.nothing",
+                             "4:+Pad.leftx=5", "4:Pad.leftx=40000", "4:Pad.leftx=", "4:Pad.leftx=1x", "4:Pad.nowhere=1",
+                             "4:Left Ctrl"}) {
         SCOPED_TRACE(text);
         CGameInputScript script;
         std::string error;
@@ -70,6 +75,40 @@ TEST_F(WindowGameInputScriptTest, AScriptWithAFaultKeepsNothing)
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(script.IsDone());
     }
+}
+
+// The pad is plugged in after the first frame; its buttons and axes change in the pump of
+// the frame their group names, as a player's pad does.
+TEST_F(WindowGameInputScriptTest, PadStepsMoveAVirtualPadPluggedInDuringPlay)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int before = SDL_NumJoysticks();
+    CGameInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("4:+Pad.b,Pad.leftx=-32768 5:-Pad.b,Pad.leftx=0 6:Pad.a", error)) << error;
+    m_window.PumpEvents();
+    EXPECT_EQ(SDL_NumJoysticks(), before) << "not before the first frame";
+    AfterFrame(script, 1);
+    ASSERT_EQ(SDL_NumJoysticks(), before + 1);
+    SDL_GameController* pad = SDL_GameControllerOpen(before);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    AfterFrame(script, 2);
+    EXPECT_EQ(SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B), 0);
+
+    struct Row {
+        int frames;
+        int a, b, leftx;
+    };
+    const Row rows[] = {{3, 0, 1, -32768}, {4, 0, 0, 0}, {5, 1, 0, 0}, {6, 0, 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frames);
+        AfterFrame(script, row.frames);
+        EXPECT_EQ(SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A), row.a);
+        EXPECT_EQ(SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B), row.b);
+        EXPECT_EQ(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX), row.leftx);
+    }
+    EXPECT_TRUE(script.IsDone());
+    SDL_GameControllerClose(pad);
 }
 
 }  // namespace
