@@ -85,7 +85,7 @@ def main():
     # player's start for the follow camera to stay in front of (both defined in
     # obj_define.txt, solid all round), clear of the start, the rink and the lamp.
     lines.append(line("ledge_block", "ledge_block", (-6.0, -1.0, 0.5), "floor.bmp"))
-    lines.append(line("camera_wall", "camera_wall", (-1.8, -1.0, 0.0), "wall.bmp"))
+    lines.append(line("camera_wall", "camera_wall", (-3.0, -1.0, 0.0), "wall.bmp"))
     with open(OUT, "w", newline="\r\n") as f:
         for text in lines:
             f.write(text + "\n")
