@@ -53,6 +53,8 @@ TEST_F(SampleItemRunTest, TheOverlayShowsTheCountAndThePickupAddsOne)
     ASSERT_NE(at, std::string::npos);
     text.replace(at, opening.size(), "<State>, [SetStateBool], opening_done, TRUE\r\n");
     WriteBytes(missions, text);
+    // The eye stays put, so that Right keeps meaning +x while the player turns.
+    KeepSampleEyeStill(m_folder.path);
 
     // Right from frame 120 carries the player (born at x 0, z 2) through the pickup's area
     // (x 2.45..3.45, z 0.45..1.45): the demo on the spot beside it may hold the player for a
