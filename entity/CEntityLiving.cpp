@@ -921,6 +921,23 @@ void CEntityLiving::BuildShadowParts(TPartsNodeList& out, const TPartsNodeList& 
     }
 }
 
+// ================= Sub-parts.
+
+void CEntityLiving::AddSubParts(const char* /*name*/, const char* /*livingType*/, const char* /*boneParts*/,
+                                const CDoubleVector& /*offset*/)
+{
+}
+
+void CEntityLiving::RemoveSubParts(const char* /*name*/) {}
+
+void CEntityLiving::RemoveAllSubParts() {}
+
+void CEntityLiving::ActionSubParts(const char* /*name*/, const char* /*action*/) {}
+
+void CEntityLiving::SubPartsState(const char* /*name*/, const char* /*key*/, const char* /*value*/) {}
+
+void CEntityLiving::DemoSubParts(const char* /*name*/, const char* /*scriptFile*/) {}
+
 // ================= Movement probes.
 
 double CEntityLiving::ProbeDepth() const
@@ -1207,6 +1224,38 @@ BOOL CEntityLiving::IsEnableHang()
         return TRUE;
     return IsEnableHangWall() ? TRUE : FALSE;
 }
+
+// ================= Ledge probes.
+
+BOOL CEntityLiving::ProbeLedge(double /*clearance*/, double /*depth*/, CDoubleVector* /*outDelta*/,
+                               BOOL /*checkSpace*/)
+{
+    return FALSE;
+}
+
+BOOL CEntityLiving::IsEnableSpace(const CDoubleVector& /*offset*/, const CDoubleVector& /*size*/)
+{
+    return FALSE;
+}
+
+BOOL CEntityLiving::IsEnableJumpHang(double /*depth*/, CDoubleVector* /*outDelta*/)
+{
+    return FALSE;
+}
+
+BOOL CEntityLiving::IsEnableCriffHang(CDoubleVector* /*outDelta*/)
+{
+    return FALSE;
+}
+
+BOOL CEntityLiving::IsEnableCriffUp(CDoubleVector* /*outDelta*/, double /*depth*/)
+{
+    return FALSE;
+}
+
+void CEntityLiving::HangPointDown(float /*unused*/) {}
+
+void CEntityLiving::CriffUp(float /*unused*/) {}
 
 BOOL CEntityLiving::ReflectWallPosture()
 {

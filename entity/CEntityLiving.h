@@ -16,6 +16,7 @@
 #include "entity/TCustomParts.h"
 #include "entity/TCustomTexture.h"
 #include "entity/TPartsNode.h"
+#include "entity/TSubParts.h"
 
 #include <vector>
 
@@ -159,6 +160,22 @@ public:
     void BuildShadowParts(TPartsNodeList& out, const TPartsNodeList& source,
                           const std::vector<TCustomParts>& records) const;
 
+    // ================= Sub-parts: livings carried on the bones.
+
+    // A new attached living of the type, named `name`, on the bone piece at the offset
+    // (world units in the bone's space).
+    void AddSubParts(const char* name, const char* livingType, const char* boneParts, const CDoubleVector& offset);
+    // Every sub-part of that name (case-sensitive; "" matches only unnamed ones).
+    void RemoveSubParts(const char* name);
+    void RemoveAllSubParts();
+    // The action of every sub-part of that name; "" reaches all of them.
+    void ActionSubParts(const char* name, const char* action);
+    // A LivingState key of every sub-part of that name; "" reaches all of them.
+    void SubPartsState(const char* name, const char* key, const char* value);
+    // Every sub-part of that name plays the demo script file.
+    void DemoSubParts(const char* name, const char* scriptFile);
+    const std::vector<TSubParts>& GetSubParts() const { return m_subParts; }
+
     // ================= Movement probes.
 
     // Adds to the inertia, whose length is then held to switch MAXSLIPPOWER.
@@ -188,6 +205,25 @@ public:
     void ReflectSlip(float factor);
     // Pushes off along the last floor normal.
     void ReflectSlopeJump(float factor);
+
+    // ================= Ledge probes (lengths in 1/4096 units).
+
+    // A wall within the hang reach ahead with a top flat enough to hold (not the floor the
+    // living stands on), and with `checkSpace` room for the body. `outDelta` gets the move
+    // that brings the living against the wall level with the top; a depth below the
+    // tolerance answers FALSE and leaves it alone.
+    BOOL ProbeLedge(double clearance, double depth, CDoubleVector* outDelta, BOOL checkSpace);
+    // Free room for a box of `size` whose bottom centre is the offset, turned by the world
+    // matrix as a point.
+    BOOL IsEnableSpace(const CDoubleVector& offset, const CDoubleVector& size);
+    BOOL IsEnableJumpHang(double depth, CDoubleVector* outDelta);
+    BOOL IsEnableCriffHang(CDoubleVector* outDelta);
+    // A ledge to climb onto with room for the body on top.
+    BOOL IsEnableCriffUp(CDoubleVector* outDelta, double depth);
+    // Onto the hang point of a ledge up to 10 units below the head; ghosts stay.
+    void HangPointDown(float unused);
+    // Up onto the ledge and one box width on; ghosts stay.
+    void CriffUp(float unused);
 
     // ================= Accessors.
 
@@ -309,6 +345,7 @@ private:
     std::vector<int> m_hiddenParts;
     std::vector<TCustomParts> m_shadowParts;
     std::vector<TCustomTexture> m_customTextures;
+    std::vector<TSubParts> m_subParts;
     BOOL m_bFixPosture = FALSE;
     BOOL m_bFixYPosture = FALSE;
     CDoubleVector m_vecFloorNormal;
