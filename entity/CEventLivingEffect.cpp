@@ -37,6 +37,23 @@ int CEventLivingEffect::ExecuteLiving(float dt, CLivingActionControl* /*control*
             for (int which = CEntity::kStand; which < CEntity::kPostureFactorCount; ++which)
                 living->SetPostureTimeFactor(which, number(1 + which));
         }
+    } else if (keyword == "[AddSubParts]") {
+        if (has(6))
+            living->AddSubParts(fields[1], fields[2], fields[3], CDoubleVector(number(4), number(5), number(6)));
+    } else if (keyword == "[RemoveSubParts]") {
+        if (has(1))
+            living->RemoveSubParts(fields[1]);
+    } else if (keyword == "[RemoveAllSubParts]") {
+        living->RemoveAllSubParts();
+    } else if (keyword == "[ActionSubParts]") {
+        if (has(2))
+            living->ActionSubParts(fields[1], fields[2]);
+    } else if (keyword == "[SubPartsState]") {
+        if (has(3))
+            living->SubPartsState(fields[1], fields[2], fields[3]);
+    } else if (keyword == "[DemoSubParts]") {
+        if (has(2))
+            living->DemoSubParts(fields[1], fields[2]);
     } else if (keyword == "[AddDemoEffect]") {
         if (has(1))
             living->GetDemoEffects().Add(fields[1]);

@@ -1,8 +1,8 @@
 #pragma once
 // The "<Effect>" living event: changes how the owner living looks and what it carries
-// (floor material effects, fades, the illusion trail, time factors, demo effects, camera
-// shake, shadows, the root model). Every line goes on at once; the text is written back
-// unchanged.
+// (floor material effects, fades, the illusion trail, time factors, the livings it carries
+// on its bones, demo effects, camera shake, shadows, the root model, the follow view). Every
+// line goes on at once; the text is written back unchanged.
 
 #include "entity/CEventLiving.h"
 
