@@ -177,11 +177,16 @@ void CActionLiving::FrameMove(float dt)
     CAction::FrameMove(dt);
     MoveStep(dt);
 
+    // A death inside the controls (OnDead's frame) runs none of them again from within:
+    // the control that killed its living is still running.
     const CString before = m_strAction;
-    if (CLivingAction* action = m_define.FindAction(before)) {
+    CLivingAction* action = m_define.FindAction(before);
+    if (action != nullptr && !m_bInControls) {
+        m_bInControls = TRUE;
         action->RunControls(dt);
         if (m_strAction != before)
             action->RunExitControls(dt);
+        m_bInControls = FALSE;
     }
 
     if (m_strAction == "ActionDemo" && !m_strHitAnyKeyLabel.IsEmpty() && CInput::GetInstance()->IsAnyActionPressed()) {

@@ -38,10 +38,12 @@ public:
     BOOL Serialize(CArchive& ar) override;
     // Defaults, the table rebuilt from the type copy, every control armed, "ActionNone".
     void Reset() override;
-    // "ActionDead" at once; the frame it runs does not start again while it runs.
+    // "ActionDead" at once; the frame it runs does not start again while it runs. A death
+    // inside the living's own controls leaves the dead action's controls to the next frame.
     void OnDead() override;
     // Base frame, physics step, controls (and the exit controls of an action left), the
-    // hit-any-key jump, the position mirrors and the targeting angle.
+    // hit-any-key jump, the position mirrors and the targeting angle. A frame started from
+    // inside the controls runs no controls.
     void FrameMove(float dt) override;
     // Only to an action the type has; re-arms its controls.
     void SetAction(const char* name) override;
@@ -95,6 +97,8 @@ private:
     std::vector<TActionAnimationDefine> m_actionDefines;
     CEntityLiving* m_pOwnerLiving = nullptr;
     BOOL m_bInOnDead = FALSE;
+    // The controls of the frame are running: a frame started inside them runs none.
+    BOOL m_bInControls = FALSE;
     // A floor snap is moving the living: the slip test's own moves start no second one.
     BOOL m_bSnapping = FALSE;
 };

@@ -1,16 +1,118 @@
 #include "entity/CConditionLivingOwner.h"
 
 #include "core/DataLine.h"
+#include "core/MathUtil.h"
+#include "engine/CCheat.h"
 #include "entity/CEntityLiving.h"
+#include "world/CCompositeField.h"
+#include "world/CObjParts.h"
+
+#include <vector>
+
+namespace {
+
+// A probe's answer against the expected TRUE or FALSE of the line.
+BOOL Matches(BOOL answer, const CString& expected)
+{
+    return (answer ? 1 : 0) == (ParseBool(expected) ? 1 : 0) ? TRUE : FALSE;
+}
+
+}  // namespace
 
 BOOL CConditionLivingOwner::Evaluate(float /*dt*/)
 {
-    if (m_pOwnerLiving == nullptr)
+    CEntityLiving* owner = m_pOwnerLiving;
+    if (owner == nullptr)
         return FALSE;
     CStringArray fields;
     const int count = SplitText(fields);
     const CString keyword = count > 0 ? fields[0] : CString();
-    if (keyword == "[IsGround]" && count >= 2)
-        return (m_pOwnerLiving->IsGround() ? TRUE : FALSE) == ParseBool(fields[1]);
-    return FALSE;
+    // Arguments present after the keyword.
+    auto has = [count](int arguments) { return count - 1 >= arguments; };
+    auto compare = [&fields](double measured) {
+        return CompareByOperator(measured, ParseFloat(fields[1]), fields[2]);
+    };
+
+    if (keyword == "[ActionTimePassed]" && has(2)) {
+        const CActionLiving& brain = owner->GetActionLiving();
+        return CompareByOperator(brain.GetActionClock(), brain.GetStateFloat(fields[1]), fields[2]);
+    }
+    if (keyword == "[Hp]" && has(2))
+        return compare(SafeDivide(owner->GetHp(), owner->GetMaxHp()));
+    if (keyword == "[IsSwitchArea]" && has(1)) {
+        const CDoubleVector lo = owner->GetPosition() + owner->GetBoxOffset();
+        std::vector<CObjParts*> objects;
+        CCompositeField::GetInstance()->CollectAreaHits(lo, lo + owner->GetBoxSize(), &objects);
+        BOOL found = FALSE;
+        for (const CObjParts* object : objects) {
+            if (object->HasFunction("[SwitchedFunction]")) {
+                found = TRUE;
+                break;
+            }
+        }
+        return Matches(found, fields[1]);
+    }
+    if (keyword == "[IsWater]" && has(3)) {
+        // A band of the box's height range: from its bottom + low, `height` high.
+        CDoubleVector lo = owner->GetPosition() + owner->GetBoxOffset();
+        CDoubleVector hi = lo + owner->GetBoxSize();
+        lo.y += ParseFloat(fields[1]);
+        hi.y = lo.y + ParseFloat(fields[2]);
+        std::vector<CObjParts*> objects;
+        CCompositeField::GetInstance()->CollectAreaHits(lo, hi, &objects);
+        int type = 0;
+        for (const CObjParts* object : objects) {
+            type = object->GetAreaType();
+            if (type != 0)
+                break;
+        }
+        return type == (ParseBool(fields[3]) ? 1 : 0) ? TRUE : FALSE;
+    }
+    if (keyword == "[InertialY]" && has(2))
+        return compare(owner->GetInertia().y);
+    if (keyword == "[InertialXZ]" && has(2)) {
+        const CDoubleVector inertia = owner->GetInertia();
+        return compare(DoubleVectorLength(CDoubleVector(inertia.x, 0.0, inertia.z)));
+    }
+    if (keyword == "[InertialZ]" && has(2))
+        return compare(owner->GetInertia().z);
+    if (keyword == "[IsGround]" && has(1))
+        return Matches(owner->IsGround(), fields[1]);
+    if (keyword == "[IsTouched]" && has(1))
+        return Matches(owner->IsTouched(), fields[1]);
+    if (keyword == "[IsCriff]" && has(1))
+        return Matches(owner->IsCriff(), fields[1]);
+    if (keyword == "[IsEnableHang]" && has(1))
+        return Matches(owner->IsEnableHang(), fields[1]);
+    if (keyword == "[IsEnableHangRoof]" && has(1))
+        return Matches(owner->IsEnableHangRoof(), fields[1]);
+    if (keyword == "[IsEnableHangWall]" && has(1))
+        return Matches(owner->IsEnableHangWall(), fields[1]);
+    if (keyword == "[IsEnableClimb]" && has(1))
+        return Matches(owner->IsEnableClimb(nullptr), fields[1]);
+    if (keyword == "[IsEnableSlip]" && has(1)) {
+        CDoubleVector slide;
+        return Matches(owner->TestSlip(&slide), fields[1]);
+    }
+    if (keyword == "[OneShot]") {
+        SetOneShot(TRUE);
+        return TRUE;
+    }
+    if ((keyword == "[IsEnablePush]" || keyword == "[IsEnablePull]") && has(1)) {
+        std::vector<CObjParts*> objects;
+        CDoubleVector normal;
+        const BOOL able = keyword == "[IsEnablePush]" ? owner->IsEnablePush(&objects, &normal)
+                                                       : owner->IsEnablePull(&objects, &normal);
+        return Matches(able, fields[1]);
+    }
+    if (keyword == "[IsAction]" && has(1))
+        return owner->GetActionCategory() == StripQuotes(fields[1]) ? TRUE : FALSE;
+    if (keyword == "[IsCheat]" && has(2)) {
+        const CCheat* cheat = CCheat::GetInstance();
+        const int id = cheat->FindId(StripQuotes(fields[1]));
+        return Matches(id >= 0 && cheat->IsEnabled(id), fields[2]);
+    }
+    if (keyword == "[Grip]" && has(2))
+        return compare(owner->GetGrip());
+    return TRUE;
 }

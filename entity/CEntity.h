@@ -226,6 +226,7 @@ public:
     CString GetTextureName() const { return m_strTextureName; }
     void SetTextureName(const char* name) { m_strTextureName = name; }
     const CDoubleVector& GetModelScale() const { return m_vecModelScale; }
+    void SetModelScale(const CDoubleVector& scale) { m_vecModelScale = scale; }
     // The model piece's box as the record took it.
     const D3DXVECTOR3& GetModelBoundsMin() const { return m_vecModelBoundsMin; }
     const D3DXVECTOR3& GetModelBoundsSize() const { return m_vecModelBoundsSize; }

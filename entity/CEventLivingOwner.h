@@ -1,9 +1,37 @@
 #pragma once
-// The "<Owner>" living event: acts on the owner living and on the control that runs it.
-// Only "[ChangeAction]" and "[Continue]" are built yet; the other keywords go on at once. The text is
-// written back unchanged. It already keeps its three per-run values, cleared when the event
-// becomes current, copied by Clone and stored after the mission-event record, so saved
-// games carry them.
+// The "<Owner>" living event: acts on the owner living and on the control that runs it,
+// and the only living event that stays (answers 0) or keeps values from frame to frame.
+// The line is split at "," and ";"; the keyword is matched exactly, and a line whose
+// keyword is unknown or whose arguments are too few does nothing and goes on. The text is
+// written back unchanged. Its three per-run values are cleared when the event becomes
+// current, copied by Clone and stored after the mission-event record, so saved games
+// carry them.
+//
+// Keywords (arguments), go on unless marked:
+//   [SWPush]                              the "[SwitchedFunction]" of objects around it
+//   [PlayerInput], enable                 the owner answers the input slots
+//   [ChangeAction], action                switches the action; stays
+//   [JudgeAction], action                 switches the action
+//   [Fire], bullet, speed, lifetime, power, dispersion     no effect
+//   [Continue]                            the control starts over next frame; stays
+//   [MotionContinue]                      the control's events again at each motion loop; stays
+//   [Wait], seconds                       stays until the time has passed, then goes on
+//   [Dead]                                deactivates the owner
+//   [Play3DSoundEx], sound, volume        3D sound at the owner (not with MUTELIVINGSOUND)
+//   [PlaySound], sound                    2D sound (not with MUTELIVINGSOUND)
+//   [SetCollision], ox, oy, oz, sx, sy, sz
+//   [SetCollisionEx], width, height       a box standing on the position
+//   [ModelScale], scale
+//   [DemoExecute], script                 runs the demo script
+//   [Shadow], on / [Immotal], on / [Ghost], on / [Invisible], on
+//   [CockpitParts], parts, ox, oy, oz
+//   [MaxHp], hp (mission number)          max HP and HP
+//   [Hp], hp (mission number)             HP, at most max HP
+//   [AddHp], ratio                        HP + ratio x max HP, at most max HP
+//   [Damage], amount                      stays when the damage changed the action
+//   [DistanceTransparent], on
+//   [CameraReset]
+//   [Rename], name
 
 #include "entity/CEventLiving.h"
 #include "platform/mfc/CArchive.h"
@@ -51,9 +79,8 @@ public:
         m_fWaitLeft = 0.0f;
         m_bWaiting = FALSE;
     }
-    // "[ChangeAction]" switches the owner's action and stays; "[Continue]" starts the
-    // running control over from its conditions next frame and stays. The other keywords
-    // are not built yet and go on at once.
+    // The keywords above with the time step (seconds) and the running control (null when
+    // a script runs the line): 1 go on, 0 stay.
     int ExecuteLiving(float dt, CLivingActionControl* control) override;
 
     float GetMotionMark() const { return m_fMotionMark; }
