@@ -10,9 +10,12 @@
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "render/CCamera.h"
 #include "world/CCompositeField.h"
+#include "world/CFieldMaterial.h"
+#include "world/CFieldMaterialManager.h"
 #include "world/CObjParts.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -46,13 +49,52 @@ CDoubleVector FacingOf(const CEntityLiving& living)
     return f;
 }
 
-// Turns the living by the share rate x dt (at most all) of the angle left to `heading`.
+// The share of the angle left that a turn at `rate` covers in dt: at most all of it.
+float TurnShare(float dt, float rate)
+{
+    const float k = rate * dt;
+    return k >= 1.0f ? 1.0f : k;
+}
+
+// Turns the living by its share of the angle left to `heading`.
 void TurnTowards(CEntityLiving& living, float heading, float dt, float rate)
 {
-    float k = rate * dt;
-    if (k >= 1.0f)
-        k = 1.0f;
-    living.Turn(k, WrapAngle180(heading - HeadingOf(FacingOf(living))));
+    living.Turn(TurnShare(dt, rate), WrapAngle180(heading - HeadingOf(FacingOf(living))));
+}
+
+// The vector with the components too small to move anything set to 0.
+CDoubleVector DropTiny(CDoubleVector v)
+{
+    for (double* c : {&v.x, &v.y, &v.z}) {
+        if (std::fabs(*c) < kEps)
+            *c = 0.0;
+    }
+    return v;
+}
+
+// The drive v (horizontal) on the living's floor: on a gripping floor (or one of no known
+// material) it is the horizontal inertia; on a slippery one only a share of it by the grip
+// is added, never in a direction the living already moves faster in, and the feet run
+// faster for what the floor does not take.
+void DriveOnGround(CEntityLiving& living, CDoubleVector v, float dt)
+{
+    const CFieldMaterial* material = CFieldMaterialManager::GetInstance()->FindMaterial(living.GetFloorMaterial());
+    CDoubleVector inertia = living.GetInertia();
+    if (material != nullptr && material->GetGripFactor() < 10.0f) {
+        auto noFaster = [](double drive, double moving) {
+            return (drive > 0.0 && drive < moving) || (drive < 0.0 && drive > moving) ? 0.0 : drive;
+        };
+        v.x = noFaster(v.x, inertia.x);
+        v.z = noFaster(v.z, inertia.z);
+        const double g = material->GetGripFactor() * 0.1;
+        living.AddInertia(v * g * static_cast<double>(dt));
+        CActionLiving& runner = living.GetActionLiving();
+        runner.SetAnimationClock(runner.GetAnimationClock() + static_cast<float>((1.0 - g) * dt));
+        return;
+    }
+    inertia.x = v.x;
+    inertia.z = v.z;
+    living.SetInertia(inertia);
 }
 
 }  // namespace
@@ -76,27 +118,39 @@ int CEventLivingMove::ExecuteLiving(float dt, CLivingActionControl* /*control*/)
     CStringArray fields;
     const int count = SplitText(fields);
     const CString keyword = count > 0 ? fields[0] : CString();
-    const CActionLiving& state = living->GetActionLiving();
+    CActionLiving& state = living->GetActionLiving();
+    // Field i as a LivingState number.
+    auto number = [&](int i) { return static_cast<double>(state.GetStateFloat(fields[i])); };
+    // Field i as a mission-state flag.
+    auto flag = [&](int i) { return CStateManager::GetInstance()->GetBool(fields[i]); };
 
-    // A vector in the living's own frame, or the camera's when the flag says so.
+    // A vector in the living's own frame, or the camera's when the flag field says so.
     auto inFrame = [&](CDoubleVector v, int flagField) {
-        if (count > flagField && CStateManager::GetInstance()->GetBool(fields[flagField]))
+        if (count > flagField && flag(flagField))
             ToCameraFrame(&v);
         else
             v = living->TransformByWorldMatrix(v);
         return v;
     };
 
-    if (keyword == "[InertiaXZ]" && count >= 3) {
-        const CDoubleVector v = inFrame(CDoubleVector(state.GetStateFloat(fields[1]), 0.0, state.GetStateFloat(fields[2])), 3);
+    if ((keyword == "[Inertia]" && count >= 4) || (keyword == "[InertiaEx]" && count >= 5)) {
+        living->SetInertia(inFrame(CDoubleVector(number(1), number(2), number(3)), 4));
+    } else if (keyword == "[InertiaXZ]" && count >= 3) {
+        const CDoubleVector v = inFrame(CDoubleVector(number(1), 0.0, number(2)), 3);
         CDoubleVector inertia = living->GetInertia();
         inertia.x = v.x;
         inertia.z = v.z;
         living->SetInertia(inertia);
     } else if (keyword == "[InertiaY]" && count >= 2) {
         CDoubleVector inertia = living->GetInertia();
-        inertia.y = state.GetStateFloat(fields[1]);
+        inertia.y = number(1);
         living->SetInertia(inertia);
+    } else if (keyword == "[AddInertia]" && count >= 4) {
+        living->AddInertia(inFrame(CDoubleVector(number(1), number(2), number(3)), 4) * static_cast<double>(dt));
+    } else if (keyword == "[AddInertiaConstant]" && count >= 4) {
+        living->AddInertia(inFrame(CDoubleVector(number(1), number(2), number(3)), 4));
+    } else if (keyword == "[AddInertiaConstantGroundXZ]" && count >= 3) {
+        DriveOnGround(*living, inFrame(CDoubleVector(number(1), 0.0, number(2)), 3), dt);
     } else if (keyword == "[Grip]") {
         const double grip = living->GetGrip();
         const CDoubleVector inertia = living->GetInertia();
@@ -114,6 +168,8 @@ int CEventLivingMove::ExecuteLiving(float dt, CLivingActionControl* /*control*/)
         CDoubleVector inertia = living->GetInertia();
         inertia.y += GetGravity() * dt;
         living->SetInertia(inertia);
+    } else if (keyword == "[Turn]" && count >= 2) {
+        living->Turn(dt, state.GetStateFloat(fields[1]));
     } else if (keyword == "[TurnToScreen]" && count >= 3) {
         const float angle = ParseFloat(fields[1]);
         TurnTowards(*living, HeadingOf(CameraHeading()) + angle, dt, ParseFloat(fields[2]));
@@ -121,14 +177,71 @@ int CEventLivingMove::ExecuteLiving(float dt, CLivingActionControl* /*control*/)
         const CString name = state.GetStateString(fields[1]);
         const CDoubleVector centre = living->GetCenter();
         CDoubleVector target = centre;
-        if (const CObjParts* object = CCompositeField::GetInstance()->FindObject(name))
+        bool found = false;
+        if (const CObjParts* object = CCompositeField::GetInstance()->FindObject(name)) {
             target = object->GetCollisionCenter();
-        if (const CEntity* entity = CEntityManager::GetInstance()->FindEntity(name))
+            found = true;
+        }
+        if (const CEntity* entity = CEntityManager::GetInstance()->FindEntity(name)) {
             target = entity->GetCenter();
-        CDoubleVector d = target - centre;
-        d.y = 0.0;
-        d.Normalize();
-        TurnTowards(*living, HeadingOf(d) + state.GetStateFloat(fields[2]), dt, state.GetStateFloat(fields[3]));
+            found = true;
+        }
+        // Nothing of that name: no direction to turn to.
+        if (found) {
+            CDoubleVector d = target - centre;
+            d.y = 0.0;
+            d.Normalize();
+            const float a1 = HeadingOf(d);
+            const float a2 = HeadingOf(FacingOf(*living));
+            living->Turn(TurnShare(dt, state.GetStateFloat(fields[3])),
+                         WrapAngle180(a1 - a2 + state.GetStateFloat(fields[2])));
+        }
+    } else if (keyword == "[BarrierFreeUp]") {
+        living->BarrierFreeUp();
+    } else if (keyword == "[BarrierFreeDown]") {
+        living->BarrierFreeDown();
+    } else if (keyword == "[BarrierFreeFore]") {
+        living->BarrierFreeFore();
+    } else if (keyword == "[HangPointDown]") {
+        living->HangPointDown(dt);
+    } else if (keyword == "[WaterBuoyancy]" && count >= 3) {
+        living->WaterBuoyancy(ParseFloat(fields[1]), ParseFloat(fields[2]));
+    } else if (keyword == "[CriffUp]") {
+        living->CriffUp(dt);
+    } else if (keyword == "[ReflectWallPosture]") {
+        living->ReflectWallPosture();
+    } else if (keyword == "[ReflectSlip]") {
+        living->ReflectSlip(dt);
+    } else if (keyword == "[InertiaReflectFloor]") {
+        // Accepted; changes nothing.
+    } else if (keyword == "[SetPosition]" && count >= 4) {
+        living->SetFixedPosition(CDoubleVector(ParseFloat(fields[1]), ParseFloat(fields[2]), ParseFloat(fields[3])) * 4096.0);
+        living->RegisterInField();
+    } else if (keyword == "[ReflectSlopeJump]" && count >= 2) {
+        living->ReflectSlopeJump(living->GetStateFloat(fields[1]));
+    } else if (keyword == "[Push]") {
+        std::vector<CObjParts*> objects;
+        living->IsEnablePush(&objects, nullptr);
+        const CDoubleVector move = DropTiny(living->GetInertia()) * static_cast<double>(dt);
+        for (CObjParts* object : objects)
+            object->MoveBy(move, "TouchStop");
+    } else if (keyword == "[Pull]") {
+        std::vector<CObjParts*> objects;
+        living->IsEnablePull(&objects, nullptr);
+        CDoubleVector back;
+        GetMatrixDirection(&back, living->GetMatrix());
+        back = CDoubleVector(-back.x, 0.0, -back.z);
+        back.Normalize();
+        // A fixed step each frame, whatever the time step.
+        const CDoubleVector move = DropTiny(back * (living->GetBoxSize().x / 8.0));
+        for (CObjParts* object : objects)
+            object->MoveBy(move, "TouchStop");
+    } else if (keyword == "[ReflectSlipFall]" && count >= 2) {
+        living->SetSlipFallReflection(flag(1) ? 1 : 0);
+    } else if (keyword == "[FixYPosture]" && count >= 2) {
+        living->SetFixYPosture(flag(1) ? TRUE : FALSE);
+    } else if (keyword == "[FixPosture]" && count >= 2) {
+        living->SetFixPosture(flag(1) ? TRUE : FALSE);
     }
     return 1;
 }
