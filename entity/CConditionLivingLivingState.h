@@ -1,6 +1,5 @@
 #pragma once
-// The "<LivingState>" living condition: tests the owner living's own state map. Least behaviour until its
-// keywords are built: it never holds and writes its own text back unchanged.
+// The "<LivingState>" living condition: tests the owner living's own state map.
 
 #include "entity/CConditionLiving.h"
 
@@ -13,5 +12,10 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<LivingState>"); }
-    BOOL Evaluate(float /*dt*/) override { return FALSE; }
+    // "[GetStateString], State, Value, Compare" (text operator), "[GetStateFloat], State,
+    // Value, Compare" (number operator against the number Value) and "[GetStateBool],
+    // State, True". State (and the string form's Value) is a LivingState key; a key never
+    // set reads as its own text, so it may be a literal. An unknown keyword or too few
+    // arguments hold; without an owner it never holds.
+    BOOL Evaluate(float dt) override;
 };

@@ -1,6 +1,5 @@
 #pragma once
-// The "<MissionState>" living condition: tests the mission state store. Least behaviour until its
-// keywords are built: it never holds and writes its own text back unchanged.
+// The "<MissionState>" living condition: tests the mission state store.
 
 #include "entity/CConditionLiving.h"
 
@@ -13,5 +12,9 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<MissionState>"); }
-    BOOL Evaluate(float /*dt*/) override { return FALSE; }
+    // "[GetStateString], State, Value, Compare", "[GetStateFloat], State, Value, Compare"
+    // and "[GetStateBool], State, True", State (and the string form's Value) read from the
+    // store ("%var%" expanded, a missing key reads as its text). Needs no owner. An unknown
+    // keyword or too few arguments hold.
+    BOOL Evaluate(float dt) override;
 };

@@ -1,6 +1,5 @@
 #pragma once
-// The "<Target>" living condition: tests distance to another entity. Least behaviour until its
-// keywords are built: it never holds and writes its own text back unchanged.
+// The "<Target>" living condition: tests the distance to another entity.
 
 #include "entity/CConditionLiving.h"
 
@@ -13,5 +12,9 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<Target>"); }
-    BOOL Evaluate(float /*dt*/) override { return FALSE; }
+    // "[EntityDistance], Entity, Distance, Compare": the distance between the centres of
+    // the owner and the entity of that name, by the number operator. Each argument may be
+    // a LivingState key or a literal. No such entity, or no owner: it never holds. An
+    // unknown keyword or too few arguments hold.
+    BOOL Evaluate(float dt) override;
 };

@@ -1,5 +1,10 @@
 #include "entity/CEventLiving.h"
 
+#include "core/MathUtil.h"
+
+#include <climits>
+#include <cmath>
+
 void CEventLiving::CopyFrom(const CEvent& other)
 {
     // The owner living stays: a copy is given its own by the owner chain.
@@ -32,4 +37,35 @@ CEventLiving* CEventLiving::CloneWithOwner(CEntityLiving* owner) const
 int CEventLiving::ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/)
 {
     return 1;
+}
+
+float CEventLiving::GuardedQuotient(float a, float b)
+{
+    return static_cast<float>(SafeDivide(a, b));
+}
+
+float CEventLiving::RandomBetween(float low, float high)
+{
+    const float r = static_cast<float>(GetRandomFraction());
+    return low + r * (high - low);
+}
+
+float CEventLiving::RandomWholeBetween(float low, float high)
+{
+    const float r = static_cast<float>(GetRandomFraction());
+    float value = low + r * (high - low + 1.0f);
+    if (IsNearlyEqual(value, high))
+        value = high;
+    return static_cast<float>(CutToInt(value));
+}
+
+int CEventLiving::CutToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT_MAX;
+    if (value <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(value);
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The "<Cheat>" living event: sets developer switches. Least behaviour until its keywords are
-// built: it goes on at once and writes its own text back unchanged.
+// The "<Cheat>" living event: sets developer switches.
 
 #include "entity/CEventLiving.h"
 
@@ -13,5 +12,7 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<Cheat>"); }
-    int ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/) override { return 1; }
+    // "[SetParam], Cheat, Value": applies the switch command Cheat, followed by the whole
+    // part of the mission number of Value when Value is given and not empty. Goes on.
+    int ExecuteLiving(float dt, CLivingActionControl* control) override;
 };

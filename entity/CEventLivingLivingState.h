@@ -1,6 +1,5 @@
 #pragma once
-// The "<LivingState>" living event: writes the owner living's own state map. Least behaviour until its keywords are
-// built: it goes on at once and writes its own text back unchanged.
+// The "<LivingState>" living event: writes the owner living's own state map.
 
 #include "entity/CEventLiving.h"
 
@@ -13,5 +12,12 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<LivingState>"); }
-    int ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/) override { return 1; }
+    // "[SetStateString]", "[SetStateFloat]", "[SetStateBool]" (State, Value);
+    // "[AddStateFloat]", "[SubStateFloat]", "[MulStateFloat]", "[DevStateFloat]" (DstKey,
+    // A, B; the division guarded); "[SetStateRandomFloat]", "[SetStateRandomInt]" (Key,
+    // Min, Max as literal numbers); "[SetStateFromMissionState]" (living key, mission key);
+    // "[SateUpdateFallPower]" ("FallPower" := the smaller of itself and the owner's
+    // vertical inertia). Values are read through the LivingState (a key never set reads
+    // as its own text). Unknown keywords and missing arguments change nothing. Goes on.
+    int ExecuteLiving(float dt, CLivingActionControl* control) override;
 };

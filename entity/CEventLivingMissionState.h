@@ -1,6 +1,5 @@
 #pragma once
-// The "<MissionState>" living event: writes the mission state store. Least behaviour until its keywords are
-// built: it goes on at once and writes its own text back unchanged.
+// The "<MissionState>" living event: writes the mission state store.
 
 #include "entity/CEventLiving.h"
 
@@ -13,5 +12,13 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<MissionState>"); }
-    int ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/) override { return 1; }
+    // Every argument first has "()" expanded to the owner's name ("()" alone is the name).
+    // "[SetStateString]", "[SetStateFloat]", "[SetStateBool]" (State, Value);
+    // "[AddStateFloat]", "[SubStateFloat]", "[MulStateFloat]", "[DevStateFloat]" (DstKey,
+    // A, B; the division guarded); "[SetStateRandomFloat]", "[SetStateRandomInt]" (Key,
+    // Min, Max); "[SetStateFromLivingState]" (mission key, living key);
+    // "[SetStateFromHp]" (mission key); "[StorePosition]" and "[StorePosture]" (Key: the
+    // keys Key(x), Key(y), Key(z) get the owner's position or facing). Values are read
+    // from the store. Unknown keywords and missing arguments change nothing. Goes on.
+    int ExecuteLiving(float dt, CLivingActionControl* control) override;
 };

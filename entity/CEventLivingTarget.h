@@ -1,6 +1,5 @@
 #pragma once
-// The "<Target>" living event: target and place queries. Least behaviour until its keywords are
-// built: it goes on at once and writes its own text back unchanged.
+// The "<Target>" living event: target and place queries written to the owner's LivingState.
 
 #include "entity/CEventLiving.h"
 
@@ -13,5 +12,10 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<Target>"); }
-    int ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/) override { return 1; }
+    // "[Targeting], Range": "_bTargeting" and, when a target is found, "_fTargetPosX/Y/Z"
+    // (the target is let go again); "[UnTargeting]": "_bTargeting" := FALSE;
+    // "[RegistHome]": "_fHomePosX/Y/Z" := the owner's position; "[ItemDistance],
+    // toVariable, Range": the instance name of the nearest visible editor-named placed
+    // object with a digit in its name closer than Range, else "". Goes on.
+    int ExecuteLiving(float dt, CLivingActionControl* control) override;
 };

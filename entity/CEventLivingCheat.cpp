@@ -1,0 +1,19 @@
+#include "entity/CEventLivingCheat.h"
+
+#include "engine/CCheat.h"
+#include "mission/CStateManager.h"
+
+int CEventLivingCheat::ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/)
+{
+    CStringArray fields;
+    const int count = SplitText(fields);
+    if (count < 1 || fields[0] != "[SetParam]")
+        return 1;
+    CString command = count >= 2 ? fields[1] : CString();
+    if (count >= 3 && !fields[2].IsEmpty()) {
+        const float value = CStateManager::GetInstance()->GetFloat(fields[2]);
+        command.Format("%s%d", static_cast<const char*>(fields[1]), CutToInt(value));
+    }
+    CCheat::GetInstance()->ApplyCommand(command);
+    return 1;
+}

@@ -1,0 +1,45 @@
+#include "entity/CEventLivingLivingState.h"
+
+#include "core/DataLine.h"
+#include "entity/CEntityLiving.h"
+#include "mission/CStateManager.h"
+
+#include <algorithm>
+
+int CEventLivingLivingState::ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/)
+{
+    if (m_pOwnerLiving == nullptr)
+        return 1;
+    CStringArray fields;
+    const int count = SplitText(fields);
+    const CString keyword = count > 0 ? fields[0] : CString();
+    CActionLiving& state = m_pOwnerLiving->GetActionLiving();
+    // The key written is taken as it stands; the values go through the LivingState.
+    const char* key = count >= 2 ? static_cast<const char*>(fields[1]) : "";
+
+    if (count >= 3 && keyword == "[SetStateString]") {
+        state.SetStateString(key, state.GetStateString(fields[2]));
+    } else if (count >= 3 && keyword == "[SetStateFloat]") {
+        state.SetStateFloat(key, state.GetStateFloat(fields[2]));
+    } else if (count >= 3 && keyword == "[SetStateBool]") {
+        state.SetStateBool(key, state.GetStateBool(fields[2]));
+    } else if (count >= 4 && keyword == "[AddStateFloat]") {
+        state.SetStateFloat(key, state.GetStateFloat(fields[2]) + state.GetStateFloat(fields[3]));
+    } else if (count >= 4 && keyword == "[SubStateFloat]") {
+        state.SetStateFloat(key, state.GetStateFloat(fields[2]) - state.GetStateFloat(fields[3]));
+    } else if (count >= 4 && keyword == "[MulStateFloat]") {
+        state.SetStateFloat(key, state.GetStateFloat(fields[2]) * state.GetStateFloat(fields[3]));
+    } else if (count >= 4 && keyword == "[DevStateFloat]") {
+        state.SetStateFloat(key, GuardedQuotient(state.GetStateFloat(fields[2]), state.GetStateFloat(fields[3])));
+    } else if (count >= 4 && keyword == "[SetStateRandomFloat]") {
+        state.SetStateFloat(key, RandomBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
+    } else if (count >= 4 && keyword == "[SetStateRandomInt]") {
+        state.SetStateFloat(key, RandomWholeBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
+    } else if (count >= 3 && keyword == "[SetStateFromMissionState]") {
+        state.SetStateString(key, CStateManager::GetInstance()->GetState(fields[2]));
+    } else if (keyword == "[SateUpdateFallPower]") {
+        const float fall = static_cast<float>(m_pOwnerLiving->GetInertia().y);
+        state.SetStateFloat("FallPower", std::min(state.GetStateFloat("FallPower"), fall));
+    }
+    return 1;
+}
