@@ -3,13 +3,18 @@
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
 #include "engine/CCheat.h"
+#include "engine/CSceneManager.h"
 #include "entity/CEntityLiving.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
+
+constexpr double kEps = 0.000125;
 
 // A probe's answer against the expected TRUE or FALSE of the line.
 BOOL Matches(BOOL answer, const CString& expected)
@@ -19,7 +24,7 @@ BOOL Matches(BOOL answer, const CString& expected)
 
 }  // namespace
 
-BOOL CConditionLivingOwner::Evaluate(float /*dt*/)
+BOOL CConditionLivingOwner::Evaluate(float dt)
 {
     CEntityLiving* owner = m_pOwnerLiving;
     if (owner == nullptr)
@@ -82,6 +87,31 @@ BOOL CConditionLivingOwner::Evaluate(float /*dt*/)
         return Matches(owner->IsTouched(), fields[1]);
     if (keyword == "[IsCriff]" && has(1))
         return Matches(owner->IsCriff(), fields[1]);
+    if (keyword == "[IsEnableJumpHang]" && has(1)) {
+        BOOL able = FALSE;
+        const double rise = owner->GetInertia().y;
+        if (!(rise >= kEps)) {
+            // Without a step of its own the frame is the slowest the switches allow.
+            double t = dt;
+            if (std::fabs(dt) < kEps) {
+                const CCheat* cheat = CCheat::GetInstance();
+                double fps = cheat->GetValue(CheatId::FPS);
+                if (cheat->IsEnabled(CheatId::FLEXIBLEFPS))
+                    fps = std::min(fps, static_cast<double>(cheat->GetValue(CheatId::FLEXIBLEFPS)));
+                t = SafeDivide(1.0, fps);
+            }
+            // How far the living falls in the coming step.
+            const double depth = -(rise + GetGravity() * t) * t * 4096.0;
+            CDoubleVector delta;
+            able = owner->IsEnableJumpHang(depth, &delta);
+        }
+        return Matches(able, fields[1]);
+    }
+    if (keyword == "[IsEnableCriffHang]" && has(1)) {
+        CDoubleVector delta;
+        const BOOL able = !(owner->GetInertia().y >= kEps) && owner->IsEnableCriffHang(&delta);
+        return Matches(able, fields[1]);
+    }
     if (keyword == "[IsEnableHang]" && has(1))
         return Matches(owner->IsEnableHang(), fields[1]);
     if (keyword == "[IsEnableHangRoof]" && has(1))
@@ -90,6 +120,16 @@ BOOL CConditionLivingOwner::Evaluate(float /*dt*/)
         return Matches(owner->IsEnableHangWall(), fields[1]);
     if (keyword == "[IsEnableClimb]" && has(1))
         return Matches(owner->IsEnableClimb(nullptr), fields[1]);
+    if (keyword == "[IsEnableCriffUp]" && has(2)) {
+        CDoubleVector delta;
+        return Matches(owner->IsEnableCriffUp(&delta, ParseFloat(fields[1]) * 4096.0), fields[2]);
+    }
+    if (keyword == "[IsEnableSpace]" && has(7)) {
+        auto number = [&fields](int i) { return static_cast<double>(ParseFloat(fields[i])) * 4096.0; };
+        const BOOL free = owner->IsEnableSpace(CDoubleVector(number(2), number(3), number(4)),
+                                               CDoubleVector(number(5), number(6), number(7)));
+        return Matches(free, fields[1]);
+    }
     if (keyword == "[IsEnableSlip]" && has(1)) {
         CDoubleVector slide;
         return Matches(owner->TestSlip(&slide), fields[1]);

@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -53,7 +55,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Added to the movement stage: a switch whose function area reaches 2 units around
 // (10..12, 1..3, 30..32), a pool of area type 2 (24..28, 1..3, 30..34) and a climbable
-// ceiling whose underside is at y 2.1 (4..8, 30..34).
+// ceiling whose underside is at y 2.1 (4..8, 30..34) and a block 1.2 high to hang from
+// (30..34, 1..2.2, 20..21), its wall at z 21 facing a living that looks along -z.
 const char* const kExtraDefines =
     "[Profile], \"switch\", \"\", [CollisionType], \"Box\", [CollisionEnable], FALSE, FALSE, FALSE, FALSE, FALSE, "
     "FALSE, FALSE, FALSE, FALSE, [CollisionSize], 0, 0, 0, 2, 2, 2, [FunctionArea], 0, 0, 0, 2, 2, 2, "
@@ -62,11 +65,13 @@ const char* const kExtraDefines =
     "[Profile], \"pool2\", \"\", [CollisionType], \"Box\", [CollisionEnable], FALSE, FALSE, FALSE, FALSE, FALSE, "
     "FALSE, FALSE, FALSE, FALSE, [CollisionSize], 0, 0, 0, 4, 2, 4, [FunctionArea], 0, 0, 0, 4, 2, 4, "
     "[AreaType], TRUE\r\n"
-    "[Profile], \"roof\", \"\", [CollisionType], \"Box\", [CollisionSize], 0, 0, 0, 4, 0.5, 4, [AreaType], FALSE\r\n";
+    "[Profile], \"roof\", \"\", [CollisionType], \"Box\", [CollisionSize], 0, 0, 0, 4, 0.5, 4, [AreaType], FALSE\r\n"
+    "[Profile], \"block\", \"\", [CollisionType], \"Box\", [CollisionSize], 0, 0, 0, 4, 1.2, 1, [AreaType], FALSE\r\n";
 const char* const kExtraMap =
     "[Profile], \"switch\", \"switch\", [Position], 10, 1, 30, \r\n"
     "[Profile], \"pool2\", \"pool2\", [Position], 24, 1, 30, \r\n"
-    "[Profile], \"roof\", \"roof\", [Position], 4, 2.1, 30, [FieldMaterial], \"\", TRUE, \r\n";
+    "[Profile], \"roof\", \"roof\", [Position], 4, 2.1, 30, [FieldMaterial], \"\", TRUE, \r\n"
+    "[Profile], \"block\", \"block\", [Position], 30, 1, 20, \r\n";
 
 // Places on the stage (the living's box is 0.5 wide and deep, 1 high, standing on its
 // position). Those marked "facing +z" need the living turned.
@@ -82,6 +87,11 @@ const CDoubleVector kPool(32, 1, 32);            // area type 1, y 1..3
 const CDoubleVector kPool2(26, 1, 32);           // area type 2
 const CDoubleVector kSwitch(11, 1, 31);
 const CDoubleVector kUnderRoof(6, 1, 32);
+// Looking along -z (unturned) 0.1 before the block's wall: in the air with the head 0.1
+// above its top, and hanging with the head level with it.
+const CDoubleVector kBelowLedge(32, 1.3, 21.35);
+const CDoubleVector kHanging(32, 1.2, 21.35);
+const CDoubleVector kBehindBlock(32, 1, 22);
 
 std::string Quote(const std::string& text)
 {
@@ -160,13 +170,14 @@ protected:
         for (int id : {CheatId::CRIFFHANGDISTANCE, CheatId::GRIPFACTOR, CheatId::MAXSLIPPOWER, CheatId::FPS,
                        CheatId::FLEXIBLEFPS})
             m_values.push_back({id, cheat->GetValue(id), cheat->IsEnabled(id)});
-        for (int id : {CheatId::MUTELIVINGSOUND, CheatId::INACTIVELIVING, CheatId::IMMOTAL})
+        for (int id : {CheatId::MUTELIVINGSOUND, CheatId::INACTIVELIVING, CheatId::IMMOTAL, CheatId::GRAVITYFACTOR})
             m_values.push_back({id, cheat->GetValue(id), cheat->IsEnabled(id)});
         cheat->SetValue(CheatId::CRIFFHANGDISTANCE, 37);
         cheat->SetValue(CheatId::GRIPFACTOR, 100);
         cheat->SetValue(CheatId::MAXSLIPPOWER, 30);
         cheat->SetEnabled(CheatId::INACTIVELIVING, FALSE);
         cheat->SetEnabled(CheatId::IMMOTAL, FALSE);
+        cheat->SetValue(CheatId::GRAVITYFACTOR, 100);   // -30 units per second squared
     }
     void TearDown() override
     {
@@ -320,6 +331,22 @@ TEST_F(LivingOwnerTest, ConditionsHoldAsTheLivingAndItsPlaceSay)
         {"[IsEnableHang], TRUE", kUnderRoof, none, true},
         {"[IsEnableHang], TRUE", kBeforeClimb, south, true},
         {"[IsEnableHang], FALSE", kFloor, none, true},
+        // Ledges: hanging at the block's top; not while rising, whatever is ahead.
+        {"[IsEnableCriffHang], TRUE", kHanging, none, true},
+        {"[IsEnableCriffHang], TRUE", kFloor, none, false},
+        {"[IsEnableCriffHang], FALSE", kHanging, [](CEntityLiving& l) { l.SetInertia(CDoubleVector(0, 1, 0)); },
+         true},
+        {"[IsEnableJumpHang], FALSE", kBelowLedge, [](CEntityLiving& l) { l.SetInertia(CDoubleVector(0, 1, 0)); },
+         true},
+        {"[IsEnableCriffUp], 1, TRUE", kHanging, none, true},
+        {"[IsEnableCriffUp], 1, TRUE", kFloor, none, false},
+        // Room for a body-sized box where the living stands, none 1.5 ahead inside the
+        // block, and room there once the living looks the other way.
+        {"[IsEnableSpace], TRUE, 0, 0, 0, 0.5, 1, 0.5", kBehindBlock, none, true},
+        {"[IsEnableSpace], TRUE, 0, 0, -1.5, 0.5, 1, 0.5", kBehindBlock, none, false},
+        {"[IsEnableSpace], FALSE, 0, 0, -1.5, 0.5, 1, 0.5", kBehindBlock, none, true},
+        {"[IsEnableSpace], TRUE, 0, 0, -1.5, 0.5, 1, 0.5", kBehindBlock, south, true},
+        {"[IsEnableSpace], TRUE, 0, 0, -1.5, 0.5, 1", kBehindBlock, none, true},
         {"[IsEnableSlip], TRUE", kIce, none, true},
         {"[IsEnableSlip], TRUE", kRock, none, false},
         {"[IsEnablePush], TRUE", kBeforeCrate, south, true},
@@ -362,6 +389,49 @@ TEST_F(LivingOwnerTest, ConditionsHoldAsTheLivingAndItsPlaceSay)
         const bool oneShot = std::string(row.line) == "[OneShot]";
         EXPECT_EQ(ControlOf(*living)->GetCondition(0)->IsOneShot() != 0, oneShot);
         CCheat::GetInstance()->SetEnabled(CheatId::MUTELIVINGSOUND, FALSE);
+    }
+}
+
+TEST_F(LivingOwnerTest, JumpHangLooksAsFarAsTheComingStepFalls)
+{
+    // Falling at 1.5 with gravity -30, the step of t falls (1.5 + 30 t) t: 0.15 for 1/20 s,
+    // 0.033 for 1/60 s. From 0.1 above the block's top the ledge needs a fall of 0.1.
+    // Without a step of its own the frame lasts 1 / FPS, or with FLEXIBLEFPS enabled
+    // 1 / min(FPS, FLEXIBLEFPS).
+    struct Row {
+        const char* what;
+        float dt;
+        double fall;
+        int fps, flexible;
+        BOOL flexibleOn;
+        bool holds;
+    };
+    const Row rows[] = {
+        {"dt 0, FLEXIBLEFPS on: 1/20 s", 0.0f, -1.5, 60, 20, TRUE, true},
+        {"dt 0, FLEXIBLEFPS off: 1/60 s", 0.0f, -1.5, 60, 20, FALSE, false},
+        {"dt 0, FLEXIBLEFPS on but faster than FPS", 0.0f, -1.5, 20, 60, TRUE, true},
+        {"dt 0, FLEXIBLEFPS off, FPS 20", 0.0f, -1.5, 20, 60, FALSE, true},
+        {"dt 0, rising", 0.0f, 1.0, 60, 20, TRUE, false},
+        // With a step the switches do not count; the step's own move comes first (0.075
+        // and 0.025 lower).
+        {"dt 1/20", 0.05f, -1.5, 60, 60, FALSE, true},
+        {"dt 1/60", kFrame, -1.5, 20, 20, TRUE, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CCheat* cheat = CCheat::GetInstance();
+        cheat->SetValue(CheatId::FPS, row.fps);
+        cheat->SetValue(CheatId::FLEXIBLEFPS, row.flexible);
+        cheat->SetEnabled(CheatId::FLEXIBLEFPS, row.flexibleOn);
+        CEntityLiving* living = Born(kBelowLedge, "ActionTest",
+                                     Control({"<Owner>, [IsEnableJumpHang], TRUE"},
+                                             {"<Owner>, [ChangeAction], ActionOther"}));
+        ASSERT_NE(living, nullptr);
+        living->GetActionLiving().SetAction("ActionTest");
+        living->SetInertia(CDoubleVector(0, row.fall, 0));
+        // The living's own update, as the frame and a death (at dt 0) run it.
+        living->UpdateAction(row.dt);
+        EXPECT_EQ(Name(living->GetActionLiving().GetActionName()), row.holds ? "ActionOther" : "ActionTest");
     }
 }
 
@@ -471,7 +541,9 @@ TEST_F(LivingOwnerTest, EventsActOnTheLivingAndAnswerStayOrGoOn)
              EXPECT_EQ(l.GetCockpitOffset(), CDoubleVector(0.1f, 0.2f, 0.3f));
          }},
         {"[DistanceTransparent], FALSE", none, 1, [](CEntityLiving& l) { EXPECT_FALSE(l.IsDistanceTransparent()); }},
-        {"[CameraReset]", none, 1, hpIs(100, 100)},
+        // The camera behind the living starts over: its timer from 0.
+        {"[CameraReset]", [](CEntityLiving& l) { l.SetCameraTimer(5.0f); }, 1,
+         [](CEntityLiving& l) { EXPECT_LT(l.GetCameraTimer(), 1.0f); }},
         {"[Rename], villain", none, 1, [](CEntityLiving& l) { EXPECT_EQ(Name(l.GetName()), "villain"); }},
         {"[Rename], nick", [](CEntityLiving& l) { l.GetActionLiving().SetStateString("nick", "Bob"); }, 1,
          [](CEntityLiving& l) { EXPECT_EQ(Name(l.GetName()), "Bob"); }},
@@ -719,7 +791,9 @@ TEST_F(LivingOwnerTest, SwitchPushStartsTheSwitchedFunctionsAround)
 TEST_F(LivingOwnerTest, ADemoScriptThatExecutesItselfEndsItsFrameWithAMessage)
 {
     action_test::WriteScript("self.txt", "<Owner>, [DemoExecute], self.txt\r\n");
-    action_test::WriteScript("hurt.txt", "<Owner>, [AddHp], -0.25\r\n");
+    // Outside a control nothing waits or starts over: the script runs through.
+    action_test::WriteScript("hurt.txt", "<Owner>, [Wait], 5\r\n<Owner>, [Continue]\r\n<Owner>, [MotionContinue]\r\n"
+                                         "<Owner>, [AddHp], -0.25\r\n");
     // A plain script runs at once, in the frame of the event.
     CEntityLiving* living = Born(kFloor, "ActionTest", Control({}, {"<Owner>, [DemoExecute], hurt.txt"}));
     ASSERT_NE(living, nullptr);
@@ -745,6 +819,8 @@ TEST_F(LivingOwnerTest, ADemoScriptThatExecutesItselfEndsItsFrameWithAMessage)
 TEST_F(LivingOwnerTest, SoundsPlayAtTheLivingUnlessLivingSoundIsMuted)
 {
     Touch(ProgramFolderEnvironment::Folder() + "/__common/sound/tone.wav", MakeWaveBytes(1, 16, 22050, 2205));
+    // The sound layer records every call; OpenAL Soft needs only a device of some kind.
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
     CSoundRecording::Enable(true);
     ASSERT_TRUE(CSoundEffect::GetInstance()->Create(nullptr));
     struct Row {
