@@ -125,6 +125,7 @@ void CEntityLiving::Clear()
 {
     ClearTarget();
     m_trail.clear();
+    RemoveAllSubParts();
 }
 
 void CEntityLiving::ClearTarget()
@@ -256,7 +257,11 @@ void CEntityLiving::FrameMove(float dt)
         line.Format("x%f, y%f, z%f", direction.x, direction.y, direction.z);
         SetDebugTextLine(9, line);
     }
-    UpdateModel(dt);
+    for (TSubParts& sub : m_subParts)
+        sub.pLiving->FrameMove(dt);
+    // A carried living is posed by its carrier, once, after it has been placed on its bone.
+    if (!m_bAttached)
+        UpdateModel(dt);
     m_action.SetStateFloat("_hp", static_cast<float>(SafeDivide(m_fHp * 100.0, m_fMaxHp)));
     m_action.SetStateString("_name", m_strName);
     const CDoubleVector p = GetPosition();
@@ -398,22 +403,32 @@ BOOL CEntityLiving::IsDemo() const
 void CEntityLiving::UpdateEffects()
 {
     m_action.EmitDemoEffects();
+    for (TSubParts& sub : m_subParts) {
+        sub.pLiving->m_bVisibleThisFrame = m_bVisibleThisFrame;
+        sub.pLiving->UpdateEffects();
+    }
 }
 
 void CEntityLiving::StartFade(float target, float duration)
 {
     CEntity::StartFade(target, duration);
+    for (TSubParts& sub : m_subParts)
+        sub.pLiving->StartFade(target, duration);
 }
 
 void CEntityLiving::SetTint(float r, float g, float b, float a)
 {
     m_bTinted = TRUE;
     m_tintColour = D3DXCOLOR(r, g, b, a);
+    for (TSubParts& sub : m_subParts)
+        sub.pLiving->SetTint(r, g, b, a);
 }
 
 void CEntityLiving::ResetTint()
 {
     m_bTinted = FALSE;
+    for (TSubParts& sub : m_subParts)
+        sub.pLiving->ResetTint();
 }
 
 void CEntityLiving::Render()
@@ -432,6 +447,10 @@ void CEntityLiving::Render()
                 const float opacity = (1.0f - static_cast<float>(i) / static_cast<float>(whole)) * m_fAlpha * a;
                 RenderParts(m_trail[i], opacity, &m_roomLight, m_tintColour);
             }
+        }
+        for (TSubParts& sub : m_subParts) {
+            sub.pLiving->SetAlpha(a * m_fAlpha);
+            sub.pLiving->Render();
         }
         CCompositeField::GetInstance()->CountDrawnEntity();
     }
@@ -533,6 +552,14 @@ void CEntityLiving::CopyFrom(const CEntity& other)
     m_hiddenParts = living->m_hiddenParts;
     m_shadowParts = living->m_shadowParts;
     m_customTextures = living->m_customTextures;
+    for (const TSubParts& other : living->m_subParts) {
+        TSubParts sub;
+        sub.pLiving = std::make_unique<CEntityLiving>();
+        sub.pLiving->CopyFrom(*other.pLiving);
+        sub.identify = other.identify;
+        sub.offset = other.offset;
+        m_subParts.push_back(std::move(sub));
+    }
     m_bFixPosture = living->m_bFixPosture;
     m_bFixYPosture = living->m_bFixYPosture;
     m_vecFloorNormal = living->m_vecFloorNormal;
@@ -634,25 +661,30 @@ BOOL CEntityLiving::Serialize(CArchive& ar)
         }
     }
 
-    // Attached livings are not kept yet: none is written, and those of an older record
-    // are read past.
+    // The carried livings, each a whole record of its own.
     if (ar.IsStoring()) {
-        ar << static_cast<uint32_t>(0);
+        ar << static_cast<uint32_t>(m_subParts.size());
+        for (TSubParts& sub : m_subParts) {
+            if (!sub.pLiving->Serialize(ar))
+                return FALSE;
+            sub.identify.Serialize(ar);
+            sub.offset.Serialize(ar);
+        }
     } else {
         uint32_t count = 0;
         if (!ar.ReadCount(count, kMinSubPartsBytes))
             return FALSE;
         for (uint32_t i = 0; i < count; ++i) {
-            CEntityLiving attached;
-            attached.SetAttached(TRUE);
-            if (!attached.Serialize(ar))
+            TSubParts sub;
+            sub.pLiving = std::make_unique<CEntityLiving>();
+            sub.pLiving->SetAttached(TRUE);
+            if (!sub.pLiving->Serialize(ar))
                 return FALSE;
-            CIdentify identify;
-            identify.Serialize(ar);
-            CDoubleVector offset;
-            offset.Serialize(ar);
+            sub.identify.Serialize(ar);
+            sub.offset.Serialize(ar);
             if (ar.IsFailed())
                 return FALSE;
+            m_subParts.push_back(std::move(sub));
         }
     }
 
@@ -685,6 +717,8 @@ BOOL CEntityLiving::UpdateModel(float dt)
         CDoubleVector point = GetCenter();
         point.y += -m_vecBoxSize.y * 0.5 + cheat->GetValue(CheatId::SHADEPICKUPYOFFSET) * 0.01;
         PickupShade(point, &m_roomLight);
+        for (TSubParts& sub : m_subParts)
+            sub.pLiving->m_roomLight.Copy(m_roomLight);
         m_roomLight.nStageLighting = (m_roomLight.nStageLighting != 0 && !m_bTinted) ? 1 : 0;
     }
     // 2. The world matrix as drawn, 3. turned at random while the living is down.
@@ -749,6 +783,10 @@ BOOL CEntityLiving::UpdateModel(float dt)
         else
             m_fIllusionLevel = std::max(0.0f, m_fIllusionLevel - dt);
     }
+    // 11. The carried livings sit on their bones, then take their pose.
+    PlaceSubParts(list);
+    for (TSubParts& sub : m_subParts)
+        sub.pLiving->UpdateModel(dt);
     return FALSE;
 }
 
@@ -924,20 +962,120 @@ void CEntityLiving::BuildShadowParts(TPartsNodeList& out, const TPartsNodeList& 
 
 // ================= Sub-parts.
 
-void CEntityLiving::AddSubParts(const char* /*name*/, const char* /*livingType*/, const char* /*boneParts*/,
-                                const CDoubleVector& /*offset*/)
+void CEntityLiving::PlaceSubParts(const TPartsNodeList& list)
 {
+    for (TSubParts& sub : m_subParts) {
+        const TPartsNode* bone = nullptr;
+        for (const TPartsNode& node : list) {
+            if (static_cast<int32_t>(node.wPartsId) == sub.identify.GetId()) {
+                bone = &node;
+                break;
+            }
+        }
+        // Without its bone this frame the living stays where it was.
+        if (bone == nullptr)
+            continue;
+        CEntityLiving& living = *sub.pLiving;
+        const float ox = static_cast<float>(sub.offset.x);
+        const float oy = static_cast<float>(sub.offset.y);
+        const float oz = static_cast<float>(sub.offset.z);
+        D3DXMATRIX placed = bone->matWorld;
+        placed._41 += ox;
+        placed._42 += oy;
+        placed._43 += oz;
+        float pitch = 0.0f;
+        float yaw = 0.0f;
+        float roll = 0.0f;
+        GetYawPitchRoll(placed, &pitch, &yaw, &roll);
+        D3DXMATRIX world = bone->matWorld;
+        if (living.m_bFixPosture || living.m_bFixYPosture) {
+            D3DXMATRIX unturn;
+            D3DXMatrixRotationY(&unturn, -yaw);
+            world = unturn * bone->matWorld;
+        }
+        // The offset turned with the bone; the bone's own place becomes the position.
+        D3DXMATRIX turn = bone->matWorld;
+        turn._41 = 0.0f;
+        turn._42 = 0.0f;
+        turn._43 = 0.0f;
+        D3DXMATRIX shift;
+        D3DXMatrixTranslation(&shift, ox, oy, oz);
+        const D3DXMATRIX turned = shift * turn;
+        world._41 = turned._41;
+        world._42 = turned._42;
+        world._43 = turned._43;
+        living.m_matWorld = world;
+        living.m_vecPosition =
+            CDoubleVector(bone->matWorld._41, bone->matWorld._42, bone->matWorld._43) * kFixed;
+    }
 }
 
-void CEntityLiving::RemoveSubParts(const char* /*name*/) {}
+void CEntityLiving::AddSubParts(const char* name, const char* livingType, const char* boneParts,
+                                const CDoubleVector& offset)
+{
+    TSubParts sub;
+    sub.pLiving = std::make_unique<CEntityLiving>();
+    sub.pLiving->SetLivingType(livingType);
+    sub.pLiving->SetAttached(TRUE);
+    sub.pLiving->Reset();
+    sub.pLiving->SetName(name);
+    sub.identify.SetName(boneParts);
+    sub.identify.SetId(CPartsManager::GetInstance()->GetPartsId(boneParts));
+    sub.offset = offset;
+    m_subParts.push_back(std::move(sub));
+}
 
-void CEntityLiving::RemoveAllSubParts() {}
+void CEntityLiving::RemoveSubParts(const char* name)
+{
+    for (size_t i = m_subParts.size(); i-- > 0;) {
+        if (m_subParts[i].pLiving->GetName() == name)
+            m_subParts.erase(m_subParts.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
 
-void CEntityLiving::ActionSubParts(const char* /*name*/, const char* /*action*/) {}
+void CEntityLiving::RemoveAllSubParts()
+{
+    while (!m_subParts.empty())
+        m_subParts.pop_back();
+}
 
-void CEntityLiving::SubPartsState(const char* /*name*/, const char* /*key*/, const char* /*value*/) {}
+namespace {
 
-void CEntityLiving::DemoSubParts(const char* /*name*/, const char* /*scriptFile*/) {}
+// "" reaches every carried living.
+bool SubPartsNamed(const CEntityLiving& living, const char* name)
+{
+    return name == nullptr || *name == '\0' || living.GetName() == name;
+}
+
+}  // namespace
+
+void CEntityLiving::ActionSubParts(const char* name, const char* action)
+{
+    for (TSubParts& sub : m_subParts) {
+        if (SubPartsNamed(*sub.pLiving, name))
+            sub.pLiving->m_action.SetAction(action);
+    }
+}
+
+void CEntityLiving::SubPartsState(const char* name, const char* key, const char* value)
+{
+    for (TSubParts& sub : m_subParts) {
+        if (SubPartsNamed(*sub.pLiving, name))
+            sub.pLiving->SetState(key, value);
+    }
+}
+
+void CEntityLiving::DemoSubParts(const char* name, const char* scriptFile)
+{
+    for (TSubParts& sub : m_subParts) {
+        if (sub.pLiving->GetName() != name)
+            continue;
+        CActionLiving& action = sub.pLiving->m_action;
+        action.Stop();
+        action.LoadScript(scriptFile);
+        action.RunScript();
+    }
+}
 
 // ================= Movement probes.
 

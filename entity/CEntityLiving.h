@@ -3,10 +3,12 @@
 // through its own action runner (which keeps the living's named states), poses its model
 // on its skeleton each frame with a trail of the latest poses, hangs custom parts on its
 // bones, takes damage, holds a target, starts the functions of the placed objects it
-// walks into and asks the stage about floor, walls and drops ahead.
+// walks into, carries other livings on its bones and asks the stage about floor, walls,
+// drops and ledges ahead.
 //
 // The source, entity/CEntityLiving.cpp, holds the fields, frame, damage, drawing, copy and
-// archive; then the posing and custom parts; then the movement probes and the inertia clamp.
+// archive; then the posing and custom parts; then the livings it carries on its bones; then
+// the movement and ledge probes and the inertia clamp.
 
 #include "engine/CSmoothPath.h"
 #include "entity/CActionLiving.h"
@@ -297,6 +299,10 @@ public:
     void SetCameraTimer(float seconds) { m_fCameraTimer = seconds; }
 
 private:
+    // Each carried living onto the first node of its bone in `list`: the bone's turn
+    // (less its yaw under a fixed posture) and the offset turned with it; the bone's place
+    // becomes its position.
+    void PlaceSubParts(const TPartsNodeList& list);
     // The depth of the probes: the larger of a tenth of the box height and three quarters
     // of its width (world units).
     double ProbeDepth() const;
