@@ -11,6 +11,10 @@
 #include "engine/CCheat.h"
 #include "engine/CInput.h"
 #include "engine/CInputDevices.h"
+#include "entity/CConditionLivingInput.h"
+#include "entity/CConditionLivingLivingState.h"
+#include "entity/CConditionLivingMissionState.h"
+#include "entity/CConditionLivingTarget.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingAction.h"
@@ -31,6 +35,7 @@
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
+#include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +43,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -585,6 +591,83 @@ TEST_F(LivingScriptKeywordTest, RandomRowsDrawFromTheSeededGenerator)
         ++seen[static_cast<int>(std::stod(zeroToThree[i]))];
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0) << "0, 1, 2 and 3 are all drawn";
+}
+
+// Two items exactly 2 from the tester's centre (20, 1.5, 20): the one collected first stays.
+TEST_F(LivingScriptKeywordTest, ItemDistanceKeepsTheFirstOfTwoAsNear)
+{
+    LoadRows({}, {"<Target>, [ItemDistance], item, 3"});
+    AddDefine("pebble", CDoubleVector(0, 0, 0), CDoubleVector(0.25, 0.25, 0.25));
+    CObjParts* south = Add("__s1", "pebble", 19.875, 1.375, 17.875);
+    CObjParts* north = Add("__n2", "pebble", 19.875, 1.375, 21.875);
+    ASSERT_EQ(south->GetCollisionCenter(), CDoubleVector(20, 1.5, 18));
+    ASSERT_EQ(north->GetCollisionCenter(), CDoubleVector(20, 1.5, 22));
+    std::vector<CObjParts*> collected;
+    CCompositeField::GetInstance()->CollectObjectsByName("", collected);
+    const auto first = std::find_if(collected.begin(), collected.end(),
+                                    [&](CObjParts* o) { return o == south || o == north; });
+    ASSERT_NE(first, collected.end());
+    CObjParts* second = *first == south ? north : south;
+
+    CEntityLiving* tester = Born("tester", 20, 1, 20);
+    ASSERT_NE(tester, nullptr);
+    RunRow(tester, "Do0");
+    EXPECT_STREQ(tester->GetActionLiving().GetStateString("item"), (*first)->GetName());
+
+    (*first)->SetVisible(FALSE);
+    tester->GetActionLiving().GetLivingDefine().ResetAllControls();
+    RunRow(tester, "Do0");
+    EXPECT_STREQ(tester->GetActionLiving().GetStateString("item"), second->GetName());
+}
+
+// Action and demo scripts run single state lines on their living, once, without a control.
+TEST_F(LivingScriptKeywordTest, ScriptLinesWriteStatesForTheirLiving)
+{
+    LoadRows({}, {});
+    CEntityLiving* tester = Born("tester", 20.5, 1, 21.25);
+    ASSERT_NE(tester, nullptr);
+    const std::string folder = ProgramFolderEnvironment::Folder() + "/__common/animation";
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder + "/keyword_states.txt",
+               "<LivingState>, [SetStateFloat], seen, 2\r\n"
+               "<LivingState>, [AddStateFloat], seen, seen, 0.5\r\n"
+               "<MissionState>, [StorePosition], ()\r\n"
+               "<MissionState>, [SetStateFromLivingState], seen(), seen\r\n");
+    CActionLiving& runner = tester->GetActionLiving();
+    ASSERT_TRUE(runner.LoadScript("keyword_states.txt"));
+    runner.RunScript();
+    const CStateManager* store = CStateManager::GetInstance();
+    EXPECT_STREQ(runner.GetStateString("seen"), "2.5000");
+    EXPECT_STREQ(store->GetState("tester(x)"), "20.5000");
+    EXPECT_STREQ(store->GetState("tester(z)"), "21.2500");
+    EXPECT_STREQ(store->GetState("seen(tester)"), "2.5000");
+}
+
+// Conditions made by hand and never given an owner: only the mission state can be read.
+TEST(LivingConditionWithoutOwner, OnlyTheMissionStateIsRead)
+{
+    CStateManager::GetInstance()->RemoveAll();
+    CStateManager::GetInstance()->SetState("door", "open");
+    struct Row {
+        std::unique_ptr<CConditionLiving> condition;
+        const char* text;
+        BOOL holds;
+    };
+    Row rows[] = {
+        {std::make_unique<CConditionLivingMissionState>(), "[GetStateString], door, open, Equal", TRUE},
+        {std::make_unique<CConditionLivingMissionState>(), "[GetStateString], door, shut, Equal", FALSE},
+        {std::make_unique<CConditionLivingLivingState>(), "[GetStateBool], TRUE, TRUE", FALSE},
+        {std::make_unique<CConditionLivingLivingState>(), "[Unknown]", FALSE},
+        {std::make_unique<CConditionLivingTarget>(), "[EntityDistance], nobody, 1, More", FALSE},
+        {std::make_unique<CConditionLivingInput>(), "[IsUserInput], FALSE", FALSE},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        row.condition->SetText(row.text);
+        EXPECT_EQ(row.condition->Evaluate(kFrame), row.holds);
+        EXPECT_EQ(row.condition->GetOwnerLiving(), nullptr);
+    }
+    CStateManager::GetInstance()->RemoveAll();
 }
 
 }  // namespace
