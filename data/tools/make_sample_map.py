@@ -79,9 +79,13 @@ def main():
     # obj_define.txt too).
     lines.append(line("door", "door", (-1.4, -0.5, 9.0), "floor.bmp"))
     lines.append(line("lift", "lift", (1.8, -0.5, 5.2), "grass.bmp"))
-    # The gem to pick up (its definition, with the area function that gives it, is in
-    # obj_define.txt).
+    # The gem to pick up (its definition is in obj_define.txt).
     lines.append(line("gem_pickup", "gem_pickup", (2.8, -0.8, 0.8), "grass.bmp"))
+    # A block 1.2 high to hang from and climb onto at the front left, and a wall beside the
+    # player's start for the follow camera to stay in front of (both defined in
+    # obj_define.txt, solid all round), clear of the start, the rink and the lamp.
+    lines.append(line("ledge_block", "ledge_block", (-6.0, -1.0, 0.5), "floor.bmp"))
+    lines.append(line("camera_wall", "camera_wall", (-1.8, -1.0, 0.0), "wall.bmp"))
     # A block by the left wall whose face (x = -7) the player climbs and then pulls itself
     # over, a crate on the near flags to push or pull, an icy slope up to the mound, and a
     # switch post beside the lamp (its definition, whose switched function starts the
