@@ -98,7 +98,7 @@ def main():
 
     lines.append(climbable(line("climb_block", "climb_block", (-8.0, -1.0, 0.5), "wall.bmp", material="stone")))
     lines.append(movable(line("crate", "crate", (-5.6, -1.0, 3.0), "floor.bmp", material="stone")))
-    lines.append(line("ice_slope", "slope/4x1x4_11", (-8.0, -1.0, 4.0), "water.bmp", material="ice"))
+    lines.append(line("ice_slope", "slope/4x0.5x4_11", (-8.0, -1.0, 4.0), "water.bmp", material="ice"))
     lines.append(line("switch", "switch", (-1.6, -1.0, 3.0), "wall.bmp"))
     with open(OUT, "w", newline="\r\n") as f:
         for text in lines:
