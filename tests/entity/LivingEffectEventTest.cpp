@@ -1,15 +1,18 @@
 // "<Effect>" lines run by the controls of a born living on the movement stage: each keyword
-// changes what its row says (or nothing, with too few arguments), the floor's material
-// fires its effect where the living stands, and every line is written back unchanged.
+// changes what its row says (or nothing, with too few arguments), the livings it carries
+// are added, removed and driven by name, the floor's material fires its effect where the
+// living stands, and every line is written back unchanged.
 
 #include "entity/CEventLivingEffect.h"
 
 #include "core/DataLine.h"
+#include "engine/CSmoothPath.h"
 #include "engine/CGeneral.h"
 #include "entity/CDemoEffect.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
+#include "entity/TSubParts.h"
 #include "mission/CEvent.h"
 #include "mission/ScriptCommandFactory.h"
 #include "render/CBillboardManager.h"
@@ -44,7 +47,7 @@ const char kMaterials[] =
     "\"Stone\", \"walk\", [Ripple], \"stone.dds\", 0.5, 1, 1, 1, FALSE\r\n";
 
 // The type "Tester": "ActionNone" leads to "ActionIdle", whose one control runs `events`
-// (each an "<Effect>" line) once.
+// once (each an "<Effect>" line unless it names its own category); and the type "Gun", which idles or fires.
 std::string LivingText(const std::vector<std::string>& events)
 {
     std::string text =
@@ -53,9 +56,34 @@ std::string LivingText(const std::vector<std::string>& events)
         "ACTION:\r\n\"ActionIdle\"\r\n\"Stand\"\r\n\"\"\r\n\"ActionIdle\"\r\n"
         "CONTROL:\r\n\"fx\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n";
     for (const std::string& line : events)
-        text += "<Effect>, " + line + "\r\n";
+        text += (line.rfind("<", 0) == 0 ? line : "<Effect>, " + line) + "\r\n";
     text += "----- end of control.\r\n----- end of action.\r\n----- end of entity.\r\n";
+    // What the tester carries on its bones.
+    text +=
+        "\"Gun\"\r\n\"\"\r\n\"\"\r\n"
+        "ACTION:\r\n\"ActionNone\"\r\n\"Stand\"\r\n\"\"\r\n\"ActionIdle\"\r\n----- end of action.\r\n"
+        "ACTION:\r\n\"ActionIdle\"\r\n\"Stand\"\r\n\"\"\r\n\"ActionIdle\"\r\n----- end of action.\r\n"
+        "ACTION:\r\n\"ActionFire\"\r\n\"Stand\"\r\n\"\"\r\n\"ActionFire\"\r\n----- end of action.\r\n"
+        "----- end of entity.\r\n";
     return text;
+}
+
+// The names of the carried livings, in order.
+std::vector<std::string> Carried(const CEntityLiving& living)
+{
+    std::vector<std::string> names;
+    for (const TSubParts& sub : living.GetSubParts())
+        names.emplace_back(sub.pLiving->GetName().GetString());
+    return names;
+}
+
+const CEntityLiving* CarriedNamed(const CEntityLiving& living, const char* name)
+{
+    for (const TSubParts& sub : living.GetSubParts()) {
+        if (sub.pLiving->GetName() == name)
+            return sub.pLiving.get();
+    }
+    return nullptr;
 }
 
 // One ring of the last billboard layer.
@@ -230,19 +258,94 @@ TEST_F(LivingEffectEventTest, EachKeywordChangesWhatItsRowSays)
     }
 }
 
+TEST_F(LivingEffectEventTest, CarriedLivingsAreAddedRemovedAndDrivenByName)
+{
+    Touch(ProgramFolderEnvironment::Folder() + "/scenario/animation/fire.txt", "Wait, 5\r\n");
+    const std::string gun = "[AddSubParts], gun, Gun, hand_r, 0, 0.5, 0";
+    const std::string knife = "[AddSubParts], knife, Gun, hand_l, 0, 0, 0";
+    struct Row {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<std::string> carried;
+        std::function<void(CEntityLiving&)> check;
+    };
+    const auto nothing = [](CEntityLiving&) {};
+    // An unset key reads as itself.
+    auto state = [](CEntityLiving& l, const char* name) {
+        return std::string(CarriedNamed(l, name)->GetStateString("Mode").GetString());
+    };
+    auto action = [](CEntityLiving& l, const char* name) {
+        return std::string(CarriedNamed(l, name)->GetActionLiving().GetActionName().GetString());
+    };
+    const Row rows[] = {
+        {"added: its type, bone and offset", {gun}, {"gun"},
+         [](CEntityLiving& l) {
+             const TSubParts& sub = l.GetSubParts().front();
+             EXPECT_STREQ(sub.pLiving->GetLivingType().GetString(), "Gun");
+             EXPECT_STREQ(sub.identify.GetName().GetString(), "hand_r");
+             EXPECT_EQ(sub.offset, CDoubleVector(0, 0.5, 0));
+             EXPECT_TRUE(sub.pLiving->IsAttached());
+         }},
+        {"added without the offset's z", {"[AddSubParts], gun, Gun, hand_r, 0, 0.5"}, {}, nothing},
+        {"removed by exact name", {gun, "[AddSubParts], Gun, Gun, hand_r, 0, 0, 0", knife, gun, "[RemoveSubParts], gun"},
+         {"Gun", "knife"}, nothing},
+        {"a name no carried living has removes none", {gun, knife, "[RemoveSubParts], nobody"}, {"gun", "knife"},
+         nothing},
+        {"all removed", {gun, knife, "[RemoveAllSubParts]"}, {}, nothing},
+        {"the named one changes its action", {gun, knife, "[ActionSubParts], gun, ActionFire"}, {"gun", "knife"},
+         [&](CEntityLiving& l) {
+             EXPECT_EQ(action(l, "gun"), "ActionFire");
+             EXPECT_EQ(action(l, "knife"), "ActionIdle");
+         }},
+        {"an empty name sets the state of every one", {gun, knife, "[SubPartsState], \"\", Mode, Ready"},
+         {"gun", "knife"},
+         [&](CEntityLiving& l) {
+             EXPECT_EQ(state(l, "gun"), "Ready");
+             EXPECT_EQ(state(l, "knife"), "Ready");
+         }},
+        {"a name sets the state of that one", {gun, knife, "[SubPartsState], knife, Mode, Ready"}, {"gun", "knife"},
+         [&](CEntityLiving& l) {
+             EXPECT_EQ(state(l, "gun"), "Mode");
+             EXPECT_EQ(state(l, "knife"), "Ready");
+         }},
+        {"a state without its value", {gun, "[SubPartsState], gun, Mode"}, {"gun"},
+         [&](CEntityLiving& l) { EXPECT_EQ(state(l, "gun"), "Mode"); }},
+        {"the named one plays the demo script", {gun, knife, "[DemoSubParts], gun, fire.txt"}, {"gun", "knife"},
+         [](CEntityLiving& l) {
+             EXPECT_STREQ(CarriedNamed(l, "gun")->GetActionLiving().GetScriptName().GetString(), "fire.txt");
+             EXPECT_EQ(CarriedNamed(l, "gun")->GetActionLiving().GetScriptLines().GetSize(), 1);
+             EXPECT_STREQ(CarriedNamed(l, "knife")->GetActionLiving().GetScriptName().GetString(), "");
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadType(row.events);
+        CEntityLiving* living = Born("hero", 20, 1, 20);
+        ASSERT_NE(living, nullptr);
+        Frames(1);
+        EXPECT_EQ(Carried(*living), row.carried);
+        row.check(*living);
+        RemoveLivings();
+    }
+}
+
 TEST_F(LivingEffectEventTest, AlphaFadesToItsTargetOverItsTime)
 {
     // Target 0.25 over 0.5 s: still fading after 10 frames, at 0.25 after a second.
-    LoadType({"[Alpha], 0.25, 0.5"});
+    // The living it carries fades with it.
+    LoadType({"[AddSubParts], gun, Gun, hand_r, 0, 0, 0", "[Alpha], 0.25, 0.5"});
     CEntityLiving* living = Born("hero", 20, 1, 20);
     ASSERT_NE(living, nullptr);
     Frames(10);
     EXPECT_TRUE(living->IsFadeRunning());
     EXPECT_GT(living->GetAlpha(), 0.25f);
     EXPECT_LT(living->GetAlpha(), 1.0f);
+    ASSERT_NE(CarriedNamed(*living, "gun"), nullptr);
+    EXPECT_TRUE(CarriedNamed(*living, "gun")->IsFadeRunning());
     Frames(50);
     EXPECT_FALSE(living->IsFadeRunning());
     EXPECT_FLOAT_EQ(living->GetAlpha(), 0.25f);
+    EXPECT_FLOAT_EQ(CarriedNamed(*living, "gun")->GetAlpha(), 0.25f);
     RemoveLivings();
 
     LoadType({"[Alpha], 0.25"});
@@ -250,6 +353,44 @@ TEST_F(LivingEffectEventTest, AlphaFadesToItsTargetOverItsTime)
     Frames(10);
     EXPECT_FALSE(living->IsFadeRunning()) << "no time: no fade";
     EXPECT_FLOAT_EQ(living->GetAlpha(), 1.0f);
+}
+
+TEST_F(LivingEffectEventTest, FollowViewPullsTheCameraPathByFiveTimesTheStep)
+{
+    // Unturned, the living looks along -z: the point behind it is its centre (30, 1.5, 20)
+    // moved 5 along +z and raised by the box height 1: (30, 2.5, 25). From the path's point
+    // (30, 2.5, 15) the line pulls the share 5 x dt of the way there, free of walls.
+    Touch(ProgramFolderEnvironment::Folder() + "/scenario/effect/follow.txt",
+          "TimeWait, 0.05\r\n<Effect>, [FollowView]\r\nTimeWait, 5\r\nTimeWait, 5\r\n");
+    struct Row {
+        const char* what;
+        std::vector<std::string> events;
+        double z;
+    };
+    const Row rows[] = {
+        // 5 x 1/60 = 1/12 of the 10 units.
+        {"in a control, dt 1/60", {"<Owner>, [Wait], 0.05", "[FollowView]"}, 15.0 + 10.0 / 12.0},
+        // A demo effect's lines run with dt 0: the path stays where it was.
+        {"in a demo effect, dt 0", {"[AddDemoEffect], follow.txt"}, 15.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadType(row.events);
+        CEntityLiving* living = Born("hero", 30, 1, 20);
+        ASSERT_NE(living, nullptr);
+        CSmoothPath& path = living->GetCameraPath();
+        path.Reset();
+        // The path stands at its first key; the line leaves its point as the only key.
+        path.AddKey(TSmoothPathKey(D3DXVECTOR3(30.0f, 2.5f, 15.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f));
+        path.AddKey(TSmoothPathKey(D3DXVECTOR3(30.0f, 2.5f, 17.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f), -1.0f));
+        Frames(10);
+        ASSERT_EQ(path.GetKeyCount(), 1);
+        const CDoubleVector key = path.GetKeyPosition(0);
+        EXPECT_NEAR(key.x, 30.0, 1e-4);
+        EXPECT_NEAR(key.y, 2.5, 1e-4);
+        EXPECT_NEAR(key.z, row.z, 1e-4);
+        RemoveLivings();
+    }
 }
 
 TEST_F(LivingEffectEventTest, CameraVibrationTakesThreeNumbers)
