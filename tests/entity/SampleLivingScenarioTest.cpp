@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -430,11 +431,14 @@ TEST_F(SampleLivingScenarioTest, ActionBesideTheSwitchStartsTheLampsLightAgain)
     EXPECT_NEAR(lamp->GetBacklight().fRed, 0.4f, 1e-3);
 
     // Action away from the switch does nothing.
+    CSoundRecording::Clear();
     Hold(DIK_LMENU, true);
     Frames(1);
     Hold(DIK_LMENU, false);
     Frames(1);
     EXPECT_NEAR(lamp->GetBacklight().fRed, 0.4f, 1e-3);
+    const std::vector<std::string> silent = PlayedSounds();
+    EXPECT_EQ(std::find(silent.begin(), silent.end(), "input_key.wav"), silent.end());
 
     // Beside it (its area reaches z 2.6), Action starts the light from its warm glow.
     Hold(DIK_UP, true);
@@ -443,12 +447,16 @@ TEST_F(SampleLivingScenarioTest, ActionBesideTheSwitchStartsTheLampsLightAgain)
     Frames(5);
     EXPECT_GT(Where(player).z + 0.25, 2.6);
     EXPECT_NEAR(lamp->GetBacklight().fRed, 0.4f, 1e-3) << "walking there alone does nothing";
+    CSoundRecording::Clear();
     Hold(DIK_LMENU, true);
     Frames(1);
     Hold(DIK_LMENU, false);
     Frames(2);
     EXPECT_NEAR(lamp->GetBacklight().fSize, 1.5f, 1e-3);
     EXPECT_NEAR(lamp->GetBacklight().fRed, 1.0f, 1e-3);
+    // The switch clicks as it is pressed.
+    const std::vector<std::string> played = PlayedSounds();
+    EXPECT_NE(std::find(played.begin(), played.end(), "input_key.wav"), played.end());
 }
 
 }  // namespace
