@@ -30,13 +30,16 @@ constexpr double kUnit = 4096.0;
 constexpr double kNear = 2.0;
 
 // A box 0.5 wide and deep and 1 high standing on its position, looking along -z (the
-// unturned facing). Its probe depth is 0.75 x 0.5 = 0.375.
+// unturned facing) or turned about y. Its probe depth is 0.75 x 0.5 = 0.375.
 struct Hanger {
-    explicit Hanger(const CDoubleVector& world)
+    explicit Hanger(const CDoubleVector& world, float turnDegrees = 0.0f)
     {
         living.SetName("hanger");
         living.SetBox(CDoubleVector(-0.25, 0.0, -0.25), CDoubleVector(0.5, 1.0, 0.5));
         living.SetFixedPosition(world * kUnit);
+        D3DXMATRIX turn;
+        D3DXMatrixRotationY(&turn, turnDegrees * 3.14159265f / 180.0f);
+        living.SetMatrix(turn);
     }
     CDoubleVector World() const { return living.GetFixedPosition() * (1.0 / kUnit); }
     CEntityLiving living;
@@ -81,6 +84,7 @@ TEST_F(LivingLedgeTest, LedgeSearchTable)
     struct Row {
         const char* what;
         CDoubleVector at;
+        float turn;
         double clearance, depth;
         BOOL checkSpace;
         BOOL answer;
@@ -88,30 +92,33 @@ TEST_F(LivingLedgeTest, LedgeSearchTable)
     };
     const Row rows[] = {
         // No wall within the reach of 0.37: the whole level move, and no height.
-        {"open floor", {5, 1, 30}, 0.0, d, TRUE, FALSE, {0, 0, -0.37 * kUnit}},
-        {"flat top from the air", {12, 1.3, 11.35}, 0.0, d, TRUE, TRUE, {0, -0.1 * kUnit, -0.1 * kUnit}},
+        {"open floor", {5, 1, 30}, 0, 0.0, d, TRUE, FALSE, {0, 0, -0.37 * kUnit}},
+        {"flat top from the air", {12, 1.3, 11.35}, 0, 0.0, d, TRUE, TRUE, {0, -0.1 * kUnit, -0.1 * kUnit}},
+        // Turned about, at the block's other wall (z 10).
+        {"flat top from the air, facing +z", {12, 1.3, 9.65}, 180, 0.0, d, TRUE, TRUE,
+         {0, -0.1 * kUnit, 0.1 * kUnit}},
         // The cube starts 0.0625 above the head and must fall 0.1625 to the top: 0.05 of
         // depth reaches only 0.1125, and the delta is the full drop.
-        {"flat top out of reach below", {12, 1.3, 11.35}, 0.0, 0.05 * kUnit, TRUE, FALSE,
+        {"flat top out of reach below", {12, 1.3, 11.35}, 0, 0.0, 0.05 * kUnit, TRUE, FALSE,
          {0, -0.05 * kUnit, -0.1 * kUnit}},
         // Ice lets go beyond 20 degrees; the wedge's top falls at 50 degrees, and the cube's
         // bottom centre meets it 0.0625 in from the edge, 0.075 lower.
-        {"icy steep top", {22, 1.3, 11.35}, 0.0, d, TRUE, FALSE, {0, -0.175 * kUnit, -0.1 * kUnit}},
+        {"icy steep top", {22, 1.3, 11.35}, 0, 0.0, d, TRUE, FALSE, {0, -0.175 * kUnit, -0.1 * kUnit}},
         // The same wedge without a material holds (90 degrees).
-        {"rocky steep top", {32, 1.3, 11.35}, 0.0, d, TRUE, TRUE, {0, -0.175 * kUnit, -0.1 * kUnit}},
+        {"rocky steep top", {32, 1.3, 11.35}, 0, 0.0, d, TRUE, TRUE, {0, -0.175 * kUnit, -0.1 * kUnit}},
         // The shelf over the hanging body's place blocks it only when room is asked for.
-        {"shelf over the hang place", {42, 1.3, 11.35}, 0.0, d, TRUE, FALSE, {0, -0.1 * kUnit, -0.1 * kUnit}},
-        {"shelf, no room asked", {42, 1.3, 11.35}, 0.0, d, FALSE, TRUE, {0, -0.1 * kUnit, -0.1 * kUnit}},
+        {"shelf over the hang place", {42, 1.3, 11.35}, 0, 0.0, d, TRUE, FALSE, {0, -0.1 * kUnit, -0.1 * kUnit}},
+        {"shelf, no room asked", {42, 1.3, 11.35}, 0, 0.0, d, FALSE, TRUE, {0, -0.1 * kUnit, -0.1 * kUnit}},
         // Hanging, with the cliff-hang clearance 0.05: level with the top.
-        {"hanging at the flat top", {12, 1.2, 11.35}, 204.8, 819.2, TRUE, TRUE, {0, 0, -0.1 * kUnit}},
+        {"hanging at the flat top", {12, 1.2, 11.35}, 0, 204.8, 819.2, TRUE, TRUE, {0, 0, -0.1 * kUnit}},
         // The post stops the box but the probe cube beside it falls 1.2 to the floor the
         // living stands on, which is no ledge, room or not.
-        {"beside a post, deep probe", {62, 1, 11.35}, 512.0, 40960.0, FALSE, FALSE,
+        {"beside a post, deep probe", {62, 1, 11.35}, 0, 512.0, 40960.0, FALSE, FALSE,
          {0, -1.0 * kUnit, -0.1 * kUnit}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Hanger hanger(row.at);
+        Hanger hanger(row.at, row.turn);
         const CDoubleVector before = hanger.living.GetFixedPosition();
         CDoubleVector delta(7, 7, 7);
         EXPECT_EQ(hanger.living.ProbeLedge(row.clearance, row.depth, &delta, row.checkSpace) != 0, row.answer != 0);
