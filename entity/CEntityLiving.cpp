@@ -1866,15 +1866,16 @@ BOOL CEntityLiving::SweepCamera(const CDoubleVector& from, const CDoubleVector& 
 void CEntityLiving::CockpitInput(float dt)
 {
     const CCheat* cheat = CCheat::GetInstance();
+    const auto limit = [cheat](int id) { return static_cast<float>(cheat->GetValue(id)); };
     const float step = dt * kCockpitTurnSpeed;
     if (IsActionDown(ActionSlot::LEFT))
-        m_fCockpitAngleY = std::max(static_cast<float>(cheat->GetValue(CheatId::COCKPITVIEWYMIN)), m_fCockpitAngleY - step);
+        m_fCockpitAngleY = std::max(limit(CheatId::COCKPITVIEWYMIN), m_fCockpitAngleY - step);
     if (IsActionDown(ActionSlot::RIGHT))
-        m_fCockpitAngleY = std::min(static_cast<float>(cheat->GetValue(CheatId::COCKPITVIEWYMAX)), m_fCockpitAngleY + step);
+        m_fCockpitAngleY = std::min(limit(CheatId::COCKPITVIEWYMAX), m_fCockpitAngleY + step);
     if (IsActionDown(ActionSlot::BACK))
-        m_fCockpitAngleX = std::max(static_cast<float>(cheat->GetValue(CheatId::COCKPITVIEWXMIN)), m_fCockpitAngleX - step);
+        m_fCockpitAngleX = std::max(limit(CheatId::COCKPITVIEWXMIN), m_fCockpitAngleX - step);
     if (IsActionDown(ActionSlot::FORE))
-        m_fCockpitAngleX = std::min(static_cast<float>(cheat->GetValue(CheatId::COCKPITVIEWXMAX)), m_fCockpitAngleX + step);
+        m_fCockpitAngleX = std::min(limit(CheatId::COCKPITVIEWXMAX), m_fCockpitAngleX + step);
     if (m_fCockpitAngleY < 0.0f)
         m_fCockpitAngleY += 360.0f;
     else if (m_fCockpitAngleY > 360.0f)

@@ -85,7 +85,7 @@ def main():
     # player's start for the follow camera to stay in front of (both defined in
     # obj_define.txt, solid all round), clear of the start, the rink and the lamp.
     lines.append(line("ledge_block", "ledge_block", (-6.0, -1.0, 0.5), "floor.bmp"))
-    lines.append(line("camera_wall", "camera_wall", (-1.8, -1.0, 0.0), "wall.bmp"))
+    lines.append(line("camera_wall", "camera_wall", (-3.0, -1.0, 0.0), "wall.bmp"))
     # A block by the left wall whose face (x = -7) the player climbs and then pulls itself
     # over, a crate on the near flags to push or pull, an icy slope up to the mound, and a
     # switch post beside the lamp (its definition, whose switched function starts the

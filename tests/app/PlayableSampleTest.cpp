@@ -198,13 +198,13 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     EXPECT_GT(Facing(poses.at(320).at("Enemy"), poses.at(320).at("Player")), 0.95);
 }
 
-// The wall beside the start spans x -1.8..-1.5, y -1..1, z 0..2. The player, born at
-// (-1.1, z 1.6) facing (0.8, -0.6), has its back to it: the chase camera's place 3 behind
+// The wall beside the start spans x -3..-2.7, y -1..1, z 0..1.9. The player, born at
+// (-2.3, z 1.4) facing (0.8, -0.6), has its back to it: the chase camera's place 3 behind
 // lies beyond the wall, so the camera comes in front of it, higher and looking down, and
 // stays there; Up walks the player off, and the eye never ends behind the wall.
 TEST_F(PlayableSampleTest, TheCameraHandedToThePlayerStaysInFrontOfTheWallBesideIt)
 {
-    ASSERT_NO_FATAL_FAILURE(BearPlayerAt("-1.1, -0.5, 1.6, [EntityPosture], 0, -53.13, 0"));
+    ASSERT_NO_FATAL_FAILURE(BearPlayerAt("-2.3, -0.5, 1.4, [EntityPosture], 0, -53.13, 0"));
     const std::string trace = m_folder.path + "/trace.txt";
     ASSERT_EQ(0, RunProgram(200, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_GAME_INPUT='100:+Up 120:-Up'"))
         << Output();
@@ -213,9 +213,9 @@ TEST_F(PlayableSampleTest, TheCameraHandedToThePlayerStaysInFrontOfTheWallBeside
     ASSERT_TRUE(poses.count(90) && poses.at(90).count("Player") && cameras.count(90)) << Output();
     ASSERT_TRUE(poses.count(199) && poses.at(199).count("Player") && cameras.count(199)) << Output();
 
-    const Box wall{{-1.8, -1.0, 0.0}, {-1.5, 1.0, 2.0}};
+    const Box wall{{-3.0, -1.0, 0.0}, {-2.7, 1.0, 1.9}};
     // The camera's sweeps move a cube of edge 0.125: the wall as they meet it.
-    const Box swept{{-1.8625, -1.0625, -0.0625}, {-1.4375, 1.0625, 2.0625}};
+    const Box swept{{-3.0625, -1.0625, -0.0625}, {-2.6375, 1.0625, 1.9625}};
     // Half the player's box height above its position.
     const double centreHeight = 0.875;
 

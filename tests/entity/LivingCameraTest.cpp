@@ -340,11 +340,13 @@ TEST_F(LivingCameraTest, PathFollowTrailsAWalkingLiving)
     EXPECT_FLOAT_EQ(m_living->GetCameraTimer(), 1.0f);
 }
 
-// The living 2.5 from the eye does not call for a step (nearer than 3), unless a wall hides
-// it: then the wanted step is 10 x dt and the step climbs by 0.25 x dt a frame.
+// With a follow distance of 20 the living 15 from the eye calls for no step, unless a wall
+// hides it: then the wanted step is 10 x dt, which the step reaches by 0.25 x dt a frame
+// (in 40 frames) and keeps.
 TEST_F(LivingCameraTest, PathFollowHurriesWhileTheLivingIsHidden)
 {
     CCheat::GetInstance()->SetValue(CheatId::CAMERAFOLLOWTYPE, 1);
+    CCheat::GetInstance()->SetValue(CheatId::CAMERAFOLLOWDISTANCE, 2000);
     for (const bool hidden : {false, true}) {
         SCOPED_TRACE(hidden ? "hidden" : "in sight");
         CCompositeField::GetInstance()->RemoveAll();
@@ -352,10 +354,11 @@ TEST_F(LivingCameraTest, PathFollowHurriesWhileTheLivingIsHidden)
         if (hidden)
             WallAtZ("wall", kCentre.z + 1.2);
         m_living->SetPathStep(0.0);
-        Follow(kCentre + CDoubleVector(0, 0, 2.5), kCentre);
-        for (int i = 1; i <= 10; ++i) {
+        Follow(kCentre + CDoubleVector(0, 0, 15), kCentre);
+        for (int i = 1; i <= 60; ++i) {
             Frame();
-            EXPECT_NEAR(m_living->GetPathStep(), hidden ? i * 0.25 * kFrame : 0.0, 1e-7) << "frame " << i;
+            const double expected = hidden ? std::min(i * 0.25 * kFrame, 10.0 * kFrame) : 0.0;
+            EXPECT_NEAR(m_living->GetPathStep(), expected, 1e-6) << "frame " << i;
         }
     }
 }
