@@ -1,7 +1,7 @@
 // The sample player's controls (data/sample/living.txt) on the first sample stage, with keys
 // held on a scripted keyboard and read through the real input slots: it climbs the block by
 // the left wall and gets over its top, jumps at it, hangs from its edge and pulls itself up,
-// pushes the crate, slides down the icy slope, keeps its speed through a jump and loses it to
+// climbs onto the low block with Jump, pushes the crate, slides down the icy slope, keeps its speed through a jump and loses it to
 // the floor's grip, leaves each floor's footsteps and landings (billboards, sounds, the
 // landing's force) and presses the switch by the lamp, which starts the lamp's light again.
 
@@ -274,6 +274,28 @@ TEST_F(SampleLivingScenarioTest, AJumpAtTheBlockHangsFromItsEdgeAndJumpPullsItUp
     Frames(10);
     EXPECT_NEAR(Where(player).y, 1.2, 0.01) << "standing on the top";
     EXPECT_LT(Where(player).x, -7.0);
+    EXPECT_TRUE(player->IsGround());
+}
+
+TEST_F(SampleLivingScenarioTest, JumpAgainstTheLowBlockClimbsOntoIt)
+{
+    // The block 1.2 high stands on x -6 to -4.5, z 0.5 to 1.5; its top (y 0.2) is below the
+    // head of the player walking into its far face.
+    CEntityLiving* player = Player(-5.25, -1, 2.3);
+    ASSERT_NE(player, nullptr);
+    Frames(10);
+    Hold(DIK_DOWN, true);
+    Frames(30);
+    EXPECT_NEAR(Where(player).z - 0.25, 1.5, 0.01) << "against the face";
+    EXPECT_NEAR(Where(player).y, -1.0, 1e-3);
+    Hold(DIK_LCONTROL, true);
+    Frames(1);
+    Hold(DIK_LCONTROL, false);
+    Hold(DIK_DOWN, false);
+    Frames(20);
+    EXPECT_EQ(Action(player), "ActionIdle");
+    EXPECT_NEAR(Where(player).y, 0.2, 0.01) << "on the top";
+    EXPECT_LT(Where(player).z, 1.5);
     EXPECT_TRUE(player->IsGround());
 }
 
