@@ -241,6 +241,11 @@ public:
     }
     const CString& GetRootModel() const { return m_strRootModel; }
     WORD GetRootPartsId() const { return m_wRootPartsId; }
+    void SetRootModel(const char* model, WORD partsId)
+    {
+        m_strRootModel = model;
+        m_wRootPartsId = partsId;
+    }
     CActionLiving& GetActionLiving() { return m_action; }
     const CActionLiving& GetActionLiving() const { return m_action; }
     // The demo effect scripts the living runs.

@@ -1,6 +1,8 @@
 #pragma once
-// The "<Effect>" living event: changes how the owner living looks and what it carries. Least behaviour until its keywords are
-// built: it goes on at once and writes its own text back unchanged.
+// The "<Effect>" living event: changes how the owner living looks and what it carries
+// (floor material effects, fades, the illusion trail, time factors, the livings it carries
+// on its bones, demo effects, camera shake, shadows, the root model, the follow view). Every
+// line goes on at once; the text is written back unchanged.
 
 #include "entity/CEventLiving.h"
 
@@ -13,5 +15,7 @@ public:
         return copy;
     }
     CString GetCategory() const override { return CString("<Effect>"); }
-    int ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/) override { return 1; }
+    // Without an owner, with too few arguments or an unknown keyword nothing happens.
+    // Always 1 (go on).
+    int ExecuteLiving(float dt, CLivingActionControl* control) override;
 };

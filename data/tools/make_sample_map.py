@@ -86,6 +86,20 @@ def main():
     # obj_define.txt, solid all round), clear of the start, the rink and the lamp.
     lines.append(line("ledge_block", "ledge_block", (-6.0, -1.0, 0.5), "floor.bmp"))
     lines.append(line("camera_wall", "camera_wall", (-3.0, -1.0, 0.0), "wall.bmp"))
+    # A block by the left wall whose face (x = -7) the player climbs and then pulls itself
+    # over, a crate on the near flags to push or pull, an icy slope up to the mound, and a
+    # switch post beside the lamp (its definition, whose switched function starts the
+    # lamp's light, is in obj_define.txt).
+    def climbable(text):
+        return text.replace("[FieldMaterial], \"stone\", FALSE, ", "[FieldMaterial], \"stone\", TRUE, ")
+
+    def movable(text):
+        return text.replace("[Movable], FALSE, FALSE, ", "[Movable], TRUE, TRUE, ")
+
+    lines.append(climbable(line("climb_block", "climb_block", (-8.0, -1.0, 0.5), "wall.bmp", material="stone")))
+    lines.append(movable(line("crate", "crate", (-5.6, -1.0, 3.0), "floor.bmp", material="stone")))
+    lines.append(line("ice_slope", "slope/4x0.5x4_11", (-8.0, -1.0, 4.0), "water.bmp", material="ice"))
+    lines.append(line("switch", "switch", (-1.6, -1.0, 3.0), "wall.bmp"))
     with open(OUT, "w", newline="\r\n") as f:
         for text in lines:
             f.write(text + "\n")
