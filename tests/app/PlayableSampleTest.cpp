@@ -2,8 +2,10 @@
 // keys pushed through the real event pump: the start mission bears the player, which
 // falls onto the floor and stands; the arrow keys walk and turn it the way the camera
 // looks; the enemy turns to face it; stepping onto the marked spot plays its demo action
-// (a clang at the player) and returns it to "ActionIdle". Positions, facings and actions
-// come from the program's per-frame entity trace, sounds from its sound-layer recording.
+// (a clang at the player) and returns it to "ActionIdle"; walking up to the door opens it
+// (its clang at the door), with the camera keeping the player in the middle of the picture
+// all the way. Positions, facings and actions come from the program's per-frame entity
+// trace, sounds from its sound-layer recording, pictures from kept frames.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -52,6 +54,35 @@ double Facing(const Pose& from, const Pose& to)
     const double dz = to.z - from.z;
     const double length = std::sqrt(dx * dx + dz * dz);
     return length > 0 ? (from.fx * dx + from.fz * dz) / length : 0.0;
+}
+
+// Where the player shows in a kept frame: the walker's flat greys are the only pixels of
+// the stage whose three channels are equal (the textured stage always tints a little), the
+// text line at the top and the gauge at the bottom left out. The count and the mean
+// position of those pixels.
+struct Figure {
+    int count = 0;
+    double x = 0, y = 0;
+};
+
+Figure WalkerPixels(const PpmImage& picture)
+{
+    Figure figure;
+    for (int y = 60; y < picture.height - 60; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            if (p[0] == p[1] && p[1] == p[2] && p[0] > 30 && p[0] < 230) {
+                ++figure.count;
+                figure.x += x;
+                figure.y += y;
+            }
+        }
+    }
+    if (figure.count > 0) {
+        figure.x /= figure.count;
+        figure.y /= figure.count;
+    }
+    return figure;
 }
 
 class PlayableSampleTest : public ProgramRunTest {
@@ -121,6 +152,51 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     // The enemy, born facing -z, has turned to face the player.
     EXPECT_LT(std::fabs(Facing(poses.at(1).at("Enemy"), poses.at(1).at("Player"))), 0.5);
     EXPECT_GT(Facing(poses.at(320).at("Enemy"), poses.at(320).at("Player")), 0.95);
+}
+
+TEST_F(PlayableSampleTest, ThePlayerWalksUpToTheDoorWhichOpensWithThePlayerKeptInTheMiddle)
+{
+    const std::string trace = m_folder.path + "/trace.txt";
+    const std::string sound = m_folder.path + "/sound.txt";
+    struct Shot {
+        int frame;
+        const char* name;
+    };
+    // Standing, walking up the ramp's edge, at the door.
+    const Shot shots[] = {{100, "standing"}, {150, "walking"}, {220, "at_door"}};
+    std::string keep;
+    for (const Shot& shot : shots)
+        keep += (keep.empty() ? "" : ",") + std::to_string(shot.frame) + ":" + m_folder.path + "/" + shot.name + ".ppm";
+    // Up from frame 100 to 200 walks the player (born at x 0, z 2) away from the camera
+    // towards the door (x -1.4..-0.2, z 9, on the platform), whose function area reaches 2.5
+    // before it.
+    ASSERT_EQ(0, RunProgram(230, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
+                                     "' TARVIN_SCREENSHOT='" + keep + "' TARVIN_GAME_INPUT='100:+Up 200:-Up'"))
+        << Output();
+    const Trace poses = ReadTrace(trace);
+    ASSERT_TRUE(poses.count(220) && poses.at(220).count("Player")) << Output();
+    const Pose atDoor = poses.at(220).at("Player");
+    EXPECT_GT(atDoor.z, 6.5) << "inside the door's area";
+    EXPECT_NEAR(-0.5, atDoor.y, 2e-2) << "up on the platform";
+
+    // The door's function has played its clang at the door, once.
+    const std::string sounds = ReadBytes(sound);
+    const size_t at = sounds.find("Set3D clang.wav pos=(-0.8,");
+    ASSERT_NE(std::string::npos, at) << sounds;
+    EXPECT_NE(std::string::npos, sounds.find("Play clang.wav", at));
+    EXPECT_EQ(std::string::npos, sounds.find("Play clang.wav", sounds.find("Play clang.wav", at) + 1)) << sounds;
+
+    // The look-at follows the player's centre: in every kept frame the walker is there, in the
+    // middle of the picture, however far it has walked.
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        PpmImage picture;
+        ASSERT_TRUE(ReadPpm(m_folder.path + "/" + shot.name + ".ppm", picture)) << Output();
+        const Figure walker = WalkerPixels(picture);
+        EXPECT_GT(walker.count, 500);
+        EXPECT_NEAR(walker.x, picture.width / 2.0, 30.0);
+        EXPECT_NEAR(walker.y, picture.height / 2.0, 30.0);
+    }
 }
 
 }  // namespace
