@@ -113,12 +113,12 @@ TEST_F(SampleLivingStageTest, TheDoorOpensWhenALivingComesNearAndShutsAgain)
     EXPECT_EQ(std::string(m_door->GetCurrentFunctionName().GetString()), "");
 }
 
-// The lift (x 1.8..3.2, z 5.2..6.6, top y = -0.2 when down) waits 0.5 s, rises 1.5 at 0.75 a
+// The lift (x 1.8..3.2, z 5.2..6.6, top y = -0.5 when down) waits 0.5 s, rises 1.5 at 0.75 a
 // second, waits 1.5 s at the top and sinks back.
 TEST_F(SampleLivingStageTest, TheLiftCarriesTheLivingStandingOnIt)
 {
     const double downTop = m_lift->GetCollisionMin().y + m_lift->GetCollisionSize().y;
-    ASSERT_NEAR(downTop, -0.2, 1e-3);
+    ASSERT_NEAR(downTop, -0.5, 1e-3);
     PlaceAt(2.5, downTop, 5.9);
     Frames(20);
     EXPECT_NEAR(m_player->GetPosition().y, downTop, 1e-3) << "it stands on the lift";
