@@ -92,6 +92,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
+        // One frame is 1/60 s of game time however long it takes to draw, so the keys held
+        // for a number of frames walk the same way on a busy machine.
+        const std::string cheat = m_folder.path + "/cheat.txt";
+        WriteBytes(cheat, ReadBytes(cheat) + "XFLEXIBLEFPS\r\n");
     }
 };
 
@@ -99,10 +103,10 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
 {
     const std::string trace = m_folder.path + "/trace.txt";
     const std::string sound = m_folder.path + "/sound.txt";
-    // Right from frame 120 to 150 carries the player (born at x 0, z 2) onto the spot at
+    // Right from frame 120 to 170 carries the player (born at x 0, z 2) onto the spot at
     // x 2..3, z 0.5..1.5; after the demo, Up walks it away from the camera.
-    ASSERT_EQ(0, RunProgram(330, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
-                                     "' TARVIN_GAME_INPUT='120:+Right 150:-Right 260:+Up 280:-Up'"))
+    ASSERT_EQ(0, RunProgram(420, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
+                                     "' TARVIN_GAME_INPUT='120:+Right 170:-Right 330:+Up 360:-Up'"))
         << Output();
     const Trace poses = ReadTrace(trace);
     ASSERT_TRUE(poses.count(100) && poses.at(100).count("Player") && poses.at(100).count("Enemy")) << Output();
@@ -144,14 +148,14 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     EXPECT_NE(std::string::npos, sounds.find("Play clang.wav", at));
 
     // After the demo, Up walks it away from the camera (+z).
-    const Pose after = poses.at(255).at("Player");
-    const Pose away = poses.at(280).at("Player");
+    const Pose after = poses.at(320).at("Player");
+    const Pose away = poses.at(365).at("Player");
     EXPECT_EQ("ActionIdle", after.action);
     EXPECT_GT(away.z - after.z, 0.5);
 
     // The enemy, born facing -z, has turned to face the player.
     EXPECT_LT(std::fabs(Facing(poses.at(1).at("Enemy"), poses.at(1).at("Player"))), 0.5);
-    EXPECT_GT(Facing(poses.at(320).at("Enemy"), poses.at(320).at("Player")), 0.95);
+    EXPECT_GT(Facing(poses.at(400).at("Enemy"), poses.at(400).at("Player")), 0.95);
 }
 
 TEST_F(PlayableSampleTest, ThePlayerWalksUpToTheDoorWhichOpensWithThePlayerKeptInTheMiddle)
@@ -163,19 +167,19 @@ TEST_F(PlayableSampleTest, ThePlayerWalksUpToTheDoorWhichOpensWithThePlayerKeptI
         const char* name;
     };
     // Standing, walking up the ramp's edge, at the door.
-    const Shot shots[] = {{100, "standing"}, {150, "walking"}, {220, "at_door"}};
+    const Shot shots[] = {{100, "standing"}, {180, "walking"}, {290, "at_door"}};
     std::string keep;
     for (const Shot& shot : shots)
         keep += (keep.empty() ? "" : ",") + std::to_string(shot.frame) + ":" + m_folder.path + "/" + shot.name + ".ppm";
-    // Up from frame 100 to 200 walks the player (born at x 0, z 2) away from the camera
-    // towards the door (x -1.4..-0.2, z 9, on the platform), whose function area reaches 2.5
-    // before it.
-    ASSERT_EQ(0, RunProgram(230, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
-                                     "' TARVIN_SCREENSHOT='" + keep + "' TARVIN_GAME_INPUT='100:+Up 200:-Up'"))
+    // Up from frame 100 to 260 walks the player (born at x 0, z 2) away from the camera, up
+    // the ramp's edge to the door (x -1.4..-0.2, z 9, on the platform), whose function area
+    // reaches 2.5 before it.
+    ASSERT_EQ(0, RunProgram(300, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
+                                     "' TARVIN_SCREENSHOT='" + keep + "' TARVIN_GAME_INPUT='100:+Up 260:-Up'"))
         << Output();
     const Trace poses = ReadTrace(trace);
-    ASSERT_TRUE(poses.count(220) && poses.at(220).count("Player")) << Output();
-    const Pose atDoor = poses.at(220).at("Player");
+    ASSERT_TRUE(poses.count(290) && poses.at(290).count("Player")) << Output();
+    const Pose atDoor = poses.at(290).at("Player");
     EXPECT_GT(atDoor.z, 6.5) << "inside the door's area";
     EXPECT_NEAR(-0.5, atDoor.y, 2e-2) << "up on the platform";
 
