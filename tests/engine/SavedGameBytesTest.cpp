@@ -1,10 +1,9 @@
 // A whole saved game of a small stage, byte for byte: the companion of a stage with one
-// object, one living and one state value, against the bytes laid out here record by record
-// (not by saving). Values the stage computes (matrices, the pieces' built vertices, the
-// switch table, the mission texts) are read from their owners; the order, the widths and the
-// encodings of every record are written out. The one object's and the one living's own
-// records go in as they write themselves: their layouts are pinned by the object's and the
-// living's own record tests.
+// object, one living and one state value, against the bytes laid out here record by record,
+// down to the object's and the living's own records (not by saving). Values the stage
+// computes (matrices, the pieces' built vertices, the switch table, the living's state map,
+// the mission texts) are read from their owners; everything the fixture fixes is written as
+// the fixture gives it; the order, the widths and the encodings are written out.
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
@@ -16,7 +15,12 @@
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"
 #include "entity/CEntityLiving.h"
+#include "entity/CActionLiving.h"
 #include "entity/CEntityManager.h"
+#include "entity/CLivingDefine.h"
+#include "entity/TActionAnimation.h"
+#include "entity/TActionAnimationDefine.h"
+#include "render/CRoomLight.h"
 #include "mission/CEvent.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
@@ -31,7 +35,11 @@
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
+#include "world/CBacklightParameter.h"
 #include "world/CObjParts.h"
+#include "world/CObjPartsFunctional.h"
+#include "entity/TPartsNode.h"
+#include "core/CIdentify.h"
 
 #include <gtest/gtest.h>
 
@@ -203,8 +211,66 @@ std::string PiecesRecord()
     return b.Get();
 }
 
+Bytes& RoomLight(Bytes& b, const CRoomLight& light)
+{
+    b.I32(light.nStageLighting).I32(light.nMode);
+    b.F(light.colColour.r).F(light.colColour.g).F(light.colColour.b).F(light.colColour.a);
+    b.I32(light.nOwnLight).F(light.colLight.r).F(light.colLight.g).F(light.colLight.b).F(light.colLight.a);
+    return b.F(light.vecDirection.x).F(light.vecDirection.y).F(light.vecDirection.z);
+}
+
+// The fixture's one object, a bare floor piece from its map line (no texture or material of
+// its own, not movable, no function): the placed object's fields, then the functional part
+// as a reset leaves it, then the furniture's three texts.
+std::string ObjectRecord(const CObjPartsFunctional& o)
+{
+    Bytes b;
+    b.Str(o.GetPhase()).M(o.GetBaseMatrix()).Str("slab");
+    b.Str("floor/4x4_11").I32(o.GetDefineIdentify().GetId());
+    b.U32(1).U32(1);   // arranged by area, reflecting
+    RoomLight(b, o.GetReflectLight());
+    b.V3(CDoubleVector(0, -2, 0)).V3(o.GetPosition());
+    b.Str("").Str("").Str("");   // stored and current texture, field material
+    b.U32(o.IsClimbable()).U32(0).U32(0);
+    b.F(0).F(0).F(0);
+    b.V3(o.GetPivotX()).V3(o.GetPivotY()).V3(o.GetPivotZ());
+    b.U32(o.IsTranslucent()).U32(o.IsSorted()).U32(o.IsAdditive());
+    RoomLight(b, o.GetAmbientLight());
+    b.U32(0);   // camera
+    const CBacklightParameter& glow = o.GetBacklight();
+    b.F(glow.fSize).F(glow.fRed).F(glow.fGreen).F(glow.fBlue).F(glow.fExtent);
+    b.F(0).F(0);   // glow fade time and elapsed
+    for (int i = 0; i < 10; ++i)
+        b.F(0);   // the glow faded from and to
+    b.F(0.25f).F(1.0f).F(0).F(o.GetBacklightSpinAngle());   // pulse, period, spin speed and angle
+    b.Str(o.GetBacklightTexture()).F(o.GetAlpha()).Str(o.GetRecordLine());
+    const TPartsNode& node = o.GetPartsNode();
+    b.Str(node.strPartsName).M(node.matWorld).U16(node.wPartsId).I32(node.nAdditive).Str(node.strTextureName);
+    b.I32(node.nDraw).F(node.fDistance);
+    for (int i = 0; i < 6; ++i)
+        b.F(0);   // visible rotations, current and stored
+    b.U32(o.IsActive()).U32(o.IsVisible()).U32(o.IsCollisionEnabled()).U32(o.IsAreaHitCollision());
+    b.U32(o.IsEditorHidden()).U32(o.IsHiddenByArea());
+
+    b.U32(o.IsRunning()).Str(o.GetFunctionName()).I32(o.GetScriptPosition()).Str(o.GetCaller());
+    b.F(0).F(0).F(0).F(o.GetWaitTime());   // spin rates, wait
+    b.U32(0).V3(CDoubleVector()).Str("").F(0).F(0).Str("").U32(0);   // no move
+    for (int i = 0; i < 3; ++i)
+        b.U32(0).F(0).F(0).U32(0);   // no spins
+    b.Str("").F(0);   // no loop sound
+    b.V3(o.GetThrowVelocity()).U32(o.IsThrown());
+    for (BOOL preset : {FALSE, TRUE, FALSE, FALSE, FALSE, TRUE})
+        b.U32(preset);
+    b.F(3.5f).F(3.5f).F(3.5f).F(1.0f).U32(0);   // preset colour, motion
+    b.U32(0);   // no effects
+    b.F(1).F(-1).F(0).F(1);   // alpha: target, fade time (none), elapsed, start
+    b.F(1).F(1).F(1).F(1).F(-1).F(0).F(1).F(1).F(1).F(1);   // colour likewise
+    b.Str("").Str("").Str("");
+    return b.Get();
+}
+
 // 6: a node: origin, size, reserved, each child behind a presence flag, the six counters,
-// the objects (each its own record, which the objects' own tests pin).
+// the objects (here the one object, laid out above).
 std::string NodeRecord(CCompositeField* node)
 {
     Bytes b;
@@ -217,19 +283,135 @@ std::string NodeRecord(CCompositeField* node)
     for (int i = 0; i < 6; ++i)
         b.I32(node->GetCounter(i));
     b.U32(static_cast<uint32_t>(node->GetObjects().size()));
-    for (CObjParts* object : node->GetObjects())
-        b.Raw(RecordOf(object));
+    for (CObjParts* object : node->GetObjects()) {
+        const auto* furniture = dynamic_cast<const CObjPartsFunctional*>(object);
+        EXPECT_NE(furniture, nullptr);
+        if (furniture != nullptr)
+            b.Raw(ObjectRecord(*furniture));
+    }
     return b.Get();
 }
 
-// 7: the entities (each its own record, which the living's own tests pin), the player name.
+// The entity's part of a record, as the fixture's living holds it: read from "[Born]" with an
+// "[EntityCollision]" group and "[HPType]" only, so of the has-flags only collision is set.
+std::string EntityPart(const CEntityLiving& e)
+{
+    const CDoubleVector boxOffset(-0.25, 0.0, -0.25);
+    const CDoubleVector boxSize(0.5, 1.5, 0.5);
+    Bytes b;
+    b.Str(e.GetKind()).Str(e.GetName());
+    b.U32(0).Str(e.GetModelName()).Str(e.GetTextureName()).V3(e.GetModelScale());
+    b.U32(0).Str(e.GetMaterialName());
+    b.U32(1).V3(boxOffset).V3(boxSize);
+    b.U32(0).Str("");
+    b.U32(e.IsFadeRunning()).F(1).F(0).F(0).F(0);   // no fade: target, start, elapsed, duration
+    b.V3(e.GetPlacedPosition()).Str("");
+    b.V3(boxOffset).V3(boxSize);
+    b.U32(0).V3(CDoubleVector());
+    // No state group: visible, translucent, additive, solid, moving, immortal as by default.
+    b.U32(0).U32(1).U32(e.IsRecordTranslucent()).U32(e.IsRecordAdditive()).U32(1).U32(1).U32(0);
+    b.F(e.GetTimeFactor());
+    for (int i = 0; i < 5; ++i)
+        b.F(e.GetPostureTimeFactor(i));
+    b.F(e.GetAlpha());
+    b.U32(e.GetClan()).U32(e.GetTargetClan()).U32(e.GetSlipFallReflection());
+    b.F(e.GetHp()).F(e.GetMaxHp()).F(e.GetDamageFactor()).F(e.GetDamageDisplayTimer()).F(e.GetHpBeforeHit());
+    b.Str(e.GetFaceImage());
+    b.F(e.GetClock()).U32(e.GetLastUpdateFrame()).U32(e.IsCreatedInTestRun());
+    b.U32(e.CEntity::IsInvisible()).U32(e.CEntity::IsFrozen()).U32(e.CEntity::IsGhost());
+    b.U32(e.CEntity::IsImmortal()).U32(e.CEntity::IsShadowEnabled()).U32(e.CEntity::IsSimpleShadow());
+    b.V3(e.GetFixedPosition()).M(e.GetMatrix());
+    b.U32(0).U32(0).V3(e.GetInertia());
+    const CRoomLight& light = e.GetRoomLight();
+    b.I32(light.nStageLighting).I32(light.nMode);
+    b.F(light.colColour.r).F(light.colColour.g).F(light.colColour.b).F(light.colColour.a);
+    b.I32(light.nOwnLight).F(light.colLight.r).F(light.colLight.g).F(light.colLight.b).F(light.colLight.a);
+    b.F(light.vecDirection.x).F(light.vecDirection.y).F(light.vecDirection.z);
+    b.U32(0).U32(255).U32(e.IsVisibleThisFrame());
+    b.Str(e.GetTextProfile()).Str(e.GetTextParameters());
+    const D3DXVECTOR3& low = e.GetModelBoundsMin();
+    const D3DXVECTOR3& size = e.GetModelBoundsSize();
+    b.F(low.x).F(low.y).F(low.z).F(size.x).F(size.y).F(size.z);
+    b.U32(e.IsAttached());
+    return b.Get();
+}
+
+// The runner: the base record (no demo effects, attacks, script lines or profile; the action
+// table), the type copy (its actions without controls), LivingState in key order, the three
+// labels, the action definitions.
+std::string RunnerPart(const CActionLiving& r)
+{
+    Bytes b;
+    EXPECT_TRUE(r.GetDemoEffects().empty());
+    EXPECT_EQ(r.GetScriptLines().GetSize(), 0);
+    b.U32(0).U32(0).U16(0);
+    b.U16(r.GetProgramCounter()).Str("").F(r.GetMoveTimeLeft()).V3(r.GetMoveVelocity());
+    b.U32(r.IsTimeWaiting()).F(r.GetTimeWaitLeft()).U32(r.IsMotionWaiting());
+    b.U32(static_cast<uint32_t>(r.GetProfileLog().size()));
+    for (const CString& line : r.GetProfileLog())
+        b.Str(line);
+    b.U32(static_cast<uint32_t>(r.GetActionTable().size()));
+    for (const TActionAnimation& row : r.GetActionTable())
+        b.Str(row.Name).Str(row.Category).F(row.fLength).U32(row.dwMotionId).Str(row.NextAction);
+    b.U16(r.GetMotionId()).Str(r.GetActionName()).Str(r.GetCategory());
+    b.F(r.GetAnimationClock()).F(r.GetActionClock()).F(r.GetTurnAngle());
+    b.Str("Guard");
+
+    // The type as living.txt gives it.
+    const CLivingDefine& type = r.GetLivingDefine();
+    b.Str("Guard").Str("").Str("").U32(2);
+    for (const char* name : {"ActionNone", "ActionIdle"}) {
+        b.Str(name).Str("Stand").Str("").Str("ActionIdle").U32(0);
+    }
+    EXPECT_EQ(type.GetActionCount(), 2);
+
+    b.U32(static_cast<uint32_t>(r.GetStates().size()));
+    for (const auto& [key, value] : r.GetStates())
+        b.Str(key).Str(value);
+    b.Str(r.GetTouchedLabel()).Str(r.GetGroundLabel()).Str(r.GetHitAnyKeyLabel());
+    b.U32(static_cast<uint32_t>(type.GetActionCount()));
+    for (const TActionAnimationDefine& define : r.GetActionDefines())
+        b.Str(define.Name).Str(define.Category).Str(define.Motion).Str(define.NextAction);
+    return b.Get();
+}
+
+// The living's record, item by item.
+std::string LivingRecord(const CEntityLiving& living)
+{
+    Bytes b;
+    b.Raw(EntityPart(living));
+    b.U32(living.IsPlayer()).U32(1).Str("Guard").Str(living.GetRootModel()).U16(living.GetRootPartsId());
+    b.Raw(RunnerPart(living.GetActionLiving()));
+    b.U32(living.GetTargetMask()).Str(living.GetTarget() != nullptr ? living.GetTarget()->GetName() : CString());
+    b.V3(CDoubleVector()).U32(0).U32(living.IsIllusion()).F(living.GetIllusionLevel()).F(0).F(0).F(0);
+    b.U32(living.IsDistanceTransparent());
+    b.V3(living.GetPreviousCenter()).U32(0).D(living.GetPathStep()).V3(CDoubleVector());
+    b.F(living.GetFollowDistance()).F(living.GetFollowEyeHeight()).F(living.GetCockpitAngleX());
+    b.F(living.GetCockpitAngleY());
+    b.Str(living.GetCockpitParts()).V3(living.GetCockpitOffset());
+    // No custom, hidden or shadow parts, custom textures or carried livings.
+    b.U32(0).U32(0).U32(0).U32(0).U32(0);
+    b.U32(living.IsFixPosture()).U32(living.IsFixYPosture()).V3(living.GetFloorNormal()).Str(living.GetFloorMaterial());
+    const D3DXCOLOR& tint = living.GetTintColour();
+    b.U32(living.IsTinted()).F(tint.r).F(tint.g).F(tint.b).F(tint.a);
+    // Its demo-effect manager names it and holds no script.
+    b.U32(1).Str(living.GetName()).U32(0);
+    b.F(living.GetCameraTimer());
+    return b.Get();
+}
+
+// 7: the entities (here the one living, laid out above), the player name.
 std::string RegistryRecord()
 {
     CEntityManager* registry = CEntityManager::GetInstance();
     Bytes b;
     b.U32(static_cast<uint32_t>(registry->GetEntities().size()));
-    for (CEntity* entity : registry->GetEntities())
-        b.Raw(RecordOf(entity));
+    for (CEntity* entity : registry->GetEntities()) {
+        const auto* living = dynamic_cast<const CEntityLiving*>(entity);
+        EXPECT_NE(living, nullptr);
+        if (living != nullptr)
+            b.Raw(LivingRecord(*living));
+    }
     b.Str(registry->GetPlayerName());
     return b.Get();
 }
