@@ -26,8 +26,6 @@
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
-#include "platform/mfc/CArchive.h"
-#include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
@@ -43,7 +41,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -55,18 +52,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-template <class Owner>
-std::string RecordOf(Owner* owner)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        EXPECT_TRUE(owner->Serialize(ar));
-        ar.Close();
-    }
-    return std::string(file.Data().begin(), file.Data().end());
-}
 
 class SavedGameBytesTest : public ::testing::Test {
 protected:
