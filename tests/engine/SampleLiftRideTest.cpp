@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,14 @@ protected:
         m_form->SetLastFrameStart(g_now);
 
         ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
+        KeepFocus();
+        ASSERT_TRUE(m_frame->IsActive());
+    }
+
+    // The display is shared with other tests' windows, whose mapping can take the focus away
+    // at any time: give it back until it stays, as the player's window manager would.
+    void KeepFocus()
+    {
         for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
             SDL_Event focus{};
             focus.type = SDL_WINDOWEVENT;
@@ -80,7 +89,6 @@ protected:
             SDL_PushEvent(&focus);
             m_frame->GetWindow().PumpEvents();
         }
-        ASSERT_TRUE(m_frame->IsActive());
     }
 
     void TearDown() override
@@ -93,11 +101,25 @@ protected:
     void RunFrame()
     {
         m_frame->GetWindow().PumpEvents();
+        if (!m_frame->IsActive()) {
+            // Losing the focus lets go of every key: the keys still held go down again.
+            KeepFocus();
+            for (const auto& [scancode, sym] : m_held)
+                PushKey(sym, scancode, true);
+            m_frame->GetWindow().PumpEvents();
+        }
         g_now = m_form->GetLastFrameStart() + 17;
         m_form->FrameMove();
     }
 
-    static void Key(SDL_Keycode sym, SDL_Scancode scancode, bool down) { PushKey(sym, scancode, down); }
+    void Key(SDL_Keycode sym, SDL_Scancode scancode, bool down)
+    {
+        PushKey(sym, scancode, down);
+        if (down)
+            m_held[scancode] = sym;
+        else
+            m_held.erase(scancode);
+    }
 
     static CEntityLiving* Player()
     {
@@ -112,6 +134,7 @@ protected:
 
     std::unique_ptr<CAppFrameWnd> m_frame;
     CAppForm* m_form = nullptr;
+    std::map<SDL_Scancode, SDL_Keycode> m_held;
 };
 
 // The lift (x 1.8..3.2, z 5.2..6.6) rests with its top at y -0.5, half a unit above the
