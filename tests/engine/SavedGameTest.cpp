@@ -162,6 +162,9 @@ protected:
         general->SetScenarioFolder("sample");
         general->SetModFolder("");
         CSceneManager* scenes = CSceneManager::GetInstance();
+        // The scene manager starts the model loader when it is made: a stage start must not
+        // reset the pieces under it.
+        scenes->WaitForLoaders();
         scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
         scenes->ProcessRequest();
         scenes->WaitForLoaders();

@@ -46,6 +46,9 @@ protected:
     {
         // A fresh start of the stage for every test: the door shut, the lift down, its timer at 0.
         CSceneManager* scenes = CSceneManager::GetInstance();
+        // The scene manager starts the model loader when it is made: a stage start must not
+        // reset the pieces under it.
+        scenes->WaitForLoaders();
         scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
         scenes->ProcessRequest();
         scenes->WaitForLoaders();
