@@ -1,6 +1,8 @@
 // Quick save (F12) and quick load (F9) in the real program with keys pushed through the event
 // pump, and a program killed between the two renames of a save: the previous pair is then
-// still on disk, byte for byte, and loads.
+// still on disk, byte for byte, and loads. A mission's own "[QuickSave]" and "[QuickLoad]"
+// bring its story back to where it saved, and that save loaded in a fresh program saves the
+// same bytes again.
 
 #include "tests/support/ProgramRunTest.h"
 
