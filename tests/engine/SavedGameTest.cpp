@@ -5,6 +5,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CScene.h"
 #include "engine/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"
@@ -168,10 +169,15 @@ protected:
         scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
         scenes->ProcessRequest();
         scenes->WaitForLoaders();
-        // Played a while: the opening's framed message with its picture stands, its mission
-        // waits mid-script.
-        for (int i = 0; i < 40; ++i)
-            CSceneGame_Play::GetInstance()->FrameMove(0.05f);
+        // Played a while, frames counted as the frame loop counts them so the livings run their
+        // controls too: the opening's framed message with its picture stands, its mission waits
+        // mid-script, the player has landed and the enemy has turned to it.
+        CScene* scene = scenes->GetScene();
+        for (int i = 0; i < 40; ++i) {
+            general->SetGameClock(general->GetGameClock() + 0.05f);
+            scene->SetFrameCounter(scene->GetFrameCounter() + 1);
+            scene->FrameMove(0.05f);
+        }
     }
 
     void SetUp() override
@@ -334,6 +340,9 @@ TEST_F(SavedGameTest, EveryRecordOwnerComesBackAndASecondSaveIsByteIdentical)
     EXPECT_NE(saved[10], "none");
     EXPECT_EQ(saved[11].rfind("1|1|", 0), 0u) << saved[11];
     EXPECT_NE(saved[13].find("|ActionIdle|"), std::string::npos) << saved[13];
+    const CEntity* player = CEntityManager::GetInstance()->FindEntity("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(player->GetPosition().y, -1.0, 1e-3) << "born half a unit up, it has landed";
     EXPECT_NE(saved[14].find("|ActionIdle|"), std::string::npos) << saved[14];
 
     const std::string first = Save();
