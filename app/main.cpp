@@ -60,7 +60,9 @@
 //                                                                           of the run, in order)
 //   TARVIN_ENTITY_TRACE=<file>        every frame, one line per registered entity:
 //                                       <frame> "<name>" <x> <y> <z> <facing x> <facing z> "<action>"
-//                                     (world position, facing, the runner's current action)
+//                                     (world position, facing, the runner's current action),
+//                                     then the camera's line:
+//                                       <frame> camera <eye x> <eye y> <eye z> <look-at x> <look-at y> <look-at z>
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
@@ -79,6 +81,7 @@
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/sound/CSoundRecording.h"
 #include "platform/window/CGameInputScript.h"
+#include "render/CCamera.h"
 #include "world/CFieldLoader.h"
 
 #include <unistd.h>
@@ -386,6 +389,11 @@ int main(int argc, char** argv)
                              entity->GetName().GetString(), p.x, p.y, p.z, f.x, f.z,
                              action != nullptr ? action->GetActionName().GetString() : "");
             }
+            const CCamera* camera = CCamera::GetInstance();
+            const CDoubleVector eye = camera->GetEye();
+            const CDoubleVector lookAt = camera->GetLookAt();
+            std::fprintf(entityTrace, "%d camera %.4f %.4f %.4f %.4f %.4f %.4f\n", frames, eye.x, eye.y, eye.z,
+                         lookAt.x, lookAt.y, lookAt.z);
         }
     });
 

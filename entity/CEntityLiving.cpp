@@ -5,6 +5,7 @@
 #include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CInput.h"
 #include "engine/CSceneManager.h"
 #include "core/CIdentify.h"
 #include "entity/CEntityManager.h"
@@ -1238,4 +1239,440 @@ void CEntityLiving::ReflectSlopeJump(float factor)
     CDoubleVector normal = m_vecFloorNormal;
     normal.Normalize();
     AddInertia(normal * static_cast<double>(factor));
+}
+
+// ================= Camera.
+
+namespace {
+
+// Flags of every camera sweep: the placed objects and the solid clans.
+constexpr DWORD kCameraSweepFlags = 160;
+// Degrees per radian for the angles derived from the camera.
+constexpr double kRadianToDegree = 57.2958;
+// The cockpit angles turn this many degrees a second while a slot is held.
+constexpr float kCockpitTurnSpeed = 180.0f;
+
+double Dot3(const CDoubleVector& a, const CDoubleVector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Rounding can carry a dot product of unit vectors just past 1, where acos has no answer.
+double ClampedAcos(double cosine)
+{
+    return std::acos(std::clamp(cosine, -1.0, 1.0));
+}
+
+double Percent(int id)
+{
+    return CCheat::GetInstance()->GetValue(id) * 0.01;
+}
+
+TSmoothPathKey PathKey(const CDoubleVector& at, float length)
+{
+    return TSmoothPathKey(at.GetD3DXVector(), D3DXVECTOR3(0.0f, 0.0f, 0.0f), length);
+}
+
+// A cube of edge `edge` centred on `from` swept by `move` through the stage for the camera;
+// TRUE on a hit, with the free part of the move in world units.
+BOOL SweepCameraCube(const char* excludedName, const CDoubleVector& from, double edge, const CDoubleVector& move,
+                     CDoubleVector* outFree)
+{
+    const CDoubleVector half(edge * 0.5, edge * 0.5, edge * 0.5);
+    const CDoubleVector size(edge, edge, edge);
+    CDoubleVector allowed = move * kFixed;
+    const BYTE hit = CCompositeField::GetInstance()->Collide(TRUE, excludedName, (from - half) * kFixed, size * kFixed,
+                                                            move * kFixed, &allowed, nullptr, nullptr,
+                                                            kCameraSweepFlags, nullptr, nullptr, 0, 0.0);
+    if (outFree != nullptr)
+        *outFree = allowed / kFixed;
+    return hit != 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void CEntityLiving::UpdateCamera(float dt)
+{
+    CCheat* cheat = CCheat::GetInstance();
+    if (cheat->IsEnabled(CheatId::MANUALCAMERA))
+        return;
+    if (!m_bPlayer) {
+        ResetCameraPath();
+        return;
+    }
+    if (cheat->IsEnabled(CheatId::COCKPITVIEW)) {
+        UpdateCockpitCamera(dt, static_cast<float>(SafeDivide(cheat->GetValue(CheatId::COCKPITVIEW), 100.0)));
+        ResetCameraPath();
+        return;
+    }
+    if (cheat->GetValue(CheatId::CAMERAFOLLOWTYPE) == 1)
+        UpdatePathCamera(dt);
+    else
+        UpdateChaseCamera();
+    DeriveCockpitAngles();
+}
+
+void CEntityLiving::DeriveCockpitAngles()
+{
+    const CCamera* camera = CCamera::GetInstance();
+    const CDoubleVector e = camera->GetEye();
+    const CDoubleVector a = camera->GetLookAt();
+
+    CDoubleVector h = e - a;
+    h.y = 0.0;
+    h.Normalize();
+    CDoubleVector v = e - a;
+    v.Normalize();
+    float angleX = static_cast<float>(ClampedAcos(Dot3(h, v)) * kRadianToDegree + 90.0);
+    if (e.y < a.y)
+        angleX = 180.0f - angleX;
+
+    CDoubleVector g = a - e;
+    g.y = 0.0;
+    g.Normalize();
+    D3DXMATRIX world;
+    GetWorldMatrix(&world);
+    CDoubleVector f;
+    GetMatrixDirection(&f, world);
+    f.Normalize();
+    float angleY = static_cast<float>(90.0 - ClampedAcos(Dot3(f, g)) * kRadianToDegree);
+    // acos cannot tell left from right: the facing turned by the angle must meet the view.
+    const D3DXVECTOR2 turned = Rotate2D(angleY - 90.0f, static_cast<float>(f.x), static_cast<float>(f.z));
+    if (std::fabs(turned.x - g.x) < 0.00125 && std::fabs(turned.y - g.z) < 0.00125)
+        angleY = 180.0f - angleY;
+
+    m_fCockpitAngleX = angleX;
+    m_fCockpitAngleY = angleY;
+}
+
+void CEntityLiving::UpdateChaseCamera()
+{
+    const double distance = Percent(CheatId::CAMERAFOLLOWDISTANCE);
+    const double eyeHeight = Percent(CheatId::CAMERAFOLLOWEYEHEIGHT);
+    const double lookHeight = Percent(CheatId::CAMERAFOLLOWLOOKATHEIGHT);
+    m_fFollowDistance = static_cast<float>(distance);
+    m_fFollowEyeHeight = static_cast<float>(eyeHeight);
+
+    const CDoubleVector c = GetCenter();
+    D3DXMATRIX halfTurn;
+    D3DXMatrixRotationY(&halfTurn, D3DX_PI);
+    D3DXMATRIX world;
+    GetWorldMatrix(&world);
+    CDoubleVector eyeOffset;
+    GetMatrixDirection(&eyeOffset, halfTurn * world);
+    eyeOffset.Normalize();
+    eyeOffset *= distance;
+    eyeOffset.y += lookHeight + eyeHeight;
+    CDoubleVector lookOffset(0.0, lookHeight, 0.0);
+
+    CDoubleVector free;
+    if (SweepCamera(c, eyeOffset, &free)) {
+        // The nearer the wall, the higher the eye and the steeper the look down.
+        const double r = SafeDivide(DoubleVectorLength(free), DoubleVectorLength(eyeOffset));
+        const double t = r >= 0.2 ? (r - 0.2) / 0.8 : 0.0;
+        eyeOffset = free * 0.9;
+        eyeOffset.y += (1.0 - t) * Percent(CheatId::CAMERAWALLHITEYEHEIGHT);
+        lookOffset.y += (1.0 - t) * Percent(CheatId::CAMERAWALLHITLOOKATHEIGHT);
+    }
+    if (SweepCamera(c + lookOffset, eyeOffset, &free))
+        lookOffset = CDoubleVector();
+
+    CCamera* camera = CCamera::GetInstance();
+    camera->SetTargetLookAt(c + lookOffset);
+    camera->SetTargetEye(c + eyeOffset);
+}
+
+void CEntityLiving::UpdatePathCamera(float dt)
+{
+    if (m_cameraPath.IsFinished())
+        ResetCameraPath();
+    CCamera* camera = CCamera::GetInstance();
+    CDoubleVector fixed;
+    if (camera->GetFixedCamera(&fixed))
+        UpdateFixedPath(dt, fixed);
+    else
+        UpdateTrailingPath(dt);
+
+    if (camera->TestEyeSweep()) {
+        const CDoubleVector a = camera->GetLookAt();
+        CDoubleVector free;
+        SweepCamera(a, camera->GetEye() - a, &free);
+        camera->SetTargetEye(a + free);
+        camera->SetEye(a + free);
+    }
+}
+
+void CEntityLiving::UpdateTrailingPath(float dt)
+{
+    CCamera* camera = CCamera::GetInstance();
+    const CDoubleVector c = GetCenter();
+    const CDoubleVector e = camera->GetEye();
+    const CDoubleVector a = camera->GetLookAt();
+    const CDoubleVector p(m_cameraPath.GetPosition());
+
+    const double eyeHeight = Percent(CheatId::CAMERAFOLLOWEYEHEIGHT);
+    const double lookHeight = Percent(CheatId::CAMERAFOLLOWLOOKATHEIGHT);
+    const double dce = DoubleVectorLength(c - e);
+    const double dcp = DoubleVectorLength(c - p);
+    const double dh = DoubleVectorLength(CDoubleVector(c.x - e.x, 0.0, c.z - e.z));
+
+    // The look-at leads the living by up to a unit, less while the eye is close.
+    CDoubleVector l = c + CDoubleVector(0.0, lookHeight, 0.0);
+    const CDoubleVector lead = TransformByWorldMatrix(CDoubleVector(0.0, 0.0, -1.0)) * std::min(1.0, dh * 0.5);
+    CDoubleVector free;
+    SweepCameraCube(m_strName, l, 0.25, lead, &free);
+    l += free;
+    const double t = std::min(1.0, DoubleVectorLength(l - a) / 3.0);
+    camera->SetTargetLookAt(a + (l - a) * (t * t));
+    m_vecPreviousCenter = c;
+
+    const CDoubleVector w = c + CDoubleVector(0.0, eyeHeight, 0.0);
+    const CDoubleVector back = TransformByWorldMatrix(CDoubleVector(0.0, 0.0, 1.0)) * (dce * 0.5);
+    SweepCameraCube(m_strName, w, 0.5, back, &free);
+    const CDoubleVector x = w + free * 0.95;
+
+    CDoubleVector k;
+    if (m_cameraPath.GetCurrentKeyPosition(&k) && !SweepCameraCube(m_strName, k, 0.125, x - k, nullptr)) {
+        // The key the eye heads for sees the new point: the keys beyond it go and one
+        // straight segment leads on. The eye's own segment and cursor stay, so the eye
+        // goes on from where it is instead of jumping to the key.
+        CSmoothPath direct;
+        direct.SetMode(m_cameraPath.GetMode());
+        float remainder = m_cameraPath.GetTime();
+        for (int i = 0; i < m_cameraPath.GetKeyCount(); ++i) {
+            const TSmoothPathKey& key = *m_cameraPath.GetKey(i);
+            direct.AddKey(key);
+            if (remainder < key.m_fLength)
+                break;
+            remainder -= key.m_fLength;
+        }
+        direct.AddKey(PathKey(x, -1.0f));
+        direct.SetTime(m_cameraPath.GetTime());
+        m_cameraPath = direct;
+    } else {
+        m_cameraPath.AddKeyTruncating(PathKey(x, -1.0f));
+    }
+
+    const double D = Percent(CheatId::CAMERAFOLLOWDISTANCE);
+    m_fCameraTimer = std::min(1.0f, m_fCameraTimer + dt);
+
+    camera->SetTargetEye(p);
+    camera->SetEye(p);
+
+    double s = 0.0;
+    if (dce >= 3.0 * D) {
+        s = 10.0 * dt;
+    } else if (dce >= D) {
+        const double ratio = SafeDivide(dce - D, 3.0 * D - D);
+        s = ratio * ratio * 10.0 * dt;
+    }
+    // The living out of sight: catch up at full speed.
+    if (SweepCameraCube(m_strName, p, 0.125, c - p, nullptr))
+        s = 10.0 * dt;
+
+    if (s < m_dPathStep)
+        m_dPathStep = std::max(s, std::max(0.0, std::min(m_dPathStep - dt, (dcp - 2.0) * 0.1)));
+    else if (s > m_dPathStep)
+        m_dPathStep = std::min(s, m_dPathStep + dt * 0.25);
+    m_cameraPath.FrameMove(static_cast<float>(m_dPathStep));
+    m_cameraPath.RemovePassedKeys();
+}
+
+void CEntityLiving::UpdateFixedPath(float dt, const CDoubleVector& fixed)
+{
+    CCamera* camera = CCamera::GetInstance();
+    const CDoubleVector c = GetCenter();
+    const CDoubleVector e = camera->GetEye();
+    const CDoubleVector a = camera->GetLookAt();
+    CDoubleVector p(m_cameraPath.GetPosition());
+
+    const double lookHeight = Percent(CheatId::CAMERAFOLLOWLOOKATHEIGHT);
+    const double dce = DoubleVectorLength(c - e);
+    const CDoubleVector l = c + CDoubleVector(0.0, lookHeight, 0.0) +
+                            TransformByWorldMatrix(CDoubleVector(0.0, 0.0, -1.0)) * std::min(1.0, dce * 0.5);
+    const double t = std::min(1.0, DoubleVectorLength(l - a) / 3.0);
+    camera->SetTargetLookAt(a + (l - a) * (t * t));
+    m_vecPreviousCenter = c;
+
+    CCompositeField* field = CCompositeField::GetInstance();
+    const auto rayHits = [&](const CDoubleVector& from) {
+        CDoubleVector allowed;
+        return field->Collide(TRUE, m_strName, from * kFixed, CDoubleVector(), (fixed - from) * kFixed, &allowed,
+                              nullptr, nullptr, kCameraSweepFlags, nullptr, nullptr, 0, 0.0) != 0;
+    };
+    const bool livingBlocked = rayHits(c);
+    const bool eyeBlocked = rayHits(p);
+    m_cameraPath.Reset();
+    if (!livingBlocked && !eyeBlocked) {
+        m_cameraPath.AddKey(PathKey(p, 0.0f));
+    } else {
+        // No clear way: the eye takes the fixed place at once.
+        p = fixed;
+    }
+    m_cameraPath.AddKey(PathKey(fixed, -1.0f));
+    m_cameraPath.AddKey(PathKey(c, -1.0f));
+
+    camera->SetTargetEye(p);
+    camera->SetEye(p);
+
+    const double x = std::min(DoubleVectorLength(fixed - p), std::max(DoubleVectorLength(c - p), 1.0));
+    double s = 10.0 * dt;
+    if (x < kEps)
+        s = 0.0;
+    else if (x < 5.0)
+        s = (x / 5.0) * 10.0 * dt;
+
+    if (s < m_dPathStep)
+        m_dPathStep = s;
+    else if (s > m_dPathStep)
+        m_dPathStep = std::min(s, m_dPathStep + dt);
+    m_cameraPath.FrameMove(static_cast<float>(m_dPathStep));
+    m_cameraPath.RemovePassedKeys();
+}
+
+void CEntityLiving::ResetCameraPath()
+{
+    m_cameraPath.Reset();
+    m_cameraPath.SetMode(CSmoothPath::kModeLinear);
+    m_cameraPath.AddKey(PathKey(CCamera::GetInstance()->GetEye(), 0.0f));
+    m_cameraPath.AddKey(PathKey(GetCenter(), -1.0f));
+    m_fCameraTimer = 0.0f;
+}
+
+void CEntityLiving::ResetCamera()
+{
+    const double h = m_vecBoxSize.y;
+    m_cameraPath.Reset();
+    m_cameraPath.SetMode(CSmoothPath::kModeLinear);
+
+    const CDoubleVector b = TransformByWorldMatrix(CDoubleVector(0.0, 0.0, -1.0));
+    const CDoubleVector l = GetCenter() + CDoubleVector(0.0, h * 0.25, 0.0);
+    CDoubleVector e = l - b * (2.0 * h);
+    e.y += h * 0.25;
+    CDoubleVector free;
+    SweepCamera(l, e - l, &free);
+    e = l + free;
+
+    m_cameraPath.AddKey(PathKey(e, -1.0f));
+    m_cameraPath.AddKey(PathKey(e, -1.0f));
+
+    CCamera* camera = CCamera::GetInstance();
+    if (camera->GetTargetName() == m_strName) {
+        camera->SetTargetEye(e);
+        camera->SetEye(e);
+    }
+    m_fCameraTimer = 0.0f;
+}
+
+void CEntityLiving::SetFollowView(float factor)
+{
+    const CDoubleVector c = GetCenter();
+    CDoubleVector t = c - GetDirection() * 5.0;
+    t.y += m_vecBoxSize.y;
+    const CDoubleVector p(m_cameraPath.GetPosition());
+    t = p + (t - p) * static_cast<double>(factor);
+
+    CDoubleVector free;
+    if (SweepCamera(c, t - c, &free)) {
+        // Behind a wall: hold back the more the nearer the point is.
+        const double length = DoubleVectorLength(t - c);
+        double k = 1.0;
+        if (length < 2.0)
+            k = 0.0;
+        else if (length < 10.0)
+            k = (length - 2.0) * 0.125;
+        t = p + (t - p) * (k * k);
+        if (SweepCamera(c, t - c, &free))
+            t = c + free;
+    }
+
+    m_cameraPath.Reset();
+    m_cameraPath.TruncateAndPrependKey(PathKey(t, 0.0f));
+}
+
+BOOL CEntityLiving::SweepCamera(const CDoubleVector& from, const CDoubleVector& move, CDoubleVector* outFree)
+{
+    return SweepCameraCube(m_strName, from, 0.125, move, outFree);
+}
+
+void CEntityLiving::CockpitInput(float dt)
+{
+    const CCheat* cheat = CCheat::GetInstance();
+    const auto limit = [cheat](int id) { return static_cast<float>(cheat->GetValue(id)); };
+    const float step = dt * kCockpitTurnSpeed;
+    if (IsActionDown(ActionSlot::LEFT))
+        m_fCockpitAngleY = std::max(limit(CheatId::COCKPITVIEWYMIN), m_fCockpitAngleY - step);
+    if (IsActionDown(ActionSlot::RIGHT))
+        m_fCockpitAngleY = std::min(limit(CheatId::COCKPITVIEWYMAX), m_fCockpitAngleY + step);
+    if (IsActionDown(ActionSlot::BACK))
+        m_fCockpitAngleX = std::max(limit(CheatId::COCKPITVIEWXMIN), m_fCockpitAngleX - step);
+    if (IsActionDown(ActionSlot::FORE))
+        m_fCockpitAngleX = std::min(limit(CheatId::COCKPITVIEWXMAX), m_fCockpitAngleX + step);
+    if (m_fCockpitAngleY < 0.0f)
+        m_fCockpitAngleY += 360.0f;
+    else if (m_fCockpitAngleY > 360.0f)
+        m_fCockpitAngleY -= 360.0f;
+}
+
+void CEntityLiving::GetCockpitDirection(CDoubleVector* out, float angleX, float angleY) const
+{
+    D3DXMATRIX pitch;
+    D3DXMatrixRotationX(&pitch, (angleX - 90.0f) * kDegreeToRadian);
+    D3DXMATRIX yaw;
+    D3DXMatrixRotationY(&yaw, (angleY + 90.0f) * kDegreeToRadian);
+    const D3DXMATRIX turn = pitch * m_matWorld * yaw;
+    const D3DXVECTOR3 forward(0.0f, 0.0f, 1.0f);
+    D3DXVECTOR3 d;
+    D3DXVec3TransformCoord(&d, &forward, &turn);
+    *out = CDoubleVector(d.x, d.y, d.z);
+}
+
+void CEntityLiving::UpdateCockpitCamera(float dt, float factor)
+{
+    CCamera* camera = CCamera::GetInstance();
+    CDoubleVector e = camera->GetEye();
+    CDoubleVector a = camera->GetLookAt();
+
+    CDoubleVector q = GetCenter();
+    q.y += m_vecBoxSize.y * 0.5 - 0.25;
+    CDoubleVector d;
+    GetCockpitDirection(&d, m_fCockpitAngleX, m_fCockpitAngleY);
+    const CDoubleVector look = q + d;
+    const CDoubleVector t = q - d * static_cast<double>(factor);
+
+    if (!a.IsInRange())
+        a = look;
+    const CDoubleVector newLookAt = a + (look - a) * (dt * 10.0);
+    if (newLookAt.IsInRange()) {
+        camera->SetTargetLookAt(newLookAt);
+        camera->SetLookAt(newLookAt);
+    }
+
+    // The eye jumps in front of a wall at once and backs out at a rate that grows with the
+    // free length.
+    const CDoubleVector v = t - q;
+    CDoubleVector w;
+    SweepCamera(q, v, &w);
+    const double freeLength = DoubleVectorLength(w);
+    double kept = camera->GetCockpitEyeDistance();
+    CDoubleVector eyeOffset = w;
+    if (kept >= freeLength) {
+        kept = freeLength;
+    } else {
+        kept = std::min(kept + dt * freeLength * 0.5, DoubleVectorLength(v));
+        eyeOffset.Normalize();
+        eyeOffset *= kept;
+    }
+    camera->SetCockpitEyeDistance(kept);
+
+    const CDoubleVector x = q + eyeOffset;
+    double b = camera->TestEyeSweep() ? 1.0 : dt;
+    b = std::min(1.0, b * 4.0);
+    if (!e.IsInRange())
+        e = look;
+    const CDoubleVector newEye = e + (x - e) * b;
+    if (newEye.IsInRange()) {
+        camera->SetTargetEye(newEye);
+        camera->SetEye(newEye);
+    }
 }

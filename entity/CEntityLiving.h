@@ -111,10 +111,25 @@ public:
     // Opacity by the camera's distance: 0 within 0.5 units of the eye, 1 from 1.0 on.
     float DistanceAlpha() const;
 
-    // Camera work of the follow and cockpit views; none yet.
-    void ResetCamera() {}
-    void ResetCameraPath() {}
-    void CockpitInput(float /*dt*/) {}
+    // ================= Camera.
+
+    // The player's camera once a frame while the camera follows this living in an entity
+    // mode: nothing under MANUALCAMERA, the cockpit view under COCKPITVIEW, else the chase
+    // camera or (CAMERAFOLLOWTYPE 1) the path follow. Any other living only restarts its path.
+    void UpdateCamera(float dt) override;
+    // The camera behind the living at once, clear of walls behind it.
+    void ResetCamera();
+    // The camera path from the camera's eye to the living's centre, linear; timer 0.
+    void ResetCameraPath();
+    // Pulls the camera path by `factor` towards a point 5 units behind the living.
+    void SetFollowView(float factor);
+    // A 0.125 cube centred on `from` swept by `move` through the stage; TRUE on a hit.
+    // `outFree` gets the part of the move that is free (world units).
+    BOOL SweepCamera(const CDoubleVector& from, const CDoubleVector& move, CDoubleVector* outFree);
+    // Turns the cockpit angles with action slots 4-7, within the COCKPITVIEW limits.
+    void CockpitInput(float dt);
+    // The cockpit view direction for angles in degrees (90, 90 looks along the facing).
+    void GetCockpitDirection(CDoubleVector* out, float angleX, float angleY) const;
 
     // ================= Posing and custom parts.
 
@@ -250,6 +265,14 @@ private:
     BOOL ProbeObjects(const CDoubleVector& offset, const CDoubleVector& size, double extra,
                       BOOL (*test)(const CObjParts&), std::vector<CObjParts*>* outObjects,
                       CDoubleVector* outNormal);
+    // The camera steps UpdateCamera chooses between.
+    void UpdateChaseCamera();
+    void UpdatePathCamera(float dt);
+    void UpdateTrailingPath(float dt);
+    void UpdateFixedPath(float dt, const CDoubleVector& fixed);
+    void UpdateCockpitCamera(float dt, float factor);
+    // Cockpit angles that look where the follow camera looks.
+    void DeriveCockpitAngles();
 
     BOOL m_bPlayer = FALSE;
     BOOL m_bHasLivingType = FALSE;

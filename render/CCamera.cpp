@@ -142,6 +142,7 @@ void CCamera::ResetTargetCameraPath() const
 void CCamera::SetTargetEntity(const char* name)
 {
     m_strTargetName = name;
+    m_dCockpitEyeDistance = kCockpitEyeDistanceStart;
     ResetTargetCameraPath();
 }
 

@@ -63,6 +63,11 @@ public:
     void SetTargetMode(int mode);
     // Nonzero: the followed entity steers the camera itself.
     int GetTargetMode() const { return m_nTargetMode; }
+    // How far the cockpit view keeps its eye behind the head: steering state of the
+    // followed living, restarted with every new target and never saved.
+    static constexpr double kCockpitEyeDistanceStart = 100.0;
+    double GetCockpitEyeDistance() const { return m_dCockpitEyeDistance; }
+    void SetCockpitEyeDistance(double distance) { m_dCockpitEyeDistance = distance; }
 
     int GetMoveType() const { return m_nMoveType; }
     void SetMoveType(int moveType) { m_nMoveType = moveType; }
@@ -182,6 +187,7 @@ private:
     int32_t m_nTargetMode = 0;
     CString m_strTargetName;
     CDoubleVector m_vecTargetEyeOffset;
+    double m_dCockpitEyeDistance = kCockpitEyeDistanceStart;
     float m_fEyeSpeed = 0.0f;
     float m_fLookAtSpeed = 0.0f;
     TSpeedRamp m_eyeRamp;

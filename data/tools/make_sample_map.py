@@ -83,6 +83,11 @@ def main():
     lines.append(line("lift", "lift", (1.8, -0.8, 5.2), "grass.bmp"))
     # The gem's pickup on the near flags (its definition is in obj_define.txt).
     lines.append(line("gem_pickup", "gem_pickup", (2.8, -0.8, 0.8), "grass.bmp"))
+    # A block 1.2 high to hang from and climb onto at the front left, and a wall beside the
+    # player's start for the follow camera to stay in front of (both defined in
+    # obj_define.txt, solid all round), clear of the start, the rink and the lamp.
+    lines.append(line("ledge_block", "ledge_block", (-6.0, -1.0, 0.5), "floor.bmp"))
+    lines.append(line("camera_wall", "camera_wall", (-3.0, -1.0, 0.0), "wall.bmp"))
     with open(OUT, "w", newline="\r\n") as f:
         for text in lines:
             f.write(text + "\n")

@@ -1,14 +1,18 @@
 // The real program on the bundled sample, the camera placed by mission lines. A stage whose
 // start mission places the eye and the look-at point shows what that camera sees; the first
 // stage's opening camera glides along its paths, comes to rest looking at where the player
-// starts and reports its end in the state store.
+// starts, reports its end in the state store and hands the camera to the player.
 
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -113,23 +117,64 @@ TEST_F(CameraPlacementRunTest, TheStartMissionPlacesTheCamera)
     }
 }
 
-// The opening camera ends level behind where the player starts: the lamp post's bricks
-// stand left of the middle, above the message box; its mission has run to its end.
-TEST_F(CameraPlacementRunTest, TheOpeningCameraComesToRestLookingAtThePlayersPlace)
+// The opening camera comes to rest level in front of where the player starts, at the end of
+// its paths; then the player takes the camera: the eye goes 3 behind the player (born
+// facing -z at x 0, z 2; its centre 0.875 above the floor at y -1) and 1 above its centre,
+// looking at its centre raised by 0.5. The last picture shows the player's dark grey figure
+// in the middle against the white beyond the open front of the room.
+TEST_F(CameraPlacementRunTest, TheOpeningCameraComesToRestAndHandsTheCameraToThePlayer)
 {
-    ASSERT_EQ(Run(600), 0) << Output();
+    const std::string trace = Path("trace.txt");
+    ASSERT_EQ(RunProgram(605, "TARVIN_SCREENSHOT=600:'" + Path("shot.ppm") + "' TARVIN_ENTITY_TRACE='" + trace + "'"),
+              0)
+        << Output();
     EXPECT_EQ(LineStarting("state \"opening_camera_done\" "), "state \"opening_camera_done\" \"TRUE\"") << Report();
+
+    struct Camera {
+        double eye[3];
+        double lookAt[3];
+    };
+    std::vector<std::pair<int, Camera>> cameras;
+    {
+        std::istringstream in(ReadBytes(trace));
+        for (std::string line; std::getline(in, line);) {
+            int frame = 0;
+            Camera c{};
+            if (std::sscanf(line.c_str(), "%d camera %lf %lf %lf %lf %lf %lf", &frame, &c.eye[0], &c.eye[1],
+                            &c.eye[2], &c.lookAt[0], &c.lookAt[1], &c.lookAt[2]) == 7)
+                cameras.emplace_back(frame, c);
+        }
+    }
+    ASSERT_GT(cameras.size(), 500u) << Output();
+    const auto near = [](const double* v, double x, double y, double z) {
+        return std::fabs(v[0] - x) < 1e-3 && std::fabs(v[1] - y) < 1e-3 && std::fabs(v[2] - z) < 1e-3;
+    };
+    // At rest at the paths' ends for some frames, then behind the player to the end.
+    int resting = 0;
+    int behindFrom = 0;
+    for (const auto& [frame, camera] : cameras) {
+        if (near(camera.eye, 0, 1, -2.5) && near(camera.lookAt, 0, -0.5, 2.5)) {
+            ++resting;
+            behindFrom = 0;
+        } else if (near(camera.eye, 0, 0.875, 5) && near(camera.lookAt, 0, 0.375, 2)) {
+            if (behindFrom == 0)
+                behindFrom = frame;
+        } else {
+            behindFrom = 0;
+        }
+    }
+    EXPECT_GT(resting, 0) << "the opening camera came to rest at its paths' ends";
+    EXPECT_GT(behindFrom, 0) << "then stays behind the player";
+    EXPECT_LT(behindFrom, 500);
 
     PpmImage shot;
     ASSERT_TRUE(ReadPpm(Path("shot.ppm"), shot)) << Output();
-    const Mean lamp = Measure(shot, 222, 150, 16, 90);
-    EXPECT_GT(lamp.r, lamp.g + 40) << Describe(lamp);
-    EXPECT_GT(lamp.r, lamp.b + 40) << Describe(lamp);
-    // Either side of it, the grey stone floor.
-    for (int left : {150, 290}) {
-        const Mean floor = Measure(shot, left, 170, 40, 40);
-        EXPECT_LT(floor.r, floor.g + 20) << Describe(floor);
-        EXPECT_LT(floor.b, 200) << Describe(floor);
+    const Mean head = Measure(shot, 305, 175, 30, 30);
+    EXPECT_LT(head.r, 110) << Describe(head);
+    EXPECT_LT(std::fabs(head.r - head.b), 12) << Describe(head);
+    for (int left : {150, 420}) {
+        const Mean beyond = Measure(shot, left, 170, 60, 40);
+        EXPECT_GT(beyond.r + beyond.g + beyond.b, 3 * 235) << Describe(beyond);
     }
 }
 

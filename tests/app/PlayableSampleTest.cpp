@@ -3,19 +3,24 @@
 // falls onto the floor and stands; the arrow keys walk and turn it the way the camera
 // looks; the enemy turns to face it; stepping onto the marked spot plays its demo action
 // (a clang at the player) and returns it to "ActionIdle"; walking up to the door opens it
-// (its clang at the door), with the camera keeping the player in the middle of the picture
-// all the way. Positions, facings and actions come from the program's per-frame entity
-// trace, sounds from its sound-layer recording, pictures from kept frames.
+// (its clang at the door), with the player in the middle of the kept frames all the way. The
+// start hands the camera to the player: born with its back to the wall beside the start, the
+// player's chase camera stays in front of the wall while the player stands and while it
+// walks off. Positions, facings, actions and the camera's eye and look-at come from the
+// program's per-frame entity trace, sounds from its sound-layer recording, pictures from kept
+// frames.
 
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +50,62 @@ Trace ReadTrace(const std::string& path)
         }
     }
     return trace;
+}
+
+struct Point {
+    double x = 0, y = 0, z = 0;
+};
+
+struct CameraPose {
+    Point eye, lookAt;
+};
+
+// frame -> the camera's eye and look-at
+std::map<int, CameraPose> ReadCameraTrace(const std::string& path)
+{
+    std::map<int, CameraPose> cameras;
+    std::istringstream in(ReadBytes(path));
+    for (std::string line; std::getline(in, line);) {
+        int frame = 0;
+        CameraPose pose;
+        if (std::sscanf(line.c_str(), "%d camera %lf %lf %lf %lf %lf %lf", &frame, &pose.eye.x, &pose.eye.y,
+                        &pose.eye.z, &pose.lookAt.x, &pose.lookAt.y, &pose.lookAt.z) == 7)
+            cameras[frame] = pose;
+    }
+    return cameras;
+}
+
+// An axis-aligned box, min and max corners.
+struct Box {
+    Point min, max;
+};
+
+// TRUE when the segment from a to b passes through the box.
+bool SegmentCrossesBox(const Point& a, const Point& b, const Box& box)
+{
+    const double from[3] = {a.x, a.y, a.z};
+    const double to[3] = {b.x, b.y, b.z};
+    const double low[3] = {box.min.x, box.min.y, box.min.z};
+    const double high[3] = {box.max.x, box.max.y, box.max.z};
+    double enter = 0.0;
+    double leave = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        const double d = to[i] - from[i];
+        if (std::fabs(d) < 1e-12) {
+            if (from[i] < low[i] || from[i] > high[i])
+                return false;
+            continue;
+        }
+        double t0 = (low[i] - from[i]) / d;
+        double t1 = (high[i] - from[i]) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    return true;
 }
 
 // The facing's agreement with the direction from `from` to `to` (1: straight at it).
@@ -97,6 +158,18 @@ protected:
         const std::string cheat = m_folder.path + "/cheat.txt";
         WriteBytes(cheat, ReadBytes(cheat) + "XFLEXIBLEFPS\r\n");
     }
+
+    // Moves the player's birth in the copied start mission.
+    void BearPlayerAt(const std::string& placement)
+    {
+        const std::string path = m_folder.path + "/sample/stage1/stage.mapmission";
+        std::string text = ReadBytes(path);
+        const std::string born = "<Living>, [Born], Player, 0, -0.5, 2, ";
+        const size_t at = text.find(born);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, born.size(), "<Living>, [Born], Player, " + placement + ", ");
+        WriteBytes(path, text);
+    }
 };
 
 TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
@@ -104,7 +177,9 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     const std::string trace = m_folder.path + "/trace.txt";
     const std::string sound = m_folder.path + "/sound.txt";
     // Right from frame 120 to 170 carries the player (born at x 0, z 2) onto the spot at
-    // x 2..3, z 0.5..1.5; after the demo, Up walks it away from the camera.
+    // x 2..3, z 0.5..1.5; after the demo, Up walks it away from the camera. The eye stays
+    // where the start puts it, so that Right keeps meaning +x while the player turns.
+    KeepSampleEyeStill(m_folder.path);
     ASSERT_EQ(0, RunProgram(420, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
                                      "' TARVIN_GAME_INPUT='120:+Right 170:-Right 330:+Up 360:-Up'"))
         << Output();
@@ -201,6 +276,64 @@ TEST_F(PlayableSampleTest, ThePlayerWalksUpToTheDoorWhichOpensWithThePlayerKeptI
         EXPECT_NEAR(walker.x, picture.width / 2.0, 30.0);
         EXPECT_NEAR(walker.y, picture.height / 2.0, 30.0);
     }
+}
+
+// The wall beside the start spans x -3..-2.7, y -1..1, z 0..1.9. The player, born at
+// (-2.3, z 1.4) facing (0.8, -0.6), has its back to it: the chase camera's place 3 behind
+// lies beyond the wall, so the camera comes in front of it, higher and looking down, and
+// stays there; Up walks the player off, and the eye never ends behind the wall.
+TEST_F(PlayableSampleTest, TheCameraHandedToThePlayerStaysInFrontOfTheWallBesideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(BearPlayerAt("-2.3, -0.5, 1.4, [EntityPosture], 0, -53.13, 0"));
+    const std::string trace = m_folder.path + "/trace.txt";
+    ASSERT_EQ(0, RunProgram(200, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_GAME_INPUT='100:+Up 120:-Up'"))
+        << Output();
+    const Trace poses = ReadTrace(trace);
+    const std::map<int, CameraPose> cameras = ReadCameraTrace(trace);
+    ASSERT_TRUE(poses.count(90) && poses.at(90).count("Player") && cameras.count(90)) << Output();
+    ASSERT_TRUE(poses.count(199) && poses.at(199).count("Player") && cameras.count(199)) << Output();
+
+    const Box wall{{-3.0, -1.0, 0.0}, {-2.7, 1.0, 1.9}};
+    // The camera's sweeps move a cube of edge 0.125: the wall as they meet it.
+    const Box swept{{-3.0625, -1.0625, -0.0625}, {-2.6375, 1.0625, 1.9625}};
+    // Half the player's box height above its position.
+    const double centreHeight = 0.875;
+
+    // Standing on the floor, facing as born.
+    const Pose standing = poses.at(90).at("Player");
+    EXPECT_NEAR(-1.0, standing.y, 1e-3);
+    EXPECT_NEAR(0.8, standing.fx, 1e-3);
+    EXPECT_NEAR(-0.6, standing.fz, 1e-3);
+    const Point centre{standing.x, standing.y + centreHeight, standing.z};
+    const Point free{centre.x - 3 * standing.fx, centre.y + 1.0, centre.z - 3 * standing.fz};
+    EXPECT_TRUE(SegmentCrossesBox(centre, free, swept)) << "the place 3 behind lies beyond the wall";
+
+    // The camera is the player's: it looks at the player from close in front of the wall,
+    // raised, and looks down at a point raised more than the free 0.5.
+    const CameraPose pulled = cameras.at(90);
+    EXPECT_NEAR(pulled.lookAt.x, centre.x, 1e-3);
+    EXPECT_NEAR(pulled.lookAt.z, centre.z, 1e-3);
+    EXPECT_GT(pulled.lookAt.y - centre.y, 0.6);
+    EXPECT_GT(pulled.eye.y, pulled.lookAt.y);
+    EXPECT_LT(std::hypot(pulled.eye.x - centre.x, pulled.eye.z - centre.z), 1.0);
+    EXPECT_GT(pulled.eye.x, wall.max.x);
+
+    // Up walks it off along its facing.
+    const Pose walked = poses.at(199).at("Player");
+    EXPECT_GT((walked.x - standing.x) * standing.fx + (walked.z - standing.z) * standing.fz, 0.5);
+    EXPECT_NEAR(cameras.at(199).lookAt.x, walked.x, 1e-3);
+    EXPECT_NEAR(cameras.at(199).lookAt.z, walked.z, 1e-3);
+
+    // From the hand-over on, the eye is never behind the wall, nor in it.
+    int checked = 0;
+    for (const auto& [frame, camera] : cameras) {
+        const Box inside{{wall.min.x + 1e-3, wall.min.y + 1e-3, wall.min.z + 1e-3},
+                         {wall.max.x - 1e-3, wall.max.y - 1e-3, wall.max.z - 1e-3}};
+        ASSERT_FALSE(SegmentCrossesBox(camera.lookAt, camera.eye, inside))
+            << "frame " << frame << ": eye " << camera.eye.x << " " << camera.eye.y << " " << camera.eye.z;
+        ++checked;
+    }
+    EXPECT_GT(checked, 190);
 }
 
 }  // namespace

@@ -72,13 +72,28 @@ inline void LeaveOutSamplePlayerCamera(const std::string& folder)
     for (const char* start : {"<Living>, [Born], Player,", "<Living>, [Born], Enemy,",
                               "<Living>, [DemoAnimation], Player, dress_walker.txt",
                               "<Living>, [DemoAnimation], Enemy, dress_walker.txt", "<Camera>, [EyePos], 0, 1, -2.5\r\n",
-                              "<Camera>, [TargetLookAtGimmick], Player\r\n"}) {
+                              "<Camera>, [TargetLookAtGimmick], Player\r\n", "<Camera>, [TargetCamera], Player\r\n"}) {
         const size_t at = text.find(start);
         if (at == std::string::npos)
             continue;
         const size_t end = text.find("\r\n", at);
         text.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
     }
+    WriteBytes(path, text);
+}
+
+// Gives the camera of a copied sample's start back to the script instead of handing it to
+// the player: the eye stays where the start puts it and only the look-at follows the player,
+// for runs whose keys must keep one direction on screen while the player turns (the
+// player's chase camera swings behind it, and the arrow keys turn with the camera).
+inline void KeepSampleEyeStill(const std::string& folder)
+{
+    const std::string path = folder + "/sample/stage1/stage.mapmission";
+    std::string text = ReadBytes(path);
+    const std::string handOver = "<Camera>, [TargetCamera], Player\r\n";
+    const size_t at = text.find(handOver);
+    if (at != std::string::npos)
+        text.replace(at, handOver.size(), "<Camera>, [TargetLookAtGimmick], Player\r\n");
     WriteBytes(path, text);
 }
 

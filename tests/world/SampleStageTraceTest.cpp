@@ -177,7 +177,7 @@ TEST_F(SampleStageTraceTest, PlacedObjectsAreDrawnThroughTheRenderGroupsInThePla
     CGeneral* general = CGeneral::GetInstance();
     std::vector<CObjParts*> objects;
     CCompositeField::GetInstance()->CollectAllObjects(objects);
-    ASSERT_EQ(objects.size(), 37u) << "every line of the map is a placed object";
+    ASSERT_EQ(objects.size(), 39u) << "every line of the map is a placed object";
 
     general->RemoveAllMessages();
     m_device->ClearTrace();
