@@ -248,7 +248,9 @@ TEST_F(PlayableSampleTest, ThePlayerWalksUpToTheDoorWhichOpensWithThePlayerKeptI
         keep += (keep.empty() ? "" : ",") + std::to_string(shot.frame) + ":" + m_folder.path + "/" + shot.name + ".ppm";
     // Up from frame 100 to 260 walks the player (born at x 0, z 2) away from the camera, up
     // the ramp's edge to the door (x -1.4..-0.2, z 9, on the platform), whose function area
-    // reaches 2.5 before it.
+    // reaches 2.5 before it. The eye stays where the start puts it and the look-at follows
+    // the player, so Up keeps meaning away from the eye.
+    KeepSampleEyeStill(m_folder.path);
     ASSERT_EQ(0, RunProgram(300, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
                                      "' TARVIN_SCREENSHOT='" + keep + "' TARVIN_GAME_INPUT='100:+Up 260:-Up'"))
         << Output();

@@ -42,6 +42,9 @@ protected:
         const std::string folder = ProgramFolderEnvironment::Folder();
         CopySampleInto(folder);
         LeaveOutSampleOpening(folder);
+        // The eye stays where the start puts it and the look-at follows the player, so the
+        // arrow keys keep their directions on screen while the player turns.
+        KeepSampleEyeStill(folder);
         SetClockForTests([] { return g_now; });
         CCheat* cheat = CCheat::GetInstance();
         cheat->LoadCheatFile();
