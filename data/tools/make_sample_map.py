@@ -74,12 +74,14 @@ def main():
     # A lamp post beside the path (its definition, with the glow its function lights, is in
     # obj_define.txt).
     lines.append(line("lamp", "lamp", (-1.0, -1.0, 3.0), "wall.bmp"))
-    # A door standing on the platform that swings open on its left hinge and shut again, and
-    # a lift over the pool that rises and sinks on a timer (their functions are in
-    # obj_define.txt too).
+    # A door standing on the platform that swings open on its left hinge when a living walks
+    # up to it and shuts again, and a lift in the pool that rises and sinks on a timer (their
+    # functions are in obj_define.txt too). The lift rests with its top half a unit above the
+    # floor round the pool, just out of the water: too high to step onto, low enough for the
+    # player's jump.
     lines.append(line("door", "door", (-1.4, -0.5, 9.0), "floor.bmp"))
-    lines.append(line("lift", "lift", (1.8, -0.5, 5.2), "grass.bmp"))
-    # The gem to pick up (its definition is in obj_define.txt).
+    lines.append(line("lift", "lift", (1.8, -0.8, 5.2), "grass.bmp"))
+    # The gem's pickup on the near flags (its definition is in obj_define.txt).
     lines.append(line("gem_pickup", "gem_pickup", (2.8, -0.8, 0.8), "grass.bmp"))
     # A block 1.2 high to hang from and climb onto at the front left, and a wall beside the
     # player's start for the follow camera to stay in front of (both defined in

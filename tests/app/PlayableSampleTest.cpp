@@ -2,13 +2,15 @@
 // keys pushed through the real event pump: the start mission bears the player, which
 // falls onto the floor and stands; the arrow keys walk and turn it the way the camera
 // looks, Left Ctrl makes it jump; the enemy turns to face it; stepping onto the marked spot
-// plays its demo action (a clang at the player) and returns it to "ActionIdle". A game pad
-// plugged in during play (a virtual SDL pad, its changes turned into events by the real
-// pump) walks, turns and jumps it the same way. The start hands the camera to the player:
-// born with its back to the wall beside the start, the player's chase camera stays in front
-// of the wall while the player stands and while it walks off. Positions, facings, actions
-// and the camera's eye and look-at come from the program's per-frame entity trace, sounds
-// from its sound-layer recording.
+// plays its demo action (a clang at the player) and returns it to "ActionIdle"; walking up
+// to the door opens it (its clang at the door), with the player in the middle of the kept
+// frames all the way. A game pad plugged in during play (a virtual SDL pad, its changes
+// turned into events by the real pump) walks, turns and jumps it the same way. The start
+// hands the camera to the player: born with its back to the wall beside the start, the
+// player's chase camera stays in front of the wall while the player stands and while it
+// walks off. Positions, facings, actions and the camera's eye and look-at come from the
+// program's per-frame entity trace, sounds from its sound-layer recording, pictures from
+// kept frames.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -140,6 +142,35 @@ double HighestY(const Trace& poses, int from, int to)
     return highest;
 }
 
+// Where the player shows in a kept frame: the walker's flat greys are the only pixels of
+// the stage whose three channels are equal (the textured stage always tints a little), the
+// text line at the top and the gauge at the bottom left out. The count and the mean
+// position of those pixels.
+struct Figure {
+    int count = 0;
+    double x = 0, y = 0;
+};
+
+Figure WalkerPixels(const PpmImage& picture)
+{
+    Figure figure;
+    for (int y = 60; y < picture.height - 60; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            if (p[0] == p[1] && p[1] == p[2] && p[0] > 30 && p[0] < 230) {
+                ++figure.count;
+                figure.x += x;
+                figure.y += y;
+            }
+        }
+    }
+    if (figure.count > 0) {
+        figure.x /= figure.count;
+        figure.y /= figure.count;
+    }
+    return figure;
+}
+
 class PlayableSampleTest : public ProgramRunTest {
 protected:
     void SetUp() override
@@ -147,6 +178,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
+        // One frame is 1/60 s of game time however long it takes to draw, so the keys held
+        // for a number of frames walk the same way on a busy machine.
+        const std::string cheat = m_folder.path + "/cheat.txt";
+        WriteBytes(cheat, ReadBytes(cheat) + "XFLEXIBLEFPS\r\n");
     }
 
     // Moves the player's birth in the copied start mission.
@@ -166,14 +201,12 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
 {
     const std::string trace = m_folder.path + "/trace.txt";
     const std::string sound = m_folder.path + "/sound.txt";
-    // Right from frame 120 carries the player (born at x 0, z 2) onto the spot at x 2..3,
-    // z 0.5..1.5; the demo holds it there, so the key may be held a while (a frame's step
-    // follows the clock: on a busy machine 30 frames take it from x 1.9 to 2.4). After the
-    // demo, Up walks it away from the camera. The eye stays where the start puts it, so that
-    // Right keeps meaning +x while the player turns.
+    // Right from frame 120 to 170 carries the player (born at x 0, z 2) onto the spot at
+    // x 2..3, z 0.5..1.5; after the demo, Up walks it away from the camera. The eye stays
+    // where the start puts it, so that Right keeps meaning +x while the player turns.
     KeepSampleEyeStill(m_folder.path);
-    ASSERT_EQ(0, RunProgram(330, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
-                                     "' TARVIN_GAME_INPUT='120:+Right 165:-Right 260:+Up 280:-Up'"))
+    ASSERT_EQ(0, RunProgram(420, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
+                                     "' TARVIN_GAME_INPUT='120:+Right 170:-Right 330:+Up 360:-Up'"))
         << Output();
     const Trace poses = ReadTrace(trace);
     ASSERT_TRUE(poses.count(100) && poses.at(100).count("Player") && poses.at(100).count("Enemy")) << Output();
@@ -215,14 +248,61 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     EXPECT_NE(std::string::npos, sounds.find("Play clang.wav", at));
 
     // After the demo, Up walks it away from the camera (+z).
-    const Pose after = poses.at(255).at("Player");
-    const Pose away = poses.at(280).at("Player");
+    const Pose after = poses.at(320).at("Player");
+    const Pose away = poses.at(365).at("Player");
     EXPECT_EQ("ActionIdle", after.action);
     EXPECT_GT(away.z - after.z, 0.5);
 
     // The enemy, born facing -z, has turned to face the player.
     EXPECT_LT(std::fabs(Facing(poses.at(1).at("Enemy"), poses.at(1).at("Player"))), 0.5);
-    EXPECT_GT(Facing(poses.at(320).at("Enemy"), poses.at(320).at("Player")), 0.95);
+    EXPECT_GT(Facing(poses.at(400).at("Enemy"), poses.at(400).at("Player")), 0.95);
+}
+
+TEST_F(PlayableSampleTest, ThePlayerWalksUpToTheDoorWhichOpensWithThePlayerKeptInTheMiddle)
+{
+    const std::string trace = m_folder.path + "/trace.txt";
+    const std::string sound = m_folder.path + "/sound.txt";
+    struct Shot {
+        int frame;
+        const char* name;
+    };
+    // Standing, walking up the ramp's edge, at the door.
+    const Shot shots[] = {{100, "standing"}, {180, "walking"}, {290, "at_door"}};
+    std::string keep;
+    for (const Shot& shot : shots)
+        keep += (keep.empty() ? "" : ",") + std::to_string(shot.frame) + ":" + m_folder.path + "/" + shot.name + ".ppm";
+    // Up from frame 100 to 260 walks the player (born at x 0, z 2) away from the camera, up
+    // the ramp's edge to the door (x -1.4..-0.2, z 9, on the platform), whose function area
+    // reaches 2.5 before it. The eye stays where the start puts it and the look-at follows
+    // the player, so Up keeps meaning away from the eye.
+    KeepSampleEyeStill(m_folder.path);
+    ASSERT_EQ(0, RunProgram(300, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
+                                     "' TARVIN_SCREENSHOT='" + keep + "' TARVIN_GAME_INPUT='100:+Up 260:-Up'"))
+        << Output();
+    const Trace poses = ReadTrace(trace);
+    ASSERT_TRUE(poses.count(290) && poses.at(290).count("Player")) << Output();
+    const Pose atDoor = poses.at(290).at("Player");
+    EXPECT_GT(atDoor.z, 6.5) << "inside the door's area";
+    EXPECT_NEAR(-0.5, atDoor.y, 2e-2) << "up on the platform";
+
+    // The door's function has played its clang at the door, once.
+    const std::string sounds = ReadBytes(sound);
+    const size_t at = sounds.find("Set3D clang.wav pos=(-0.8,");
+    ASSERT_NE(std::string::npos, at) << sounds;
+    EXPECT_NE(std::string::npos, sounds.find("Play clang.wav", at));
+    EXPECT_EQ(std::string::npos, sounds.find("Play clang.wav", sounds.find("Play clang.wav", at) + 1)) << sounds;
+
+    // The look-at follows the player's centre: in every kept frame the walker is there, in the
+    // middle of the picture, however far it has walked.
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        PpmImage picture;
+        ASSERT_TRUE(ReadPpm(m_folder.path + "/" + shot.name + ".ppm", picture)) << Output();
+        const Figure walker = WalkerPixels(picture);
+        EXPECT_GT(walker.count, 500);
+        EXPECT_NEAR(walker.x, picture.width / 2.0, 30.0);
+        EXPECT_NEAR(walker.y, picture.height / 2.0, 30.0);
+    }
 }
 
 // Left Ctrl, the keyboard's jump: the player leaves the floor, comes down and stands again.

@@ -1,12 +1,14 @@
-// The real program on the bundled sample stage, whose door, lift and lamp run their own
-// "[TimePassedFunction]" cycles, seen through a sequence of kept frames and heard through
-// OpenAL Soft's wave back end. The frame limiter's fixed step (FLEXIBLEFPS off) makes kept
-// frame n show the stage n/60 seconds after it started:
-//   0.5 s  door shut, lift down, the lamp's sparks in the air, its glow warm;
-//   2.0 s  door two thirds open (60 degrees), lift rising;
-//   3.0 s  door open (edge on), lift at the top, the sparks gone;
-//   5.5 s  door closing (30 degrees), lift sinking, the lamp's glow and colour cold.
-// The lift hums ("[Play3DSoundLoop]") while it moves and the door clangs as it opens.
+// The real program on the bundled sample stage without its livings, whose lift and lamp run
+// their own "[TimePassedFunction]" cycles, seen through a sequence of kept frames and heard
+// through OpenAL Soft's wave back end. The frame limiter's fixed step (FLEXIBLEFPS off) makes
+// kept frame n show the stage n/60 seconds after it started:
+//   0.5 s  lift down, the lamp's sparks in the air, its glow warm;
+//   2.0 s  lift rising;
+//   3.0 s  lift at the top, the sparks gone;
+//   5.5 s  lift sinking, the lamp's glow and colour cold.
+// The door opens only when a living walks up to it ("[AreaHitFunction]"): with nobody on the
+// stage it stays shut and silent throughout. The lift hums ("[Play3DSoundLoop]") while it
+// moves.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -180,7 +182,7 @@ protected:
     }
 };
 
-TEST_F(SampleStageScriptsTest, DoorLiftAndLampRunTheirTimedFunctionsAndTheLiftHums)
+TEST_F(SampleStageScriptsTest, LiftAndLampRunTheirTimedFunctionsTheLiftHumsAndTheDoorWaitsForALiving)
 {
     std::string shots;
     for (const Shot& shot : kShots)
@@ -198,13 +200,10 @@ TEST_F(SampleStageScriptsTest, DoorLiftAndLampRunTheirTimedFunctionsAndTheLiftHu
     ASSERT_TRUE(ReadPpm(Path("open.ppm"), open)) << Output();
     ASSERT_TRUE(ReadPpm(Path("closing.ppm"), closing)) << Output();
 
-    // The door swings on its left hinge away from the camera: its face covers less of where
-    // it stood shut as it opens, and none of it once edge on.
-    EXPECT_GT(DoorCover(shut), 0.9);
-    EXPECT_GT(DoorCover(opening), 0.3);
-    EXPECT_LT(DoorCover(opening), 0.8);
-    EXPECT_LT(DoorCover(open), 0.1);
-    EXPECT_GT(DoorCover(closing), DoorCover(opening));
+    // No living comes near the door: its face covers where it stands shut in every frame
+    // (on a timer it would stand edge on at 3 s).
+    for (const PpmImage* picture : {&shut, &opening, &open, &closing})
+        EXPECT_GT(DoorCover(*picture), 0.9);
 
     // The lift rises (up the screen), stays at the top, and sinks again.
     const double down = LiftRow(shut), rising = LiftRow(opening), top = LiftRow(open), sinking = LiftRow(closing);
@@ -237,9 +236,9 @@ TEST_F(SampleStageScriptsTest, DoorLiftAndLampRunTheirTimedFunctionsAndTheLiftHu
     const Colour postCold = Mean(closing, 182, 250, 30, 50);
     EXPECT_LT(postCold.r, postWarm.r - 25) << Describe(postWarm) << " " << Describe(postCold);
 
-    // The sound layer: the door's clang once (it opens at 1 s), the lift's hum started as a
-    // loop for the rise (0.5 s) and again for the fall (4 s), stopped in between.
-    EXPECT_EQ(Recorded("Play clang.wav ").size(), 1u) << ReadBytes(Path("sound.txt"));
+    // The sound layer: no clang from the shut door, the lift's hum started as a loop for the
+    // rise (0.5 s) and again for the fall (4 s), stopped in between.
+    EXPECT_EQ(Recorded("Play clang.wav ").size(), 0u) << ReadBytes(Path("sound.txt"));
     const std::vector<std::string> hums = Recorded("Play hum.wav ");
     ASSERT_EQ(hums.size(), 2u) << ReadBytes(Path("sound.txt"));
     for (const std::string& line : hums) {
@@ -248,7 +247,7 @@ TEST_F(SampleStageScriptsTest, DoorLiftAndLampRunTheirTimedFunctionsAndTheLiftHu
     }
     EXPECT_FALSE(Recorded("Stop hum.wav").empty());
 
-    // Heard: the first sound in the mix is the hum (the clang comes half a second later).
+    // Heard: the first sound in the mix is the hum.
     const std::vector<int16_t> mix = Samples(ReadBytes(Path("mix.wav")));
     ASSERT_FALSE(mix.empty()) << "nothing written to the mix";
     const std::vector<double> first = FirstSound(mix, 2048 + 320);

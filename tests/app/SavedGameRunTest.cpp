@@ -1,6 +1,8 @@
 // Quick save (F12) and quick load (F9) in the real program with keys pushed through the event
 // pump, and a program killed between the two renames of a save: the previous pair is then
-// still on disk, byte for byte, and loads.
+// still on disk, byte for byte, and loads. A mission's own "[QuickSave]" and "[QuickLoad]"
+// bring its story back to where it saved, and that save loaded in a fresh program saves the
+// same bytes again.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -90,6 +92,63 @@ TEST_F(SavedGameRunTest, TheKeysSaveAndLoadAndAKillBetweenTheRenamesKeepsThePrev
     for (const std::string& line : m_report)
         EXPECT_EQ(line.find("LoadGame"), std::string::npos) << line;
     EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.savbin")), previous) << "a quick load saves nothing";
+}
+
+// The stage's missions replaced: the text as content writes it, CRLF line ends.
+void WriteMissions(const std::string& folder, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    WriteBytes(folder + "/saves/room/stage.mapmission", text);
+}
+
+TEST_F(SavedGameRunTest, AQuickSaveAndQuickLoadFromAMissionBringTheGameBackExactly)
+{
+    // The story saves itself at step two and, a key later, loads that save from step three.
+    WriteMissions(m_folder.path, {
+                                     "\"__startup\"", "\"Stage start\"", "CONDITION:", "EVENT:",
+                                     "<State>, [SetStateString], step, one",
+                                     "<Mission>, [Enable], \"story\", TRUE", "",
+                                     "\"story\"", "\"Saves and loads itself\"", "CONDITION:", "EVENT:",
+                                     "<Frame>, [HitAnyKey]",
+                                     "<State>, [SetStateString], step, two",
+                                     "<Frame>, [QuickSave]",
+                                     "<Frame>, [HitAnyKey]",
+                                     "<State>, [SetStateString], step, three",
+                                     "<State>, [SetStateString], after_save, yes",
+                                     "<Frame>, [QuickLoad]",
+                                     "<Frame>, [HitAnyKey]",
+                                     "<State>, [SetStateString], step, four",
+                                 });
+    ASSERT_EQ(RunProgram(40, "TARVIN_GAME_INPUT='10:Return 20:Return'"), 0) << Output();
+    // Back at step two, with nothing of what came after the save; the story waits at the key
+    // after the save again.
+    EXPECT_TRUE(Has("state \"step\" \"two\"")) << Report();
+    EXPECT_EQ(LineStarting("state \"after_save\""), "") << Report();
+    for (const std::string& line : m_report)
+        EXPECT_EQ(line.find("Game :"), std::string::npos) << line;
+    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.sav")), "<Scene>, \"room\"\r\n");
+    const std::string saved = ReadBytes(Scenario("__SaveSlot99.savbin"));
+    ASSERT_FALSE(saved.empty());
+
+    // That save loaded in a fresh program as a numbered slot, which the frame loop follows with
+    // a quick save in the same frame: the second save is the first, byte for byte.
+    fs::copy_file(Scenario("__SaveSlot99.sav"), Scenario("__SaveSlot03.sav"));
+    fs::copy_file(Scenario("__SaveSlot99.savbin"), Scenario("__SaveSlot03.savbin"));
+    fs::remove(Scenario("__SaveSlot99.sav"));
+    fs::remove(Scenario("__SaveSlot99.savbin"));
+    WriteMissions(m_folder.path, {
+                                     "\"__startup\"", "\"Stage start\"", "CONDITION:", "EVENT:",
+                                     "<State>, [SetStateFloat], slot, 3",
+                                     "<Cheat>, [SetParam], FILELOAD, slot",
+                                 });
+    ASSERT_EQ(RunProgram(20, ""), 0) << Output();
+    EXPECT_TRUE(Has("state \"step\" \"two\"")) << Report();
+    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.sav")), "<Scene>, \"room\"\r\n");
+    EXPECT_TRUE(ReadBytes(Scenario("__SaveSlot99.savbin")) == saved) << "the second save differs from the first";
+    for (const std::string& line : m_report)
+        EXPECT_EQ(line.find("Game :"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CScene.h"
 #include "engine/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"
+#include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
@@ -161,13 +163,21 @@ protected:
         general->SetScenarioFolder("sample");
         general->SetModFolder("");
         CSceneManager* scenes = CSceneManager::GetInstance();
+        // The scene manager starts the model loader when it is made: a stage start must not
+        // reset the pieces under it.
+        scenes->WaitForLoaders();
         scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
         scenes->ProcessRequest();
         scenes->WaitForLoaders();
-        // Played a while: the opening's framed message with its picture stands, its mission
-        // waits mid-script.
-        for (int i = 0; i < 40; ++i)
-            CSceneGame_Play::GetInstance()->FrameMove(0.05f);
+        // Played a while, frames counted as the frame loop counts them so the livings run their
+        // controls too: the opening's framed message with its picture stands, its mission waits
+        // mid-script, the player has landed and the enemy has turned to it.
+        CScene* scene = scenes->GetScene();
+        for (int i = 0; i < 40; ++i) {
+            general->SetGameClock(general->GetGameClock() + 0.05f);
+            scene->SetFrameCounter(scene->GetFrameCounter() + 1);
+            scene->FrameMove(0.05f);
+        }
     }
 
     void SetUp() override
@@ -247,7 +257,6 @@ std::vector<OwnerRow> OwnerRows()
              return std::to_string(objects.size()) + "|" + (floor ? Vector(floor->GetPosition()) : "none");
          },
          [=] { field->FindObject("floor_1_0")->SetPosition(CDoubleVector(50, 60, 70)); }},
-        // Livings are not part of the sample yet: the registry's own value.
         {"CEntityManager", [=] { return Text(entities->GetPlayerName()); },
          [=] { entities->SetPlayerName("changed"); }},
         {"CStateManager", [=] { return Text(store->GetState("stage_name")); },
@@ -275,6 +284,42 @@ std::vector<OwnerRow> OwnerRows()
     };
 }
 
+// The livings inside the registry's record: one row each for the sample's player and enemy.
+std::string LivingValue(const char* name)
+{
+    const auto* living = dynamic_cast<const CEntityLiving*>(CEntityManager::GetInstance()->FindEntity(name));
+    if (living == nullptr)
+        return "none";
+    const CEntity* target = living->GetTarget();
+    return Vector(living->GetPosition()) + "|" + Vector(living->GetDirection()) + "|" +
+           Text(living->GetActionLiving().GetActionName()) + "|" + std::to_string(living->GetHp()) + "|" +
+           Text(living->GetStateString("_posx")) + "|" + (target ? Text(target->GetName()) : "no target") + "|" +
+           std::to_string(living->IsPlayer());
+}
+
+std::vector<OwnerRow> LivingRows()
+{
+    CEntityManager* entities = CEntityManager::GetInstance();
+    return {
+        // Moved, hurt and put in another action.
+        {"the player living", [] { return LivingValue("Player"); },
+         [=] {
+             auto* player = dynamic_cast<CEntityLiving*>(entities->FindEntity("Player"));
+             player->SetFixedPosition(CDoubleVector(5, -1, 7) * 4096.0);
+             player->SetHp(player->GetHp() - 4);
+             player->GetActionLiving().SetAction("ActionDamage");
+             player->SetPlayer(FALSE);
+         }},
+        // Gone from the registry altogether: the load makes it anew.
+        {"the enemy living", [] { return LivingValue("Enemy"); },
+         [=] {
+             CEntity* enemy = entities->FindEntity("Enemy");
+             entities->Remove(enemy);
+             entities->DeletePending();
+         }},
+    };
+}
+
 TEST_F(SavedGameTest, EveryRecordOwnerComesBackAndASecondSaveIsByteIdentical)
 {
     // Values of our own where the play left defaults.
@@ -283,14 +328,22 @@ TEST_F(SavedGameTest, EveryRecordOwnerComesBackAndASecondSaveIsByteIdentical)
     CMissionManager::GetScenarioInstance()->SetSolo("");
     // A tree of map objects and one made while playing.
     ASSERT_TRUE(ExecuteEventLine("<Furniture>, [Profile]"));
-    const std::vector<OwnerRow> rows = OwnerRows();
+    std::vector<OwnerRow> rows = OwnerRows();
     ASSERT_EQ(rows.size(), 13u);
+    for (OwnerRow& row : LivingRows())
+        rows.push_back(row);
     std::vector<std::string> saved;
     for (const OwnerRow& row : rows)
         saved.push_back(row.value());
-    // The opening waits mid-script with its picture up.
+    // The opening waits mid-script with its picture up; the player stands on the floor, the
+    // enemy has turned to it.
     EXPECT_NE(saved[10], "none");
     EXPECT_EQ(saved[11].rfind("1|1|", 0), 0u) << saved[11];
+    EXPECT_NE(saved[13].find("|ActionIdle|"), std::string::npos) << saved[13];
+    const CEntity* player = CEntityManager::GetInstance()->FindEntity("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(player->GetPosition().y, -1.0, 1e-3) << "born half a unit up, it has landed";
+    EXPECT_NE(saved[14].find("|ActionIdle|"), std::string::npos) << saved[14];
 
     const std::string first = Save();
     ASSERT_FALSE(first.empty());

@@ -97,8 +97,8 @@ inline void KeepSampleEyeStill(const std::string& folder)
     WriteBytes(path, text);
 }
 
-// Takes the functions from the copied sample's door and lift, which clang and hum on their
-// own timers, for runs that listen to other sounds.
+// Takes the functions from the copied sample's door and lift (the door clangs when a living
+// comes near, the lift hums on its own timer), for runs that listen to other sounds.
 inline void HoldSampleDoorAndLiftStill(const std::string& folder)
 {
     const std::string path = folder + "/sample/stage1/obj_define.txt";

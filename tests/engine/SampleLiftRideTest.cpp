@@ -1,0 +1,205 @@
+// The bundled sample played through the real frame loop in this process, on a settable
+// clock, with the arrow keys and the jump key (left Ctrl) pushed as SDL events through the
+// window's real pump: the player walks to the pool, jumps onto the lift while it rests low,
+// stands on it and rides it up. The keys are pressed as a player watching the stage would
+// press them: on what the player and the lift are doing, not on a fixed timetable.
+
+#include "engine/CAppForm.h"
+#include "engine/CAppFrameWnd.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CSceneManager.h"
+#include "entity/CEntityLiving.h"
+#include "entity/CEntityManager.h"
+#include "platform/window/CKeyStateTable.h"
+#include "platform/window/ClockForTests.h"
+#include "tests/support/KeyEvents.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
+#include "world/CCompositeField.h"
+#include "world/CObjParts.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+DWORD g_now = 1000;
+
+class SampleLiftRideTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string folder = ProgramFolderEnvironment::Folder();
+        CopySampleInto(folder);
+        LeaveOutSampleOpening(folder);
+        // The eye stays where the start puts it and the look-at follows the player, so the
+        // arrow keys keep their directions on screen while the player turns.
+        KeepSampleEyeStill(folder);
+        SetClockForTests([] { return g_now; });
+        CCheat* cheat = CCheat::GetInstance();
+        cheat->LoadCheatFile();
+        // One frame is 1/60 s of game time.
+        cheat->SetValue(CheatId::FPS, 60);
+        cheat->SetEnabled(CheatId::FLEXIBLEFPS, FALSE);
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScreenWidth(640);
+        general->SetScreenHeight(480);
+
+        m_frame = std::make_unique<CAppFrameWnd>();
+        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
+        m_frame->GetWindow().PumpEvents();
+        CKeyStateTable::GetInstance().ReleaseAll();
+        ClearKeyLatches();
+        CStringArray arguments;
+        arguments.Add("tarvin");
+        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
+        m_form = m_frame->GetActiveView();
+        CSceneManager* scenes = CSceneManager::GetInstance();
+        for (int i = 0; i < 80 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
+            g_now += 100;
+            m_form->FrameMove();
+            scenes->WaitForLoaders();
+            CSceneManager::ReclaimContext();
+        }
+        ASSERT_NE(scenes->GetSceneKind(), 0);
+        ASSERT_FALSE(general->IsLoaderRunning());
+        m_form->SetLastFrameStart(g_now);
+
+        ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
+        KeepFocus();
+        ASSERT_TRUE(m_frame->IsActive());
+    }
+
+    // The display is shared with other tests' windows, whose mapping can take the focus away
+    // at any time: give it back until it stays, as the player's window manager would.
+    void KeepFocus()
+    {
+        for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
+            SDL_Event focus{};
+            focus.type = SDL_WINDOWEVENT;
+            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            SDL_PushEvent(&focus);
+            m_frame->GetWindow().PumpEvents();
+        }
+    }
+
+    void TearDown() override
+    {
+        m_frame.reset();
+        SetClockForTests({});
+    }
+
+    // Events first, as the message loop does, then one frame of 1/60 s.
+    void RunFrame()
+    {
+        m_frame->GetWindow().PumpEvents();
+        if (!m_frame->IsActive()) {
+            // Losing the focus lets go of every key: the keys still held go down again.
+            KeepFocus();
+            for (const auto& [scancode, sym] : m_held)
+                PushKey(sym, scancode, true);
+            m_frame->GetWindow().PumpEvents();
+        }
+        g_now = m_form->GetLastFrameStart() + 17;
+        m_form->FrameMove();
+    }
+
+    void Key(SDL_Keycode sym, SDL_Scancode scancode, bool down)
+    {
+        PushKey(sym, scancode, down);
+        if (down)
+            m_held[scancode] = sym;
+        else
+            m_held.erase(scancode);
+    }
+
+    static CEntityLiving* Player()
+    {
+        return dynamic_cast<CEntityLiving*>(CEntityManager::GetInstance()->FindEntity("Player"));
+    }
+
+    static double LiftTop()
+    {
+        const CObjParts* lift = CCompositeField::GetInstance()->FindObject("lift");
+        return lift->GetCollisionMin().y + lift->GetCollisionSize().y;
+    }
+
+    std::unique_ptr<CAppFrameWnd> m_frame;
+    CAppForm* m_form = nullptr;
+    std::map<SDL_Scancode, SDL_Keycode> m_held;
+};
+
+// The lift (x 1.8..3.2, z 5.2..6.6) rests with its top at y -0.5, half a unit above the
+// floor round the pool: too high to step onto, low enough to jump onto.
+TEST_F(SampleLiftRideTest, ThePlayerJumpsOntoTheLiftAndRidesItUp)
+{
+    // Born at x 0, z 2, it lands first.
+    for (int i = 0; i < 60; ++i)
+        RunFrame();
+    CEntityLiving* player = Player();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NEAR(player->GetPosition().y, -1.0, 1e-3);
+    const double restTop = -0.5;
+
+    // Right until it stands in line with the eye and the lift, then Up walks it straight at it.
+    Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
+    for (int i = 0; i < 120 && player->GetPosition().x < 1.3; ++i)
+        RunFrame();
+    Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, false);
+    Key(SDLK_UP, SDL_SCANCODE_UP, true);
+    RunFrame();
+    for (int i = 0; i < 200 && player->GetPosition().z < 3.5; ++i)
+        RunFrame();
+    ASSERT_GE(player->GetPosition().z, 3.5);
+    // Held short of the pool's edge until the lift has come down and rests.
+    Key(SDLK_UP, SDL_SCANCODE_UP, false);
+    int waited = 0;
+    for (; waited < 600 && LiftTop() > restTop + 1e-3; ++waited)
+        RunFrame();
+    ASSERT_LT(waited, 600) << "the lift never came down";
+    // Walk on and jump a step short of it, still walking; stop once over its middle.
+    Key(SDLK_UP, SDL_SCANCODE_UP, true);
+    for (int i = 0; i < 60 && player->GetPosition().z < 4.55; ++i)
+        RunFrame();
+    Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, true);
+    RunFrame();
+    Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, false);
+    double highest = player->GetPosition().y;
+    for (int i = 0; i < 120 && player->GetPosition().z < 5.7; ++i) {
+        RunFrame();
+        highest = std::max(highest, player->GetPosition().y);
+    }
+    Key(SDLK_UP, SDL_SCANCODE_UP, false);
+    EXPECT_GT(highest, restTop) << "it jumped";
+    for (int i = 0; i < 20; ++i)
+        RunFrame();
+    const CDoubleVector landed = player->GetPosition();
+    EXPECT_GT(landed.x, 1.8);
+    EXPECT_LT(landed.x, 3.2);
+    EXPECT_GT(landed.z, 5.2);
+    EXPECT_LT(landed.z, 6.6);
+    EXPECT_NEAR(landed.y, LiftTop(), 1e-2) << "standing on the lift";
+
+    // The lift rises 1.5 and carries the player; it stays on it.
+    double top = LiftTop();
+    for (int i = 0; i < 300 && LiftTop() < restTop + 1.5 - 1e-3; ++i)
+        RunFrame();
+    top = LiftTop();
+    EXPECT_NEAR(top, restTop + 1.5, 1e-3);
+    EXPECT_NEAR(player->GetPosition().y, top, 2e-2);
+    EXPECT_NEAR(player->GetPosition().x, landed.x, 1e-2);
+    EXPECT_NEAR(player->GetPosition().z, landed.z, 1e-2);
+}
+
+}  // namespace
