@@ -128,9 +128,10 @@ TEST_F(OpeningSceneRunTest, TheFirstMessageIsFramedAndTheBrightWayLightsTheRoom)
     EXPECT_GT(level, 0) << emissive;
     EXPECT_LE(level, 40) << emissive;
 
-    // Each message ends with the chime; the first is followed by the clang, the choice by
-    // the apply sound (no step was taken).
-    const std::vector<std::string> heard = {"hitanykey.wav", "clang.wav", "hitanykey.wav", "input_apply.wav",
+    // The player, born half a unit up, lands on the stone floor with its clang first. Each
+    // message ends with the chime; the first is followed by the clang, the choice by the
+    // apply sound (no step was taken).
+    const std::vector<std::string> heard = {"clang.wav", "hitanykey.wav", "clang.wav", "hitanykey.wav", "input_apply.wav",
                                             "hitanykey.wav"};
     EXPECT_EQ(Played(), heard) << ReadBytes(Path("sound.txt"));
 }
@@ -155,8 +156,8 @@ TEST_F(OpeningSceneRunTest, TheChoiceShowsAsRadioButtonsAndTheDarkWayDimsTheRoom
     EXPECT_EQ(LineStarting("switch STAGEDIRLIGHTX "), "switch STAGEDIRLIGHTX 1 0") << Report();
     EXPECT_EQ(LineStarting("switch STAGEDIRLIGHTY "), "switch STAGEDIRLIGHTY 1 100") << Report();
     EXPECT_EQ(LineStarting("switch STAGEDIRLIGHTZ "), "switch STAGEDIRLIGHTZ 1 -50") << Report();
-    const std::vector<std::string> heard = {"hitanykey.wav", "clang.wav", "hitanykey.wav", "menu_change.wav",
-                                            "input_apply.wav", "hitanykey.wav"};
+    const std::vector<std::string> heard = {"clang.wav",       "hitanykey.wav",   "clang.wav",    "hitanykey.wav",
+                                            "menu_change.wav", "input_apply.wav", "hitanykey.wav"};
     EXPECT_EQ(Played(), heard) << ReadBytes(Path("sound.txt"));
 }
 

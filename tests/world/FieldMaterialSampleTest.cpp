@@ -1,7 +1,7 @@
 // The bundled sample started headless through the real stage loader: its first stage's
-// fieldmaterial.txt gives grass, stone and water with their footsteps and landings, every
-// file those name is there, and the map's floors and the pool name the materials that
-// match what they look like.
+// fieldmaterial.txt gives grass, stone and water with their footsteps and landings (and the
+// icy slope's ice, which has none), every file those name is there, and the map's floors and
+// the pool name the materials that match what they look like.
 
 #include "world/CFieldMaterialManager.h"
 
@@ -73,8 +73,9 @@ TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsA
         {"grass", {"[DustCloud]", "[Play3D]"}, {"[DustCloud]"}},
         {"stone", {"[Play3D]"}, {"[Tinkerbell]", "[Play3D]", "[ForceFeedBack]"}},
         {"water", {"[Ripple]"}, {"[Splash]"}},
+        {"ice", {"(no action)"}, {"(no action)"}},
     };
-    ASSERT_EQ(materials->GetCount(), 3);
+    ASSERT_EQ(materials->GetCount(), 4);
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.name);
         const CFieldMaterial* material = materials->FindMaterial(e.name);
@@ -101,8 +102,9 @@ TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsA
             }
         }
     }
-    // Water is the slipperiest; the floors keep their feet.
+    // Water is slipperier than the floors, and the ice slipperier still.
     EXPECT_LT(materials->FindMaterial("water")->GetGripFactor(), materials->FindMaterial("grass")->GetGripFactor());
+    EXPECT_LT(materials->FindMaterial("ice")->GetGripFactor(), materials->FindMaterial("water")->GetGripFactor());
 
     // The floors name the material their texture shows, the pool its water.
     std::vector<CObjParts*> objects;
