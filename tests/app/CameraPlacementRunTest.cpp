@@ -119,9 +119,10 @@ TEST_F(CameraPlacementRunTest, TheStartMissionPlacesTheCamera)
 
 // The opening camera comes to rest level in front of where the player starts, at the end of
 // its paths; then the player takes the camera: the eye goes 3 behind the player (born
-// facing -z at x 0, z 2; its centre 0.875 above the floor at y -1) and 1 above its centre,
-// looking at its centre raised by 0.5. The last picture shows the player's dark grey figure
-// in the middle against the white beyond the open front of the room.
+// facing +z, into the room, at x 0, z 2; its centre 0.875 above the floor at y -1) and 1
+// above its centre, looking at its centre raised by 0.5. The last picture shows the
+// player's dark grey figure in the middle against the room before it, not the white beyond
+// the room's open front.
 TEST_F(CameraPlacementRunTest, TheOpeningCameraComesToRestAndHandsTheCameraToThePlayer)
 {
     const std::string trace = Path("trace.txt");
@@ -156,7 +157,7 @@ TEST_F(CameraPlacementRunTest, TheOpeningCameraComesToRestAndHandsTheCameraToThe
         if (near(camera.eye, 0, 1, -2.5) && near(camera.lookAt, 0, -0.5, 2.5)) {
             ++resting;
             behindFrom = 0;
-        } else if (near(camera.eye, 0, 0.875, 5) && near(camera.lookAt, 0, 0.375, 2)) {
+        } else if (near(camera.eye, 0, 0.875, -1) && near(camera.lookAt, 0, 0.375, 2)) {
             if (behindFrom == 0)
                 behindFrom = frame;
         } else {
@@ -173,8 +174,8 @@ TEST_F(CameraPlacementRunTest, TheOpeningCameraComesToRestAndHandsTheCameraToThe
     EXPECT_LT(head.r, 110) << Describe(head);
     EXPECT_LT(std::fabs(head.r - head.b), 12) << Describe(head);
     for (int left : {150, 420}) {
-        const Mean beyond = Measure(shot, left, 170, 60, 40);
-        EXPECT_GT(beyond.r + beyond.g + beyond.b, 3 * 235) << Describe(beyond);
+        const Mean room = Measure(shot, left, 170, 60, 40);
+        EXPECT_LT(room.r + room.g + room.b, 3 * 200) << Describe(room);
     }
 }
 

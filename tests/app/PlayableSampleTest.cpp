@@ -189,7 +189,7 @@ protected:
     {
         const std::string path = m_folder.path + "/sample/stage1/stage.mapmission";
         std::string text = ReadBytes(path);
-        const std::string born = "<Living>, [Born], Player, 0, -0.5, 2, ";
+        const std::string born = "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, ";
         const size_t at = text.find(born);
         ASSERT_NE(at, std::string::npos);
         text.replace(at, born.size(), "<Living>, [Born], Player, " + placement + ", ");
@@ -215,7 +215,7 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     const Pose standing = poses.at(100).at("Player");
     EXPECT_NEAR(-1.0, standing.y, 1e-3);
     EXPECT_EQ("ActionIdle", standing.action);
-    EXPECT_NEAR(-1.0, standing.fz, 1e-3) << "born facing -z";
+    EXPECT_NEAR(1.0, standing.fz, 1e-3) << "born facing +z, into the room";
 
     // Right walks it to +x and turns it that way.
     const Pose walking = poses.at(135).at("Player");
