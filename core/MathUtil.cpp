@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -52,6 +53,17 @@ bool RangesMeet(float aStart, float aEnd, float bStart, float bEnd)
 BOOL IsNearlyEqual(double a, double b, double tolerance)
 {
     return (a - b - tolerance < 0.0 && b - a - tolerance < 0.0) ? TRUE : FALSE;
+}
+
+int TruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT_MAX;
+    if (value <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(value);
 }
 
 double SafeDivide(double a, double b)

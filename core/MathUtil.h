@@ -23,6 +23,8 @@ double AbsValue(double value);
 BOOL IsHugeValue(const double* value);
 // (b - a) * t + a.
 double Lerp(double a, double b, double t);
+// Cut toward zero; values out of the int range saturate, NaN gives 0.
+int TruncateToInt(double value);
 
 // The shared C library generator; the first call seeds it with 0, so runs repeat.
 int GetRandom();

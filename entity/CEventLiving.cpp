@@ -2,7 +2,6 @@
 
 #include "core/MathUtil.h"
 
-#include <climits>
 #include <cmath>
 
 void CEventLiving::CopyFrom(const CEvent& other)
@@ -56,16 +55,5 @@ float CEventLiving::RandomWholeBetween(float low, float high)
     float value = low + r * (high - low + 1.0f);
     if (IsNearlyEqual(value, high))
         value = high;
-    return static_cast<float>(CutToInt(value));
-}
-
-int CEventLiving::CutToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT_MAX;
-    if (value <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return static_cast<float>(TruncateToInt(value));
 }

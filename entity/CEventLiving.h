@@ -46,8 +46,6 @@ protected:
     // A whole number from low to high: low + r (high - low + 1), taken as high when
     // within 0.000125 of it, cut toward zero.
     static float RandomWholeBetween(float low, float high);
-    // Cut toward zero; values out of range saturate, NaN gives 0.
-    static int CutToInt(double value);
 
     CEntityLiving* m_pOwnerLiving = nullptr;  // not owned
 };

@@ -1,5 +1,6 @@
 #include "entity/CEventLivingCheat.h"
 
+#include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "mission/CStateManager.h"
 
@@ -12,7 +13,7 @@ int CEventLivingCheat::ExecuteLiving(float /*dt*/, CLivingActionControl* /*contr
     CString command = count >= 2 ? fields[1] : CString();
     if (count >= 3 && !fields[2].IsEmpty()) {
         const float value = CStateManager::GetInstance()->GetFloat(fields[2]);
-        command.Format("%s%d", static_cast<const char*>(fields[1]), CutToInt(value));
+        command.Format("%s%d", static_cast<const char*>(fields[1]), TruncateToInt(value));
     }
     CCheat::GetInstance()->ApplyCommand(command);
     return 1;

@@ -4,22 +4,6 @@
 #include "entity/CEntityLiving.h"
 #include "mission/CStateManager.h"
 
-namespace {
-
-// The three keys "key(x)", "key(y)", "key(z)" := v.
-void StoreVector(CStateManager* store, const CString& key, const CDoubleVector& v)
-{
-    CString name;
-    name.Format("%s(x)", static_cast<const char*>(key));
-    store->SetFloat(name, static_cast<float>(v.x));
-    name.Format("%s(y)", static_cast<const char*>(key));
-    store->SetFloat(name, static_cast<float>(v.y));
-    name.Format("%s(z)", static_cast<const char*>(key));
-    store->SetFloat(name, static_cast<float>(v.z));
-}
-
-}  // namespace
-
 int CEventLivingMissionState::ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/)
 {
     if (m_pOwnerLiving == nullptr)
@@ -57,9 +41,9 @@ int CEventLivingMissionState::ExecuteLiving(float /*dt*/, CLivingActionControl* 
     } else if (count >= 2 && keyword == "[SetStateFromHp]") {
         store->SetFloat(key, m_pOwnerLiving->GetHp());
     } else if (count >= 2 && keyword == "[StorePosition]") {
-        StoreVector(store, fields[1], m_pOwnerLiving->GetPosition());
+        store->SetVector(fields[1], m_pOwnerLiving->GetPosition());
     } else if (count >= 2 && keyword == "[StorePosture]") {
-        StoreVector(store, fields[1], m_pOwnerLiving->GetDirection());
+        store->SetVector(fields[1], m_pOwnerLiving->GetDirection());
     }
     return 1;
 }

@@ -1,26 +1,10 @@
 #include "mission/CEventCheat.h"
 
+#include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "mission/CStateManager.h"
 
-#include <climits>
 #include <cmath>
-
-namespace {
-
-// Cut toward zero; out-of-range values saturate instead of overflowing.
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT_MAX;
-    if (value <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-}  // namespace
 
 CEvent* CEventCheat::Clone() const
 {

@@ -153,15 +153,7 @@ BOOL CEventMissionLiving::Execute(float /*dt*/)
         break;
     }
     case kStorePosition: {
-        const CString key = literal();
-        const CDoubleVector position = entity->GetPosition();
-        const char* axes[3] = {"%s(x)", "%s(y)", "%s(z)"};
-        const double values[3] = {position.x, position.y, position.z};
-        for (int axis = 0; axis < 3; ++axis) {
-            CString name;
-            name.Format(axes[axis], key.GetString());
-            store->SetFloat(name, static_cast<float>(values[axis]));
-        }
+        store->SetVector(literal(), entity->GetPosition());
         break;
     }
     case kSetPosition: {

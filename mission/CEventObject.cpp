@@ -123,14 +123,7 @@ BOOL CEventObject::Execute(float /*dt*/)
         const CString key = fields[next++];
         if (objects.empty())
             break;
-        const CDoubleVector position = objects.front()->GetPosition();
-        const char* axes[3] = {"%s(x)", "%s(y)", "%s(z)"};
-        const double values[3] = {position.x, position.y, position.z};
-        for (int axis = 0; axis < 3; ++axis) {
-            CString name;
-            name.Format(axes[axis], key.GetString());
-            store->SetFloat(name, static_cast<float>(values[axis]));
-        }
+        store->SetVector(key, objects.front()->GetPosition());
         break;
     }
     case kExist: {

@@ -5,25 +5,12 @@
 #include "core/MathUtil.h"
 #include "mission/CStateManager.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
-
-// Cut toward zero; out-of-range values saturate instead of overflowing.
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return INT_MAX;
-    if (value <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 bool IsFlag(char c)
 {

@@ -1,6 +1,7 @@
 #include "mission/CStateManager.h"
 
 #include "engine/CGeneral.h"
+#include "core/CDoubleVector.h"
 #include "core/DataLine.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
@@ -92,6 +93,17 @@ void CStateManager::SetState(const char* key, const char* value)
 void CStateManager::SetFloat(const char* key, float value)
 {
     SetState(key, FormatFloat(value));
+}
+
+void CStateManager::SetVector(const char* key, const CDoubleVector& v)
+{
+    CString name;
+    name.Format("%s(x)", key);
+    SetFloat(name, static_cast<float>(v.x));
+    name.Format("%s(y)", key);
+    SetFloat(name, static_cast<float>(v.y));
+    name.Format("%s(z)", key);
+    SetFloat(name, static_cast<float>(v.z));
 }
 
 void CStateManager::SetBool(const char* key, BOOL value)

@@ -13,6 +13,7 @@
 #include <string>
 
 class CArchive;
+class CDoubleVector;
 class CStdioFile;
 
 class CStateManager {
@@ -44,6 +45,8 @@ public:
     void SetState(const char* key, const char* value);
     void SetFloat(const char* key, float value);   // "%0.04f"
     void SetBool(const char* key, BOOL value);     // "TRUE" / "FALSE"
+    // The three keys "key(x)", "key(y)", "key(z)" := v's components (as SetFloat).
+    void SetVector(const char* key, const CDoubleVector& v);
     // Removes the key, or the group of a "(*)" key; a missing key is no error.
     void RemoveState(const char* key);
     // Deletes every variable, system variables included.
