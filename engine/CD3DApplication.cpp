@@ -937,8 +937,10 @@ HRESULT CD3DApplication::Render3DEnvironment()
             return hr;
         }
         m_bSingleStep = false;
-        // The frame may have started a loader, which holds the device from now on.
-        if (general->IsLoaderRunning()) {
+        // The frame may have started a loader, which holds the device from now on. One quick
+        // enough to have ended already has left the context untaken: the next frame takes it
+        // back before it draws, so this one draws nothing whatever the loader's speed.
+        if (general->IsLoaderRunning() || CSceneManager::IsContextHandedOver()) {
             return S_OK;
         }
     }

@@ -400,6 +400,11 @@ BOOL CSceneManager::ReclaimContext()
     return TRUE;
 }
 
+BOOL CSceneManager::IsContextHandedOver()
+{
+    return g_contextHandedOver ? TRUE : FALSE;
+}
+
 BOOL CSceneManager::EndLoaders()
 {
     if (!ReclaimContext())

@@ -100,6 +100,9 @@ public:
     // when a loader had it and answers TRUE. The frame loop calls it once the flags are clear,
     // before any GL call of the frame; it never builds the manager.
     static BOOL ReclaimContext();
+    // TRUE from the moment a loader is given the GL context until ReclaimContext takes it
+    // back, even when the loader has ended meanwhile.
+    static BOOL IsContextHandedOver();
     // ReclaimContext, and the ended loader threads joined.
     BOOL EndLoaders();
     // Blocks until both loaders have ended, then EndLoaders (shut-down and tests).
