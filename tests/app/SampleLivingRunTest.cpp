@@ -4,9 +4,9 @@
 // its feet; walking leaves a step sound at its feet every 0.4 seconds; walking into the
 // block by the left wall starts a climb, and Up climbs it and over its top. A jump at the
 // block hangs from its edge and Jump pulls the player up; walking into the crate pushes it
-// to the wall; the icy slope slides the player down; steps on grass raise dust, steps on
-// stone do not; a jump landing on stone throws sparks, clangs and rumbles the pad; Action
-// beside the switch post lights the lamp again.
+// to the wall; the icy slope slides the player down; steps and a landing on grass raise
+// dust, steps on stone do not; a jump landing on stone throws sparks, clangs and rumbles
+// the pad; Action beside the switch post lights the lamp again.
 // The eye is put far behind the stage and only the look-at follows the player, so that the
 // arrow keys keep their directions on screen. Positions, actions, the objects' places and
 // glows, the effects' billboards and the pad's rumble come from the program's per-frame
@@ -339,32 +339,39 @@ TEST_F(SampleLivingRunTest, TheIcySlopeSlidesThePlayerDown)
 }
 
 // Walking Left at z 2.5 from the stone flag (x -4 to 0) onto the grass one (x -8 to -4): a
-// step sound every 0.4 seconds on both, dust only where the steps fall on the grass.
-TEST_F(SampleLivingRunTest, StepsOnGrassRaiseDustAndStepsOnStoneDoNot)
+// step sound every 0.4 seconds on both, dust only where the steps fall on the grass. A
+// jump on the way lands on the grass: a bigger cloud of dust there, no clang, no sparks.
+TEST_F(SampleLivingRunTest, StepsAndALandingOnGrassRaiseDustStepsOnStoneDoNot)
 {
     ASSERT_NO_FATAL_FAILURE(BearPlayerAt("-2, -1, 2.5"));
     const std::string trace = Path("trace.txt");
     const std::string sound = Path("sound.txt");
     ASSERT_EQ(0, RunProgram(220, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
-                                     "' TARVIN_GAME_INPUT='100:+Left 190:-Left'"))
+                                     "' TARVIN_GAME_INPUT='100:+Left 160:Left_Ctrl 190:-Left'"))
         << Output();
     const std::map<int, Pose> poses = ReadPlayerTrace(trace);
     ASSERT_TRUE(poses.count(219)) << Output();
     EXPECT_LT(poses.at(219).x, -5.5) << "walked onto the grass";
+    EXPECT_EQ(poses.at(219).action, "ActionIdle");
 
     std::vector<Billboard> dust;
+    std::vector<Billboard> sparks;
     for (const Billboard& b : ReadBillboardTrace(trace)) {
         if (b.texture == "dust.dds")
             dust.push_back(b);
+        else if (b.texture == "spark.dds" && b.x < -3.5)
+            sparks.push_back(b);
     }
     ASSERT_FALSE(dust.empty()) << "no dust at all";
-    for (const Billboard& b : dust)
-        EXPECT_LT(b.x, -3.5) << "dust off the grass, frame " << b.frame;
+    const auto offGrass = std::find_if(dust.begin(), dust.end(), [](const Billboard& b) { return b.x >= -3.5; });
+    EXPECT_TRUE(offGrass == dust.end()) << "dust off the grass at x " << offGrass->x << ", frame " << offGrass->frame;
+    EXPECT_TRUE(sparks.empty()) << "sparks on the grass, frame " << sparks.front().frame;
 
     // Steps a little off the flags' edge could be either; the others are sorted by floor.
     int onStone = 0;
     int onGrass = 0;
-    for (const Sound& step : PlacedSounds(ReadBytes(sound))) {
+    const std::vector<Sound> sounds = PlacedSounds(ReadBytes(sound));
+    for (const Sound& step : sounds) {
         if (step.name != "step.wav")
             continue;
         EXPECT_NEAR(step.y, -1.0, 0.01);
@@ -381,6 +388,20 @@ TEST_F(SampleLivingRunTest, StepsOnGrassRaiseDustAndStepsOnStoneDoNot)
     }
     EXPECT_GE(onStone, 1);
     EXPECT_GE(onGrass, 1);
+
+    // The jump lands on the grass: a cloud of dust at its feet at once, and no clang.
+    const int jump = FirstFrameIn(poses, 160, "ActionJump");
+    ASSERT_GT(jump, 0);
+    const int landed = FirstFrameIn(poses, FirstFrameIn(poses, jump, "ActionFall"), "ActionIdle");
+    ASSERT_GT(landed, jump) << "it lands";
+    const Pose& feet = poses.at(landed);
+    EXPECT_LT(feet.x, -4.3) << "on the grass";
+    const long cloud = std::count_if(dust.begin(), dust.end(), [&](const Billboard& b) {
+        return b.frame == landed && std::hypot(b.x - feet.x, b.z - feet.z) < 1.0;
+    });
+    EXPECT_GE(cloud, 6) << "the landing's cloud";
+    for (const Sound& s : sounds)
+        EXPECT_NE(s.name, "clang.wav") << "at x " << s.x;
 }
 
 // A jump from the stone, with a game pad plugged in: the landing throws sparks at the
