@@ -70,6 +70,12 @@
 //                                     (world position, facing, the runner's current action),
 //                                     then the camera's line:
 //                                       <frame> camera <eye x> <eye y> <eye z> <look-at x> <look-at y> <look-at z>
+//                                     each named placed object, its place and its glow:
+//                                       <frame> object "<name>" <x> <y> <z> <glow size> <red> <green> <blue>
+//                                     every billboard of the last layer (the effects'):
+//                                       <frame> billboard "<texture>" <x> <y> <z>
+//                                     and the rumble every game pad was given last (0..65535):
+//                                       <frame> pad <low motor> <high motor>
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
 #include "engine/CAppFrameWnd.h"
@@ -87,10 +93,14 @@
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CDialogInputScript.h"
 #include "platform/dialog/CImGuiDialogHost.h"
+#include "platform/input/InputBackend.h"
 #include "platform/sound/CSoundRecording.h"
 #include "platform/window/CGameInputScript.h"
+#include "render/CBillboardManager.h"
 #include "render/CCamera.h"
+#include "world/CCompositeField.h"
 #include "world/CFieldLoader.h"
+#include "world/CObjParts.h"
 
 #include <unistd.h>
 
@@ -432,6 +442,26 @@ int main(int argc, char** argv)
             const CDoubleVector lookAt = camera->GetLookAt();
             std::fprintf(entityTrace, "%d camera %.4f %.4f %.4f %.4f %.4f %.4f\n", frames, eye.x, eye.y, eye.z,
                          lookAt.x, lookAt.y, lookAt.z);
+            std::vector<CObjParts*> objects;
+            CCompositeField::GetInstance()->CollectAllObjects(objects);
+            for (const CObjParts* object : objects) {
+                if (object->GetName().IsEmpty())
+                    continue;
+                const CDoubleVector p = object->GetPosition();
+                const CBacklightParameter& glow = object->GetBacklight();
+                std::fprintf(entityTrace, "%d object \"%s\" %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", frames,
+                             object->GetName().GetString(), p.x, p.y, p.z, glow.fSize, glow.fRed, glow.fGreen,
+                             glow.fBlue);
+            }
+            for (TBillboardDesc& group : CBillboardManager::GetInstance()->GetLastLayer()) {
+                for (const auto& billboard : group.billboards) {
+                    const CDoubleVector at(billboard->vecPosition);
+                    std::fprintf(entityTrace, "%d billboard \"%s\" %.4f %.4f %.4f\n", frames,
+                                 group.strTexture.GetString(), at.x, at.y, at.z);
+                }
+            }
+            for (const auto& [low, high] : GetInputPadRumbles())
+                std::fprintf(entityTrace, "%d pad %d %d\n", frames, static_cast<int>(low), static_cast<int>(high));
         }
     });
 

@@ -60,3 +60,21 @@ void SetInputPadRumble(WORD low, WORD high)
             output->Rumble(low, high);
     }
 }
+
+std::vector<std::pair<WORD, WORD>> GetInputPadRumbles()
+{
+    std::shared_ptr<IInputBackend> backend;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        backend = g_testBackend ? g_testBackend : g_sdlBackend.lock();
+    }
+    std::vector<std::pair<WORD, WORD>> rumbles;
+    if (!backend)
+        return rumbles;
+    for (const auto& core : backend->GetAttachedDevices()) {
+        const auto& output = core->GetForceFeedback();
+        if (output && !output->GetRumbles().empty())
+            rumbles.push_back(output->GetRumbles().back());
+    }
+    return rumbles;
+}

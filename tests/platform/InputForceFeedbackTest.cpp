@@ -396,8 +396,12 @@ TEST_F(InputForceFeedback, PadWithoutForceFeedbackMakesNoEffects)
 TEST_F(InputForceFeedback, RumbleReachesEveryForceFeedbackPad)
 {
     auto second = m_backend->AddPad("Second Rumble Pad", true);
+    EXPECT_TRUE(GetInputPadRumbles().empty()) << "no pad was given a rumble yet";
     SetInputPadRumble(0x1234, 0xFFFF);
+    // The last rumble of each force-feedback pad; the plain pad has none.
+    EXPECT_EQ(GetInputPadRumbles(), (std::vector<std::pair<WORD, WORD>>{{0x1234, 0xFFFF}, {0x1234, 0xFFFF}}));
     SetInputPadRumble(0, 0);
+    EXPECT_EQ(GetInputPadRumbles(), (std::vector<std::pair<WORD, WORD>>{{0, 0}, {0, 0}}));
     const std::vector<std::pair<WORD, WORD>> expected{{0x1234, 0xFFFF}, {0, 0}};
     EXPECT_EQ(Output().GetRumbles(), expected);
     EXPECT_EQ(second->GetForceFeedback()->GetRumbles(), expected);
