@@ -178,23 +178,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
-        // One frame is 1/60 s of game time however long it takes to draw, so the keys held
-        // for a number of frames walk the same way on a busy machine.
-        const std::string cheat = m_folder.path + "/cheat.txt";
-        WriteBytes(cheat, ReadBytes(cheat) + "XFLEXIBLEFPS\r\n");
+        FixSampleFrameTime(m_folder.path);
     }
 
-    // Moves the player's birth in the copied start mission.
-    void BearPlayerAt(const std::string& placement)
-    {
-        const std::string path = m_folder.path + "/sample/stage1/stage.mapmission";
-        std::string text = ReadBytes(path);
-        const std::string born = "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, ";
-        const size_t at = text.find(born);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, born.size(), "<Living>, [Born], Player, " + placement + ", ");
-        WriteBytes(path, text);
-    }
+    void BearPlayerAt(const std::string& placement) { BearSamplePlayerAt(m_folder.path, placement); }
 };
 
 TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)

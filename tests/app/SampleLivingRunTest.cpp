@@ -151,9 +151,7 @@ protected:
         CopySampleInto(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
         HoldSampleDoorAndLiftStill(m_folder.path);
-        // One frame is 1/60 s of game time, however long it takes to draw.
-        const std::string cheat = m_folder.path + "/cheat.txt";
-        WriteBytes(cheat, ReadBytes(cheat) + "XFLEXIBLEFPS\r\n");
+        FixSampleFrameTime(m_folder.path);
         KeepSampleEyeStill(m_folder.path);
         ASSERT_NO_FATAL_FAILURE(PutEyeAt("-3, 2, -60"));
     }
@@ -171,17 +169,7 @@ protected:
         m_eye = place;
     }
 
-    // Moves the player's birth in the copied start mission.
-    void BearPlayerAt(const std::string& placement)
-    {
-        const std::string path = m_folder.path + "/sample/stage1/stage.mapmission";
-        std::string text = ReadBytes(path);
-        const std::string born = "<Living>, [Born], Player, 0, -0.5, 2, ";
-        const size_t at = text.find(born);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, born.size(), "<Living>, [Born], Player, " + placement + ", ");
-        WriteBytes(path, text);
-    }
+    void BearPlayerAt(const std::string& placement) { BearSamplePlayerAt(m_folder.path, placement); }
 
     std::string Path(const char* name) const { return m_folder.path + "/" + name; }
 

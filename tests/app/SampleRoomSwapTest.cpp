@@ -59,8 +59,7 @@ protected:
         ASSERT_NE(first, std::string::npos);
         text.replace(first, 8, "\"stage2\"");
         WriteBytes(table, text);
-        // One frame is 1/60 s of game time, however long it takes to draw.
-        WriteBytes(Path("cheat.txt"), ReadBytes(Path("cheat.txt")) + "XFLEXIBLEFPS\r\n");
+        FixSampleFrameTime(m_folder.path);
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }

@@ -162,8 +162,7 @@ protected:
         CopySampleInto(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
         LeaveOutSamplePlayerCamera(m_folder.path);
-        // One frame is 1/60 s of game time, however long it takes to draw.
-        WriteBytes(Path("cheat.txt"), ReadBytes(Path("cheat.txt")) + "XFLEXIBLEFPS\r\n");
+        FixSampleFrameTime(m_folder.path);
         WriteBytes(Path("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
                                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + Path("mix.wav") + "\n");
     }

@@ -97,6 +97,29 @@ inline void KeepSampleEyeStill(const std::string& folder)
     WriteBytes(path, text);
 }
 
+// Moves the player's birth in a copied sample's start mission to `placement` ("x, y, z",
+// then any groups of its own such as "[EntityPosture], 0, 90, 0"; without a posture it
+// faces -z). Call inside ASSERT_NO_FATAL_FAILURE.
+inline void BearSamplePlayerAt(const std::string& folder, const std::string& placement)
+{
+    const std::string path = folder + "/sample/stage1/stage.mapmission";
+    std::string text = ReadBytes(path);
+    const std::string born = "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, ";
+    const size_t at = text.find(born);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, born.size(), "<Living>, [Born], Player, " + placement + ", ");
+    WriteBytes(path, text);
+}
+
+// Makes one frame of a copied sample 1/60 s of game time however long it takes to draw
+// (the "XFLEXIBLEFPS" switch line), so keys held for a number of frames walk the same way
+// on a busy machine.
+inline void FixSampleFrameTime(const std::string& folder)
+{
+    const std::string cheat = folder + "/cheat.txt";
+    WriteBytes(cheat, ReadBytes(cheat) + "XFLEXIBLEFPS\r\n");
+}
+
 // Takes the functions from the copied sample's door and lift (the door clangs when a living
 // comes near, the lift hums on its own timer), for runs that listen to other sounds.
 inline void HoldSampleDoorAndLiftStill(const std::string& folder)
