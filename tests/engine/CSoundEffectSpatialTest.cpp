@@ -17,25 +17,9 @@
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaveBackendEnvironment.h"
 
 namespace {
-
-// OpenAL Soft reads its configuration when it first opens a device: the wave back end and
-// its output file are chosen before any test runs.
-class WaveBackendEnvironment : public ProgramFolderEnvironment {
-public:
-    void SetUp() override
-    {
-        ProgramFolderEnvironment::SetUp();
-        const std::string conf = Root() + "/alsoft.conf";
-        s_output = Root() + "/mix.wav";
-        WriteBytes(conf, "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
-                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + s_output + "\n");
-        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-        ::setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    static inline std::string s_output;
-};
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WaveBackendEnvironment);
 

@@ -13,6 +13,7 @@
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaveBackendEnvironment.h"
 #include "tests/world/FieldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,63 +31,10 @@ using namespace action_test;
 
 namespace {
 
-// OpenAL Soft reads its configuration when it first opens a device: the wave back end and its
-// output file are chosen before any test runs.
-class WaveBackendEnvironment : public ProgramFolderEnvironment {
-public:
-    void SetUp() override
-    {
-        ProgramFolderEnvironment::SetUp();
-        const std::string conf = Root() + "/alsoft.conf";
-        s_output = Root() + "/mix.wav";
-        WriteBytes(conf, "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
-                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + s_output + "\n");
-        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-        ::setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    static inline std::string s_output;
-};
-
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WaveBackendEnvironment);
 
 constexpr float kStep = 0.125f;
 constexpr int kRate = 22050;
-
-void SleepMs(long ms)
-{
-    const timespec pause{ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&pause, nullptr);
-}
-
-// The lengths (in frames) of the runs of sound in the stereo 16-bit mix; runs are separated
-// by more than 1000 frames of silence.
-std::vector<size_t> SoundRuns(const std::string& file)
-{
-    std::vector<size_t> runs;
-    const size_t data = file.find("data", 12);
-    if (data == std::string::npos)
-        return runs;
-    const std::string mix = file.substr(data + 8);
-    const auto* samples = reinterpret_cast<const int16_t*>(mix.data());
-    const size_t frames = mix.size() / 4;
-    size_t quiet = 1000000;
-    size_t start = 0;
-    for (size_t i = 0; i < frames; ++i) {
-        if (std::abs(samples[2 * i]) < 30 && std::abs(samples[2 * i + 1]) < 30) {
-            if (++quiet == 1000 && !runs.empty())
-                runs.back() = i - 1000 - start;
-            continue;
-        }
-        if (quiet > 1000) {
-            runs.push_back(0);
-            start = i;
-        }
-        quiet = 0;
-    }
-    if (!runs.empty() && quiet < 1000)
-        runs.back() = frames - start;
-    return runs;
-}
 
 class ActionScriptSoundTest : public ::testing::Test {
 protected:
@@ -169,7 +117,7 @@ TEST_F(ActionScriptSoundTest, EachLineRunsInItsFrameAndTheSoundIsHeard)
         "4 ActionIdle 1.00 0",   // 12
     };
     EXPECT_EQ(expected, Run());
-    const std::vector<size_t> runs = SoundRuns(ReadBytes(WaveBackendEnvironment::s_output));
+    const std::vector<size_t> runs = SoundRunLengths(ReadBytes(WaveBackendEnvironment::s_output));
     ASSERT_EQ(1u, runs.size());
     EXPECT_GT(runs[0], static_cast<size_t>(kRate / 8));
     EXPECT_LT(runs[0], static_cast<size_t>(kRate / 2));
@@ -181,7 +129,7 @@ TEST_F(ActionScriptSoundTest, MuteLivingSoundSilencesTheScriptsSound)
     const std::vector<std::string> trace = Run();
     EXPECT_EQ("4 ActionDemo 2.00 0", trace[4]);
     EXPECT_EQ("4 ActionIdle 1.00 0", trace[9]) << "the script went on";
-    EXPECT_TRUE(SoundRuns(ReadBytes(WaveBackendEnvironment::s_output)).empty());
+    EXPECT_TRUE(SoundRunLengths(ReadBytes(WaveBackendEnvironment::s_output)).empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaveBackendEnvironment.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsFunctional.h"
 #include "world/CObjPartsManager.h"
@@ -32,65 +33,12 @@
 
 namespace {
 
-// OpenAL Soft reads its configuration when it first opens a device: the wave back end and its
-// output file are chosen before any test runs.
-class WaveBackendEnvironment : public ProgramFolderEnvironment {
-public:
-    void SetUp() override
-    {
-        ProgramFolderEnvironment::SetUp();
-        const std::string conf = Root() + "/alsoft.conf";
-        s_output = Root() + "/mix.wav";
-        WriteBytes(conf, "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
-                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + s_output + "\n");
-        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-        ::setenv("ALSOFT_DRIVERS", "wave", 1);
-    }
-    static inline std::string s_output;
-};
-
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WaveBackendEnvironment);
 
 constexpr float kStep = 0.125f;
 constexpr int kRate = 22050;
 
 class Play : public CSceneGame_Play {};
-
-void SleepMs(long ms)
-{
-    const timespec pause{ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&pause, nullptr);
-}
-
-// The runs of sound in the stereo 16-bit mix, as their lengths in frames; runs are separated
-// by more than 1000 frames (45 ms) of silence.
-std::vector<size_t> SoundRuns(const std::string& file)
-{
-    std::vector<size_t> runs;
-    const size_t data = file.find("data", 12);
-    if (data == std::string::npos)
-        return runs;
-    const std::string mix = file.substr(data + 8);
-    const auto* samples = reinterpret_cast<const int16_t*>(mix.data());
-    const size_t frames = mix.size() / 4;
-    size_t quiet = 1000000;
-    size_t start = 0;
-    for (size_t i = 0; i < frames; ++i) {
-        if (std::abs(samples[2 * i]) < 30 && std::abs(samples[2 * i + 1]) < 30) {
-            if (++quiet == 1000 && !runs.empty())
-                runs.back() = i - 1000 - start;
-            continue;
-        }
-        if (quiet > 1000) {
-            runs.push_back(0);
-            start = i;
-        }
-        quiet = 0;
-    }
-    if (!runs.empty() && quiet < 1000)
-        runs.back() = frames - start;
-    return runs;
-}
 
 class FunctionScriptSoundTest : public ::testing::Test {
 protected:
@@ -176,7 +124,7 @@ TEST_F(FunctionScriptSoundTest, OneShotIsHeardAndTheLoopIsAskedForEveryFrameUnti
     EXPECT_GE(CountLines("Stop drone.wav"), 1) << "and stopped when no longer asked for";
 
     // Heard: the tone, then a longer run of the drone, then silence.
-    const std::vector<size_t> runs = SoundRuns(ReadBytes(WaveBackendEnvironment::s_output));
+    const std::vector<size_t> runs = SoundRunLengths(ReadBytes(WaveBackendEnvironment::s_output));
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_GT(runs[0], static_cast<size_t>(kRate / 8));
     EXPECT_LT(runs[0], static_cast<size_t>(kRate / 2));
@@ -189,7 +137,7 @@ TEST_F(FunctionScriptSoundTest, MuteObjectSoundSilencesOneShotsAndLoops)
     const std::vector<bool> asked = Run();
     EXPECT_EQ(asked, std::vector<bool>(24, false));
     EXPECT_EQ(CountLines("Play "), 0);
-    EXPECT_TRUE(SoundRuns(ReadBytes(WaveBackendEnvironment::s_output)).empty());
+    EXPECT_TRUE(SoundRunLengths(ReadBytes(WaveBackendEnvironment::s_output)).empty());
     // The script went on past the sounds all the same.
     const auto* speaker =
         dynamic_cast<const CObjPartsFunctional*>(CCompositeField::GetInstance()->FindObject("speaker"));
