@@ -9,7 +9,7 @@
 // counters give the entities updated per frame and the object-tree nodes and objects one
 // frame's sweeps visit.
 
-#include "bench/BenchCommon.h"
+#include "bench/SampleStage.h"
 #include "core/CDoubleVector.h"
 #include "core/DataPath.h"
 #include "engine/CCheat.h"
@@ -37,18 +37,6 @@ namespace fs = std::filesystem;
 
 constexpr int kEntities = 200;
 constexpr float kFrame = 1.0f / 60.0f;
-
-bool PrepareProgramFolder()
-{
-    static const bool ready = [] {
-        const std::string root = CopySampleToTempRoot("/tmp/tarvin-entitybench-XXXXXX");
-        if (root.empty())
-            return false;
-        HostPath::SetExeFolderForTests(root);
-        return true;
-    }();
-    return ready;
-}
 
 // A walker: each frame it falls under gravity and walks its heading; a wall it meets
 // turns it about.
@@ -81,26 +69,13 @@ private:
     double m_heading = 0.0;
 };
 
-void LoadSampleStage()
-{
-    CGeneral* general = CGeneral::GetInstance();
-    general->SetScenarioFolder("sample");
-    general->SetMapFolder("stage1");
-    general->SetModFolder("");
-    CObjPartsManager* defines = CObjPartsManager::GetInstance();
-    defines->RemoveAllDefines();
-    defines->LoadScenarioDefine(ResolveRootDataPath("obj_define.txt"));
-    defines->LoadStageDefine(ResolveRootDataPath("obj_define.txt"));
-    CCompositeField::GetInstance()->LoadObjectFile(ResolveRootDataPath("stage.map"));
-}
-
 void BM_EntityFrame(benchmark::State& state)
 {
-    if (!PrepareProgramFolder()) {
+    if (!UseSampleCopyAsProgramFolder("/tmp/tarvin-entitybench-XXXXXX")) {
         state.SkipWithError("no sample content");
         return;
     }
-    LoadSampleStage();
+    LoadSampleStageObjects();
     CCheat::GetInstance()->SetEnabled(CheatId::WORLDSTOP, FALSE);
     CCamera* camera = CCamera::GetInstance();
     camera->SetEye(CDoubleVector(0.0, 4.0, -4.0));

@@ -8,7 +8,7 @@
 //
 // BM_LivingFrame: one 1/60 s frame of all 50 runners; its limit is 3 ms.
 
-#include "bench/BenchCommon.h"
+#include "bench/SampleStage.h"
 #include "core/CDoubleVector.h"
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
@@ -41,29 +41,9 @@ namespace fs = std::filesystem;
 constexpr int kLivings = 50;
 constexpr float kFrame = 1.0f / 60.0f;
 
-bool PrepareProgramFolder()
-{
-    static const bool ready = [] {
-        const std::string root = CopySampleToTempRoot("/tmp/tarvin-livingbench-XXXXXX");
-        if (root.empty())
-            return false;
-        HostPath::SetExeFolderForTests(root);
-        return true;
-    }();
-    return ready;
-}
-
 void LoadSampleStage()
 {
-    CGeneral* general = CGeneral::GetInstance();
-    general->SetScenarioFolder("sample");
-    general->SetMapFolder("stage1");
-    general->SetModFolder("");
-    CObjPartsManager* defines = CObjPartsManager::GetInstance();
-    defines->RemoveAllDefines();
-    defines->LoadScenarioDefine(ResolveRootDataPath("obj_define.txt"));
-    defines->LoadStageDefine(ResolveRootDataPath("obj_define.txt"));
-    CCompositeField::GetInstance()->LoadObjectFile(ResolveRootDataPath("stage.map"));
+    LoadSampleStageObjects();
     CFieldMaterialManager::GetInstance()->Load(ResolveRootDataPath("fieldmaterial.txt"));
     CLivingManager::GetInstance()->Load();
 }
@@ -91,7 +71,7 @@ CEntityLiving* Bear(int index, const char* type, double x, double z)
 
 void BM_LivingFrame(benchmark::State& state)
 {
-    if (!PrepareProgramFolder()) {
+    if (!UseSampleCopyAsProgramFolder("/tmp/tarvin-livingbench-XXXXXX")) {
         state.SkipWithError("no sample content");
         return;
     }
