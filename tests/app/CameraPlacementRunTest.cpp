@@ -16,32 +16,6 @@
 
 namespace {
 
-struct Mean {
-    double r = 0, g = 0, b = 0;
-};
-
-Mean Measure(const PpmImage& picture, int left, int top, int width, int height)
-{
-    Mean m;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            const unsigned char* p = picture.At(x, y);
-            m.r += p[0];
-            m.g += p[1];
-            m.b += p[2];
-        }
-    }
-    const double n = static_cast<double>(width) * height;
-    return {m.r / n, m.g / n, m.b / n};
-}
-
-std::string Describe(const Mean& m)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "mean (%.0f, %.0f, %.0f)", m.r, m.g, m.b);
-    return text;
-}
-
 class CameraPlacementRunTest : public ProgramRunTest {
 protected:
     void SetUp() override

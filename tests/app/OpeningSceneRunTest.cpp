@@ -17,25 +17,6 @@ namespace {
 const std::string kBrightWay = "\x96\xbe\x82\xe9\x82\xa2\x95\xfb\x82\xd6";
 const std::string kDarkWay = "\x88\xc3\x82\xa2\x95\xfb\x82\xd6";
 
-struct Mean {
-    double r = 0, g = 0, b = 0;
-};
-
-Mean Measure(const PpmImage& picture, int left, int top, int width, int height)
-{
-    Mean m;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            const unsigned char* p = picture.At(x, y);
-            m.r += p[0];
-            m.g += p[1];
-            m.b += p[2];
-        }
-    }
-    const double n = static_cast<double>(width) * height;
-    return {m.r / n, m.g / n, m.b / n};
-}
-
 // Pixels of a patch that are nearly white (text strokes).
 int WhitePixels(const PpmImage& picture, int left, int top, int width, int height)
 {
@@ -48,12 +29,6 @@ int WhitePixels(const PpmImage& picture, int left, int top, int width, int heigh
         }
     }
     return count;
-}
-
-std::string Describe(const Mean& m)
-{
-    return "mean (" + std::to_string(static_cast<int>(m.r)) + ", " + std::to_string(static_cast<int>(m.g)) + ", " +
-           std::to_string(static_cast<int>(m.b)) + ")";
 }
 
 class OpeningSceneRunTest : public ProgramRunTest {

@@ -30,7 +30,7 @@ struct Patch {
     double spread = 0;   // standard deviation of r + g + b over the patch
 };
 
-Patch Measure(const PpmImage& picture, int left, int top, int width, int height)
+Patch MeasurePatch(const PpmImage& picture, int left, int top, int width, int height)
 {
     Patch patch;
     std::vector<double> sums;
@@ -110,7 +110,7 @@ TEST_F(SampleStageTest, TheFirstStageIsDrawnAfterTheLoaderThreadLoadedIt)
 
     // The camera looks along +z from just above the floor. Above the back wall only the white
     // backdrop is seen.
-    const Patch sky = Measure(shot, 200, 20, 240, 40);
+    const Patch sky = MeasurePatch(shot, 200, 20, 240, 40);
     EXPECT_GT(sky.r, 225) << Describe(sky);
     EXPECT_GT(sky.g, 225) << Describe(sky);
     EXPECT_GT(sky.b, 225) << Describe(sky);
@@ -121,7 +121,7 @@ TEST_F(SampleStageTest, TheFirstStageIsDrawnAfterTheLoaderThreadLoadedIt)
     // of the lamp's sparks, the door and the lift, which move.
     for (int left : {5, 320}) {
         SCOPED_TRACE("wall patch at x " + std::to_string(left));
-        const Patch wall = Measure(shot, left, 140, 100, 60);
+        const Patch wall = MeasurePatch(shot, left, 140, 100, 60);
         EXPECT_GT(wall.r, wall.g + 6) << Describe(wall);
         EXPECT_GT(wall.r, wall.b + 8) << Describe(wall);
         EXPECT_LT(std::fabs(wall.g - wall.b), 9) << Describe(wall);
@@ -135,7 +135,7 @@ TEST_F(SampleStageTest, TheFirstStageIsDrawnAfterTheLoaderThreadLoadedIt)
     // joint under the screen's centre.
     for (int left : {180, 360}) {
         SCOPED_TRACE("floor patch at x " + std::to_string(left));
-        const Patch floor = Measure(shot, left, 380, 100, 60);
+        const Patch floor = MeasurePatch(shot, left, 380, 100, 60);
         EXPECT_GT(floor.b, 60) << Describe(floor);
         EXPECT_LT(floor.r, 200) << Describe(floor);
         EXPECT_GT(floor.g, floor.b + 8) << Describe(floor);
@@ -146,7 +146,7 @@ TEST_F(SampleStageTest, TheFirstStageIsDrawnAfterTheLoaderThreadLoadedIt)
 
     // Bottom left, the rink: a piece only the model list makes, on the model loader thread
     // at start-up. Its water is plainly blue.
-    const Patch rink = Measure(shot, 20, 370, 80, 40);
+    const Patch rink = MeasurePatch(shot, 20, 370, 80, 40);
     EXPECT_GT(rink.b, rink.r + 60) << Describe(rink);
     EXPECT_GT(rink.b, rink.g + 30) << Describe(rink);
 }

@@ -138,29 +138,6 @@ TEST_F(WindowFrameTest, NamedBeforeItIsMappedAndHeldAtTheSizeTheProgramGivesIt)
     EXPECT_TRUE(Has("switch GRAVITYFACTOR 1 80")) << Output();
 }
 
-// The mean colour of a patch of the picture.
-struct Mean {
-    double r = 0, g = 0, b = 0;
-};
-
-Mean Measure(const PpmImage& picture, int left, int top, int width, int height)
-{
-    Mean mean;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            const unsigned char* p = picture.At(x, y);
-            mean.r += p[0];
-            mean.g += p[1];
-            mean.b += p[2];
-        }
-    }
-    const double n = static_cast<double>(width) * height;
-    mean.r /= n;
-    mean.g /= n;
-    mean.b /= n;
-    return mean;
-}
-
 TEST_F(WindowFrameTest, ASizeForcedByTheManagerGetsABackBufferAndAPictureOfThatSize)
 {
     // The bundled sample: the white backdrop above, the floor below, from edge to edge. The

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,4 +182,34 @@ inline bool ReadPpm(const std::string& path, PpmImage& image)
     image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
     in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
     return static_cast<size_t>(in.gcount()) == image.rgb.size();
+}
+
+// The mean colour of a rectangle of a picture, for checks of what a part of the screen shows.
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+
+inline Mean Measure(const PpmImage& picture, int left, int top, int width, int height)
+{
+    Mean mean;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            mean.r += p[0];
+            mean.g += p[1];
+            mean.b += p[2];
+        }
+    }
+    const double n = static_cast<double>(width) * height;
+    mean.r /= n;
+    mean.g /= n;
+    mean.b /= n;
+    return mean;
+}
+
+inline std::string Describe(const Mean& m)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "mean (%.0f, %.0f, %.0f)", m.r, m.g, m.b);
+    return text;
 }
