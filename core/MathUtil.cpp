@@ -66,6 +66,21 @@ int TruncateToInt(double value)
     return static_cast<int>(value);
 }
 
+float RandomBetween(float low, float high)
+{
+    const float r = static_cast<float>(GetRandomFraction());
+    return low + r * (high - low);
+}
+
+float RandomWholeBetween(float low, float high)
+{
+    const float r = static_cast<float>(GetRandomFraction());
+    float value = low + r * (high - low + 1.0f);
+    if (IsNearlyEqual(value, high))
+        value = high;
+    return static_cast<float>(TruncateToInt(value));
+}
+
 double SafeDivide(double a, double b)
 {
     if (IsNearlyEqual(b, 0.0)) {

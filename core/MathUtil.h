@@ -30,6 +30,12 @@ int TruncateToInt(double value);
 int GetRandom();
 // (GetRandom() % 100) * 0.01: 0.00 to 0.99.
 double GetRandomFraction();
+// low + r (high - low) with r from GetRandomFraction: high itself is never reached.
+float RandomBetween(float low, float high);
+// A whole number from low to high: low + r (high - low + 1), taken as high when within
+// the comparison tolerance of it (a fraction a hair below the top still gives the top), cut
+// toward zero.
+float RandomWholeBetween(float low, float high);
 
 // One step into (-180, 180]: d - 360 above 180, d + 360 below -180.
 float WrapAngle180(float degrees);

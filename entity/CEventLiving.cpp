@@ -43,17 +43,3 @@ float CEventLiving::GuardedQuotient(float a, float b)
     return static_cast<float>(SafeDivide(a, b));
 }
 
-float CEventLiving::RandomBetween(float low, float high)
-{
-    const float r = static_cast<float>(GetRandomFraction());
-    return low + r * (high - low);
-}
-
-float CEventLiving::RandomWholeBetween(float low, float high)
-{
-    const float r = static_cast<float>(GetRandomFraction());
-    float value = low + r * (high - low + 1.0f);
-    if (IsNearlyEqual(value, high))
-        value = high;
-    return static_cast<float>(TruncateToInt(value));
-}

@@ -36,16 +36,9 @@ public:
     void SetOwnerLiving(CEntityLiving* owner) { m_pOwnerLiving = owner; }
 
 protected:
-    // The arithmetic shared by the state categories.
-    // a / b, but 2147483647 for b within 0.000125 of 0, and 0 for b within that of
-    // 2147483647.
+    // The guarded division of the state categories: a / b, but 2147483647 for b within
+    // 0.000125 of 0, and 0 for b within that of 2147483647.
     static float GuardedQuotient(float a, float b);
-    // low + r (high - low) with r from GetRandomFraction (0.00 to 0.99): high itself is
-    // never reached.
-    static float RandomBetween(float low, float high);
-    // A whole number from low to high: low + r (high - low + 1), taken as high when
-    // within 0.000125 of it, cut toward zero.
-    static float RandomWholeBetween(float low, float high);
 
     CEntityLiving* m_pOwnerLiving = nullptr;  // not owned
 };

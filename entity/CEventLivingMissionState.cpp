@@ -1,6 +1,7 @@
 #include "entity/CEventLivingMissionState.h"
 
 #include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "entity/CEntityLiving.h"
 #include "mission/CStateManager.h"
 

@@ -124,19 +124,9 @@ BOOL CEventState::Execute(float /*dt*/)
         const float b = store->GetFloat(fields[3]);
         store->SetFloat(name, static_cast<float>(SafeDivide(a, b)));
     } else if (count >= 4 && keyword == "[SetStateRandomFloat]") {
-        const float low = ParseFloat(fields[2]);
-        const float high = ParseFloat(fields[3]);
-        const float fraction = static_cast<float>(GetRandomFraction());
-        store->SetFloat(name, low + fraction * (high - low));
+        store->SetFloat(name, RandomBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
     } else if (count >= 4 && keyword == "[SetStateRandomInt]") {
-        const float low = ParseFloat(fields[2]);
-        const float high = ParseFloat(fields[3]);
-        const float fraction = static_cast<float>(GetRandomFraction());
-        float value = low + fraction * (high - low + 1.0f);
-        // A fraction that lands a hair below the top still gives the top.
-        if (IsNearlyEqual(value, high))
-            value = high;
-        store->SetFloat(name, static_cast<float>(TruncateToInt(value)));
+        store->SetFloat(name, RandomWholeBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
     } else if (keyword == "[Reset]") {
         store->RemoveAll();
     } else if (count >= 2 && keyword == "[Int]") {
