@@ -244,6 +244,19 @@ void CGeneral::AddMessage(const char* text)
     }
 }
 
+BOOL CGeneral::AddMessageOnce(const char* text)
+{
+    if (!m_reportedOnce.insert(text).second)
+        return FALSE;
+    AddMessage(text);
+    return TRUE;
+}
+
+void CGeneral::ForgetReportedOnce()
+{
+    m_reportedOnce.clear();
+}
+
 void CGeneral::SetMessageHook(std::function<void(const char*)> hook)
 {
     g_messageHook = std::move(hook);

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <functional>
+#include <set>
+#include <string>
 
 class CArchive;
 class CD3DApplication;
@@ -103,6 +105,12 @@ public:
     void DrawMessages() const;
     // Forgets every message line.
     void RemoveAllMessages() { m_messages.RemoveAll(); }
+    // A report about one content file or name ("Sound not found : x"): added only the first
+    // time this text is reported since the current stage started, so a file asked for every
+    // frame is named once. Answers whether the line was added.
+    BOOL AddMessageOnce(const char* text);
+    // Forgets which lines AddMessageOnce has reported (at each stage start).
+    void ForgetReportedOnce();
 
     // The build date as "%04d%02d%02d".
     static CString GetBuildDate();
@@ -163,5 +171,6 @@ private:
     std::atomic<int> m_nModelLoader{0};
     std::atomic<int> m_nStageLoader{0};
     CStringArray m_messages;
+    std::set<std::string> m_reportedOnce;
     HICON m_hWindowIcon = nullptr;
 };

@@ -308,6 +308,8 @@ BOOL CSceneManager::StartStage(const CStage* stage)
     if (stage != nullptr)
         CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
     general->SetStageLoaderRunning(TRUE);
+    // Each stage names a missing or unreadable file again, once.
+    general->ForgetReportedOnce();
     // Livings copy their types when they are reset, which the stage loader does: the
     // stage's living.txt is read before it starts.
     CLivingManager::GetInstance()->Load();
