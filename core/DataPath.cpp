@@ -1,14 +1,16 @@
 #include "core/DataPath.h"
 
-#include "engine/CGeneral.h"
+#include "core/CDataFolders.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/win32/MessageBox.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -76,7 +78,7 @@ CString FindInRoot(const CString& exe, const CString& root, const char* rootForm
             }
         }
         candidate.Format("%s\\%s%s\\%s", exe.GetString(),
-                         CGeneral::GetCommonFolder().GetString(), kindPart.GetString(), name);
+                         CDataFolders::GetCommonFolder().GetString(), kindPart.GetString(), name);
         if (FileExists(candidate)) {
             return candidate;
         }
@@ -151,14 +153,14 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
         AddMessageOnce("Invalid file name : %s", name);
         return CString();
     }
-    const CGeneral* general = CGeneral::GetInstance();
+    const CDataFolders* folders = CDataFolders::GetInstance();
     const CString exe = GetExeFolder();
-    const CString map = general->GetMapFolder();
+    const CString map = folders->GetMapFolder();
     CString kindPart;
     if (kind != nullptr && kind[0] != '\0') {
         kindPart.Format("\\%s", kind);
     }
-    const CString mod = general->GetModFolder();
+    const CString mod = folders->GetModFolder();
     if (!mod.IsEmpty()) {
         const CString found = FindInRoot(exe, mod, "Invalid MOD folder : %s", map, kindPart, name,
                                          searchMap, searchRootAndCommon);
@@ -166,7 +168,7 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
             return found;
         }
     }
-    return FindInRoot(exe, general->GetScenarioFolder(), "Invalid scenario folder : %s", map,
+    return FindInRoot(exe, folders->GetScenarioFolder(), "Invalid scenario folder : %s", map,
                       kindPart, name, searchMap, searchRootAndCommon);
 }
 
@@ -208,10 +210,10 @@ CString ResolveRootDataPath(const char* name)
 
 CString BrowseTextureFile(void* parent)
 {
-    const CGeneral* general = CGeneral::GetInstance();
+    const CDataFolders* folders = CDataFolders::GetInstance();
     CString initial;
     initial.Format("%s\\%s\\%s\\texture\\*.*", GetExeFolder().GetString(),
-                   general->GetScenarioFolder().GetString(), general->GetMapFolder().GetString());
+                   folders->GetScenarioFolder().GetString(), folders->GetMapFolder().GetString());
     return Browse(parent, "*.bmp", initial,
                   "画像ファイル|*.bmp;*.dds|ビットマップ(*.bmp)|*.bmp|透過画像(*.dds)|*.dds|"
                   "すべてのファイル(*.*)|*.*||");
@@ -219,10 +221,10 @@ CString BrowseTextureFile(void* parent)
 
 CString BrowseSoundFile(void* parent)
 {
-    const CGeneral* general = CGeneral::GetInstance();
+    const CDataFolders* folders = CDataFolders::GetInstance();
     CString initial;
     initial.Format("%s\\%s\\%s\\sound", GetExeFolder().GetString(),
-                   general->GetScenarioFolder().GetString(), general->GetMapFolder().GetString());
+                   folders->GetScenarioFolder().GetString(), folders->GetMapFolder().GetString());
     return Browse(parent, "*.wav", initial,
                   "サウンドファイル|*.wav;*.mp3|効果音(*.wav)|*.wav|BGM(*.mp3)|*.mp3|"
                   "すべてのファイル(*.*)|*.*||");
@@ -235,18 +237,42 @@ CString BrowseFile(void* parent, const char* pattern, const char* filter)
     return Browse(parent, pattern, initial, filter);
 }
 
+namespace {
+
+// The loader threads look files up and read them too. The sink is called under the lock,
+// so lines from several threads reach it one at a time.
+std::mutex g_reportMutex;
+std::set<std::string> g_reported;
+std::function<void(const char*)> g_messageLineSink;
+// Lines reported before the sink was set, in order.
+std::vector<std::string> g_waitingLines;
+
+}  // namespace
+
+void SetMessageLineSink(std::function<void(const char*)> sink)
+{
+    const std::lock_guard<std::mutex> lock(g_reportMutex);
+    g_messageLineSink = std::move(sink);
+    if (!g_messageLineSink) {
+        return;
+    }
+    for (const std::string& line : g_waitingLines) {
+        g_messageLineSink(line.c_str());
+    }
+    g_waitingLines.clear();
+}
+
 void AddMessageOnce(const char* format, const char* what)
 {
     CString line;
     line.Format(format, what);
-    static std::mutex mutex;
-    static std::set<std::string> reported;
-    {
-        // The loader threads look files up and read them too.
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (!reported.insert(std::string(line.View())).second) {
-            return;
-        }
+    const std::lock_guard<std::mutex> lock(g_reportMutex);
+    if (!g_reported.insert(std::string(line.View())).second) {
+        return;
     }
-    CGeneral::GetInstance()->AddMessage(line);
+    if (g_messageLineSink) {
+        g_messageLineSink(line);
+    } else {
+        g_waitingLines.emplace_back(line.View());
+    }
 }

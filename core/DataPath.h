@@ -7,12 +7,17 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
-// The program folder without a trailing separator; computed once.
+#include <functional>
+
 // Adds the message line format % what, once per distinct line for the whole run: a refused
 // name comes again for every file of a stage (and for a texture in every frame), a model file
 // read in part again with every model load. Safe from the loader threads.
 void AddMessageOnce(const char* format, const char* what);
+// Where those lines go: the game's message lines. Lines added before a sink is set wait
+// for it and are handed over, in order, when it is set.
+void SetMessageLineSink(std::function<void(const char*)> sink);
 
+// The program folder without a trailing separator; computed once.
 CString GetExeFolder();
 // The long form of a path. The file layer already resolves names, so this answers the
 // path unchanged.

@@ -1,8 +1,7 @@
 #include "core/MathUtil.h"
 
-#include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/WinRandom.h"
 
@@ -269,10 +268,10 @@ void RotateAroundY(CDoubleVector* out, const CDoubleVector& v, float degrees)
     }
 }
 
-void RotateByViewPosition(CDoubleVector* out, const CDoubleVector& v)
+void RotateByViewPosition(CDoubleVector* out, const CDoubleVector& v, int viewPosition)
 {
     const double x = v.x, y = v.y, z = v.z;
-    switch (CCheat::GetInstance()->GetValue(CheatId::VIEWPOSITION)) {
+    switch (viewPosition) {
     case 0:
         *out = CDoubleVector(x, y, z);
         break;

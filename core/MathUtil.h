@@ -61,8 +61,9 @@ float Vector3Length(const D3DXVECTOR3& v);
 
 // v turned about the vertical axis; quarter and half turns are exact, others go through floats.
 void RotateAroundY(CDoubleVector* out, const CDoubleVector& v, float degrees);
-// v turned by the quarter turns of the view-position switch (0 to 3; others give zero).
-void RotateByViewPosition(CDoubleVector* out, const CDoubleVector& v);
+// v turned by the quarter turns of a view position (0 to 3; others give zero). Callers pass
+// the value of the VIEWPOSITION switch.
+void RotateByViewPosition(CDoubleVector* out, const CDoubleVector& v, int viewPosition);
 
 // Script comparisons by name: "Equal", "NotEqual", "Less", "LessEqual", "More",
 // "MoreEqual" (exact case); any other name is FALSE.

@@ -5,6 +5,7 @@
 #include "engine/CMp3.h"
 #include "engine/CSoundEffect.h"
 #include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "core/MathUtil.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"
@@ -26,10 +27,15 @@ CGeneral* CGeneral::GetInstance()
     return &instance;
 }
 
-CGeneral::CGeneral() = default;
+CGeneral::CGeneral()
+{
+    // The base's reports (refused names and folders, files read in part) are message lines.
+    SetMessageLineSink([this](const char* line) { AddMessage(line); });
+}
 
 CGeneral::~CGeneral()
 {
+    SetMessageLineSink(nullptr);
     DestroyWindowIcon();
 }
 
@@ -205,8 +211,8 @@ BOOL CGeneral::Serialize(CArchive& ar)
         ar << static_cast<uint32_t>(m_dwReserved);
         ar << m_fGameClock;
         ar << static_cast<uint32_t>(m_dwReserved2[0]) << static_cast<uint32_t>(m_dwReserved2[1]);
-        ar << m_strScenarioFolder;
-        ar << m_strMapFolder;
+        ar << GetScenarioFolder();
+        ar << GetMapFolder();
         return TRUE;
     }
 
@@ -231,8 +237,8 @@ BOOL CGeneral::Serialize(CArchive& ar)
     m_fGameClock = clock;
     m_dwReserved2[0] = reserved2[0];
     m_dwReserved2[1] = reserved2[1];
-    m_strScenarioFolder = scenario;
-    m_strMapFolder = map;
+    SetScenarioFolder(scenario);
+    SetMapFolder(map);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 // loader threads. Every class reaches the device through it; it also owns the device
 // routines shared across the renderer (default states, stage material, world transform).
 
+#include "core/CDataFolders.h"
 #include "platform/d3d/IDirect3D9.h"
 #include "platform/d3d/IDirect3DDevice9.h"
 #include "platform/d3dx/D3DXMATRIX.h"
@@ -85,15 +86,16 @@ public:
     static void SetMenuApplyDelay(BOOL delay);
     static BOOL IsMenuApplyDelay();
 
-    // Folders of the data roots (copies).
-    CString GetScenarioFolder() const { return m_strScenarioFolder; }
-    CString GetMapFolder() const { return m_strMapFolder; }
-    CString GetModFolder() const { return m_strModFolder; }
-    void SetScenarioFolder(const char* folder) { m_strScenarioFolder = folder; }
-    void SetMapFolder(const char* folder) { m_strMapFolder = folder; }
-    void SetModFolder(const char* folder) { m_strModFolder = folder; }
+    // Folders of the data roots (copies), kept in the data folder table that the data
+    // path resolver reads.
+    CString GetScenarioFolder() const { return CDataFolders::GetInstance()->GetScenarioFolder(); }
+    CString GetMapFolder() const { return CDataFolders::GetInstance()->GetMapFolder(); }
+    CString GetModFolder() const { return CDataFolders::GetInstance()->GetModFolder(); }
+    void SetScenarioFolder(const char* folder) { CDataFolders::GetInstance()->SetScenarioFolder(folder); }
+    void SetMapFolder(const char* folder) { CDataFolders::GetInstance()->SetMapFolder(folder); }
+    void SetModFolder(const char* folder) { CDataFolders::GetInstance()->SetModFolder(folder); }
     // The shared-data folder directly under the program folder.
-    static CString GetCommonFolder() { return CString("__common"); }
+    static CString GetCommonFolder() { return CDataFolders::GetCommonFolder(); }
 
     // On-screen report lines ("Texture not found : %s" and the like).
     void AddMessage(const char* text);
@@ -165,9 +167,6 @@ private:
     DWORD m_dwReserved = 0;
     float m_fGameClock = 0.0f;
     DWORD m_dwReserved2[2] = {0, 0};
-    CString m_strScenarioFolder;
-    CString m_strMapFolder = "!";
-    CString m_strModFolder;
     std::atomic<int> m_nModelLoader{0};
     std::atomic<int> m_nStageLoader{0};
     CStringArray m_messages;

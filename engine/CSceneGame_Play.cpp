@@ -10,7 +10,7 @@
 #include "core/MathUtil.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "platform/mfc/CArchive.h"

@@ -6,7 +6,7 @@
 #include "engine/CScene.h"
 #include "engine/CSceneManager.h"
 #include "entity/CAction.h"
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"

@@ -9,7 +9,7 @@
 #include "engine/CSceneManager.h"
 #include "core/CIdentify.h"
 #include "entity/CEntityManager.h"
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 #include "entity/CLivingDefine.h"
 #include "entity/CLivingManager.h"
 #include "platform/mfc/CArchive.h"

@@ -5,7 +5,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 #include "mission/CFramedMessageMacro.h"
 #include "mission/CStateManager.h"
 #include "platform/gdi/WinGdi.h"

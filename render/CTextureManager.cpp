@@ -4,7 +4,7 @@
 #include "engine/CGeneral.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 #include "platform/d3dx/D3DXTexture.h"
 #include "platform/mfc/CStdioFile.h"
 

@@ -5,7 +5,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSoundEffect.h"
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 #include "mission/CStateManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"

@@ -341,3 +341,19 @@ TEST(DataPathNames, ExtensionAndBaseName)
     }
     EXPECT_EQ(GetLongPath("C:\\PROGRA~1\\x"), "C:\\PROGRA~1\\x");
 }
+
+TEST(DataPathMessageLines, LinesAddedBeforeASinkIsSetReachItOnceAndInOrder)
+{
+    std::vector<std::string> seen;
+    SetMessageLineSink(nullptr);
+    AddMessageOnce("Waiting first : %s", "a");
+    AddMessageOnce("Waiting second : %s", "b");
+    AddMessageOnce("Waiting first : %s", "a");
+    SetMessageLineSink([&seen](const char* line) { seen.emplace_back(line); });
+    AddMessageOnce("Reported : %s", "c");
+    AddMessageOnce("Waiting second : %s", "b");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Waiting first : a", "Waiting second : b", "Reported : c"}));
+    // Back to the game's message lines.
+    CGeneral* general = CGeneral::GetInstance();
+    SetMessageLineSink([general](const char* line) { general->AddMessage(line); });
+}

@@ -3,7 +3,6 @@
 
 #include "core/MathUtil.h"
 
-#include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
@@ -274,10 +273,8 @@ TEST(MathUtilRotation, RotateAroundYExactTurnsStayInDoubles)
     EXPECT_TRUE(IsExactly(same, 3, 2, -1));
 }
 
-TEST(MathUtilRotation, RotateByViewPositionFollowsTheSwitch)
+TEST(MathUtilRotation, RotateByViewPositionTurnsByQuarters)
 {
-    CCheat* cheat = CCheat::GetInstance();
-    const int saved = cheat->GetValue(CheatId::VIEWPOSITION);
     struct Case {
         int value;
         double x, y, z;
@@ -286,13 +283,11 @@ TEST(MathUtilRotation, RotateByViewPositionFollowsTheSwitch)
         {0, 1, 2, 3}, {1, -3, 2, 1}, {2, -1, 2, -3}, {3, 3, 2, -1}, {4, 0, 0, 0}, {-1, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        cheat->SetValue(CheatId::VIEWPOSITION, c.value);
         CDoubleVector out(9, 9, 9);
-        RotateByViewPosition(&out, CDoubleVector(1, 2, 3));
+        RotateByViewPosition(&out, CDoubleVector(1, 2, 3), c.value);
         EXPECT_TRUE(IsExactly(out, c.x, c.y, c.z))
             << c.value << ": (" << out.x << ", " << out.y << ", " << out.z << ")";
     }
-    cheat->SetValue(CheatId::VIEWPOSITION, saved);
 }
 
 TEST(MathUtilRandom, SequenceIsSeededWithZeroOnFirstUse)

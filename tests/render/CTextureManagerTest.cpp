@@ -5,7 +5,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
 #include "tests/support/TestBitmap.h"

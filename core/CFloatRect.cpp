@@ -1,4 +1,4 @@
-#include "entity/CFloatRect.h"
+#include "core/CFloatRect.h"
 
 #include <utility>
 

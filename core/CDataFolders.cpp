@@ -1,0 +1,7 @@
+#include "core/CDataFolders.h"
+
+CDataFolders* CDataFolders::GetInstance()
+{
+    static CDataFolders instance;
+    return &instance;
+}
