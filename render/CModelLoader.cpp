@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -85,6 +86,43 @@ D3DXVECTOR3 Normalized(const D3DXVECTOR3& v)
     D3DXVECTOR3 out;
     D3DXVec3Normalize(&out, &v);
     return out;
+}
+
+// The braces a line opens minus those it closes. Braces inside double-quoted strings and
+// after a comment mark ("//" or "#") are text.
+int64_t BraceBalance(const CString& line)
+{
+    int64_t balance = 0;
+    bool quoted = false;
+    const std::string_view text = line.View();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '#' || (c == '/' && i + 1 < text.size() && text[i + 1] == '/')) {
+            break;
+        } else if (c == '{') {
+            ++balance;
+        } else if (c == '}') {
+            --balance;
+        }
+    }
+    return balance;
+}
+
+// The braces left open by a line of a body that the reader does not know: such a line opens
+// a data block of another template (any object may stand in a frame, a mesh or an
+// animation), which is skipped whole. A lone "{" on a body's first line is the body's own
+// brace, written under its keyword.
+int64_t UnknownBlockOpens(const CString& line, const CStringArray& tokens, bool firstLine)
+{
+    if (firstLine && OnlyIs(tokens, "{")) {
+        return 0;
+    }
+    const int64_t balance = BraceBalance(line);
+    return balance > 0 ? balance : 0;
 }
 
 // The piece name of a mesh in a frame: helper names ("_a_panel" and the like) stand alone.
@@ -175,7 +213,7 @@ BOOL CModelLoader::ReadFrame(CStdioFile& file, CBoneNode* node, const D3DXMATRIX
     BOOL whole = TRUE;
     CString line;
     CStringArray tokens;
-    while (ReadDataLine(file, line, FALSE)) {
+    for (bool firstLine = true; ReadDataLine(file, line, FALSE); firstLine = false) {
         Split(line, tokens, kBlockSeparators);
         if (FirstIs(tokens, "}")) {
             return whole;
@@ -213,6 +251,8 @@ BOOL CModelLoader::ReadFrame(CStdioFile& file, CBoneNode* node, const D3DXMATRIX
                 node->matSkinOffset = offset;
             }
             node->wPartsId = CPartsManager::GetInstance()->AddMeshParts(name, vertices, kNoShift, kUnitScale);
+        } else if (const int64_t open = UnknownBlockOpens(line, tokens, firstLine); open > 0) {
+            SkipBlock(file, open);
         }
     }
     return FALSE;
@@ -269,7 +309,7 @@ BOOL CModelLoader::ReadMesh(CStdioFile& file, std::vector<GRADIENTVERTEX>& out, 
     std::vector<int64_t> normalCorners;
     int64_t normalRoom = 0;
     while (ReadDataLine(file, line, FALSE)) {
-        const int n = Split(line, tokens, kBlockSeparators);
+        Split(line, tokens, kBlockSeparators);
         if (FirstIs(tokens, "MeshNormals")) {
             if (!ReadMeshNormals(file, normals, normalCorners, normalRoom)) {
                 break;
@@ -278,22 +318,20 @@ BOOL CModelLoader::ReadMesh(CStdioFile& file, std::vector<GRADIENTVERTEX>& out, 
             if (!ReadMeshTextureCoords(file, vertices)) {
                 break;
             }
-        } else if (FirstIs(tokens, "SkinWeights")) {
-            // A top-level mesh has no bone: the block's lines are taken as the mesh's own.
-            if (skinBone != nullptr || skinOffset != nullptr) {
-                if (skinned != nullptr) {
-                    *skinned = true;
-                }
-                if (!ReadSkinWeights(file, skinBone, skinOffset, scale)) {
-                    break;
-                }
+        } else if (FirstIs(tokens, "SkinWeights") && (skinBone != nullptr || skinOffset != nullptr)) {
+            if (skinned != nullptr) {
+                *skinned = true;
+            }
+            if (!ReadSkinWeights(file, skinBone, skinOffset, scale)) {
+                break;
             }
         } else if (OnlyIs(tokens, "}")) {
             whole = TRUE;
             break;
-        } else if (n >= 2) {
-            // Material lists, duplication tables and other templates.
-            if (!SkipBlock(file)) {
+        } else if (const int64_t open = UnknownBlockOpens(line, tokens, false); open > 0) {
+            // Material lists, duplication tables, the skin weights of a top-level mesh (it has
+            // no bone) and other templates.
+            if (!SkipBlock(file, open)) {
                 break;
             }
         }
@@ -461,21 +499,14 @@ BOOL CModelLoader::ParseMatrixLine(const CString& line, D3DXMATRIX& matrix, floa
     return TRUE;
 }
 
-BOOL CModelLoader::SkipBlock(CStdioFile& file)
+BOOL CModelLoader::SkipBlock(CStdioFile& file, int64_t open)
 {
     // Counted, not recursed: a block nests as deep as the file likes.
-    int64_t open = 1;
     CString line;
-    CStringArray tokens;
-    while (ReadDataLine(file, line, FALSE)) {
-        const int n = Split(line, tokens, kBlockSeparators);
-        if (n >= 2 && tokens[n - 1] == "{") {
-            ++open;
-        } else if (OnlyIs(tokens, "}") && --open == 0) {
-            return TRUE;
-        }
+    while (open > 0 && ReadDataLine(file, line, FALSE)) {
+        open += BraceBalance(line);
     }
-    return FALSE;
+    return open <= 0;
 }
 
 BOOL CModelLoader::ReadAnimationSet(CStdioFile& file, CMotion* motion, float scale)
@@ -483,13 +514,15 @@ BOOL CModelLoader::ReadAnimationSet(CStdioFile& file, CMotion* motion, float sca
     BOOL whole = TRUE;
     CString line;
     CStringArray tokens;
-    while (ReadDataLine(file, line, FALSE)) {
+    for (bool firstLine = true; ReadDataLine(file, line, FALSE); firstLine = false) {
         Split(line, tokens, kBlockSeparators);
         if (FirstIs(tokens, "}")) {
             return whole;
         }
         if (FirstIs(tokens, "Animation")) {
             whole &= ReadAnimation(file, motion, scale);
+        } else if (const int64_t open = UnknownBlockOpens(line, tokens, firstLine); open > 0) {
+            SkipBlock(file, open);
         }
     }
     return FALSE;
@@ -510,7 +543,7 @@ BOOL CModelLoader::ReadAnimation(CStdioFile& file, CMotion* motion, float scale)
     BOOL whole = FALSE;
     CString line;
     CStringArray tokens;
-    while (ReadDataLine(file, line, FALSE)) {
+    for (bool firstLine = true; ReadDataLine(file, line, FALSE); firstLine = false) {
         const int n = Split(line, tokens, kBlockSeparators);
         if (FirstIs(tokens, "}")) {
             whole = TRUE;
@@ -528,6 +561,10 @@ BOOL CModelLoader::ReadAnimation(CStdioFile& file, CMotion* motion, float scale)
         } else if (FirstIs(tokens, "{") && n >= 2) {
             // "{ Bip01 }": the name needs blanks around it.
             track->SetBoneName(tokens[1]);
+        } else if (const int64_t open = UnknownBlockOpens(line, tokens, firstLine); open > 0) {
+            if (!SkipBlock(file, open)) {
+                break;
+            }
         }
     }
 

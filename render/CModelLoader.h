@@ -3,7 +3,9 @@
 // general X parser. Frames become skeleton trees of the bone manager, meshes become pieces
 // of the piece manager, animation sets become motions of the motion manager. Keywords are
 // the first token of a line and exact; blocks end at a line whose first (or only) token is
-// "}"; the header, templates, materials and every other template are passed over.
+// "}"; the header, templates, materials and every other template are passed over. A block
+// of another template inside a frame, a mesh, an animation set or an animation is skipped
+// whole, its braces balanced, and the block that holds it reads on.
 //
 // Each block reader reads on from the line after the block's opening line and answers TRUE
 // when it read its block to the closing line; FALSE when the end of the file came first or
@@ -68,8 +70,10 @@ public:
     // A line of 16 numbers fills `matrix` row by row, the translation times `scale`;
     // a shorter line leaves it. TRUE when it filled it.
     BOOL ParseMatrixLine(const CString& line, D3DXMATRIX& matrix, float scale);
-    // Passes over a block and the blocks nested in it.
-    BOOL SkipBlock(CStdioFile& file);
+    // Passes over the rest of a block whose opening line left `open` braces open, with the
+    // blocks nested in it: braces are counted on every line, those in double-quoted strings
+    // and comments aside. TRUE when the block closed before the end of the file.
+    BOOL SkipBlock(CStdioFile& file, int64_t open = 1);
     BOOL ReadAnimationSet(CStdioFile& file, CMotion* motion, float scale);
     BOOL ReadAnimation(CStdioFile& file, CMotion* motion, float scale);
     // One key per key line: its time, then `width` values (missing ones read 0).

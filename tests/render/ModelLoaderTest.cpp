@@ -436,6 +436,179 @@ TEST_F(ModelLoaderTest, KeyBlocksAreTakenByOrderWhateverTheirType)
     EXPECT_TRUE(Near(track->GetFrame(0).vPosition, D3DXVECTOR3(4, 6, 8)));
 }
 
+// Everything a reading left registered, as text: each frame with its parent, bind matrix,
+// piece and skin; each piece's corners; each motion's tracks with every key.
+std::string Snapshot()
+{
+    std::string out;
+    auto number = [&out](float value) { out += std::to_string(value) + " "; };
+    auto matrix = [&](const D3DXMATRIX& m) {
+        for (int i = 0; i < 16; ++i)
+            number(m.m[i / 4][i % 4]);
+    };
+    std::function<void(const CBoneNode*, const std::string&)> frame = [&](const CBoneNode* node,
+                                                                           const std::string& parent) {
+        out += std::string("frame ") + node->strFrameName.GetString() + " in " + parent + ": ";
+        matrix(node->matBind);
+        if (node->wPartsId != CBoneNode::kNoParts)
+            out += std::string("piece ") + Parts()->GetPartsName(node->wPartsId) + " ";
+        out += std::string("skin ") + node->strSkinBoneName.GetString() + " ";
+        matrix(node->matSkinOffset);
+        out += "\n";
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            frame(node->GetChild(i), node->strFrameName.GetString());
+    };
+    for (int i = 0; i < Bones()->GetCount(); ++i)
+        frame(Bones()->GetItemByIndex(static_cast<WORD>(i)), "-");
+    for (int i = 0; i < Parts()->GetCount(); ++i) {
+        const char* name = Parts()->GetPartsName(static_cast<WORD>(i));
+        out += std::string("piece ") + name + ": ";
+        for (const GRADIENTVERTEX& v : Vertices(name)) {
+            for (float f : {v.x, v.y, v.z, v.nx, v.ny, v.nz, v.tu, v.tv})
+                number(f);
+            out += "| ";
+        }
+        out += "\n";
+    }
+    for (int i = 0; i < Motions()->GetCount(); ++i) {
+        const CMotion* motion = Motions()->GetItemByIndex(static_cast<WORD>(i));
+        out += std::string("motion ") + motion->GetName().GetString() + "\n";
+        for (int t = 0; t < motion->GetPartsCount(); ++t) {
+            const CMotionParts* track = motion->GetParts(static_cast<WORD>(t));
+            out += std::string(" track ") + track->GetBoneName().GetString() + ": ";
+            for (int k = 0; k < track->GetFrameCount(); ++k) {
+                const TMotionFrame& key = track->GetFrame(k);
+                out += std::to_string(key.wTime) + " ";
+                for (float f : {key.qRotation.x, key.qRotation.y, key.qRotation.z, key.qRotation.w, key.vScale.x,
+                                key.vScale.y, key.vScale.z, key.vPosition.x, key.vPosition.y, key.vPosition.z})
+                    number(f);
+                out += "| ";
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+// A skinned, animated model as exporters write it. Each "@" line is a place where they put
+// blocks of templates this reader does not know: inside frames, a mesh, animation sets and
+// animations.
+const std::string kExported =
+    "xof 0303txt 0032\n"
+    "template ObjectMatrixComment {\n <95A48E28-7EF4-4419-A16A-BA9DBDF0D2BC>\n Matrix4x4 objectMatrix;\n}\n"
+    "AnimTicksPerSecond {\n 60;\n}\n"
+    "Frame Root {\n"
+    "@\n"
+    " FrameTransformMatrix {\n  1,0,0,0,0,1,0,0,0,0,1,0,0,0,5,1;;\n }\n"
+    "@\n"
+    " Frame Hip {\n"
+    "  FrameTransformMatrix {\n   1,0,0,0,0,1,0,0,0,0,1,0,0,1,0,1;;\n  }\n"
+    "@\n"
+    "  Mesh body {\n   3;\n   0;0;0;,\n   1;0;0;,\n   0;1;0;;\n   1;\n   3;0,1,2;;\n"
+    "@\n"
+    "   MeshNormals {\n    1;\n    0;0;2;;\n    1;\n    3;0,0,0;;\n   }\n"
+    "@\n"
+    "   MeshTextureCoords {\n    3;\n    0.25;0.5;,\n    1;0;,\n    0;1;;\n   }\n"
+    "   SkinWeights {\n    \"Hip\";\n    3;\n    0,1,2;\n    1,1,1;\n"
+    "    1,0,0,0,0,1,0,0,0,0,1,0,0,-1,0,1;;\n   }\n"
+    "@\n"
+    "  }\n"
+    "  Frame Leg {\n"
+    "@\n"
+    "   FrameTransformMatrix {\n    0,1,0,0,-1,0,0,0,0,0,1,0,0,-2,0,1;;\n   }\n"
+    "   Mesh leg {\n    4;\n    0;0;0;,\n    0;1;0;,\n    1;1;0;,\n    1;0;0;;\n    1;\n    4;0,1,2,3;;\n"
+    "@\n"
+    "   }\n"
+    "@\n"
+    "  }\n"
+    " }\n"
+    " Frame Arm {\n"
+    "  FrameTransformMatrix {\n   1,0,0,0,0,1,0,0,0,0,1,0,3,0,0,1;;\n  }\n"
+    " }\n"
+    "@\n"
+    "}\n"
+    "AnimationSet Walk {\n"
+    "@\n"
+    " Animation {\n"
+    "@\n"
+    "  { Hip }\n"
+    "@\n"
+    "  AnimationKey {\n   0;\n   2;\n   0;4;1,0,0,0;;,\n   30;4;0.7071,0,0.7071,0;;;\n  }\n"
+    "@\n"
+    "  AnimationKey {\n   1;\n   2;\n   0;3;1,1,1;;,\n   30;3;1,2,1;;;\n  }\n"
+    "  AnimationKey {\n   2;\n   2;\n   0;3;0,1,0;;,\n   30;3;0,2,0;;;\n  }\n"
+    "@\n"
+    " }\n"
+    "@\n"
+    " Animation {\n  { Leg }\n"
+    "  AnimationKey {\n   0;\n   1;\n   10;4;0,1,0,0;;;\n  }\n"
+    "@\n"
+    "  AnimationKey {\n   1;\n   1;\n   10;3;2,2,2;;;\n  }\n"
+    "  AnimationKey {\n   2;\n   1;\n   10;3;0,-2,0;;;\n  }\n"
+    " }\n"
+    "}\n"
+    "AnimationSet Rest {\n"
+    " Animation {\n"
+    "@\n"
+    "  { Arm }\n"
+    "  AnimationKey {\n   0;\n   1;\n   0;4;1,0,0,0;;;\n  }\n"
+    "  AnimationKey {\n   1;\n   1;\n   0;3;1,1,1;;;\n  }\n"
+    "  AnimationKey {\n   2;\n   1;\n   0;3;3,0,0;;;\n  }\n"
+    " }\n"
+    "}\n";
+
+// kExported with `block` at every "@" line.
+std::string WithBlocks(const std::string& block)
+{
+    std::string out;
+    size_t start = 0;
+    for (size_t at; (at = kExported.find("@\n", start)) != std::string::npos; start = at + 2)
+        out += kExported.substr(start, at - start) + block;
+    return out + kExported.substr(start);
+}
+
+TEST_F(ModelLoaderTest, BlocksOfUnknownTemplatesAreSkippedWholeAndTheirHoldersReadOn)
+{
+    ASSERT_TRUE(Read(WithBlocks("")));
+    const std::string plain = Snapshot();
+    // The plain file itself reads as it should, so that matching it means something.
+    EXPECT_EQ(Roots(), "m:Root[Hip<m:body>[Leg<m:leg>],Arm]");
+    EXPECT_EQ(PieceNames(), "m:body m:leg");
+    const CBoneNode* leg = Bones()->GetItemByIndex(0)->GetChild(0)->GetChild(0);
+    EXPECT_TRUE(Near(leg->matBind, D3DXMATRIX(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 5, 1)));
+    ASSERT_EQ(Motions()->GetCount(), 2);
+    ASSERT_EQ(Motions()->GetItemByIndex(0)->GetPartsCount(), 2);
+    EXPECT_EQ(Track("m:Walk", 0)->GetFrameCount(), 2);
+    EXPECT_TRUE(Near(Track("m:Walk", 0)->GetFrame(1).vPosition, D3DXVECTOR3(0, 2, 0)));
+    EXPECT_EQ(Track("m:Walk", 1)->GetFrameCount(), 1);
+    EXPECT_EQ(std::string(Track("m:Rest", 0)->GetBoneName().GetString()), "Arm");
+
+    struct Case {
+        const char* what;
+        std::string block;
+    };
+    const Case cases[] = {
+        {"an exporter's matrix comment",
+         "ObjectMatrixComment {\n 1.000000,0.000000,0.000000,0.000000,0.000000,1.000000,0.000000,0.000000,"
+         "0.000000,0.000000,1.000000,0.000000,9.000000,9.000000,9.000000,1.000000;;\n}\n"},
+        {"animation options", "AnimationOptions {\n 1;\n 0;\n}\n"},
+        {"nested blocks holding the reader's keywords",
+         "Extra {\n Frame Fake {\n  FrameTransformMatrix {\n   1,0,0,0,0,1,0,0,0,0,1,0,7,7,7,1;;\n  }\n }\n"
+         " Mesh fake {\n  3;\n  0;0;0;,\n  1;0;0;,\n  0;1;0;;\n  1;\n  3;0,1,2;;\n }\n"
+         " Animation {\n  { Hip }\n  AnimationKey {\n   0;\n   1;\n   99;4;1,0,0,0;;;\n  }\n }\n}\n"},
+        {"braces in quoted strings and comments",
+         "Note {\n \"a } b { c\";\n Inner {\n  \"}\";\n  \"{\";\n }\n // }\n # }\n \"x\"; // {\n}\n"},
+        {"a name run into its brace, data before a closing brace, a brace on the next line, one line",
+         "Options{\n 1; }\nComment\n{\n 2;\n Deeper { 3;\n }\n}\nOneLine { 1; 2; }\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Empty();
+        EXPECT_TRUE(Read(WithBlocks(c.block)));
+        EXPECT_EQ(Snapshot(), plain);
+    }
+}
+
 TEST_F(ModelLoaderTest, MalformedFilesKeepWhatTheyHoldAndOnlyFilesReadInPartSaySo)
 {
     // 70000 vertices at (i, 0, 0): the faces name vertices past 65535, which must not wrap.
@@ -536,6 +709,9 @@ TEST_F(ModelLoaderTest, MalformedFilesKeepWhatTheyHoldAndOnlyFilesReadInPartSayS
              EXPECT_EQ(Roots(), "bad:Root[Body<bad:body>]");
              EXPECT_EQ(Vertices("bad:body").size(), 3u);
          }},
+        {"a file that ends inside an unknown block of a frame", "cutblock.x",
+         "Frame Root {\n Frame Body {\n }\n Comment {\n  Inner {\n  }\n", true,
+         [] { EXPECT_EQ(Roots(), "bad:Root[Body]"); }},
         {"a file that ends inside a key block", "cutkey.x",
          "AnimationSet A {\nAnimation {\n{ Bone }\nAnimationKey {\n0;\n2;\n0;4;1,0,0,0;;,\n", true,
          [] {
