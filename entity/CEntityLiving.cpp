@@ -3,6 +3,7 @@
 #include "core/ArchiveField.h"
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
+#include "core/CRecordNesting.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
@@ -38,6 +39,8 @@ constexpr float kDegreeToRadian = 0.0174533f;
 constexpr uint32_t kMinSubPartsBytes = 64;
 // The smallest custom part record: two ids, an empty name, the flag, the matrix, a tag.
 constexpr uint32_t kMinCustomPartsBytes = 4 + 4 + 1 + 4 + 64 + 1;
+// Levels of living records being read or written on this thread.
+thread_local int g_recordDepth = 0;
 
 void SerializeCustomParts(CArchive& ar, TCustomParts& record)
 {
@@ -574,6 +577,10 @@ void CEntityLiving::CopyFrom(const CEntity& other)
 BOOL CEntityLiving::Serialize(CArchive& ar)
 {
     const BOOL loading = ar.IsLoading();
+    // Carried livings are whole records of their own, read by recursion.
+    const CRecordNesting level(g_recordDepth);
+    if (loading && !level.IsAllowed())
+        return FALSE;
     if (loading) {
         Clear();
         // Loading refills these; what a living held before must not stay in front.

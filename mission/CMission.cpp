@@ -1,6 +1,7 @@
 #include "mission/CMission.h"
 
 #include "engine/CGeneral.h"
+#include "core/CRecordNesting.h"
 #include "core/DataLine.h"
 #include "mission/CCondition.h"
 #include "mission/CEvent.h"
@@ -12,6 +13,8 @@ namespace {
 
 // RunEvents calls on the stack, over all missions (sub-missions run inside events).
 int g_runNesting = 0;
+// Mission records being loaded on this thread (a sub-mission's record is inside its event's).
+thread_local int g_loadDepth = 0;
 
 // The least bytes of a command record with its tag: tag and text lengths, 32-bit flags.
 constexpr uint64_t kMinConditionBytes = 1 + 1 + 4 + 4;
@@ -361,6 +364,9 @@ BOOL CMission::Serialize(CArchive& ar)
         return !ar.IsFailed();
     }
 
+    const CRecordNesting level(g_loadDepth);
+    if (!level.IsAllowed())
+        return FALSE;
     Clear();
     int32_t enabled = 0;
     int32_t met = 0;

@@ -3,6 +3,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
+#include "core/CRecordNesting.h"
 #include "core/MathUtil.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
@@ -37,8 +38,6 @@ constexpr double kShortestMove = 0.000125 * kUnits;
 constexpr DWORD kObjectFlag = 0x20;
 // The mask of IsSpaceFree's sweeps.
 constexpr DWORD kSpaceFreeFlags = 0xA0;
-// A saved tree nested deeper than this is no tree this program wrote.
-constexpr int kMaxSavedDepth = 4096;
 
 double Axis(const CDoubleVector& v, int axis)
 {
@@ -1194,7 +1193,8 @@ void CCompositeField::SerializeCounters(CArchive& ar)
 }
 
 namespace {
-thread_local int g_serializeDepth = 0;
+// Levels of node records being loaded on this thread.
+thread_local int g_loadDepth = 0;
 }
 
 BOOL CCompositeField::Serialize(CArchive& ar)
@@ -1215,12 +1215,9 @@ BOOL CCompositeField::Serialize(CArchive& ar)
     }
 
     RemoveAllNow();
-    if (g_serializeDepth >= kMaxSavedDepth)
+    const CRecordNesting level(g_loadDepth);
+    if (!level.IsAllowed())
         return FALSE;
-    struct Depth {
-        Depth() { ++g_serializeDepth; }
-        ~Depth() { --g_serializeDepth; }
-    } depth;
 
     BOOL ok = CField::Serialize(ar);
     ar >> m_vecSize.x >> m_vecSize.y >> m_vecSize.z >> m_nReserved;
