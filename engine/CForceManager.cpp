@@ -6,6 +6,7 @@
 #include "core/DataPath.h"
 #include "core/MathUtil.h"
 #include "engine/CEffectForce.h"
+#include "engine/CGeneral.h"
 #include "engine/CInputDevices.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CStdioFile.h"
@@ -24,12 +25,17 @@ CForceManager::~CForceManager()
 
 void CForceManager::LoadDefinitions(const CString& name)
 {
+    if (name.IsEmpty())
+        return;
     const CString path = ResolveDataPath(name, "forcefeedback", TRUE, TRUE);
-    if (path.IsEmpty())
-        return;
     CStdioFile file;
-    if (!file.Open(path, CStdioFile::modeRead | CStdioFile::typeText))
+    if (path.IsEmpty() || !file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) {
+        // Named once per stage: a material asks for its file at every touch.
+        CString line;
+        line.Format(path.IsEmpty() ? "Force not found : %s" : "Force not readable : %s", name.GetString());
+        CGeneral::GetInstance()->AddMessageOnce(line);
         return;
+    }
     CString line;
     while (ReadDataLine(file, line, FALSE))
         ParseLine(line);

@@ -17,6 +17,9 @@
 #include "render/CTextureManager.h"
 #include "world/CCompositeField.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 std::function<void(const char*)> g_messageHook;
 }
@@ -244,7 +247,29 @@ BOOL CGeneral::Serialize(CArchive& ar)
 
 void CGeneral::AddMessage(const char* text)
 {
-    m_messages.Add(CString(text));
+    if (text == nullptr) {
+        return;
+    }
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_messageLock);
+        int index = 0;
+        while (index < m_messages.GetSize() && std::strcmp(m_messages[index], text) != 0) {
+            ++index;
+        }
+        if (index < m_messages.GetSize()) {
+            m_messageSeconds[static_cast<size_t>(index)] = kMessageSeconds;
+        } else {
+            m_messages.Add(CString(text));
+            m_messageSeconds.push_back(kMessageSeconds);
+        }
+        first = m_writtenToStderr.insert(text).second;
+    }
+    if (first) {
+        // Whoever starts the program from a terminal reads every distinct report once.
+        std::fprintf(stderr, "%s\n", text);
+        std::fflush(stderr);
+    }
     if (g_messageHook) {
         g_messageHook(text);
     }
@@ -252,14 +277,21 @@ void CGeneral::AddMessage(const char* text)
 
 BOOL CGeneral::AddMessageOnce(const char* text)
 {
-    if (!m_reportedOnce.insert(text).second)
+    if (text == nullptr) {
         return FALSE;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_messageLock);
+        if (!m_reportedOnce.insert(text).second)
+            return FALSE;
+    }
     AddMessage(text);
     return TRUE;
 }
 
 void CGeneral::ForgetReportedOnce()
 {
+    const std::lock_guard<std::mutex> lock(m_messageLock);
     m_reportedOnce.clear();
 }
 
@@ -270,18 +302,45 @@ void CGeneral::SetMessageHook(std::function<void(const char*)> hook)
 
 void CGeneral::DrawMessages() const
 {
-    if (m_messages.IsEmpty()) {
-        return;
-    }
     CString text;
-    for (int i = 0; i < m_messages.GetSize(); ++i) {
-        text += m_messages[i];
-        text += "\n";
+    {
+        const std::lock_guard<std::mutex> lock(m_messageLock);
+        for (int i = 0; i < m_messages.GetSize(); ++i) {
+            text += m_messages[i];
+            text += "\n";
+        }
+    }
+    if (text.IsEmpty()) {
+        return;
     }
     const TTextFont box(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, 0x80FF, 0.03f);
     const float lineSpacing = 0.1f;
     const float annotationRatio = 1.0f;
     CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &annotationRatio);
+}
+
+void CGeneral::AgeMessages(float seconds)
+{
+    // A step that is not a positive number takes no time off.
+    if (!(seconds > 0.0f)) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(m_messageLock);
+    for (int i = m_messages.GetSize() - 1; i >= 0; --i) {
+        float& left = m_messageSeconds[static_cast<size_t>(i)];
+        left -= seconds;
+        if (!(left > 0.0f)) {
+            m_messages.RemoveAt(i);
+            m_messageSeconds.erase(m_messageSeconds.begin() + i);
+        }
+    }
+}
+
+void CGeneral::RemoveAllMessages()
+{
+    const std::lock_guard<std::mutex> lock(m_messageLock);
+    m_messages.RemoveAll();
+    m_messageSeconds.clear();
 }
 
 CString CGeneral::GetBuildDate()

@@ -17,8 +17,10 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 class CArchive;
 class CD3DApplication;
@@ -97,16 +99,23 @@ public:
     // The shared-data folder directly under the program folder.
     static CString GetCommonFolder() { return CDataFolders::GetCommonFolder(); }
 
-    // On-screen report lines ("Texture not found : %s" and the like).
+    // How long a report line stays on screen after it was last added, in seconds of play.
+    static constexpr float kMessageSeconds = 5.0f;
+    // On-screen report lines ("Texture not found : %s" and the like). A line stays for
+    // kMessageSeconds of play (AgeMessages); adding a text that is already shown restarts its
+    // time instead of showing it twice, so a line added every frame stays as long as it comes.
+    // The first time a text is added in the run it is also written to standard error. Safe
+    // from the loader threads.
     void AddMessage(const char* text);
-    // Sees every report line as it is added; the play scene shows each for one frame only,
-    // so tools that watch a run collect them here.
+    // Sees every report line each time it is added, so tools that watch a run collect them.
     static void SetMessageHook(std::function<void(const char*)> hook);
     const CStringArray& GetMessages() const { return m_messages; }
     // Draws the message lines over the whole screen with the text font; they stay.
     void DrawMessages() const;
+    // Counts `seconds` of play off every line; lines whose time is up go.
+    void AgeMessages(float seconds);
     // Forgets every message line.
-    void RemoveAllMessages() { m_messages.RemoveAll(); }
+    void RemoveAllMessages();
     // A report about one content file or name ("Sound not found : x"): added only the first
     // time this text is reported since the current stage started, so a file asked for every
     // frame is named once. Answers whether the line was added.
@@ -169,7 +178,12 @@ private:
     DWORD m_dwReserved2[2] = {0, 0};
     std::atomic<int> m_nModelLoader{0};
     std::atomic<int> m_nStageLoader{0};
+    // The lines and, at the same index, the seconds each has left; one lock for the lines,
+    // the texts reported once and the texts already written to standard error.
+    mutable std::mutex m_messageLock;
     CStringArray m_messages;
+    std::vector<float> m_messageSeconds;
     std::set<std::string> m_reportedOnce;
+    std::set<std::string> m_writtenToStderr;
     HICON m_hWindowIcon = nullptr;
 };

@@ -42,9 +42,22 @@ void CMp3::Play(const char* name, BOOL loop)
     Stop();
     const CString path = ResolveSoundPath(name);
     const CString open = "open " + QuoteString(path) + " alias mp3music";
-    if (Send(open) == 0) {
+    const MCIERROR opened = Send(open);
+    if (opened == 0) {
         Send("seek mp3music to start");
         Send("play mp3music NOTIFY");
+    } else if (name != nullptr && name[0] != '\0') {
+        // Named once per stage; a device that cannot play at all is not the file's fault.
+        const char* format = nullptr;
+        if (path.IsEmpty() || opened == MCIERR_FILE_NOT_FOUND)
+            format = "Music not found : %s";
+        else if (opened == MCIERR_INVALID_FILE || opened == MCIERR_EXTENSION_NOT_FOUND)
+            format = "Music not readable : %s";
+        if (format != nullptr) {
+            CString line;
+            line.Format(format, name);
+            CGeneral::GetInstance()->AddMessageOnce(line);
+        }
     }
     m_bLoop = loop;
     SetVolume(MusicVolume());

@@ -300,9 +300,8 @@ void CSceneGame_Play::RenderHud()
     if (cheat->IsEnabled(CheatId::VISIBLEINDICATOR))
         entities->DrawIndicators();
 
-    // Each report line is shown for one frame.
+    // The report lines stay until their time of play is up (FrameMove).
     general->DrawMessages();
-    general->RemoveAllMessages();
 
     if (cheat->IsEnabled(CheatId::VISIBLEPROFILE)) {
         if (const CEntity* target = entities->FindEntity(cheat->GetProfileTarget()))
@@ -319,6 +318,10 @@ void CSceneGame_Play::RenderHud()
 
 int CSceneGame_Play::FrameMove(float step)
 {
+    // Only play counts against the report lines: behind a menu, a loader or the console
+    // they wait, so a line is never gone before it could be read.
+    CGeneral::GetInstance()->AgeMessages(step);
+
     CCheat* cheat = CCheat::GetInstance();
     if (cheat->IsEnabled(CheatId::MESSAGERECORD)) {
         CFramedMessage::GetInstance()->FrameMoveMessageRecord(step);

@@ -22,6 +22,14 @@ constexpr DWORD PlayLoop = 0x31;
 // Two volume scales this close ask for the same loop.
 constexpr float ScaleTolerance = 0.000125f;
 
+// Names a sound file the game asked for and could not use, once per stage.
+void ReportSound(const char* format, const char* name)
+{
+    CString line;
+    line.Format(format, name);
+    CGeneral::GetInstance()->AddMessageOnce(line);
+}
+
 }  // namespace
 
 CSoundEffect::~CSoundEffect() { Release(); }
@@ -61,13 +69,22 @@ CSound* CSoundEffect::CreateSound(const char* name, int kind, bool is3D)
     if (!m_pSoundManager) {
         return nullptr;
     }
+    if (name == nullptr || name[0] == '\0') {
+        return nullptr;
+    }
     const CString path = ResolveSoundPath(name);
     if (path.IsEmpty()) {
+        ReportSound("Sound not found : %s", name);
         return nullptr;
     }
     CSound* sound = nullptr;
-    if (FAILED(m_pSoundManager->Create(&sound, path, is3D ? Flags3D : Flags2D, DS3DALG_DEFAULT,
-                                       static_cast<DWORD>(kind)))) {
+    const HRESULT created = m_pSoundManager->Create(&sound, path, is3D ? Flags3D : Flags2D, DS3DALG_DEFAULT,
+                                                    static_cast<DWORD>(kind));
+    if (FAILED(created)) {
+        // The manager answers a bad format for a file that is not a wave it can read.
+        if (created == DSERR_BADFORMAT) {
+            ReportSound("Sound not readable : %s", name);
+        }
         return nullptr;
     }
     return sound;

@@ -670,8 +670,15 @@ BOOL CAction::LoadScript(const char* fileName)
     m_wProgramCounter = 0;
     const CString path = ResolveAnimationPath(name);
     CStdioFile file;
-    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::typeText))
+    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::typeText)) {
+        if (!name.IsEmpty()) {
+            // Once per stage: a living may ask for the same script again and again.
+            CString message;
+            message.Format(path.IsEmpty() ? "Action not found : %s" : "Action not readable : %s", name.GetString());
+            CGeneral::GetInstance()->AddMessageOnce(message);
+        }
         return FALSE;
+    }
     CString line;
     while (ReadDataLine(file, line, TRUE)) {
         if (m_scriptLines.GetSize() >= kMaxScriptLines) {

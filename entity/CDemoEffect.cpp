@@ -76,11 +76,15 @@ BOOL CDemoEffect::Load(const char* name)
     CString path = ResolveAnimationPath(name);
     if (path.IsEmpty())
         path = ResolveEffectPath(name);
-    if (path.IsEmpty())
-        return FALSE;
     CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::typeText)) {
+        if (name != nullptr && name[0] != '\0') {
+            CString message;
+            message.Format(path.IsEmpty() ? "Action not found : %s" : "Action not readable : %s", name);
+            CGeneral::GetInstance()->AddMessageOnce(message);
+        }
         return FALSE;
+    }
     CString line;
     while (ReadDataLine(file, line, TRUE))
         m_lines.Add(line);

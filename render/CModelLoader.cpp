@@ -2,6 +2,7 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "engine/CGeneral.h"
 #include "render/CBoneManager.h"
 #include "render/CBoneNode.h"
 #include "render/CMotion.h"
@@ -137,6 +138,21 @@ CString MeshPartsName(const char* model, const CStringArray& tokens)
     return name;
 }
 
+// Whether a line of the file opens a block that ReadModel reads at the top level.
+bool HoldsModelBlocks(CStdioFile& file)
+{
+    CString line;
+    CStringArray tokens;
+    while (ReadDataLine(file, line, FALSE)) {
+        Split(line, tokens, kTopSeparators);
+        if (FirstIs(tokens, "Frame") || FirstIs(tokens, "Mesh") ||
+            (FirstIs(tokens, "AnimationSet") && tokens.GetSize() >= 2)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CModelLoader* CModelLoader::GetInstance()
@@ -153,9 +169,14 @@ void CModelLoader::LoadModelFile(const char* model, const char* file, float scal
         return;
     }
     CStdioFile stream;
-    if (!stream.Open(path, CFile::modeRead | CFile::typeText)) {
+    if (!stream.Open(path, CFile::modeRead | CFile::typeText) || !HoldsModelBlocks(stream)) {
+        // Nothing in it this reader can take (empty, binary, not a model at all).
+        CString message;
+        message.Format("Model not readable : %s", file);
+        CGeneral::GetInstance()->AddMessageOnce(message);
         return;
     }
+    stream.Seek(0, CFile::begin);
     if (!ReadModel(stream, model, scale, first, second)) {
         // Once per file: the model list is read again with every model load.
         AddMessageOnce("Model file not fully read : %s", file);

@@ -37,9 +37,11 @@ public:
 
     // Reads the model file `file` (looked up in the "model" folders) as model `model`.
     // `scale` multiplies every position and translation; the two vectors go to the file's
-    // top-level meshes. A file that cannot be opened changes nothing and says nothing; a
-    // file read only in part adds the message line "Model file not fully read : %s" naming
-    // it, once per file name.
+    // top-level meshes. A missing file changes nothing and says nothing (the model's users
+    // name it when they draw it); a file that cannot be opened or holds no frame, mesh or
+    // animation set changes nothing and adds "Model not readable : %s" naming it, once per
+    // stage; a file read only in part adds the message line "Model file not fully read : %s"
+    // naming it, once per file name.
     void LoadModelFile(const char* model, const char* file, float scale, const D3DXVECTOR3& first,
                        const D3DXVECTOR3& second);
     // The same on an open text file (or bytes fed from memory); no message. FALSE when the

@@ -159,6 +159,10 @@ IDirect3DTexture9* CTextureManager::LoadTextureFile(const char* name, BOOL* fail
         return nullptr;
     IDirect3DTexture9* texture = nullptr;
     if (FAILED(D3DXCreateTextureFromFileA(device, path, &texture))) {
+        // Found but not an image we can use (the surface draws without it); once per stage.
+        CString message;
+        message.Format("Texture not readable : %s", name ? name : "");
+        CGeneral::GetInstance()->AddMessageOnce(message);
         *failed = TRUE;
         return nullptr;
     }

@@ -54,15 +54,30 @@ BOOL CStdioFile::ReadString(CString& line)
 {
     if (!IsOpen())
         return FALSE;
+    // port: a lone CR ends a line too (files saved with classic Mac line ends); CRLF is one
+    // line end. Shift-JIS never uses 0x0D or 0x0A inside a character.
     size_t searchFrom = m_bufPos;
     for (;;) {
-        size_t nl = m_buf.find('\n', searchFrom);
-        if (nl != std::string::npos) {
-            size_t end = nl;
-            if (end > m_bufPos && m_buf[end - 1] == '\r')
-                --end;
+        size_t end = m_buf.find_first_of("\r\n", searchFrom);
+        if (end != std::string::npos) {
+            size_t next = end + 1;
+            if (m_buf[end] == '\r') {
+                if (next == m_buf.size()) {
+                    // Whether an LF follows is in the next chunk; filling moves the bytes.
+                    const size_t offset = end - m_bufPos;
+                    const BOOL more = FillBuffer();
+                    end = m_bufPos + offset;
+                    next = end + 1;
+                    if (more) {
+                        searchFrom = end;
+                        continue;
+                    }
+                } else if (m_buf[next] == '\n') {
+                    ++next;
+                }
+            }
             line = CString(m_buf.data() + m_bufPos, static_cast<int>(end - m_bufPos));
-            m_bufPos = nl + 1;
+            m_bufPos = next;
             return TRUE;
         }
         size_t scanned = m_buf.size() - m_bufPos;
@@ -75,8 +90,7 @@ BOOL CStdioFile::ReadString(CString& line)
         m_bufPos = 0;
         return FALSE;
     }
-    // A last line without a newline. A lone "\r" at the very end is kept: only a CRLF
-    // pair ends a line.
+    // A last line without a line end.
     line = CString(m_buf.data() + m_bufPos, static_cast<int>(m_buf.size() - m_bufPos));
     m_buf.clear();
     m_bufPos = 0;

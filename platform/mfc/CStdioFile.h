@@ -1,5 +1,5 @@
 #pragma once
-// A text file: lines end in CRLF on write (text mode) and in CRLF or LF on read.
+// A text file: lines end in CRLF on write (text mode) and in CRLF, LF or a lone CR on read.
 
 #include "platform/mfc/CFile.h"
 
@@ -18,8 +18,8 @@ public:
     // ReadString and Read serve it; writes are dropped. Close forgets the bytes.
     void OpenBytes(std::string bytes);
 
-    // The next line without its "\n" and a "\r" before it. FALSE only at the end of the
-    // file with nothing read; a last line without a newline is still answered.
+    // The next line without its line end ("\r\n", "\n" or a lone "\r"). FALSE only at the
+    // end of the file with nothing read; a last line without a line end is still answered.
     BOOL ReadString(CString& line);
     // In text mode every "\n" is written as "\r\n" (an "\r\n" becomes "\r\r\n", as on
     // Windows). A failed write makes Close answer FALSE.

@@ -14,7 +14,7 @@ namespace {
 struct Line {
     enum Kind { Other, Section, Key };
     std::string text;  // the bytes without the line end
-    std::string eol;   // "\r\n", "\n" or "" (the last line of a file without a newline)
+    std::string eol;   // "\r\n", "\n", "\r" or "" (the last line of a file without a newline)
     Kind kind = Other;
     std::string name;  // section or key name, blanks trimmed
     std::string value; // key value, blanks trimmed, quotes kept
@@ -96,21 +96,19 @@ bool ReadLines(const std::string& hostPath, std::vector<Line>& lines)
     std::fclose(f);
     if (!ok)
         return false;
+    // Lines end in CRLF, LF or a lone CR; each keeps its own end when the file is written.
     size_t pos = 0;
     while (pos < data.size()) {
-        size_t nl = data.find('\n', pos);
-        if (nl == std::string::npos) {
+        const size_t end = data.find_first_of("\r\n", pos);
+        if (end == std::string::npos) {
             lines.push_back(ParseLine(data.substr(pos), ""));
             break;
         }
-        size_t end = nl;
-        std::string eol = "\n";
-        if (end > pos && data[end - 1] == '\r') {
-            --end;
-            eol = "\r\n";
-        }
-        lines.push_back(ParseLine(data.substr(pos, end - pos), eol));
-        pos = nl + 1;
+        size_t next = end + 1;
+        if (data[end] == '\r' && next < data.size() && data[next] == '\n')
+            ++next;
+        lines.push_back(ParseLine(data.substr(pos, end - pos), data.substr(end, next - end)));
+        pos = next;
     }
     return true;
 }

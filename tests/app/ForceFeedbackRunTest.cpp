@@ -34,15 +34,18 @@ TEST_F(ForceFeedbackRunTest, WithoutAHapticDeviceRunsSilentlyAfterOneLine)
     EXPECT_EQ(Count(output, "no haptic device"), 1u) << output;
     EXPECT_EQ(Count(output, "CEffectForce::"), 0u) << output;
     EXPECT_EQ(Field(LineStarting("frames="), "frames"), "30") << Report();
-    // The player is told once, in the game's own message lines.
+    // The player is told once, in the game's own message lines and on standard error.
     EXPECT_EQ(Count(Report(), "message Force feedback : no device\n"), 1u) << Report();
+    EXPECT_EQ(Count(output, "Force feedback : no device\n"), 1u) << output;
 }
 
 TEST_F(ForceFeedbackRunTest, WithoutAnAudioDeviceRunsSilentlyAndSaysSoOnce)
 {
     // A back end that does not exist leaves OpenAL without a device.
     ASSERT_EQ(RunProgram(30, "ALSOFT_DRIVERS=no_such_back_end"), 0) << Output();
-    EXPECT_EQ(Count(Output(), "no audio device"), 1u) << Output();
+    // The sound layer's own line, and the game's message line on standard error.
+    EXPECT_EQ(Count(Output(), "sound: no audio device"), 1u) << Output();
+    EXPECT_EQ(Count(Output(), "Sound : no audio device\n"), 1u) << Output();
     EXPECT_EQ(Count(Report(), "message Sound : no audio device\n"), 1u) << Report();
     EXPECT_EQ(Field(LineStarting("frames="), "frames"), "30") << Report();
 }

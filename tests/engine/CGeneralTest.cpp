@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,4 +176,92 @@ TEST(CGeneralFov, FieldOfViewFollowsTheSwitchAndSurvivesZero)
     cheat->SetValue(CheatId::VISIBLEFOV, 0);
     EXPECT_EQ(CGeneral::GetFov(), 2147483647.0);
     cheat->SetValue(CheatId::VISIBLEFOV, saved);
+}
+
+namespace {
+
+std::vector<std::string> MessageLines()
+{
+    std::vector<std::string> lines;
+    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+    for (int i = 0; i < messages.GetSize(); ++i)
+        lines.emplace_back(messages[i].GetString());
+    return lines;
+}
+
+// Counts `seconds` of play off the lines in steps of one frame at 60 frames a second.
+void PlayFor(float seconds)
+{
+    const float step = 1.0f / 60.0f;
+    for (float done = 0.0f; done + step / 2 < seconds; done += step)
+        CGeneral::GetInstance()->AgeMessages(step);
+}
+
+}  // namespace
+
+TEST(CGeneralMessageLines, ALineAddedOnceStaysFiveSecondsOfPlayAndAgainRestartsItsTime)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    general->AddMessage("Texture not found : a.bmp");
+    PlayFor(2.0f);
+    general->AddMessage("Model not found : b");
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Texture not found : a.bmp", "Model not found : b"}));
+
+    // The first line again a second later: no second copy, and five more seconds from now.
+    PlayFor(1.0f);
+    general->AddMessage("Texture not found : a.bmp");
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Texture not found : a.bmp", "Model not found : b"}));
+    PlayFor(4.5f);
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Texture not found : a.bmp"}));
+    PlayFor(0.6f);
+    EXPECT_TRUE(MessageLines().empty());
+
+    // A step of nothing (or of nonsense) takes no time off.
+    general->AddMessage("held");
+    for (float step : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+        general->AgeMessages(step);
+    EXPECT_EQ(MessageLines(), std::vector<std::string>{"held"});
+    general->RemoveAllMessages();
+}
+
+TEST(CGeneralMessageLines, ALineAddedEveryFrameIsOneLineForAsLongAsItComes)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    for (int frame = 0; frame < 600; ++frame) {
+        general->AddMessage("Model not found : every frame");
+        general->AgeMessages(1.0f / 60.0f);
+        ASSERT_EQ(MessageLines(), std::vector<std::string>{"Model not found : every frame"}) << frame;
+    }
+    PlayFor(5.1f);
+    EXPECT_TRUE(MessageLines().empty());
+}
+
+TEST(CGeneralMessageLines, EachDistinctLineGoesToStandardErrorOnceAndTheHookSeesEveryAdd)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    std::vector<std::string> hooked;
+    CGeneral::SetMessageHook([&](const char* text) { hooked.emplace_back(text); });
+    ::testing::internal::CaptureStderr();
+    general->AddMessage("Sound not found : stderr_once.wav");
+    general->AddMessage("Sound not found : stderr_once.wav");
+    general->AddMessage("Music not found : stderr_other.mp3");
+    // Gone from the screen and added again later in the run: not written again.
+    general->RemoveAllMessages();
+    general->AddMessage("Sound not found : stderr_once.wav");
+    EXPECT_EQ(general->AddMessageOnce("Music not found : stderr_other.mp3"), TRUE);
+    EXPECT_EQ(general->AddMessageOnce("Music not found : stderr_other.mp3"), FALSE);
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    CGeneral::SetMessageHook(nullptr);
+
+    EXPECT_EQ(written, "Sound not found : stderr_once.wav\nMusic not found : stderr_other.mp3\n");
+    EXPECT_EQ(hooked, (std::vector<std::string>{"Sound not found : stderr_once.wav", "Sound not found : stderr_once.wav",
+                                                "Music not found : stderr_other.mp3",
+                                                "Sound not found : stderr_once.wav",
+                                                "Music not found : stderr_other.mp3"}));
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Sound not found : stderr_once.wav",
+                                                        "Music not found : stderr_other.mp3"}));
+    general->RemoveAllMessages();
 }

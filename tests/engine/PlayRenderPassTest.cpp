@@ -540,7 +540,8 @@ TEST_F(PlayRenderPassTest, RenderDrawsWorldThenHudOrOnlyTheMessageRecord)
     ASSERT_GE(trace.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + expected.size()), expected);
     EXPECT_EQ(WithoutBlanks(glyphs.drawn), "Texturenotfound:x.bmpTexturenotfound:message_record.bmp");
-    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 0);
+    // Drawing leaves them: only play takes their time.
+    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 2);
     CTextFont::GetInstance()->SetGlyphBackend(nullptr);
 }
 
@@ -1071,27 +1072,45 @@ TEST_F(PlayRenderPassTest, IndicatorsShowTheOtherLivingsFacesWithTheirGauges)
     entities->SetPlayerName("");
 }
 
-TEST_F(PlayRenderPassTest, ReportLinesAreShownForOneFrame)
+TEST_F(PlayRenderPassTest, ReportLinesStayForFiveSecondsOfPlayOnce)
 {
     RecordingGlyphs glyphs;
     CTextFont::GetInstance()->SetGlyphBackend(&glyphs);
     CGeneral* general = CGeneral::GetInstance();
     general->AddMessage("first");
     general->AddMessage("second");
+    general->AddMessage("first");
     TestPlay play;
 
     play.RenderHud();
     EXPECT_EQ(WithoutBlanks(glyphs.drawn), "firstsecond");
-    EXPECT_EQ(general->GetMessages().GetSize(), 0);
 
+    // Frames without play (a menu over the scene, a loader) take no time off.
+    for (int frame = 0; frame < 400; ++frame) {
+        glyphs.Forget();
+        play.RenderHud();
+    }
+    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "firstsecond");
+
+    // Two seconds of play: still shown. "second" comes again and has five seconds from now.
+    for (int frame = 0; frame < 120; ++frame)
+        play.FrameMove(1.0f / 60.0f);
+    general->AddMessage("second");
+    glyphs.Forget();
+    play.RenderHud();
+    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "firstsecond");
+
+    for (int frame = 0; frame < 200; ++frame)
+        play.FrameMove(1.0f / 60.0f);
+    glyphs.Forget();
+    play.RenderHud();
+    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "second");
+
+    for (int frame = 0; frame < 110; ++frame)
+        play.FrameMove(1.0f / 60.0f);
     glyphs.Forget();
     play.RenderHud();
     EXPECT_EQ(glyphs.drawn, "");
-
-    // A line added during the next frame is shown in that frame only.
-    general->AddMessage("third");
-    play.RenderHud();
-    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "third");
     EXPECT_EQ(general->GetMessages().GetSize(), 0);
     CTextFont::GetInstance()->SetGlyphBackend(nullptr);
 }

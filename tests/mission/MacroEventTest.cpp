@@ -350,12 +350,19 @@ TEST_F(MacroEventTest, EventFileFoundInTheDataRootAndMissingFileIsDone)
 TEST_F(MacroEventTest, EventFileLoadingItselfStopsAtTheNestingLimit)
 {
     InstallEventFile("self_load.txt");
-    const int before = CountMessagesHolding("Event file nesting too deep : self_load.txt");
+    // Counted as added: a line added again while it is shown is not shown twice.
+    int added = 0;
+    CGeneral::SetMessageHook([&](const char* text) {
+        if (std::string(text) == "Event file nesting too deep : self_load.txt")
+            ++added;
+    });
     CMission* outer = AddStageMission(
         "outer", {"<MissionFile>, [Load], self_load.txt", "<State>, [SetStateString], after, yes"});
     RunFrame();
+    CGeneral::SetMessageHook(nullptr);
     EXPECT_EQ(Number("depth"), static_cast<float>(CMission::MaxNesting));
-    EXPECT_EQ(CountMessagesHolding("Event file nesting too deep : self_load.txt"), before + 1);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(CountMessagesHolding("Event file nesting too deep : self_load.txt"), 1);
     EXPECT_TRUE(Has("after"));
     EXPECT_EQ(outer->GetStatus(), "(complete)");
 }

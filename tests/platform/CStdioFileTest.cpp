@@ -28,7 +28,7 @@ std::vector<std::string> ReadLines(const std::string& path)
 
 }  // namespace
 
-TEST(CStdioFileTest, ReadStringSplitsLinesLikeWindowsTextMode)
+TEST(CStdioFileTest, ReadStringEndsLinesAtCrlfLfOrALoneCr)
 {
     const std::string longLine(8191, 'x');   // its CR ends one read-ahead chunk, the LF starts the next
     struct Case {
@@ -42,11 +42,16 @@ TEST(CStdioFileTest, ReadStringSplitsLinesLikeWindowsTextMode)
         {"no final newline", "a\r\nlast", {"a", "last"}},
         {"empty file", "", {}},
         {"empty lines", "\r\n\n\r\nx", {"", "", "", "x"}},
-        {"lone CR stays", "a\rb\r\nc\r", {"a\rb", "c\r"}},
-        {"CR only before LF is dropped", "a\r\r\n", {"a\r"}},
+        {"CR only", "a\rb\r\rc", {"a", "b", "", "c"}},
+        {"lone CRs among CRLFs", "a\rb\r\nc\r", {"a", "b", "c"}},
+        {"a CR then a CRLF are two line ends", "a\r\r\n", {"a", ""}},
+        {"LF then CR are two line ends", "a\n\rb", {"a", "", "b"}},
         {"Shift-JIS bytes pass", "\x95\x5C\x8E\xA6\r\n", {"\x95\x5C\x8E\xA6"}},
+        {"Shift-JIS between CRs", "\x95\x5C\r\x8E\xA6\r", {"\x95\x5C", "\x8E\xA6"}},
         {"NUL inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
         {"CRLF across chunks", longLine + "\r\ny", {longLine, "y"}},
+        {"a lone CR at the end of a chunk", longLine + "\ry", {longLine, "y"}},
+        {"a lone CR at the end of the file", longLine + "\r", {longLine}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

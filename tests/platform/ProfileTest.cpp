@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -259,4 +260,21 @@ TEST(ProfileTest, WriteGoesThroughLinksAndStopsAtReadOnlyFiles)
                 EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
         }
     }
+}
+
+TEST(ProfileTest, CrOnlyLinesReadAsLinesAndKeepTheirEndsOnWrite)
+{
+    TempFolder t;
+    const std::string path = t.path + "/tarvin.ini";
+    WriteBytes(path, "[Screen]\rWidth=800\rHeight=600\r[Mod]\rName=sample\r");
+    char buf[64];
+    for (const auto& [section, key, value] : {std::tuple<const char*, const char*, const char*>{"Screen", "Width", "800"},
+                                              {"Screen", "Height", "600"},
+                                              {"Mod", "Name", "sample"}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(GetPrivateProfileStringA(section, key, "d", buf, sizeof buf, path.c_str()), std::strlen(value));
+        EXPECT_STREQ(buf, value);
+    }
+    EXPECT_TRUE(WritePrivateProfileStringA("Screen", "Height", "768", path.c_str()));
+    EXPECT_EQ(ReadBytes(path), "[Screen]\rWidth=800\rHeight=768\r[Mod]\rName=sample\r");
 }

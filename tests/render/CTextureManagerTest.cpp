@@ -211,11 +211,15 @@ TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)
         {"RemoveAll", [](CTextureManager* t, const char*) { t->RemoveAll(); }},
     };
     const std::string folder = ProgramFolderEnvironment::Folder() + "/__common/texture/";
+    // Every line as it is added (a line already on screen is not shown twice).
+    std::vector<std::string> added;
+    CGeneral::SetMessageHook([&](const char* text) { added.emplace_back(text); });
     for (const Forget& forget : forgets) {
         SCOPED_TRACE(forget.what);
         Textures()->RemoveAll();
         std::filesystem::remove_all(ProgramFolderEnvironment::Folder() + "/__common");
-        const int messages = CGeneral::GetInstance()->GetMessages().GetSize();
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        added.clear();
         const std::string notFound = "Texture not found : gone.bmp";
 
         // Missing: one line for a hundred binds and fetches.
@@ -223,13 +227,13 @@ TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)
             ASSERT_FALSE(Textures()->SetTexture("gone.bmp"));
             ASSERT_EQ(Textures()->GetTexture(Textures()->GetTextureId("gone.bmp")), nullptr);
         }
-        EXPECT_EQ(MessagesSince(messages), std::vector<std::string>{notFound});
+        EXPECT_EQ(added, std::vector<std::string>{notFound});
 
         // Forgetting lets the next bind look once more, still only once.
         forget.run(Textures(), "gone.bmp");
         for (int attempt = 0; attempt < 100; ++attempt)
             ASSERT_FALSE(Textures()->SetTexture("gone.bmp"));
-        EXPECT_EQ(MessagesSince(messages), std::vector<std::string>(2, notFound));
+        EXPECT_EQ(added, std::vector<std::string>(2, notFound));
 
         // A file that appears is not seen until the name is forgotten, then it loads.
         WriteImage("__common/texture/gone.bmp");
@@ -238,7 +242,7 @@ TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)
         EXPECT_TRUE(Textures()->SetTexture("gone.bmp"));
         EXPECT_NE(Bound(), nullptr);
 
-        // An unreadable file is remembered too, silently: mending it is not seen either.
+        // An unreadable file is remembered too, named once: mending it is not seen either.
         Touch(folder + "broken.bmp", "BM not a bitmap");
         for (int attempt = 0; attempt < 100; ++attempt)
             ASSERT_FALSE(Textures()->SetTexture("broken.bmp"));
@@ -246,8 +250,9 @@ TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)
         EXPECT_FALSE(Textures()->SetTexture("broken.bmp"));
         forget.run(Textures(), "broken.bmp");
         EXPECT_TRUE(Textures()->SetTexture("broken.bmp"));
-        EXPECT_EQ(MessagesSince(messages).size(), 2u);
+        EXPECT_EQ(added, (std::vector<std::string>{notFound, notFound, "Texture not readable : broken.bmp"}));
     }
+    CGeneral::SetMessageHook(nullptr);
 }
 
 // Without a device nothing can be loaded, but the file is not at fault: it is looked for

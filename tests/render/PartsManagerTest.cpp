@@ -310,15 +310,18 @@ TEST_F(PartsManagerTest, InstanceListsDrawTheirPiecesAndReportMissingOnes)
     nodes[2].wPartsId = mesh;
     D3DXMatrixTranslation(&nodes[2].matWorld, 1.0f, 2.0f, 3.0f);
 
-    const int before = MessageCount();
+    CGeneral::GetInstance()->RemoveAllMessages();
+    std::vector<std::string> added;
+    CGeneral::SetMessageHook([&](const char* text) { added.emplace_back(text); });
     Parts()->RenderProfiles(nodes);
     Parts()->RenderProfiles(nodes);
+    CGeneral::SetMessageHook(nullptr);
 
-    // The missing piece is reported at every draw.
+    // The missing piece is reported at every draw, and shown as one line.
+    EXPECT_EQ(added, std::vector<std::string>(2, "Model not found : ghost"));
     const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
-    ASSERT_EQ(MessageCount(), before + 2);
-    EXPECT_STREQ(messages[before].GetString(), "Model not found : ghost");
-    EXPECT_STREQ(messages[before + 1].GetString(), "Model not found : ghost");
+    ASSERT_EQ(MessageCount(), 1);
+    EXPECT_STREQ(messages[0].GetString(), "Model not found : ghost");
 
     // Only the drawable instance is drawn, after its world transform (matrix, then the
     // world scale).

@@ -582,10 +582,14 @@ TEST_F(PartsWaterTest, AGridOverTheLimitIsNamedOnceAndNotInEveryFrame)
         {"!rink_104_104_1_0_1", 1},
         {"!mirror_200_200_1_0_1", 2},
     };
+    // Every line as it is added: a line added again while shown is not shown twice.
+    int added = 0;
+    CGeneral::SetMessageHook([&](const char*) { ++added; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Parts()->RemoveAll();
-        const int before = MessageCount();
+        CGeneral::GetInstance()->RemoveAllMessages();
+        added = 0;
         std::string name;
         const WORD id = MakePiece(c.name, c.kind, name);
         ASSERT_NE(Parts()->GetPointerAt(id), nullptr);
@@ -594,14 +598,16 @@ TEST_F(PartsWaterTest, AGridOverTheLimitIsNamedOnceAndNotInEveryFrame)
             Parts()->FrameMove(0.1f);
             Parts()->RenderParts(id);
         }
-        ASSERT_EQ(MessageCount(), before + 1);
+        EXPECT_EQ(added, 1);
+        ASSERT_EQ(MessageCount(), 1);
         EXPECT_STREQ(LastMessage().GetString(), ("Invalid Data : " + name).c_str());
         // The same name asked again finds the piece already made: no second line.
         if (c.kind == 0) {
             EXPECT_EQ(Parts()->GetPartsId(c.name), id);
-            EXPECT_EQ(MessageCount(), before + 1);
+            EXPECT_EQ(added, 1);
         }
     }
+    CGeneral::SetMessageHook(nullptr);
 }
 
 // --- Saved games.
