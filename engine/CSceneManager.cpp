@@ -71,6 +71,41 @@ D3DXCOLOR SwitchColor(int r, int g, int b)
                      static_cast<float>(cheat->GetValue(b)) * 0.01f, 1.0f);
 }
 
+// TRUE when the stage folder stands in a data root (the MOD folder when one is used, or the
+// scenario folder) and names no place outside it.
+bool StageFolderExists(const CString& folder)
+{
+    if (!HostPath::IsContentNameSafe(folder.View()))
+        return false;
+    const CGeneral* general = CGeneral::GetInstance();
+    for (const CString& root : {general->GetModFolder(), general->GetScenarioFolder()}) {
+        if (root.IsEmpty() || !HostPath::IsContentNameSafe(root.View()))
+            continue;
+        CString path;
+        path.Format("%s\\%s\\%s", GetExeFolder().GetString(), root.GetString(), folder.GetString());
+        if (FileExists(path))
+            return true;
+    }
+    return false;
+}
+
+// A stage without its folder or map loads as an empty white room; the lines say why.
+void ReportMissingStageFiles(const CStage& stage)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    CString line;
+    const CString folder = stage.GetFolder();
+    if (!folder.IsEmpty() && !StageFolderExists(folder)) {
+        line.Format("Invalid stage folder : %s", folder.GetString());
+        general->AddMessageOnce(line);
+    }
+    const CString map = stage.GetMap();
+    if (!map.IsEmpty() && ResolveRootDataPath(map).IsEmpty()) {
+        line.Format("Map not found : %s", map.GetString());
+        general->AddMessageOnce(line);
+    }
+}
+
 void SetDirectionalLight(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse)
 {
     D3DLIGHT9 light;
@@ -310,6 +345,8 @@ BOOL CSceneManager::StartStage(const CStage* stage)
     general->SetStageLoaderRunning(TRUE);
     // Each stage names a missing or unreadable file again, once.
     general->ForgetReportedOnce();
+    if (stage != nullptr)
+        ReportMissingStageFiles(*stage);
     // Livings copy their types when they are reset, which the stage loader does: the
     // stage's living.txt is read before it starts.
     CLivingManager::GetInstance()->Load();

@@ -1,6 +1,7 @@
 #include "entity/CLivingManager.h"
 
 #include "core/DataPath.h"
+#include "engine/CGeneral.h"
 #include "entity/CLivingDefine.h"
 #include "platform/mfc/CStdioFile.h"
 
@@ -20,14 +21,32 @@ CLivingManager::~CLivingManager() = default;
 void CLivingManager::Load()
 {
     // The current map folder's file first, then the root's, then "__common"'s.
-    LoadFrom(ResolveRootDataPath("living.txt"));
+    const CString path = ResolveRootDataPath(kFileName);
+    if (path.IsEmpty()) {
+        RemoveAll();
+        ReportFileNotFound(kFileName);
+        return;
+    }
+    LoadFrom(path);
+}
+
+void CLivingManager::ReportFileNotFound(const char* name)
+{
+    // Without its types no living of the stage can be borne; the births name each type.
+    CString line;
+    line.Format("Living file not found : %s", name ? name : "");
+    CGeneral::GetInstance()->AddMessageOnce(line);
 }
 
 void CLivingManager::LoadFrom(const char* path)
 {
     RemoveAll();
     CStdioFile file;
-    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeText)) {
+    if (path == nullptr || path[0] == '\0') {
+        return;
+    }
+    if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
+        ReportFileNotFound(GetFileBaseName(path) + "." + GetFileExtension(path));
         return;
     }
     // Types follow one another to the end of the file; a type with an empty name is kept.

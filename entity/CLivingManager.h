@@ -20,12 +20,16 @@ public:
     CLivingManager(const CLivingManager&) = delete;
     CLivingManager& operator=(const CLivingManager&) = delete;
 
+    static constexpr const char* kFileName = "living.txt";
+
     // LoadFrom the living.txt the data roots give (the current map folder's, else the
-    // root's, else "__common"'s); an empty list when there is none. Main thread, before
-    // the stage loader starts.
+    // root's, else "__common"'s); an empty list and the message line "Living file not
+    // found : living.txt" (once a stage) when there is none. Main thread, before the stage
+    // loader starts.
     void Load();
-    // Replaces the list with the types of the file; an unreadable file leaves it empty.
-    // Reading stops at a block whose name line is missing.
+    // Replaces the list with the types of the file; a file that cannot be opened leaves it
+    // empty, with the same message line naming the file. Reading stops at a block whose
+    // name line is missing.
     void LoadFrom(const char* path);
     // Writes every type in list order; FALSE (and the old file kept) when it cannot be
     // written.
@@ -48,5 +52,7 @@ public:
     void RemoveAll();
 
 private:
+    static void ReportFileNotFound(const char* name);
+
     std::vector<std::unique_ptr<CLivingDefine>> m_defines;
 };

@@ -62,10 +62,11 @@ void CEventFrame::Reset()
     m_fElapsed = 0.0f;
 }
 
-void CEventFrame::JumpTo(const char* label) const
+BOOL CEventFrame::JumpTo(const char* label) const
 {
-    if (m_pOwner)
-        m_pOwner->JumpToLabel(label);
+    if (!m_pOwner)
+        return TRUE;
+    return m_pOwner->JumpToLabel(label);
 }
 
 BOOL CEventFrame::WaitTime(float time, BOOL skippable) const
@@ -475,10 +476,10 @@ BOOL CEventFrame::Execute(float dt)
         state->SetState(fields[1], FormatPlayTime(scene ? scene->GetPassedTime() : 0.0f));
         return TRUE;
     }
-    if (is(":Jump", 1)) {
-        JumpTo(S(1));
-        return FALSE;
-    }
+    // A jump whose label is missing goes on with the next line at once, as a jump that is
+    // not taken does: waiting on it would hold the script (and its message frame) for good.
+    if (is(":Jump", 1))
+        return JumpTo(S(1)) ? FALSE : TRUE;
     if (is(":JumpIfString", 4)) {
         if (CompareTextByOperator(S(2), S(3), S(4)))
             JumpTo(S(1));
@@ -497,23 +498,20 @@ BOOL CEventFrame::Execute(float dt)
     if (is(":JumpIfHitAnyKey", 1)) {
         if (!CInput::GetInstance()->IsAnyActionPressed())
             return TRUE;
-        JumpTo(S(1));
-        return FALSE;
+        return JumpTo(S(1)) ? FALSE : TRUE;
     }
     if (is(":JumpIfMenu", 1)) {
         const CScene* scene = CSceneManager::GetInstance()->GetScene();
         if (!scene || !scene->IsMenuOpen())
             return TRUE;
-        JumpTo(S(1));
-        return FALSE;
+        return JumpTo(S(1)) ? FALSE : TRUE;
     }
     if (is(":JumpIfPressKey", 1)) {
         const BYTE slot = ActionSlotByName(arguments >= 2 ? S(2) : CString());
         const BOOL held = slot >= ActionSlot::COUNT ? IsAnyActionDown() : (IsActionDown(slot) ? TRUE : FALSE);
         if (!held)
             return TRUE;
-        JumpTo(S(1));
-        return FALSE;
+        return JumpTo(S(1)) ? FALSE : TRUE;
     }
     if (is(":JumpIfArea", 3)) {
         CEntity* entity = CEntityManager::GetInstance()->FindEntity(S(2));
@@ -523,10 +521,8 @@ BOOL CEventFrame::Execute(float dt)
         std::vector<CObjParts*> objects;
         entity->FindAreaObjects(objects);
         for (CObjParts* object : objects) {
-            if (object && object->GetName() == instance) {
-                JumpTo(S(1));
-                return FALSE;
-            }
+            if (object && object->GetName() == instance)
+                return JumpTo(S(1)) ? FALSE : TRUE;
         }
         return TRUE;
     }

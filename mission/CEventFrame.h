@@ -18,10 +18,12 @@ public:
     BOOL Serialize(CArchive& ar) override;
     CString GetCategory() const override;
     // Adds dt to the elapsed time and runs the line once. The waits, "[RadioButton]" and a
-    // message line answer 0 until they are over. ":Jump" (label) answers 0 always;
+    // message line answer 0 until they are over. ":Jump" (label) answers 0;
     // ":JumpIfString", ":JumpIfFloat" and ":JumpIfBool" answer 1, so a taken jump continues
     // after the label in the same frame; the key, menu and area jumps answer 0 once taken.
-    // Every other keyword acts at once and answers 1.
+    // A jump to a label the mission does not hold is named in a message line and answers 1:
+    // the mission goes on with the line after the jump. Every other keyword acts at once
+    // and answers 1.
     BOOL Execute(float dt) override;
     // The elapsed time starts again from 0.
     void Reset() override;
@@ -41,7 +43,9 @@ public:
     BOOL WaitHitAnyKey() const;
 
 private:
-    void JumpTo(const char* label) const;
+    // FALSE when the owner mission holds no such label; TRUE after a jump or without an
+    // owner mission.
+    BOOL JumpTo(const char* label) const;
 
     float m_fElapsed = 0.0f;
     // The any-action-pressed flag at the previous hit-any-key wait, of any frame event.

@@ -126,6 +126,8 @@ void CEventMacro::LoadMacro(const char* name)
     // "[Solo]" inside the macro names the mission that runs it.
     if (m_pOwner)
         m_pSubMission->SetName(m_pOwner->GetName());
+    // Named as scripts call it.
+    m_pSubMission->SetSource(CString("@") + name);
     const CStringArray* found = CFramedMessage::GetInstance()->FindMacro(name);
     if (!found)
         return;

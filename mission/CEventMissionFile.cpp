@@ -101,6 +101,7 @@ void CEventMissionFile::LoadFile(const char* name)
     // "[Solo]" inside the file names the mission that runs it.
     if (m_pOwner)
         m_pSubMission->SetName(m_pOwner->GetName());
+    m_pSubMission->SetSource(name);
 
     const CString path = ResolveDemoPath(name);
     if (path.IsEmpty())

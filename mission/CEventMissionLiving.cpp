@@ -1,9 +1,13 @@
 #include "mission/CEventMissionLiving.h"
 
+#include "engine/CGeneral.h"
 #include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
+#include "entity/CLivingManager.h"
 #include "mission/CStateManager.h"
+#include "render/CBoneManager.h"
+#include "render/CPartsManager.h"
 
 #include <cstring>
 
@@ -213,7 +217,27 @@ void CEventMissionLiving::BornLiving(int index, const CStringArray& fields)
     WORD at = static_cast<WORD>(index);
     living->ParseNameAndPosition(at, fields);
     living->LoadText(at, fields);
+    // A living of a type living.txt does not define has no actions and no model: it would
+    // hang unseen where it is born and never move. It is not borne, and the line says why.
+    // (A living given no type at all stays what it is: a bare entity scripts may place.)
+    const CString type = living->GetLivingType();
+    const BOOL typed = living->HasLivingType();
+    if (typed && CLivingManager::GetInstance()->FindByName(type) == nullptr) {
+        CString line;
+        line.Format("Living type not found : %s", type.GetString());
+        CGeneral::GetInstance()->AddMessageOnce(line);
+        delete living;
+        return;
+    }
     living->Reset();
+    // A type whose model is missing still acts, but is not seen: say so.
+    const CString model = living->GetRootModel();
+    if (typed && CBoneManager::GetInstance()->FindModel(model) == CBoneManager::kNoModel &&
+        CPartsManager::GetInstance()->GetPartsType(living->GetRootPartsId()) == 0) {
+        CString line;
+        line.Format("Model not found : %s (%s)", model.GetString(), type.GetString());
+        CGeneral::GetInstance()->AddMessageOnce(line);
+    }
     living->UpdateAction(0.0f);
     CEntityManager::GetInstance()->Add(living);
 }

@@ -13,6 +13,10 @@ public:
     // Done (TRUE) unless "[ActionWait]" finds the living in its demo.
     BOOL Execute(float dt) override;
     // "[Born]": a new living named and placed by the fields from `index` on, then the
-    // living's text-record groups; reset, given its first frame and registered.
+    // living's text-record groups; reset, given its first frame and registered. A living
+    // whose "[LivingType]" living.txt does not define is not borne ("Living type not
+    // found : %s"); one whose type's model is not loaded is borne with the line "Model not
+    // found : %s (%s)" (model, type). Each line once a stage. A living without a
+    // "[LivingType]" group is borne as before.
     void BornLiving(int index, const CStringArray& fields);
 };

@@ -90,6 +90,7 @@ void CMission::CopyFrom(const CMission& other)
     m_bConditionsMet = other.m_bConditionsMet;
     m_nCurrentEvent = other.m_nCurrentEvent;
     m_strStatus = other.m_strStatus;
+    m_strSource = other.m_strSource;
     for (const CCondition* condition : other.m_conditions) {
         if (CCondition* copy = condition->Clone())
             AddCondition(copy);
@@ -264,16 +265,25 @@ BOOL CMission::RunEvents(float dt)
     return answer;
 }
 
-void CMission::JumpToLabel(const char* label)
+BOOL CMission::JumpToLabel(const char* label)
 {
     CString target;
     target.Format(":%s:", label ? label : "");
     for (size_t i = 0; i < m_events.size(); ++i) {
         if (m_events[i] && m_events[i]->GetText() == target) {
             m_nCurrentEvent = static_cast<WORD>(i);
-            return;
+            return TRUE;
         }
     }
+    // A misspelt label would otherwise go unnoticed: the script just goes another way.
+    CString line;
+    if (m_strSource.IsEmpty())
+        line.Format("Label not found : %s [%s]", label ? label : "", m_strName.GetString());
+    else
+        line.Format("Label not found : %s (%s) [%s]", label ? label : "", m_strSource.GetString(),
+                    m_strName.GetString());
+    CGeneral::GetInstance()->AddMessageOnce(line);
+    return FALSE;
 }
 
 void CMission::WriteText(CStdioFile& file) const

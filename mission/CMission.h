@@ -63,8 +63,10 @@ public:
     BOOL CheckConditions(float dt);
     // Runs events of an enabled mission whose conditions are met; TRUE when complete.
     BOOL RunEvents(float dt);
-    // Makes the event whose text is ":" + label + ":" current; no match changes nothing.
-    void JumpToLabel(const char* label);
+    // Makes the event whose text is ":" + label + ":" current and answers TRUE. With no
+    // such event nothing changes, a message line names the label, the source and the
+    // mission (once a stage), and FALSE is answered.
+    BOOL JumpToLabel(const char* label);
 
     // The body of the mission file: name and comment lines, "CONDITION:", conditions,
     // "EVENT:", events, an empty line.
@@ -82,6 +84,10 @@ public:
     BOOL IsConditionsMet() const { return m_bConditionsMet; }
     int GetCurrentEvent() const { return m_nCurrentEvent; }
     CString GetStatus() const { return m_strStatus; }
+    // Where the mission's lines came from (its file, or the macro), for message lines only:
+    // not saved, copied by CopyFrom.
+    CString GetSource() const { return m_strSource; }
+    void SetSource(const char* source) { m_strSource = source; }
     // The mission is inside CheckConditions or RunEvents now.
     BOOL IsRunning() const { return m_nRunDepth > 0; }
 
@@ -101,6 +107,7 @@ private:
     BOOL m_bConditionsMet = FALSE;
     WORD m_nCurrentEvent = 0;
     CString m_strStatus;
+    CString m_strSource;
 
     // Run safety (not saved).
     int m_nRunDepth = 0;

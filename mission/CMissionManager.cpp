@@ -1,6 +1,7 @@
 #include "mission/CMissionManager.h"
 
 #include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "mission/CEvent.h"
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"
@@ -14,6 +15,16 @@ namespace {
 // The least bytes of a mission record: three strings, two flags, the u16 index and the
 // two counts.
 constexpr uint64_t kMinMissionBytes = 1 + 4 + 1 + 4 + 2 + 1 + 4 + 4;
+
+// A path as message lines name it: inside the program folder, from there on.
+CString ContentName(const char* path)
+{
+    CString name(path ? path : "");
+    const CString exe = GetExeFolder() + "\\";
+    if (!exe.IsEmpty() && name.Left(exe.GetLength()) == exe)
+        name = name.Mid(exe.GetLength());
+    return name;
+}
 
 }  // namespace
 
@@ -198,6 +209,7 @@ BOOL CMissionManager::Save(const char* path) const
 BOOL CMissionManager::Load(const char* path)
 {
     Clear();
+    m_strSource = ContentName(path);
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText))
         return FALSE;
@@ -207,6 +219,7 @@ BOOL CMissionManager::Load(const char* path)
             continue;
         auto* mission = new CMission;
         mission->SetName(StripQuotes(line));
+        mission->SetSource(m_strSource);
         mission->Parse(file);
         AddMission(mission);
     }
@@ -271,5 +284,8 @@ BOOL CMissionManager::Serialize(CArchive& ar)
     Clear();
     m_missions = std::move(loaded);
     m_strSolo = solo;
+    // A saved game holds no file names: its missions came from the file this stage loaded.
+    for (CMission* mission : m_missions)
+        mission->SetSource(m_strSource);
     return TRUE;
 }

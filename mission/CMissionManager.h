@@ -52,7 +52,8 @@ public:
     // Writes every mission to a mission file; FALSE when it cannot be written.
     BOOL Save(const char* path) const;
     // Replaces the list by the missions of a mission file (an unreadable file leaves the
-    // manager empty and answers FALSE).
+    // manager empty and answers FALSE). The file's name (from the program folder on) becomes
+    // the source of these missions and of the missions a saved game loads later.
     BOOL Load(const char* path);
     // Clear, then a deep copy of the other manager's missions and solo filter.
     void CopyFrom(const CMissionManager& other);
@@ -67,6 +68,7 @@ private:
 
     std::vector<CMission*> m_missions;
     CString m_strSolo;
+    CString m_strSource;   // the file of the last Load, for message lines
 
     int m_nRunDepth = 0;
     std::vector<CMission*> m_retired;

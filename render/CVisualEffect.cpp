@@ -23,10 +23,18 @@ double GetRandomHalfRange()
     return (GetRandom() % 200) * 0.01;
 }
 
-// The number of billboards a count asks for: at least one.
+// The number of billboards a count asks for: at least one, at most the bound.
 int CountOf(WORD count)
 {
-    return std::max<int>(count, 1);
+    return std::clamp<int>(count, 1, kMaxEffectBillboards);
+}
+
+// The same for a count given as a float (truncated).
+int CountOf(float count)
+{
+    if (!(count < static_cast<float>(kMaxEffectBillboards)))
+        return count >= 1.0f ? kMaxEffectBillboards : 1;
+    return std::max(static_cast<int>(count), 1);
 }
 
 CBillboardBase* AddParticle(const char* texture, int additive, const char* piece = nullptr)
@@ -128,7 +136,8 @@ void SpawnBurnEffect(float x, float y, float z, const char* texture, float size,
 {
     if (GetRandom() % 1000 > std::trunc(count * 1000.0f))
         return;
-    const float number = std::max(count, 1.0f);
+    // While below max(count, 1): 2.5 gives three puffs.
+    const float number = std::min(std::max(count, 1.0f), static_cast<float>(kMaxEffectBillboards));
     for (int i = 0; i < number; ++i) {
         // The growth accumulates: later puffs of one emission drift in size.
         const double growth = GetRandomHalfRange();
@@ -217,7 +226,7 @@ void SpawnSplashEffect(float x, float y, float z, const char* texture, float siz
 void SpawnTinkerbellEffect(float x, float y, float z, const char* texture, float size, float fall, float life,
                            float count, float spread, float horizontal, int additive)
 {
-    const int number = std::max(static_cast<int>(count), 1);
+    const int number = CountOf(count);
     for (int i = 0; i < number; ++i) {
         const float angle = static_cast<float>(GetRandomFraction() * 360.0);
         D3DXVECTOR3 axis;

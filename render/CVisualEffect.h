@@ -76,6 +76,11 @@ public:
     int32_t nAdditive = 1;
 };
 
+// The most billboards one emission of an effect makes, for every kind: a frame draws two such
+// emissions at full speed even on a software renderer. Larger counts asked for are cut to it
+// (the field materials clamp the counts they read, with a message line).
+constexpr int kMaxEffectBillboards = 1024;
+
 // The billboard generators, shared with the field materials. Each takes the emission point
 // and makes its billboards in the last layer, each already updated once with a step of 0 so
 // that its first drawing shows its starting alpha and scale. Randomness comes from the shared

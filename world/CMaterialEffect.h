@@ -26,8 +26,11 @@ public:
     virtual void Execute(float /*x*/, float /*y*/, float /*z*/, float /*parameter*/, CEntity* /*entity*/) const {}
 
 protected:
-    // A count value: below 0 it is 0 (a negative count is no burst of 65535), else kept
-    // modulo 65536. The kinds with a count fire nothing for a count of 0, so a negative
-    // count still fires nothing once an editor has written it back as 0.
-    static WORD ParseCount(const CString& text);
+    // The count value of field `index`: below 0 it is 0 (a negative count is no burst of
+    // 65535). Above kMaxEffectBillboards it is that bound, and the message line "Effect count
+    // clamped to %d : %s, %s, %s" names the line by its material, action and keyword (once a
+    // stage): one line must not bury a frame under billboards. The kinds with a count fire
+    // nothing for a count of 0, so a negative count still fires nothing once an editor has
+    // written it back as 0.
+    static WORD ParseCount(const CStringArray& fields, int index);
 };

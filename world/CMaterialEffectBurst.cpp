@@ -14,7 +14,7 @@ void CMaterialEffectBurst::Parse(const CStringArray& fields)
     m_fSize = ParseFloat(fields[4]);
     m_fSpeed = ParseFloat(fields[5]);
     m_fLife = ParseFloat(fields[6]);
-    m_wCount = ParseCount(fields[7]);
+    m_wCount = ParseCount(fields, 7);
     m_fSpread = ParseFloat(fields[8]);
     m_fHorizontal = ParseFloat(fields[9]);
     m_bAdditive = ParseBool(fields[10]);

@@ -16,7 +16,7 @@ void CMaterialEffectSplash::Parse(const CStringArray& fields)
     m_fSize = ParseFloat(fields[4]);
     m_fSpeed = ParseFloat(fields[5]);
     m_fLife = ParseFloat(fields[6]);
-    m_wCount = ParseCount(fields[7]);
+    m_wCount = ParseCount(fields, 7);
     m_bAdditive = ParseBool(fields[8]);
 }
 

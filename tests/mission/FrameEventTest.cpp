@@ -392,6 +392,9 @@ TEST_F(FrameEventTest, KeyMenuAndAreaJumps)
         {":JumpIfArea, T, hero, door", HoldDown, false},   // no such entity
         {":JumpIfArea, T, hero", None, false},             // one short
         {":JumpIfHitAnyKey", TapReturn, false},            // one short
+        // A label the mission does not hold: goes on at once, as when not taken.
+        {":JumpIfHitAnyKey, Nowhere", TapReturn, false},
+        {":JumpIfPressKey, Nowhere, jump", HoldJump, false},
     };
     for (const Case& c : cases) {
         ClearMissions();

@@ -1,9 +1,11 @@
 // Labels and the jump keywords of the "<Frame>" event, run frame by frame through the
-// mission managers: each jump taken and not taken with its comparison words, a jump loop
-// stopped by the step budget, and the saved record of a frame event with its elapsed time.
+// mission managers: each jump taken and not taken with its comparison words, a jump to a
+// label that is missing (named in a message line), a jump loop stopped by the step budget,
+// and the saved record of a frame event with its elapsed time.
 
 #include "engine/CGeneral.h"
 #include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "mission/CEvent.h"
 #include "mission/CEventFrame.h"
 #include "mission/CEventState.h"
@@ -15,6 +17,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -148,14 +151,97 @@ TEST_F(FrameJumpTest, PlainJumpWaitsForTheNextFrame)
     EXPECT_FALSE(Has("fell"));
 }
 
-TEST_F(FrameJumpTest, PlainJumpToAMissingLabelWaitsEveryFrame)
+// A misspelt label must not hold the script (and a message frame it shows) for good: every
+// jump keyword goes on with the next line in the same frame, and the label, the file and the
+// mission are named once a stage.
+TEST_F(FrameJumpTest, AJumpToAMissingLabelGoesOnAndIsNamedOnceAStage)
 {
-    CMission* mission = AddStageMission(
-        "m", {"<Frame>, :Jump, Nowhere", "<State>, [SetStateString], fell, yes"});
-    for (int frame = 0; frame < 5; ++frame)
+    const char* const jumps[] = {
+        ":Jump, Nowhere",
+        ":JumpIfString, Nowhere, a, a, Equal",
+        ":JumpIfFloat, Nowhere, 1, 1, Equal",
+        ":JumpIfBool, Nowhere, TRUE, TRUE",
+    };
+    const CString line = "Label not found : Nowhere (stage1\\stage.mapmission) [m]";
+    for (const char* jump : jumps) {
+        SetUp();
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        const int before = CountMessagesHolding(line);
+        const std::string jumpLine = std::string("<Frame>, ") + jump;
+        CMission* mission = AddStageMission("m", {jumpLine.c_str(), "<State>, [SetStateString], fell, yes"});
+        mission->SetSource("stage1\\stage.mapmission");
         RunFrame();
-    EXPECT_FALSE(Has("fell"));
-    EXPECT_EQ(mission->GetCurrentEvent(), 0);
+        EXPECT_TRUE(Has("fell")) << jump;
+        EXPECT_EQ(mission->GetStatus(), "(complete)") << jump;
+        EXPECT_EQ(CountMessagesHolding(line), before + 1) << jump;
+
+        // Run again in the same stage: not named again; in the next stage it is.
+        mission->Reset();
+        RunFrame();
+        EXPECT_EQ(CountMessagesHolding(line), before + 1) << jump;
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        mission->Reset();
+        RunFrame();
+        EXPECT_EQ(CountMessagesHolding(line), before + 2) << jump;
+    }
+
+    // A mission made in place has no file: the line names the label and the mission.
+    SetUp();
+    CGeneral::GetInstance()->ForgetReportedOnce();
+    AddStageMission("loose", {"<Frame>, :Jump, Gone", "<State>, [SetStateString], fell, yes"});
+    const int before = CountMessagesHolding("Label not found : Gone [loose]");
+    RunFrame();
+    EXPECT_TRUE(Has("fell"));
+    EXPECT_EQ(CountMessagesHolding("Label not found : Gone [loose]"), before + 1);
+}
+
+// The line names where the jump's mission was read: the stage's mission file (also after a
+// saved game has replaced the missions), an event-script file, a macro.
+TEST_F(FrameJumpTest, TheMissingLabelLineNamesTheFileTheMissionCameFrom)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetScenarioFolder("scenario");
+    general->SetMapFolder("stage1");
+    const std::string root = ProgramFolderEnvironment::Folder() + "/scenario";
+    Touch(root + "/stage1/stage.mapmission",
+               "\"fromfile\"\n\"\"\nCONDITION:\nEVENT:\n<Frame>, :Jump, gone\n"
+               "<State>, [SetStateString], fell, yes\n\n");
+    Touch(root + "/demo/jumper.txt", "<Frame>, :Jump, gone\n<State>, [SetStateString], fell, yes\n");
+    CFramedMessage::GetInstance()->AddMacroLine("hop", "<Frame>, :Jump, gone");
+    CFramedMessage::GetInstance()->AddMacroLine("hop", "<State>, [SetStateString], fell, yes");
+
+    CMissionManager* stage = CMissionManager::GetStageInstance();
+    ASSERT_TRUE(stage->Load(ResolveRootDataPath("stage.mapmission")));
+    stage->SetEnabled("fromfile", TRUE);
+    general->ForgetReportedOnce();
+    RunFrame();
+    EXPECT_TRUE(Has("fell"));
+    EXPECT_EQ(CountMessagesHolding("Label not found : gone (scenario\\stage1\\stage.mapmission) [fromfile]"), 1);
+
+    // A saved game carries no file names: the missions it brings back keep the stage's file.
+    CMemFile stored;
+    {
+        CArchive ar(&stored, CArchive::store);
+        ASSERT_TRUE(stage->Serialize(ar));
+    }
+    stage->Clear();
+    {
+        CMemFile source(stored.Data());
+        CArchive ar(&source, CArchive::load);
+        ASSERT_TRUE(stage->Serialize(ar));
+    }
+    ASSERT_EQ(stage->GetCount(), 1);
+    EXPECT_EQ(stage->GetMission(0)->GetSource(), "scenario\\stage1\\stage.mapmission");
+
+    stage->Clear();
+    CStateManager::GetInstance()->RemoveAll();
+    AddStageMission("script", {"<MissionFile>, [Load], jumper.txt"});
+    AddStageMission("macro", {"<Macro>, @hop"});
+    RunFrame();
+    EXPECT_EQ(CountMessagesHolding("Label not found : gone (jumper.txt) [script]"), 1);
+    EXPECT_EQ(CountMessagesHolding("Label not found : gone (@hop) [macro]"), 1);
+    EXPECT_EQ(stage->FindMission("script")->GetStatus(), "(complete)");
+    EXPECT_EQ(stage->FindMission("macro")->GetStatus(), "(complete)");
 }
 
 TEST_F(FrameJumpTest, BackwardJumpLoopsWithinOneFrame)

@@ -19,6 +19,9 @@
 #include "entity/CLivingManager.h"
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
+#include "platform/fs/HostPath.h"
+#include "render/CPartsManager.h"
+#include "render/GRADIENTVERTEX.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -348,6 +352,105 @@ TEST_F(LivingMissionEventTest, ABirthFromAnActionScriptRunsFromTheNextFrame)
     registry->FrameMove(step);
     EXPECT_FLOAT_EQ(step, child->GetClock());
     EXPECT_EQ(2, registry->GetCount()) << "the script ended: one birth";
+}
+
+// The message lines added since `from`.
+std::vector<std::string> MessagesSince(int from)
+{
+    const CStringArray& lines = CGeneral::GetInstance()->GetMessages();
+    std::vector<std::string> added;
+    for (int i = from; i < lines.GetSize(); ++i)
+        added.emplace_back(lines[i].GetString());
+    return added;
+}
+
+// Bytes no text editor wrote, the same in every run.
+std::string Noise(size_t size)
+{
+    std::string bytes;
+    uint32_t x = 12345;
+    for (size_t i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(x >> 23));
+    }
+    return bytes;
+}
+
+// A living.txt that is missing or cannot be used, a type it does not define, and a type
+// whose model is not loaded: each is named in a message line, once a stage; a living of a
+// type that is not there is not borne (it would hang unseen and frozen), while a living with
+// no type, or a type whose model is missing, is.
+TEST_F(LivingMissionEventTest, LivingsWhoseTypeCannotBeUsedAreNamed)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetModFolder("");
+    general->SetScenarioFolder("scenario");
+    general->SetMapFolder("stage1");
+    const std::string file = ProgramFolderEnvironment::Folder() + "/scenario/living.txt";
+    const std::string player = "\"Player\"\r\n\"hero:Root\"\r\n\"\"\r\nACTION:\r\n\"ActionNone\"\r\n\"Stand\"\r\n"
+                               "\"\"\r\n\"ActionNone\"\r\n----- end of action.\r\n----- end of entity.\r\n";
+    std::string unknownModel = player;
+    unknownModel.replace(unknownModel.find("hero:Root"), 9, "nobody:Root");
+    const D3DXVECTOR3 zero(0.0f, 0.0f, 0.0f);
+    CPartsManager::GetInstance()->RemoveAll();
+    CPartsManager::GetInstance()->AddMeshParts("hero:Root", {GRADIENTVERTEX(), GRADIENTVERTEX(), GRADIENTVERTEX()},
+                                               zero, zero);
+
+    const char* const bornPlayer = "[Born], Player, 0, 1, 0, [LivingType], Player";
+    struct Row {
+        const char* what;
+        const char* content;   // null: no living.txt anywhere
+        const char* born;
+        bool borne;
+        std::vector<std::string> messages;
+    };
+    const std::string noise = Noise(700);
+    const Row rows[] = {
+        {"no file", nullptr, bornPlayer, false,
+         {"Living file not found : living.txt", "Living type not found : Player"}},
+        {"an empty file", "", bornPlayer, false, {"Living type not found : Player"}},
+        {"random bytes", noise.c_str(), bornPlayer, false, {"Living type not found : Player"}},
+        {"cut in the name line", "\"Pla", bornPlayer, false, {"Living type not found : Player"}},
+        {"cut after the model line", "\"Player\"\r\n\"nobody:Root\"", bornPlayer, true,
+         {"Model not found : nobody:Root (Player)"}},
+        {"a type it does not define", player.c_str(), "[Born], Player, 0, 1, 0, [LivingType], Nobody", false,
+         {"Living type not found : Nobody"}},
+        {"a model that is not loaded", unknownModel.c_str(), bornPlayer, true, {"Model not found : nobody:Root (Player)"}},
+        {"a usable type", player.c_str(), bornPlayer, true, {}},
+        {"no type at all", player.c_str(), "[Born], Player, 0, 1, 0", true, {}},
+    };
+    for (const Row& row : rows) {
+        CEntityManager::GetInstance()->RemoveAll();
+        std::filesystem::remove(file);
+        if (row.content != nullptr)
+            Touch(file, row.content);
+        HostPath::InvalidateCache();
+        general->ForgetReportedOnce();
+        const int before = general->GetMessages().GetSize();
+        CLivingManager::GetInstance()->Load();
+        // Twice in the stage: still one line each; the line is done either way.
+        EXPECT_TRUE(RunLine("<Living>", row.born)) << row.what;
+        EXPECT_TRUE(RunLine("<Living>", row.born)) << row.what;
+        EXPECT_EQ(MessagesSince(before), row.messages) << row.what;
+        EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), row.borne ? 2 : 0) << row.what;
+        if (row.borne) {
+            EXPECT_EQ(Living("Player")->GetLivingType(), row.born == bornPlayer ? "Player" : "") << row.what;
+        }
+    }
+    std::filesystem::remove(file);
+    CLivingManager::GetInstance()->RemoveAll();
+    CPartsManager::GetInstance()->RemoveAll();
+}
+
+// A file the map editor names that cannot be opened is named too.
+TEST_F(LivingMissionEventTest, ALivingFileThatCannotBeOpenedIsNamed)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->ForgetReportedOnce();
+    const int before = general->GetMessages().GetSize();
+    CLivingManager::GetInstance()->LoadFrom((ProgramFolderEnvironment::Folder() + "/gone/livings.txt").c_str());
+    EXPECT_EQ(CLivingManager::GetInstance()->GetCount(), 0);
+    EXPECT_EQ(MessagesSince(before), std::vector<std::string>{"Living file not found : livings.txt"});
 }
 
 // The move, input and owner lines on a living standing in free space, facing -z.

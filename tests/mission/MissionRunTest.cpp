@@ -285,7 +285,7 @@ TEST_F(MissionRunTest, AJumpLoopWithoutAWaitStopsForTheFrameWithAMessage)
                  "<State>, [AddStateFloat], turns, turns, 1\n"
                  "<Frame>, :JumpIfBool, L, TRUE, TRUE\n\n"
                  "\"other\"\n\"\"\nCONDITION:\nEVENT:\n<State>, [AddStateFloat], other, other, 1\n"
-                 "<Frame>, :Jump, nowhere\n\n",
+                 "<Frame>, [TimeWait], 1000\n\n",
                  {"spinner", "other"});
     const int before = MessageCount();
     RunFrame();
@@ -380,11 +380,11 @@ TEST_F(MissionRunTest, SoloFilterNarrowsAManagerToMissionsOfOneName)
 {
     LoadMissions(Stage(),
                  "\"a\"\n\"\"\nCONDITION:\nEVENT:\n<State>, [AddStateFloat], a, a, 1\n"
-                 "<Frame>, :Jump, nowhere\n\n"
+                 "<Frame>, [TimeWait], 1000\n\n"
                  "\"b\"\n\"\"\nCONDITION:\nEVENT:\n<State>, [AddStateFloat], b, b, 1\n"
-                 "<Frame>, :Jump, nowhere\n\n"
+                 "<Frame>, [TimeWait], 1000\n\n"
                  "\"a\"\n\"twin\"\nCONDITION:\nEVENT:\n<State>, [AddStateFloat], twin, twin, 1\n"
-                 "<Frame>, :Jump, nowhere\n\n");
+                 "<Frame>, [TimeWait], 1000\n\n");
     for (int i = 0; i < Stage()->GetCount(); ++i) {
         Stage()->GetMission(i)->SetEnabled(TRUE);
         Stage()->GetMission(i)->Reset();

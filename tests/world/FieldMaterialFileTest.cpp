@@ -6,6 +6,7 @@
 
 #include "core/DataLine.h"
 #include "engine/CGeneral.h"
+#include "render/CVisualEffect.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -62,6 +63,7 @@ protected:
     void SetUp() override
     {
         CGeneral::GetInstance()->RemoveAllMessages();
+        CGeneral::GetInstance()->ForgetReportedOnce();
         materials.RemoveAll();
     }
 
@@ -124,20 +126,22 @@ TEST_F(FieldMaterialFile, EveryKindRoundTripsAndTheForgivenLinesReadAsTheyShould
     EXPECT_EQ(iron->FindAction("jump")->GetEffectCount(), 0);
     EXPECT_EQ(materials.FindMaterial("a, b")->FindAction("hit; hard")->GetEffectCount(), 1);
 
-    // Every kind's text form: " true " reads TRUE, "1" FALSE, a count of 70000 keeps 4464,
-    // a count of -1 is 0, a speed that is no number 0.
+    // Every kind's text form: " true " reads TRUE, "1" FALSE, a count of 70000 is clamped to
+    // 1024, a count of -1 is 0, a speed that is no number 0.
     EXPECT_EQ(EffectTexts(*iron->FindAction("land")),
               (std::vector<std::string>{
                   "[Particle], \"p.dds\", 1.0000, 2.0000, 3.0000, 4.0000, 5.0000, 6.0000, 7.0000, 8.0000, 9.0000, "
                   "10.0000, 11.0000, 12.0000, FALSE",
                   "[Tinkerbell], \"t.dds\", 0.2500, 1.5000, 2.0000, 4, 0.7500, 0.5000, TRUE",
-                  "[WaterColumn], \"w.dds\", 1.0000, 2.0000, 3.0000, 4464, 5.0000, 6.0000, FALSE",
+                  "[WaterColumn], \"w.dds\", 1.0000, 2.0000, 3.0000, 1024, 5.0000, 6.0000, FALSE",
                   "[Ripple], \"r.dds\", 1.5000, 9.0000, 2.5000, 0.4000, FALSE",
                   "[Play3DLoop], \"hum.wav\"",
                   "[ForceFeedBack], \"impact.txt\"",
                   "[DustCloud], \"d.dds\", -1.5000, 0.0000, 1.0000, 0, 0.5000, 1.0000, TRUE",
               }));
-    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 0) << "the reader reports nothing";
+    // The reader reports the clamped count only.
+    ASSERT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 1);
+    EXPECT_EQ(CGeneral::GetInstance()->GetMessages()[0], "Effect count clamped to 1024 : iron, land, [WaterColumn]");
 
     // Written: per material the slope and grip lines first, then the effects; effect-less
     // actions and bare materials write no effect line.
@@ -156,7 +160,7 @@ TEST_F(FieldMaterialFile, EveryKindRoundTripsAndTheForgivenLinesReadAsTheyShould
         "\"iron\", \"land\", [Particle], \"p.dds\", 1.0000, 2.0000, 3.0000, 4.0000, 5.0000, 6.0000, 7.0000, "
         "8.0000, 9.0000, 10.0000, 11.0000, 12.0000, FALSE",
         "\"iron\", \"land\", [Tinkerbell], \"t.dds\", 0.2500, 1.5000, 2.0000, 4, 0.7500, 0.5000, TRUE",
-        "\"iron\", \"land\", [WaterColumn], \"w.dds\", 1.0000, 2.0000, 3.0000, 4464, 5.0000, 6.0000, FALSE",
+        "\"iron\", \"land\", [WaterColumn], \"w.dds\", 1.0000, 2.0000, 3.0000, 1024, 5.0000, 6.0000, FALSE",
         "\"iron\", \"land\", [Ripple], \"r.dds\", 1.5000, 9.0000, 2.5000, 0.4000, FALSE",
         "\"iron\", \"land\", [Play3DLoop], \"hum.wav\"",
         "\"iron\", \"land\", [ForceFeedBack], \"impact.txt\"",
@@ -226,9 +230,9 @@ TEST_F(FieldMaterialFile, EachKindNeedsItsFieldsAndKeepsItsDefaultsWithFewer)
         {"m, a, [Splash], s.dds, 1, 1, 1, 1, true", "[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 1, TRUE"},
         {"m, a, [Splash], s.dds, 1, 1, 1, 1,  TRUE ", "[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 1, TRUE"},
         {"m, a, [Splash], s.dds, 1, 1, 1, 1, 1", "[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 1, FALSE"},
-        // Counts: modulo 65536 from 0 up, a negative count is none.
-        {"m, a, [Splash], s.dds, 1, 1, 1, 70000, TRUE", "[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 4464, TRUE"},
-        {"m, a, [Splash], s.dds, 1, 1, 1, 65535, TRUE", "[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 65535, TRUE"},
+        // Counts: as read up to the bound, the bound past it, a negative count is none.
+        {"m, a, [Splash], s.dds, 1, 1, 1, 1024, TRUE", "[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 1024, TRUE"},
+        {"m, a, [Splash], s.dds, 1, 1, 1, 70000, TRUE", "[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 1024, TRUE"},
         {"m, a, [Splash], s.dds, 1, 1, 1, -1, TRUE", "[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 0, TRUE"},
         {"m, a, [Play3D]", "[Play3D], \"\""},
         {"m, a, [Play3D], step.wav", "[Play3D], \"step.wav\""},
@@ -252,6 +256,56 @@ TEST_F(FieldMaterialFile, EachKindNeedsItsFieldsAndKeepsItsDefaultsWithFewer)
         ASSERT_EQ(action.GetEffectCount(), 1);
         EXPECT_EQ(action.GetEffect(0)->ToString(), c.text);
     }
+}
+
+// One line must not bury a frame under billboards: every kind with a count keeps it up to
+// the bound and clamps it past the bound, naming the line once a stage; the other numbers
+// of the line are read as they stand.
+TEST_F(FieldMaterialFile, CountsPastTheBoundAreClampedAndTheLineNamedOnce)
+{
+    ASSERT_EQ(kMaxEffectBillboards, 1024);
+    const std::string huge = "4294967296";
+    const std::string manyFields = ", " + huge + ", " + huge + ", " + huge + ", " + huge + ", " + huge + ", " + huge;
+    const std::string material = Write(
+        "fieldmaterial.txt",
+        Crlf({"\"stone\", \"land\", [Tinkerbell], \"spark.dds\"" + manyFields + ", TRUE",
+              "\"stone\", \"land\", [WaterColumn], \"w.dds\", 1, 1, 1, 1025, 1, 1, TRUE",
+              "\"stone\", \"walk\", [DustCloud], \"d.dds\", 1, 1, 1, 65536, 1, 1, TRUE",
+              "\"water\", \"land\", [Splash], \"s.dds\", 1, 1, 1, " + huge + ", TRUE",
+              // At the bound, and ordinary counts: no line.
+              "\"water\", \"walk\", [Splash], \"s.dds\", 1, 1, 1, 1024, TRUE",
+              "\"grass\", \"walk\", [DustCloud], \"dust.dds\", 0.3, 0.4, 0.8, 2, 0.3, 1.0, FALSE",
+              // The ring makes one billboard at most, whatever its chance.
+              "\"water\", \"swim\", [Ripple], \"r.dds\", 1, 1, 1, " + huge + ", TRUE"}));
+    CGeneral* general = CGeneral::GetInstance();
+    general->ForgetReportedOnce();
+    ASSERT_TRUE(materials.Load(material.c_str()));
+    ASSERT_TRUE(materials.Load(material.c_str()));   // again in the same stage: no new lines
+
+    const std::vector<std::string> expected = {
+        "Effect count clamped to 1024 : stone, land, [Tinkerbell]",
+        "Effect count clamped to 1024 : stone, land, [WaterColumn]",
+        "Effect count clamped to 1024 : stone, walk, [DustCloud]",
+        "Effect count clamped to 1024 : water, land, [Splash]",
+    };
+    std::vector<std::string> messages;
+    for (int i = 0; i < general->GetMessages().GetSize(); ++i)
+        messages.emplace_back(general->GetMessages()[i].GetString());
+    EXPECT_EQ(messages, expected);
+
+    EXPECT_EQ(EffectTexts(*materials.FindMaterial("stone")->FindAction("land")),
+              (std::vector<std::string>{"[Tinkerbell], \"spark.dds\", 4294967296.0000, 4294967296.0000, "
+                                        "4294967296.0000, 1024, 4294967296.0000, 4294967296.0000, TRUE",
+                                        "[WaterColumn], \"w.dds\", 1.0000, 1.0000, 1.0000, 1024, 1.0000, 1.0000, TRUE"}));
+    EXPECT_EQ(EffectTexts(*materials.FindMaterial("water")->FindAction("walk")),
+              std::vector<std::string>{"[Splash], \"s.dds\", 1.0000, 1.0000, 1.0000, 1024, TRUE"});
+    EXPECT_EQ(EffectTexts(*materials.FindMaterial("water")->FindAction("swim")),
+              std::vector<std::string>{"[Ripple], \"r.dds\", 1.0000, 1.0000, 1.0000, 4294967296.0000, TRUE"});
+
+    // The next stage names them again.
+    general->ForgetReportedOnce();
+    ASSERT_TRUE(materials.Load(material.c_str()));
+    EXPECT_EQ(general->GetMessages().GetSize(), 8);
 }
 
 // A material "m" whose actions a, b and c each hold one Play3D of their own name.

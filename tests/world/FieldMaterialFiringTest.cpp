@@ -74,12 +74,17 @@ const char kMaterials[] =
     "\"order\", \"go\", [Play3D], \"a.wav\"\r\n"
     "\"order\", \"go\", [Play3D], \"b.wav\"\r\n"
     "\"order\", \"stay\", [Play3D], \"x.wav\"\r\n"
-    // Counts that make nothing: negative, 0, and 65536 (0 once kept in 16 bits).
+    // Counts that make nothing: negative and 0.
     "\"none\", \"go\", [Tinkerbell], \"t.dds\", 1, 1, 1, -1, 1, 1, TRUE\r\n"
     "\"none\", \"go\", [WaterColumn], \"w.dds\", 1, 1, 1, 0, 1, 1, TRUE\r\n"
     "\"none\", \"go\", [DustCloud], \"d.dds\", 1, 1, 1, -5, 1, 1, TRUE\r\n"
-    "\"none\", \"go\", [Splash], \"s.dds\", 1, 1, 1, 65536, TRUE\r\n"
-    "\"none\", \"one\", [Splash], \"s.dds\", 1, 1, 1, 1, TRUE\r\n";
+    "\"none\", \"go\", [Splash], \"s.dds\", 1, 1, 1, 0, TRUE\r\n"
+    "\"none\", \"one\", [Splash], \"s.dds\", 1, 1, 1, 1, TRUE\r\n"
+    // Counts past the bound, each kind on its own action.
+    "\"many\", \"tinkerbell\", [Tinkerbell], \"t.dds\", 1, 1, 1, 4294967296, 1, 1, TRUE\r\n"
+    "\"many\", \"column\", [WaterColumn], \"w.dds\", 1, 1, 1, 65536, 1, 1, TRUE\r\n"
+    "\"many\", \"dust\", [DustCloud], \"d.dds\", 1, 1, 1, 2000, 1, 1, TRUE\r\n"
+    "\"many\", \"splash\", [Splash], \"s.dds\", 1, 1, 1, 1025, TRUE\r\n";
 
 CBillboardManager* Billboards() { return CBillboardManager::GetInstance(); }
 
@@ -258,6 +263,35 @@ TEST_F(FieldMaterialFiring, ACountOfNoneOrBelowFiresNoBillboard)
     EXPECT_EQ(LayerCount(Billboards()->GetLastLayer()), 0);
     materials.ExecuteEffect("none", "one", 0, 0, 0, 1.0f, nullptr);
     EXPECT_EQ(LayerCount(Billboards()->GetLastLayer()), 1);
+}
+
+// However large the count a line asks for, one firing makes no more billboards than the
+// bound; the generators keep to it for any caller.
+TEST_F(FieldMaterialFiring, NoFiringMakesMoreBillboardsThanTheBound)
+{
+    for (const char* action : {"tinkerbell", "column", "dust", "splash"}) {
+        Billboards()->RemoveAll();
+        materials.ExecuteEffect("many", action, 0, 0, 0, 1.0f, nullptr);
+        EXPECT_EQ(LayerCount(Billboards()->GetLastLayer()), kMaxEffectBillboards) << action;
+    }
+    const std::vector<std::function<void()>> generators = {
+        [] { SpawnTinkerbellEffect(0, 0, 0, "t.dds", 1, 1, 1, 4294967296.0f, 1, 1, 1); },
+        [] { SpawnBurnEffect(0, 0, 0, "b.dds", 1, 1, 1, 1e9f, 0, 1, 1, 0); },
+        [] { SpawnThunderEffect(0, 0, 0, "t.dds", 1, 1, 1, 65535, 0, 1, 1); },
+        [] { SpawnShrinkEffect(0, 0, 0, "s.dds", 1, 1, 1, 65535); },
+        [] { SpawnSplashEffect(0, 0, 0, "s.dds", 1, 1, 1, 65535, 1); },
+        [] { SpawnWaterColumnEffect(0, 0, 0, "w.dds", 1, 1, 1, 65535, 0, 1, 1); },
+        [] { SpawnDustCloudEffect(0, 0, 0, "d.dds", 1, 1, 1, 65535, 0, 1, 1); },
+    };
+    for (size_t i = 0; i < generators.size(); ++i) {
+        Billboards()->RemoveAll();
+        generators[i]();
+        EXPECT_EQ(LayerCount(Billboards()->GetLastLayer()), kMaxEffectBillboards) << "generator " << i;
+    }
+    // Below the bound a count makes exactly its number.
+    Billboards()->RemoveAll();
+    SpawnTinkerbellEffect(0, 0, 0, "t.dds", 1, 1, 1, 1023.0f, 1, 1, 1);
+    EXPECT_EQ(LayerCount(Billboards()->GetLastLayer()), 1023);
 }
 
 TEST_F(FieldMaterialFiring, SoundsArePlacedWithTheirLoudnessAndMutedTogether)

@@ -1,0 +1,175 @@
+// The real program on copies of the bundled sample, each broken as a modder might break it:
+// a living type that living.txt does not define, the first stage's map or folder missing, a
+// jump to a label the mission does not hold, and a field material line whose numbers are all
+// huge. Each is named by a message line (once), and the game goes on: the other livings are
+// borne, the script runs on past the failed jump, and the huge line plays about as fast as
+// the sample does. Checked in the exit report, the entity trace and the run's wall time.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Replaces the first `from` in a file of the copied sample. Fails the test, naming the text,
+// when the sample no longer holds it. Call inside ASSERT_NO_FATAL_FAILURE.
+void ReplaceInCopy(const std::string& path, const std::string& from, const std::string& to)
+{
+    std::string text = ReadBytes(path);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << "the sample's " << path << " no longer holds: " << from;
+    text.replace(at, from.size(), to);
+    WriteBytes(path, text);
+}
+
+// Seconds on a steady clock.
+double Now()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The names of the entities the trace shows, over the whole run.
+std::set<std::string> TracedNames(const std::string& path)
+{
+    std::set<std::string> names;
+    std::istringstream in(ReadBytes(path));
+    for (std::string line; std::getline(in, line);) {
+        const size_t open = line.find(" \"");
+        if (open == std::string::npos || line.find_first_not_of("0123456789") != open)
+            continue;
+        const size_t close = line.find('"', open + 2);
+        if (close != std::string::npos)
+            names.insert(line.substr(open + 2, close - open - 2));
+    }
+    return names;
+}
+
+class ContentFailureRunTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        CopySampleInto(m_folder.path);
+    }
+
+    std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
+
+    // The report's message lines, in order.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_report) {
+            if (line.rfind("message ", 0) == 0)
+                lines.push_back(line.substr(8));
+        }
+        return lines;
+    }
+
+    int CountMessage(const std::string& text) const
+    {
+        const std::vector<std::string> lines = Messages();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+    }
+};
+
+TEST_F(ContentFailureRunTest, AnUndefinedLivingTypeIsNamedAndNotBorneWhileTheGameGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(ReplaceInCopy(Path("sample/stage1/stage.mapmission"),
+                                          "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, "
+                                          "[LivingType], Player,",
+                                          "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, "
+                                          "[LivingType], Nobody,"));
+    ASSERT_EQ(RunProgram(60, "TARVIN_ENTITY_TRACE='" + Path("trace.txt") + "'"), 0) << Output();
+    EXPECT_EQ(m_report[0], "frames=60 width=640 height=480") << Report();
+    EXPECT_EQ(CountMessage("Living type not found : Nobody"), 1) << Report();
+
+    // The start mission went on past the refused line: the enemy after it was borne.
+    const std::set<std::string> names = TracedNames(Path("trace.txt"));
+    EXPECT_EQ(names.count("Player"), 0u) << "no frozen, unseen player";
+    EXPECT_EQ(names.count("Enemy"), 1u);
+}
+
+TEST_F(ContentFailureRunTest, AMissingStageMapOrFolderIsNamedOnce)
+{
+    struct Case {
+        const char* what;
+        void (*breakIt)(const std::string& folder);
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"the map removed",
+         [](const std::string& folder) { std::filesystem::remove(folder + "/sample/stage1/stage.map"); },
+         {"Map not found : stage.map"}},
+        {"the stage's folder renamed in the table",
+         [](const std::string& folder) {
+             ReplaceInCopy(folder + "/sample/scenario.txt", "\"splash.bmp\", \"stage1\",", "\"splash.bmp\", \"nothere\",");
+         },
+         {"Invalid stage folder : nothere", "Map not found : stage.map"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopySampleInto(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(c.breakIt(m_folder.path));
+        ASSERT_EQ(RunProgram(30, ""), 0) << Output();
+        EXPECT_EQ(m_report[0], "frames=30 width=640 height=480") << Report();
+        for (const std::string& message : c.messages)
+            EXPECT_EQ(CountMessage(message), 1) << message << "\n" << Report();
+        // The sample's stage folder is whole again for the next case.
+        std::filesystem::remove_all(m_folder.path + "/sample");
+    }
+}
+
+// The opening shows its frame, then jumps to a label it does not hold: the lines after the
+// jump run (they hide the frame again and set a value), instead of the jump holding the
+// script, and its frame, for good.
+TEST_F(ContentFailureRunTest, AJumpToAMissingLabelIsNamedAndTheScriptGoesOn)
+{
+    const std::string shown = "<Frame>, [FrameVisible], TRUE, TRUE, TRUE\r\n";
+    ASSERT_NO_FATAL_FAILURE(ReplaceInCopy(Path("sample/stage1/stage.mapmission"), shown,
+                                          shown + "<Frame>, :Jump, Skip\r\n"
+                                                  "<Frame>, [FrameVisible], FALSE, FALSE, FALSE\r\n"
+                                                  "<State>, [SetStateBool], after_jump, TRUE\r\n"
+                                                  "<Frame>, [TimeWait], 1000\r\n"));
+    ASSERT_EQ(RunProgram(60, ""), 0) << Output();
+    EXPECT_EQ(CountMessage("Label not found : Skip (sample\\stage1\\stage.mapmission) [opening]"), 1) << Report();
+    EXPECT_EQ(LineStarting("state \"after_jump\" "), "state \"after_jump\" \"TRUE\"") << Report();
+}
+
+// Every number of the stone's landing sparks 4294967296: the count is clamped and named, and
+// 150 frames take about as long as the sample's own (they took ten times as long before).
+TEST_F(ContentFailureRunTest, AHugeEffectLineIsClampedAndPlaysAtTheSamplesPace)
+{
+    const auto timed = [this] {
+        const double start = Now();
+        EXPECT_EQ(RunProgram(150, ""), 0) << Output();
+        return Now() - start;
+    };
+    const double sample = timed();
+    EXPECT_EQ(m_report[0], "frames=150 width=640 height=480") << Report();
+    EXPECT_EQ(CountMessage("Effect count clamped to 1024 : stone, land, [Tinkerbell]"), 0) << Report();
+
+    const std::string huge = "4294967296";
+    ASSERT_NO_FATAL_FAILURE(ReplaceInCopy(
+        Path("sample/stage1/fieldmaterial.txt"),
+        "\"stone\", \"land\", [Tinkerbell], \"spark.dds\", 0.2000, 1.0000, 0.6000, 5, 0.5000, 1.0000, TRUE",
+        "\"stone\", \"land\", [Tinkerbell], \"spark.dds\", " + huge + ", " + huge + ", " + huge + ", " + huge + ", " +
+            huge + ", " + huge + ", TRUE"));
+    const double broken = timed();
+    EXPECT_EQ(m_report[0], "frames=150 width=640 height=480") << Report();
+    EXPECT_EQ(CountMessage("Effect count clamped to 1024 : stone, land, [Tinkerbell]"), 1) << Report();
+    EXPECT_LT(broken, sample * 2.5) << "the sample took " << sample << " s, the huge line " << broken << " s";
+}
+
+}  // namespace
