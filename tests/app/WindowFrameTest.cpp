@@ -4,6 +4,7 @@
 // hold it at the size the program gives it, and a size the manager forces on it anyway gets
 // a back buffer and a picture of that size.
 
+#include "tests/support/CommaLocale.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
@@ -14,7 +15,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
-#include <locale.h>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,18 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A locale with a decimal comma: under it the program must still print numbers with a point.
-constexpr const char* kCommaLocale = "de_DE.UTF-8";
-
-bool LocaleExists(const char* name)
-{
-    locale_t locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr))
-        return false;
-    freelocale(locale);
-    return true;
-}
 
 std::string Utf8(const char8_t* text)
 {
@@ -94,8 +82,15 @@ protected:
 
 TEST_F(WindowFrameTest, NamedBeforeItIsMappedAndHeldAtTheSizeTheProgramGivesIt)
 {
-    if (!LocaleExists(kCommaLocale))
-        GTEST_SKIP() << kCommaLocale << " is not installed (scripts/deps makes it)";
+    // A desktop locale with a decimal comma: under it the program must still print numbers
+    // with a point.
+    const TempFolder scratch;
+    const CommaLocale comma = FindCommaLocale(scratch.path);
+    ASSERT_FALSE(comma.name.empty()) << "no UTF-8 locale with a decimal comma, and localedef could not make "
+                                        "de_DE.UTF-8 (scripts/deps installs the locales package)";
+    std::string desktop = "LC_ALL=" + comma.name;
+    if (!comma.locpath.empty())
+        desktop += " LOCPATH='" + comma.locpath + "'";
     fs::copy(fs::path(TARVIN_FIXTURES) / "stagestart", m_folder.path, fs::copy_options::recursive);
     // The scenario's title in Shift-JIS, as content is written.
     WriteBytes(m_folder.path + "/story/scenario.txt",
@@ -106,7 +101,7 @@ TEST_F(WindowFrameTest, NamedBeforeItIsMappedAndHeldAtTheSizeTheProgramGivesIt)
 
     TestWindowManager manager(m_server.Display());
     ASSERT_TRUE(manager.IsManaging());
-    ASSERT_EQ(RunManaged(manager, std::string("LC_ALL=") + kCommaLocale + " TARVIN_CLOSE_AFTER_FRAMES=20"), 0)
+    ASSERT_EQ(RunManaged(manager, desktop + " TARVIN_CLOSE_AFTER_FRAMES=20"), 0)
         << Output();
     ASSERT_EQ(manager.MapRequests(), 1);
 

@@ -1,6 +1,7 @@
 #include "core/DataLine.h"
 
 #include "platform/mfc/CStdioFile.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -280,26 +281,14 @@ void CheckEverything()
 }
 
 // Switches the process to a locale whose decimal point is a comma; false when none can
-// be had. When none is installed one is compiled into `scratch`, if localedef is there.
+// be had (one is compiled into `scratch` when none is installed).
 bool UseCommaLocale(const std::string& scratch, std::string& name)
 {
-    for (const char* candidate : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
-                                  "fr_FR.utf8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8",
-                                  "ru_RU.UTF-8"}) {
-        if (setlocale(LC_ALL, candidate) != nullptr && localeconv()->decimal_point[0] == ',') {
-            name = candidate;
-            return true;
-        }
-    }
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + scratch + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == 0) {
-        setenv("LOCPATH", scratch.c_str(), 1);
-        if (setlocale(LC_ALL, "de_DE.UTF-8") != nullptr &&
-            localeconv()->decimal_point[0] == ',') {
-            name = "de_DE.UTF-8 (compiled for this test)";
-            return true;
-        }
+    const CommaLocale comma = FindCommaLocale(scratch);
+    if (!comma.name.empty() && setlocale(LC_ALL, comma.name.c_str()) != nullptr &&
+        localeconv()->decimal_point[0] == ',') {
+        name = comma.name + (comma.locpath.empty() ? "" : " (compiled for this test)");
+        return true;
     }
     setlocale(LC_ALL, "C");
     return false;
@@ -330,10 +319,9 @@ TEST(DataLineTest, ConvertsAndSplitsTheSameUnderADecimalCommaLocale)
     const TempFolder scratch;
     ASSERT_FALSE(scratch.path.empty());
     std::string name;
-    if (!UseCommaLocale(scratch.path, name)) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed (de_DE.UTF-8 wanted) "
-                        "and none could be compiled";
-    }
+    ASSERT_TRUE(UseCommaLocale(scratch.path, name))
+        << "no locale with a decimal comma is installed (de_DE.UTF-8 wanted) and none could be compiled "
+           "(scripts/deps installs the locales package)";
     // The locale really is in force for the C library.
     char probe[16];
     snprintf(probe, sizeof(probe), "%.1f", 1.5);

@@ -517,8 +517,7 @@ TEST_F(FramedMessageTest, ARecordThatRunsShortLeavesTheOverlayAsItWas)
 TEST_F(FramedMessageTest, APrivateFontNamedByALoadedGameIsAddedAgainOnlyWhileItsFileIsThere)
 {
     const std::string system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(system))
-        GTEST_SKIP() << "no DejaVu Sans to copy";
+    ASSERT_TRUE(std::filesystem::exists(system)) << "no DejaVu Sans to copy (scripts/deps installs it)";
     CGeneral* general = CGeneral::GetInstance();
     general->SetScenarioFolder("scenario");
     general->SetMapFolder("stage1");

@@ -1,4 +1,6 @@
 #include "platform/mfc/CString.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -434,19 +436,13 @@ TEST(CStringTest, FormatIsPrintfInTheCLocale)
 
 TEST(CStringTest, FormatWritesAPointUnderACommaDecimalLocale)
 {
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
-                           "ru_RU.UTF-8", "nl_NL.UTF-8"};
-    locale_t comma = static_cast<locale_t>(0);
-    const char* found = nullptr;
-    for (const char* name : names) {
-        comma = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(0));
-        if (comma) {
-            found = name;
-            break;
-        }
-    }
-    if (!comma)
-        GTEST_SKIP() << "no comma-decimal locale is installed on this machine";
+    const TempFolder scratch;
+    const CommaLocale commaLocale = FindCommaLocale(scratch.path);
+    ASSERT_FALSE(commaLocale.name.empty()) << "no comma-decimal locale, and localedef could not make one "
+                                              "(scripts/deps installs the locales package)";
+    const char* found = commaLocale.name.c_str();
+    locale_t comma = newlocale(LC_ALL_MASK, found, static_cast<locale_t>(0));
+    ASSERT_TRUE(comma) << found;
 
     // The thread's locale is what printf reads, so switch this thread only.
     locale_t saved = uselocale(comma);

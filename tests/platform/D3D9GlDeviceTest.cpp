@@ -756,13 +756,13 @@ TEST_F(D3D9GlDevice, CompressedTexturesDrawTheirBlockColours)
     }
 }
 
+// Where the driver offers no range fog, the capability record says so and a request for it
+// keeps the plane distance.
 TEST_F(D3D9GlDevice, RangeFogUsesTheDistanceFromTheEyeWhereOffered)
 {
     D3DCAPS9 caps{};
     m_device->GetDeviceCaps(&caps);
-    if (!(caps.RasterCaps & D3DPRASTERCAPS_FOGRANGE)) {
-        GTEST_SKIP() << "the driver offers no range fog";
-    }
+    const bool offered = (caps.RasterCaps & D3DPRASTERCAPS_FOGRANGE) != 0;
     const D3DMATRIX identity = Identity();
     const D3DMATRIX projection = OrthoLH(64.0f, 64.0f, 0.0f, 10.0f);
     m_device->SetTransform(D3DTS_WORLD, &identity);
@@ -787,9 +787,9 @@ TEST_F(D3D9GlDevice, RangeFogUsesTheDistanceFromTheEyeWhereOffered)
         int grey;
     };
     // Plane distance 5: fog factor 35/40 -> 32. Range: each corner is past the fog end, so all white.
-    const Case cases[] = {{FALSE, 32}, {TRUE, 255}};
+    const Case cases[] = {{FALSE, 32}, {TRUE, offered ? 255 : 32}};
     for (const Case& cs : cases) {
-        SCOPED_TRACE(cs.range ? "range" : "plane");
+        SCOPED_TRACE(cs.range ? (offered ? "range" : "range asked, not offered") : "plane");
         m_device->SetRenderState(D3DRS_RANGEFOGENABLE, cs.range);
         m_device->SetFVF(kColorFvf);
         ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(ColorVertex)), D3D_OK);

@@ -119,9 +119,7 @@ TEST(GdiFontMatch, JapaneseFaceNameInShiftJisFindsAJapaneseFont)
 
 TEST(GdiFontMatch, FaceNameWeightSlantAndCharsetSteerTheMatch)
 {
-    if (!DejaVuInstalled()) {
-        GTEST_SKIP() << "DejaVu fonts not installed";
-    }
+    ASSERT_TRUE(DejaVuInstalled()) << "DejaVu fonts not installed (scripts/deps installs them)";
     struct Case {
         LONG weight;
         BYTE italic;
@@ -259,9 +257,8 @@ protected:
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(bytes.empty());
         const int renamed = Rename(bytes, "IPAGothic", "QZXGothic") + Rename(bytes, "IPAPGothic", "QZXPGothic");
-        if (renamed == 0) {
-            GTEST_SKIP() << "the Japanese font " << source.file << " is not IPAGothic";
-        }
+        ASSERT_GT(renamed, 0) << "the Japanese font " << source.file
+                              << " is not IPAGothic (scripts/deps installs fonts-ipafont-gothic)";
         m_file = m_folder + "/private.ttf";
         std::ofstream(m_file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
