@@ -1,0 +1,254 @@
+#pragma once
+// For the fuzz targets that drive the whole game: a copy of the sample content as the
+// program folder, stages started as the frame loop starts them (after the model loader the
+// scene manager starts when it is built), and frames run and drawn as the frame loop runs
+// them, on a recording device and with sound on OpenAL's null back end. Each input starts
+// from the same game: the developer switches, the saved games and the message lines of the
+// previous input are put back or removed.
+
+#include "core/MathUtil.h"
+#include "engine/CCheat.h"
+#include "engine/CForceManager.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CMp3.h"
+#include "engine/CScene.h"
+#include "engine/CSceneManager.h"
+#include "engine/CSoundEffect.h"
+#include "entity/CEntityLiving.h"
+#include "entity/CEntityManager.h"
+#include "platform/d3d/CRecordingDevice.h"
+#include "platform/fs/HostPath.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
+#include "render/CTextFont.h"
+#include "render/CTextureManager.h"
+
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fuzz_game {
+
+inline std::string& FolderRef()
+{
+    static std::string folder;
+    return folder;
+}
+
+// The program folder (a copy of data/).
+inline const std::string& Folder()
+{
+    return FolderRef();
+}
+
+inline std::vector<BYTE>& SwitchesRef()
+{
+    static std::vector<BYTE> switches;
+    return switches;
+}
+
+// Writes the bytes to a file of the program folder, making its folders.
+inline void WriteFile(const std::string& relative, const uint8_t* data, size_t size)
+{
+    const std::filesystem::path path = std::filesystem::path(Folder()) / relative;
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return;
+    if (size > 0)
+        std::fwrite(data, 1, size, out);
+    std::fclose(out);
+}
+
+inline void WriteFile(const std::string& relative, const std::string& text)
+{
+    WriteFile(relative, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+inline void RemoveFile(const std::string& relative)
+{
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(Folder()) / relative, ignored);
+}
+
+// Once per process, from LLVMFuzzerInitialize. `buildScenes` builds the scene manager, which
+// starts the model loader on the sample's model list, and waits for it.
+inline void Init(bool buildScenes = true)
+{
+    // OpenAL reads its back end when it first opens a device.
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    char pattern[] = "/tmp/tarvin-fuzz-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (made == nullptr)
+        std::abort();
+    FolderRef() = made;
+    // Registered before the game's singletons are built, so that it runs after they are
+    // gone (the switch registry writes tarvin.ini from its destructor).
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder(), ignored);
+    });
+    HostPath::SetExeFolderForTests(made);
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
+        if (entry.path().filename() != "tools")
+            fs::copy(entry.path(), fs::path(made) / entry.path().filename(), fs::copy_options::recursive);
+    }
+
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetScenarioFolder("sample");
+    general->SetModFolder("");
+    general->SetMapFolder("!");
+    static D3DSURFACE_DESC desc{};
+    desc.Width = 640;
+    desc.Height = 480;
+    general->SetDevice(new CRecordingDevice(640, 480));
+    general->SetBackBufferDesc(&desc);
+    general->SetScreenWidth(640);
+    general->SetScreenHeight(480);
+    CCheat::GetInstance()->LoadCheatFile();
+    CSoundEffect::GetInstance()->Create(nullptr);
+
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        CCheat::GetInstance()->Serialize(ar);
+        ar.Close();
+    }
+    SwitchesRef() = file.Data();
+
+    if (buildScenes)
+        CSceneManager::GetInstance()->WaitForLoaders();
+}
+
+// Before each input: the switches as after start-up, no saved game, no message line, no
+// force, the game clock at 0.
+inline void Reset()
+{
+    CMemFile file(SwitchesRef());
+    CArchive ar(&file, CArchive::load);
+    CCheat::GetInstance()->Serialize(ar);
+    std::error_code ignored;
+    const std::filesystem::path scenario = std::filesystem::path(Folder()) / "sample";
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(scenario, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("__", 0) == 0 && name.find("Save") != std::string::npos)
+            std::filesystem::remove(entry.path(), ignored);
+    }
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    general->SetGameClock(0.0f);
+    general->SetQuitRequest(0);
+    CForceManager::GetInstance()->RemoveAll();
+    for (int slot = 0; slot < ActionSlot::COUNT; ++slot)
+        SetActionDown(static_cast<BYTE>(slot), 0);
+}
+
+// Acts on the pending scene request as the frame loop does, then waits for the loaders.
+inline void ProcessRequest()
+{
+    CSceneManager* scenes = CSceneManager::GetInstance();
+    scenes->ProcessRequest();
+    scenes->WaitForLoaders();
+}
+
+// The scenario's start stage, as the first frames start it.
+inline void StartScenario()
+{
+    CSceneManager* scenes = CSceneManager::GetInstance();
+    scenes->WaitForLoaders();
+    scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
+    ProcessRequest();
+}
+
+// Draws the scene as the frame loop does.
+inline void Draw()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    CScene* scene = CSceneManager::GetInstance()->GetScene();
+    IDirect3DDevice9* device = general->GetDevice();
+    if (scene == nullptr || device == nullptr)
+        return;
+    device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    if (SUCCEEDED(device->BeginScene())) {
+        CTextureManager::GetInstance()->SetTextureById(-1);
+        scene->Render();
+        device->EndScene();
+    }
+    CTextFont::GetInstance()->RenderScreenText();
+    // The device would keep every call of every input.
+    static_cast<CRecordingDevice*>(device)->ClearTrace();
+}
+
+// The player's input of frame `frame`: a press of the action button every eight frames,
+// forward held for half of every 64 frames, a turn now and then.
+inline void SetInput(int frame)
+{
+    SetActionDown(ActionSlot::ACTION, frame % 8 == 0 ? 1 : 0);
+    SetActionDown(ActionSlot::FORE, frame % 64 < 32 ? 1 : 0);
+    SetActionDown(ActionSlot::LEFT, frame % 48 >= 40 ? 1 : 0);
+    SetActionDown(ActionSlot::JUMP, frame % 50 == 25 ? 1 : 0);
+}
+
+// The time step the frame loop takes for a frame `sinceLast` ms after the previous one, from
+// the switches (FPS, FLEXIBLEFPS, SPEEDLEVEL) as they stand.
+inline float LoopStep(DWORD sinceLast = 50)
+{
+    CCheat* cheat = CCheat::GetInstance();
+    const int fps = cheat->GetValue(CheatId::FPS);
+    float step = 1.0f / static_cast<float>(fps < 1 ? 1 : fps);
+    if (cheat->IsEnabled(CheatId::FLEXIBLEFPS)) {
+        step = static_cast<float>(sinceLast) * 0.001f;
+        const float cap =
+            static_cast<float>(SafeDivide(1.0, static_cast<double>(cheat->GetValue(CheatId::FLEXIBLEFPS))));
+        if (step > cap)
+            step = cap;
+    }
+    if (cheat->IsEnabled(CheatId::SPEEDLEVEL))
+        step = static_cast<float>(cheat->GetValue(CheatId::SPEEDLEVEL)) * step * 0.01f;
+    return step;
+}
+
+// `count` frames as the frame loop runs them 50 ms apart, every other one drawn (drawing
+// takes most of the time, and two frames seldom draw anything different).
+inline void RunFrames(int count)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    CSceneManager* scenes = CSceneManager::GetInstance();
+    for (int i = 0; i < count; ++i) {
+        const float step = LoopStep();
+        SetInput(i);
+        CInput::GetInstance()->Poll();
+        CScene* scene = scenes->GetScene();
+        if (scene != nullptr && !CCheat::GetInstance()->IsConsoleOpen()) {
+            general->SetGameClock(general->GetGameClock() + step);
+            // Wraps as the unsigned counter does: a saved counter may stand at the top.
+            scene->SetFrameCounter(static_cast<int>(static_cast<unsigned>(scene->GetFrameCounter()) + 1u));
+            scene->FrameMove(step);
+        }
+        CSoundEffect::GetInstance()->FrameMove(step);
+        CMp3::GetInstance()->FrameMove(step);
+        CForceManager::GetInstance()->FrameMove(step);
+        ProcessRequest();
+        if (i % 2 == 1 || i == count - 1)
+            Draw();
+    }
+}
+
+// The player of the running stage, when it has one.
+inline CEntityLiving* Player()
+{
+    CEntityManager* entities = CEntityManager::GetInstance();
+    return dynamic_cast<CEntityLiving*>(entities->FindEntity(entities->GetPlayerName()));
+}
+
+}  // namespace fuzz_game
