@@ -104,13 +104,13 @@ std::string ThreadIdText(std::thread::id id)
 }
 
 // Posts a window close from the stage loader thread and waits until the main thread, which
-// keeps pumping events during the load, has refused it.
-void CloseDuringLoad()
+// keeps pumping events during the load, has refused it. Answers the closes refused by then.
+int CloseDuringLoad()
 {
     static bool done = false;
     CAppFrameWnd* frame = CApp::GetInstance() != nullptr ? CApp::GetInstance()->GetMainWnd() : nullptr;
     if (done || frame == nullptr) {
-        return;
+        return 0;
     }
     done = true;
     const int refused = frame->GetRefusedCloseCount();
@@ -118,6 +118,7 @@ void CloseDuringLoad()
     for (int waited = 0; waited < 5000 && frame->GetRefusedCloseCount() == refused; ++waited) {
         Sleep(1);
     }
+    return frame->GetRefusedCloseCount();
 }
 
 // The text lines the framed message shows now: its name line, then the body's lines; none
@@ -170,7 +171,12 @@ RunHooks::RunHooks(CApp& app)
         }
     }
     if (IsOne(std::getenv("TARVIN_CLOSE_DURING_LOAD"))) {
-        CSceneManager::SetStageLoadedHook(CloseDuringLoad);
+        // The close is carried out when the load ends, before any frame could count it.
+        CSceneManager::SetStageLoadStartHook([this] {
+            const int refused = CloseDuringLoad();
+            if (refused > m_refusedCloses)
+                m_refusedCloses = refused;
+        });
     }
     const char* stopBetweenRenames = std::getenv("TARVIN_STOP_BETWEEN_SAVE_RENAMES");
     if (IsSet(stopBetweenRenames)) {
@@ -372,7 +378,7 @@ void RunHooks::WriteExitReport() const
     std::fprintf(file, "frames=%d width=%d height=%d\n", m_framesRun, m_lastWidth, m_lastHeight);
     std::fprintf(file, "main_thread=%s stage_loader_thread=%s\n",
                  ThreadIdText(std::this_thread::get_id()).c_str(), ThreadIdText(m_stageLoader).c_str());
-    std::fprintf(file, "refused_closes=%d\n", m_refusedCloses);
+    std::fprintf(file, "refused_closes=%d\n", m_refusedCloses.load());
     const int loaderPresents =
         m_stageLoader == std::thread::id() ? 0 : CFieldLoader::GetInstance()->GetPresentCount(m_stageLoader);
     std::fprintf(file, "loader_presents=%d\n", loaderPresents);

@@ -9,9 +9,11 @@
 //                                     without a screen); several requests separated by commas
 //                                     ("30:a.ppm,120:b.ppm") keep a sequence from one run;
 //   TARVIN_CLOSE_AFTER_FRAMES=<n>     a window close event is sent after n frames;
-//   TARVIN_CLOSE_DURING_LOAD=1        the first stage load sends a window close from the loader
-//                                     thread and holds the load until the main thread has
-//                                     refused it (5 s at most);
+//   TARVIN_CLOSE_DURING_LOAD=1        the first stage load, before it reads the stage's files,
+//                                     sends a window close from the loader thread and holds
+//                                     the load until the main thread has refused it (5 s at
+//                                     most); the load then goes on, and the close is carried
+//                                     out when it ends;
 //   TARVIN_DIALOG_INPUT=<steps>       keys and clicks pushed into the event queue, one step at a
 //                                     time, while a dialog or message box is open: "up",
 //                                     "down", "return", "escape", "click:<x>:<y>" separated by
@@ -83,6 +85,7 @@
 #include "platform/dialog/CDialogInputScript.h"
 #include "platform/window/CGameInputScript.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -139,6 +142,7 @@ private:
     std::vector<std::string> m_overlayShown;   // "overlay <frame> "<line>"" report lines
     std::vector<std::string> m_overlayLines;   // what the overlay showed after the last frame
     std::thread::id m_stageLoader;
-    int m_refusedCloses = 0;
+    // Set by frames, and by the loader thread when it had a close refused.
+    std::atomic<int> m_refusedCloses{0};
     DialogReport m_dialogReport;
 };
