@@ -144,8 +144,9 @@ int CApp::Run()
         return 1;
     }
     m_frame->GetWindow().RunMessageLoop([this] { OnIdle(0); });
+    const int code = m_frame->GetExitCode();
     ExitInstance();
-    return 0;
+    return code;
 }
 
 void CApp::ExitInstance()

@@ -66,6 +66,9 @@ public:
     BOOL DispatchPostedClose();
     // Carries out a close refused during a load once no loader runs; TRUE when it did.
     BOOL DispatchRefusedClose();
+    // The status the program ends with once the window has closed (0 unless set).
+    void SetExitCode(int code) { m_nExitCode = code; }
+    int GetExitCode() const { return m_nExitCode; }
     // How many closes OnClose refused because a loader ran (any thread may ask).
     int GetRefusedCloseCount() const { return m_nRefusedCloses.load(); }
 
@@ -77,5 +80,6 @@ private:
     BOOL m_bCloseRefused = FALSE;
     BOOL m_bClosed = FALSE;
     BOOL m_bSizeChangePending = FALSE;
+    int m_nExitCode = 0;
     std::atomic<int> m_nRefusedCloses{0};
 };
