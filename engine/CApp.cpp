@@ -89,8 +89,10 @@ BOOL CApp::OnIdle(LONG /*count*/)
     if (form == nullptr) {
         return FALSE;
     }
-    // A close posted during start-up (the MOD choice was cancelled) comes first.
+    // A close posted during start-up (the MOD choice was cancelled) comes first, and a close
+    // refused during a load is carried out as soon as the load is over.
     frame->DispatchPostedClose();
+    frame->DispatchRefusedClose();
     if (frame->IsClosed()) {
         return FALSE;
     }
@@ -142,8 +144,9 @@ int CApp::Run()
         return 1;
     }
     m_frame->GetWindow().RunMessageLoop([this] { OnIdle(0); });
+    const int code = m_frame->GetExitCode();
     ExitInstance();
-    return 0;
+    return code;
 }
 
 void CApp::ExitInstance()

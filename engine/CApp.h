@@ -29,7 +29,7 @@ public:
     // called again. Between frames it sleeps until the next frame is due.
     virtual BOOL OnIdle(LONG count);
     // InitInstance, the message loop until the frame closes, then the shut-down. Answers the
-    // process exit code.
+    // process exit code: 1 when start-up failed, else the one the frame was closed with.
     int Run();
     // The shut-down: destroys the frame and with it the form.
     void ExitInstance();

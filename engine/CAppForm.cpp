@@ -20,6 +20,7 @@
 #include "core/IniFile.h"
 #include "core/MathUtil.h"
 #include "entity/CEntityManager.h"
+#include "platform/fs/HostPath.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Profile.h"
 #include "render/CBoneManager.h"
@@ -32,8 +33,12 @@
 #include "ui/CMapEditor.h"
 #include "world/CFieldLoader.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -95,8 +100,24 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
     general->SetResizePending(TRUE);
 
     general->SetModFolder(ChooseModFolder(arguments));
-    general->SetScenarioFolder(ReadIniString(ini, "Scenario", "Default", ""));
+    const CString scenario = ReadIniString(ini, "Scenario", "Default", "");
+    general->SetScenarioFolder(scenario);
     general->SetMapFolder("!");
+
+    // Without the file, or without the key, the scenario folder is the program folder.
+    const CString shownIni = GetExeFolder() + "/tarvin.ini";
+    if (!FileExists(ini)) {
+        m_strScenarioOrigin.Format("[Scenario] Default is not set: there is no %s, so the scenario folder is "
+                                   "the program folder.",
+                                   shownIni.GetString());
+    } else if (scenario.IsEmpty()) {
+        m_strScenarioOrigin.Format("[Scenario] Default is not set in %s, so the scenario folder is the program "
+                                   "folder.",
+                                   shownIni.GetString());
+    } else {
+        m_strScenarioOrigin.Format("The scenario folder is named by [Scenario] Default=%s in %s.",
+                                   scenario.GetString(), shownIni.GetString());
+    }
 }
 
 CAppForm::~CAppForm()
@@ -481,6 +502,10 @@ HRESULT CAppForm::FrameMove()
             scenes->SetRequest(1, -1);
         }
         scenes->ProcessRequest();
+        // No stage to start: nothing would ever follow the splash picture.
+        if (scenes->GetSceneKind() == 0 && !general->IsLoaderRunning()) {
+            EndUnstartableScenario();
+        }
         timing->Lap(SpanAfterScene);
         return S_OK;
     }
@@ -567,6 +592,62 @@ HRESULT CAppForm::FrameMove()
     // 22.
     timing->Lap(SpanAfterScene);
     return S_OK;
+}
+
+CString CAppForm::DescribeUnstartableScenario() const
+{
+    const CGeneral* general = CGeneral::GetInstance();
+    const CString folder = general->GetScenarioFolder();
+    const CString exe = GetExeFolder();
+    const CString shownFolder = folder.IsEmpty() ? exe : exe + "/" + folder;
+    CString text;
+    if (!HostPath::IsContentNameSafe(folder.View())) {
+        text.Format("Invalid scenario folder : %s\n%s It must be a folder inside the program folder.",
+                    folder.GetString(), m_strScenarioOrigin.GetString());
+        return text;
+    }
+    const CString table = ResolveRootDataPath("scenario.txt");
+    if (table.IsEmpty()) {
+        struct stat st {};
+        const std::string hostFolder = HostPath::Find((exe + "\\" + folder).View());
+        const bool folderExists = !hostFolder.empty() && ::stat(hostFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (!folder.IsEmpty() && !folderExists) {
+            text.Format("Scenario folder not found : %s\n%s", shownFolder.GetString(),
+                        m_strScenarioOrigin.GetString());
+        } else {
+            text.Format("Scenario table not found : %s/scenario.txt\n%s", shownFolder.GetString(),
+                        m_strScenarioOrigin.GetString());
+        }
+        if (!general->GetModFolder().IsEmpty()) {
+            CString mod;
+            mod.Format(" The MOD folder %s/%s has none either.", exe.GetString(),
+                       general->GetModFolder().GetString());
+            text += mod;
+        }
+        return text;
+    }
+    const std::string shownTable = HostPath::Find(table.View());
+    const CStageManager* stages = CStageManager::GetInstance();
+    if (stages->GetStartStageKey().IsEmpty()) {
+        text.Format("No start stage in %s : it has no \"__scenario\" line naming one.\n%s", shownTable.c_str(),
+                    m_strScenarioOrigin.GetString());
+        return text;
+    }
+    text.Format("Start stage not found : \"%s\"\nIt is the start stage of the \"__scenario\" line of %s, which "
+                "has no stage of that key.",
+                stages->GetStartStageKey().GetString(), shownTable.c_str());
+    return text;
+}
+
+void CAppForm::EndUnstartableScenario()
+{
+    const CString text = DescribeUnstartableScenario();
+    std::fprintf(stderr, "%s\n", text.GetString());
+    MessageBoxA(GetDeviceWindow(), text, GetWindowTitle(), MB_ICONERROR | MB_OK);
+    if (m_pFrame != nullptr) {
+        m_pFrame->SetExitCode(1);
+        m_pFrame->OnClose();
+    }
 }
 
 void CAppForm::RunDeveloperKeys()

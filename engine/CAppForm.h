@@ -91,6 +91,11 @@ private:
     // The frame limiter's rate: FPS's value, at least 1.
     static float GetFrameRate();
     BOOL IsMainWindowActive() const;
+    // Why the scenario's start stage cannot be started: the folder, file or stage key at
+    // fault and the setting that named it.
+    CString DescribeUnstartableScenario() const;
+    // Says so in an error box and on stderr, then closes the program with status 1.
+    void EndUnstartableScenario();
     void RunDeveloperKeys();
     void RunWindowCommands();
     void RunPendingLoadAndSave();
@@ -100,6 +105,8 @@ private:
     HWND m_hwndRender = nullptr;     // the window the device draws into while windowed
     HWND m_hwndFullscreen = nullptr; // port: the same window; it goes fullscreen itself
     HWND m_hwndTopLevel = nullptr;
+    // Where the scenario folder came from, in words for the start-up's error box.
+    CString m_strScenarioOrigin;
     DWORD m_dwLastFrameStart = 0;
     int32_t m_nLastGamma = 100;
     int32_t m_nReportRefresh = 0;

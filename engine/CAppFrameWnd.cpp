@@ -62,6 +62,16 @@ BOOL CAppFrameWnd::DispatchPostedClose()
     return TRUE;
 }
 
+BOOL CAppFrameWnd::DispatchRefusedClose()
+{
+    if (!m_bCloseRefused || CGeneral::GetInstance()->IsLoaderRunning()) {
+        return FALSE;
+    }
+    m_bCloseRefused = FALSE;
+    OnClose();
+    return TRUE;
+}
+
 void CAppFrameWnd::OnWindowEvent(const WindowEvent& event)
 {
     if (m_view && m_view->PreTranslateMessage(event)) {
@@ -117,9 +127,10 @@ void CAppFrameWnd::OnConfigInput()
 
 void CAppFrameWnd::OnClose()
 {
-    // A loader thread fills the world without locks: the user has to close again later.
+    // A loader thread fills the world without locks: the close waits until it has ended.
     if (CGeneral::GetInstance()->IsLoaderRunning()) {
         ++m_nRefusedCloses;
+        m_bCloseRefused = TRUE;
         return;
     }
     m_bClosed = TRUE;

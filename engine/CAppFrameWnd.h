@@ -49,7 +49,8 @@ public:
     void OnCommand(UINT id);
     void OnConfigDisplay();
     void OnConfigInput();
-    // Refused while a loader thread runs; otherwise the window closes.
+    // Refused while a loader thread runs, and carried out once the loads are over;
+    // otherwise the window closes.
     void OnClose();
     void OnPaint();
     void OnKillFocus();
@@ -63,6 +64,11 @@ public:
     void PostClose() { m_bClosePosted = TRUE; }
     // Carries out a posted close; TRUE when there was one.
     BOOL DispatchPostedClose();
+    // Carries out a close refused during a load once no loader runs; TRUE when it did.
+    BOOL DispatchRefusedClose();
+    // The status the program ends with once the window has closed (0 unless set).
+    void SetExitCode(int code) { m_nExitCode = code; }
+    int GetExitCode() const { return m_nExitCode; }
     // How many closes OnClose refused because a loader ran (any thread may ask).
     int GetRefusedCloseCount() const { return m_nRefusedCloses.load(); }
 
@@ -71,7 +77,9 @@ private:
     std::unique_ptr<CAppForm> m_view;
     BOOL m_bActive = TRUE;
     BOOL m_bClosePosted = FALSE;
+    BOOL m_bCloseRefused = FALSE;
     BOOL m_bClosed = FALSE;
     BOOL m_bSizeChangePending = FALSE;
+    int m_nExitCode = 0;
     std::atomic<int> m_nRefusedCloses{0};
 };

@@ -469,6 +469,16 @@ HRESULT CD3DApplication::Initialize3DEnvironment()
         window->SetFullscreen(m_bWindowed ? FALSE : TRUE);
         if (m_bWindowed) {
             RestoreWindowBounds();
+        } else {
+            // port: the back buffer is the window it is shown in, whatever size the
+            // fullscreen window got.
+            int width = 0;
+            int height = 0;
+            window->GetClientSize(width, height);
+            if (width > 0 && height > 0) {
+                m_d3dpp.BackBufferWidth = static_cast<UINT>(width);
+                m_d3dpp.BackBufferHeight = static_cast<UINT>(height);
+            }
         }
     }
 

@@ -58,6 +58,7 @@ constexpr const char* kSystemSaveFile = "__SystemSaveSlot.sav";
 bool g_contextHandedOver = false;
 
 std::function<void()> g_stageLoadedHook;
+std::function<void()> g_stageLoadStartHook;
 std::function<void()> g_saveRenameHook;
 
 // The manager once built, for those that must not build it.
@@ -373,6 +374,8 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
         CFieldLoader::GetInstance()->Draw();
 
     if (stage != nullptr) {
+        if (g_stageLoadStartHook)
+            g_stageLoadStartHook();
         CObjPartsManager* defines = CObjPartsManager::GetInstance();
         defines->LoadScenarioDefine(ResolveRootDataPath(stage->GetObjDefineScenario()));
         defines->LoadStageDefine(ResolveRootDataPath(stage->GetObjDefineMap()));
@@ -415,6 +418,11 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
 void CSceneManager::SetStageLoadedHook(std::function<void()> hook)
 {
     g_stageLoadedHook = std::move(hook);
+}
+
+void CSceneManager::SetStageLoadStartHook(std::function<void()> hook)
+{
+    g_stageLoadStartHook = std::move(hook);
 }
 
 BOOL CSceneManager::StartModelLoader()

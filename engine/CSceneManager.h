@@ -116,6 +116,9 @@ public:
     // enabled, while the flag is still set (tools and tests act during a load with it).
     // Set it before a load starts.
     static void SetStageLoadedHook(std::function<void()> hook);
+    // Called on the stage loader thread before it reads a stage's files (the model loader has
+    // ended by then). Set it before a load starts.
+    static void SetStageLoadStartHook(std::function<void()> hook);
 
     void ApplyStageLight();
     void ApplyMenuLight();

@@ -13,6 +13,7 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/CSdlKeyMap.h"
 #include "platform/window/CSjisText.h"
+#include "platform/window/CX11Desktop.h"
 #include "platform/window/IWindowEventSink.h"
 #include "platform/window/WindowEvent.h"
 
@@ -228,6 +229,7 @@ BOOL CSdlWindow::Create(int clientWidth, int clientHeight, BOOL visible)
     // SDL turns text input on with the video system; during play it only invites IME pop-ups.
     SDL_StopTextInput();
     m_minimized = false;
+    m_coversDisplay = false;
     m_quit = false;
     g_instance = this;
     return TRUE;
@@ -253,6 +255,7 @@ void CSdlWindow::Destroy()
         m_videoInit = false;
     }
     m_modalHooks.clear();
+    m_coversDisplay = false;
     m_depthBits = 0;
     m_stencilBits = 0;
     m_maxRenderSize = 0;
@@ -367,7 +370,32 @@ BOOL CSdlWindow::SetClientSize(int width, int height)
 {
     if (!m_window || width <= 0 || height <= 0)
         return FALSE;
-    SDL_SetWindowSize(m_window, width, height);
+    SDL_Rect bounds;
+    if (m_coversDisplay || CX11Desktop::HasWindowManager(m_window) ||
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &bounds) != 0) {
+        SDL_SetWindowSize(m_window, width, height);
+        return TRUE;
+    }
+    // Nobody places the window but us: X grows it from its top-left corner, off the screen.
+    int x = 0;
+    int y = 0;
+    int oldWidth = 0;
+    int oldHeight = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &oldWidth, &oldHeight);
+    auto inside = [](int at, int size, int start, int length) {
+        return size >= length ? start : std::clamp(at, start, start + length - size);
+    };
+    x = inside(x + (oldWidth - width) / 2, width, bounds.x, bounds.w);
+    y = inside(y + (oldHeight - height) / 2, height, bounds.y, bounds.h);
+    // Moved before it grows and after it shrinks, so that it stays on the screen between.
+    if (width >= oldWidth && height >= oldHeight) {
+        SDL_SetWindowPosition(m_window, x, y);
+        SDL_SetWindowSize(m_window, width, height);
+    } else {
+        SDL_SetWindowSize(m_window, width, height);
+        SDL_SetWindowPosition(m_window, x, y);
+    }
     return TRUE;
 }
 
@@ -376,8 +404,30 @@ BOOL CSdlWindow::SetFullscreen(BOOL fullscreen)
     if (!m_window)
         return FALSE;
     const bool wasFullscreen = IsFullscreen();
-    if (fullscreen && !wasFullscreen)
+    if (fullscreen && !wasFullscreen) {
+        SDL_GetWindowPosition(m_window, &m_windowedX, &m_windowedY);
         SDL_GetWindowSize(m_window, &m_windowedWidth, &m_windowedHeight);
+    }
+    if (m_coversDisplay || (fullscreen && !wasFullscreen && !CX11Desktop::HasWindowManager(m_window))) {
+        // port: without a window manager nobody acts on a fullscreen request, and the window
+        // would keep its size while everything else took the display's.
+        SDL_Rect bounds;
+        if (fullscreen) {
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(m_window)), &bounds) != 0) {
+                SDL_Log("CSdlWindow::SetFullscreen: %s", SDL_GetError());
+                return FALSE;
+            }
+            m_coversDisplay = true;
+            SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+            SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+            SDL_RaiseWindow(m_window);
+        } else {
+            m_coversDisplay = false;
+            SDL_SetWindowSize(m_window, m_windowedWidth, m_windowedHeight);
+            SDL_SetWindowPosition(m_window, m_windowedX, m_windowedY);
+        }
+        return TRUE;
+    }
     if (SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         SDL_Log("CSdlWindow::SetFullscreen: %s", SDL_GetError());
         return FALSE;
@@ -390,7 +440,9 @@ BOOL CSdlWindow::SetFullscreen(BOOL fullscreen)
 
 BOOL CSdlWindow::IsFullscreen() const
 {
-    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) ? TRUE : FALSE;
+    if (!m_window)
+        return FALSE;
+    return m_coversDisplay || (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) ? TRUE : FALSE;
 }
 
 void CSdlWindow::SetVSync(BOOL on)

@@ -68,8 +68,11 @@ public:
     BOOL SetTitleSjis(const char* sjis);
     BOOL SetIcon(HICON icon);
     void GetClientSize(int& width, int& height) const;   // in pixels of the drawable
+    // Without a window manager the window keeps its centre and stays on the screen.
     BOOL SetClientSize(int width, int height);
-    BOOL SetFullscreen(BOOL fullscreen);                 // fullscreen on the desktop's mode
+    // Fullscreen on the desktop's mode; without a window manager the window covers its
+    // display itself, and goes back to its place and size afterwards.
+    BOOL SetFullscreen(BOOL fullscreen);
     BOOL IsFullscreen() const;
     void SetVSync(BOOL on);
     void Present();
@@ -111,8 +114,12 @@ private:
     int m_depthBits = 0;
     int m_stencilBits = 0;
     int m_maxRenderSize = 0;
+    int m_windowedX = 0;
+    int m_windowedY = 0;
     int m_windowedWidth = 0;
     int m_windowedHeight = 0;
+    // Fullscreen made by covering the display, with no window manager to ask.
+    bool m_coversDisplay = false;
     bool m_videoInit = false;
     bool m_minimized = false;
     std::atomic<bool> m_quit{false};

@@ -1,7 +1,7 @@
 // The real program started on a fixture scenario, watched only through its exit report: the
 // start stage loads on the stage loader thread, its "__startup" sets the mission state and
 // the switches, a mission waiting on a value another mission sets fires, and a close sent
-// while the stage loads is refused until the load is over.
+// while the stage loads is refused until the load is over, then carried out.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -17,6 +17,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Enough placed objects that the stage takes a while to load.
+constexpr int kLongMapLines = 4000;
 
 class StageStartTest : public ProgramRunTest {
 protected:
@@ -76,17 +79,26 @@ TEST_F(StageStartTest, TheStartStageLoadsOnTheLoaderThreadAndItsMissionsRun)
     EXPECT_EQ(LineStarting("state \"not_enabled_ran\""), "") << Report();
 }
 
-TEST_F(StageStartTest, ACloseDuringTheLoadIsRefusedAndTheNextOneEndsTheProgram)
+TEST_F(StageStartTest, ACloseDuringALongLoadIsRefusedAndCarriedOutWhenTheLoadEnds)
 {
-    // The loader sends the close and holds the load until the main thread, pumping events,
-    // has refused it; the close after 20 frames of play then ends the program.
-    ASSERT_EQ(Run(20, "TARVIN_CLOSE_DURING_LOAD=1"), 0) << Output();
+    // A long load: a map of many placed objects, and a system save read at the load's very
+    // end, which tells that the load ran to its end.
+    std::string map;
+    for (int i = 0; i < kLongMapLines; ++i) {
+        map += "[Profile], \"floor_" + std::to_string(i) + "\", \"floor/4x4_11\", [Position], " +
+               std::to_string(i % 64 * 4) + ".0000, -2.0000, " + std::to_string(i / 64 * 4) + ".0000\r\n";
+    }
+    WriteBytes(m_folder.path + "/story/opening/stage.map", map);
+    WriteBytes(m_folder.path + "/story/__SystemSaveSlot.sav", "<MissionState>, \"loaded_to_the_end\", \"TRUE\"\r\n");
+
+    // The loader sends the close as it starts on the stage's files and holds until the main
+    // thread, pumping events, has refused it. The program ends by itself when the load ends:
+    // no frame of play runs, long before the close after 300 frames would come.
+    ASSERT_EQ(Run(300, "TARVIN_CLOSE_DURING_LOAD=1"), 0) << Output();
     ASSERT_FALSE(m_report.empty()) << Output();
-    EXPECT_EQ(m_report[0], "frames=20 width=640 height=480");
+    EXPECT_EQ(m_report[0], "frames=0 width=0 height=0");
     EXPECT_TRUE(Has("refused_closes=1")) << Report();
-    // The load that was running when the close came finished.
-    EXPECT_TRUE(Has("state \"stage_name\" \"opening\"")) << Report();
-    EXPECT_TRUE(Has("state \"watcher_saw\" \"scenario\"")) << Report();
+    EXPECT_TRUE(Has("state \"loaded_to_the_end\" \"TRUE\"")) << Report();
 }
 
 }  // namespace

@@ -406,10 +406,14 @@ TEST_F(CAppFormTest, CloseIsRefusedWhileALoaderRunsAndFocusLossFlushesTheSlots)
     m_frame->OnWindowEvent(close);
     EXPECT_FALSE(m_frame->IsClosed());
     EXPECT_FALSE(m_frame->GetWindow().IsQuitRequested());
+    // The refused close waits for the load, and is carried out once it is over.
+    EXPECT_FALSE(m_frame->DispatchRefusedClose());
+    EXPECT_FALSE(m_frame->IsClosed());
     general->SetModelLoaderRunning(FALSE);
-    m_frame->OnWindowEvent(close);
+    EXPECT_TRUE(m_frame->DispatchRefusedClose());
     EXPECT_TRUE(m_frame->IsClosed());
     EXPECT_TRUE(m_frame->GetWindow().IsQuitRequested());
+    EXPECT_FALSE(m_frame->DispatchRefusedClose());
 
     WindowEvent killFocus;
     killFocus.type = WindowEventType::KillFocus;
