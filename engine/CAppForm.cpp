@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -575,7 +576,9 @@ HRESULT CAppForm::FrameMove()
                 general->SetGameClock(general->GetGameClock() + step);
             }
             timing->Lap(SpanBeforeScene);
-            scene->SetFrameCounter(scene->GetFrameCounter() + 1);
+            // Wraps past the largest int as unsigned arithmetic does: a saved game may hold
+            // any counter, and the livings read it as a DWORD.
+            scene->SetFrameCounter(static_cast<int>(static_cast<uint32_t>(scene->GetFrameCounter()) + 1u));
             scene->FrameMove(step);
             timing->Lap(SpanScene);
         }
@@ -757,7 +760,7 @@ void CAppForm::RunPendingLoadAndSave()
         CString name;
         name.Format("__SaveSlot%02d.sav", slot);
         cheat->SetEnabled(CheatId::FILELOAD, FALSE);
-        scenes->LoadGame(name);
+        scenes->LoadGame(name, TRUE);
         if (CStage* stage = CStageManager::GetInstance()->GetCurrentStage()) {
             CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
         }

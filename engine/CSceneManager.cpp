@@ -711,7 +711,7 @@ BOOL CSceneManager::SaveGame(const char* name, BOOL systemOnly)
     return TRUE;
 }
 
-BOOL CSceneManager::LoadGame(const char* name)
+BOOL CSceneManager::LoadGame(const char* name, BOOL reportMissing)
 {
     const CString path = GetSavePath(name);
     CFile companion;
@@ -731,10 +731,16 @@ BOOL CSceneManager::LoadGame(const char* name)
         }
         slot.Close();
     }
-    if (!hasCompanion)
-        return TRUE;
     CString binName = name ? name : "";
     binName += "bin";
+    if (!hasCompanion) {
+        if (reportMissing) {
+            CString line;
+            line.Format("LoadGame : no saved game %s", binName.GetString());
+            CGeneral::GetInstance()->AddMessage(line);
+        }
+        return TRUE;
+    }
     return ReadCompanion(companion, binName, snapshot);
 }
 

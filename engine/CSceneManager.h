@@ -135,8 +135,9 @@ public:
     // The slot file's "<MissionState>" lines, then the companion. A damaged companion is not
     // taken: the game is put back as it was before the load (it was first written to
     // memory), one message line names the file, and the answer is FALSE. Missing files are
-    // no damage (a missing companion changes nothing but the lines): TRUE.
-    BOOL LoadGame(const char* name);
+    // no damage (a missing companion changes nothing but the lines): TRUE; with
+    // `reportMissing` (a load the player asked for) a message line then names the companion.
+    BOOL LoadGame(const char* name, BOOL reportMissing = FALSE);
     // The thirteen records into a new file at `path` (a full path). FALSE when it cannot be
     // written (the old file then stays).
     BOOL WriteSaveArchive(const char* path);

@@ -4,11 +4,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -36,6 +39,50 @@ bool FailsCommit(const std::string& target)
 {
     const std::lock_guard<std::mutex> lock(g_failMutex);
     return EndsWithSwitch(target, g_failCommitOf);
+}
+
+std::mutex g_hookMutex;
+std::function<bool(HostFileWriter::Step, const std::string&)> g_stepHook;
+
+// False (errno EIO) when the tests' hook fails this step.
+bool StepAllowed(HostFileWriter::Step step, const std::string& target)
+{
+    std::function<bool(HostFileWriter::Step, const std::string&)> hook;
+    {
+        const std::lock_guard<std::mutex> lock(g_hookMutex);
+        hook = g_stepHook;
+    }
+    if (!hook || hook(step, target))
+        return true;
+    errno = EIO;
+    return false;
+}
+
+// The temporaries of writers still at work in this process: never taken for leftovers.
+std::mutex g_activeMutex;
+std::set<std::string> g_activeTemps;
+
+void SetActive(const std::string& temp, bool active)
+{
+    const std::lock_guard<std::mutex> lock(g_activeMutex);
+    if (active)
+        g_activeTemps.insert(temp);
+    else
+        g_activeTemps.erase(temp);
+}
+
+bool IsActiveTemp(const std::string& temp)
+{
+    const std::lock_guard<std::mutex> lock(g_activeMutex);
+    return g_activeTemps.count(temp) != 0;
+}
+
+constexpr const char kTempSuffix[] = ".XXXXXX";
+constexpr size_t kTempRandom = 6;   // the X's mkstemp fills with letters and digits
+
+bool IsAsciiAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 std::string FolderOf(const std::string& path)
@@ -93,7 +140,58 @@ bool MayWrite(const struct stat& st)
     return (st.st_mode & S_IWOTH) != 0;
 }
 
+// Removes the temporaries of `name` in `folder` that a killed program left: regular files
+// with the writer's own names only, never one this process is still writing.
+void RemoveLeftovers(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> leftovers;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (HostFileWriter::IsTemporaryName(entry->d_name, name))
+            leftovers.push_back(folder + entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& path : leftovers) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !IsActiveTemp(path))
+            ::unlink(path.c_str());
+    }
+    if (!leftovers.empty())
+        HostPath::InvalidateFolder(folder);
+}
+
+// Makes a rename in `folder` durable. A file system that cannot flush a folder (EINVAL)
+// has nothing to flush.
+bool SyncFolder(const std::string& folder, const std::string& target)
+{
+    if (!StepAllowed(HostFileWriter::Step::SyncFolder, target))
+        return false;
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    if (::close(fd) != 0)
+        ok = false;
+    return ok;
+}
+
 }  // namespace
+
+bool HostFileWriter::IsTemporaryName(const std::string& name, const std::string& targetName)
+{
+    // "." + target + "." + six letters or digits, as Begin asks mkstemp for.
+    const size_t head = 1 + targetName.size() + 1;
+    if (targetName.empty() || name.size() != head + kTempRandom || name[0] != '.' ||
+        name.compare(1, targetName.size(), targetName) != 0 || name[head - 1] != '.')
+        return false;
+    for (size_t i = head; i < name.size(); ++i) {
+        if (!IsAsciiAlnum(name[i]))
+            return false;
+    }
+    return true;
+}
 
 HostFileWriter::~HostFileWriter()
 {
@@ -116,8 +214,9 @@ bool HostFileWriter::Begin(const std::string& hostTarget)
     }
     std::string folder = FolderOf(target);
     std::string name = target.substr(folder.size());
+    RemoveLeftovers(folder, name);
     std::vector<char> templ;
-    std::string pattern = folder + "." + name + ".XXXXXX";
+    std::string pattern = folder + "." + name + kTempSuffix;
     templ.assign(pattern.begin(), pattern.end());
     templ.push_back('\0');
     int fd = ::mkstemp(templ.data());
@@ -132,11 +231,13 @@ bool HostFileWriter::Begin(const std::string& hostTarget)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    // A file system that keeps no modes refuses this; the bytes matter more than the mode.
     ::fchmod(fd, mode);
     m_fd = fd;
     m_failed = false;
     m_target = target;
     m_temp = templ.data();
+    SetActive(m_temp, true);
     return true;
 }
 
@@ -146,6 +247,10 @@ bool HostFileWriter::Write(const void* data, size_t size)
         return false;
     if (size > 0 && FailsWrites(m_target)) {
         errno = ENOSPC;
+        m_failed = true;
+        return false;
+    }
+    if (size > 0 && !StepAllowed(Step::Write, m_target)) {
         m_failed = true;
         return false;
     }
@@ -168,15 +273,25 @@ bool HostFileWriter::Commit()
 {
     if (m_fd < 0)
         return false;
-    bool ok = !m_failed && !g_failCommits.load() && !FailsCommit(m_target);
+    // The bytes reach the disk before the name does: a rename flushed ahead of its file's
+    // data can leave an empty target after a power loss.
+    bool ok = !m_failed && StepAllowed(Step::SyncFile, m_target) && ::fsync(m_fd) == 0;
     if (::close(m_fd) != 0)
         ok = false;
     m_fd = -1;
+    if (ok && (g_failCommits.load() || FailsCommit(m_target) || !StepAllowed(Step::Rename, m_target))) {
+        errno = EIO;
+        ok = false;
+    }
     if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         ok = false;
     if (!ok)
         ::unlink(m_temp.c_str());
-    HostPath::InvalidateFolder(FolderOf(m_target));
+    const std::string folder = FolderOf(m_target);
+    if (ok && !SyncFolder(folder, m_target))
+        ok = false;
+    SetActive(m_temp, false);
+    HostPath::InvalidateFolder(folder);
     m_temp.clear();
     return ok;
 }
@@ -188,7 +303,14 @@ void HostFileWriter::Abort()
     ::close(m_fd);
     m_fd = -1;
     ::unlink(m_temp.c_str());
+    SetActive(m_temp, false);
     m_temp.clear();
+}
+
+void HostFileWriter::SetStepHookForTests(std::function<bool(Step step, const std::string& target)> hook)
+{
+    const std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_stepHook = std::move(hook);
 }
 
 void HostFileWriter::FailCommitsForTests(bool fail)

@@ -1,10 +1,14 @@
 #pragma once
 // Replaces a host file safely: the bytes go to a temporary file in the same folder, which
-// is renamed over the target on Commit. Until then, and after any failure, the old file is
-// untouched; an abandoned temporary is removed. A symbolic link is written through (the
-// file it names is replaced, the link stays), and a file without write permission for us
-// is not written at all, as Windows refuses to open a read-only file for writing.
+// is flushed to the disk, renamed over the target on Commit, and the rename flushed with
+// its folder, so that neither a kill nor a power loss leaves a target empty or half
+// written. Until the rename, and after any failure before it, the old file is untouched;
+// an abandoned temporary is removed, and so are the temporaries of the same target that a
+// killed program left behind. A symbolic link is written through (the file it names is
+// replaced, the link stays), and a file without write permission for us is not written at
+// all, as Windows refuses to open a read-only file for writing.
 
+#include <functional>
 #include <string>
 
 class HostFileWriter {
@@ -15,9 +19,10 @@ public:
     HostFileWriter(const HostFileWriter&) = delete;
     HostFileWriter& operator=(const HostFileWriter&) = delete;
 
-    // Creates the temporary for `hostTarget` (a host path, e.g. from HostPath::ForWrite).
-    // False when the file exists without write permission for us (its mode against our
-    // user and groups, also for root), or its links go round in a loop.
+    // Creates the temporary for `hostTarget` (a host path, e.g. from HostPath::ForWrite),
+    // first removing the target's leftover temporaries. False when the file exists without
+    // write permission for us (its mode against our user and groups, also for root), or its
+    // links go round in a loop.
     bool Begin(const std::string& hostTarget);
     // The temporary's descriptor (open for reading and writing), -1 when not begun.
     int Fd() const { return m_fd; }
@@ -25,7 +30,10 @@ public:
     bool Write(const void* data, size_t size);
     // Remembers a failure from outside (Commit then fails).
     void MarkFailed() { m_failed = true; }
-    // Renames the temporary over the target; false (temporary removed) when anything failed.
+    // Flushes the temporary, renames it over the target and flushes the folder. False when
+    // anything failed; before the rename the old file then stays and the temporary is
+    // removed. A folder that cannot be flushed fails the commit after the rename: the new
+    // file is in place but may not survive a power loss.
     bool Commit();
     // Removes the temporary, keeps the old file.
     void Abort();
@@ -33,10 +41,19 @@ public:
     // The file that Commit replaces: the final target of a symbolic link.
     const std::string& Target() const { return m_target; }
 
+    // Whether `name` (a file name without its folder) is the name of a temporary that this
+    // writer makes for a target called `targetName`.
+    static bool IsTemporaryName(const std::string& name, const std::string& targetName);
+
+    // The steps of a write that touch the disk, in their order.
+    enum class Step { Write, SyncFile, Rename, SyncFolder };
+    // Tests only: called before each step with the final target; an answer of false fails
+    // the step as the disk would (EIO). An empty function removes the hook.
+    static void SetStepHookForTests(std::function<bool(Step step, const std::string& target)> hook);
     // Tests only: while set, every Commit fails as a full disk would.
     static void FailCommitsForTests(bool fail);
     // Tests only: while `ending` is not empty, a writer whose target path ends with it fails
-    // its writes, or its Commit, as a full disk would ("" turns the switch off).
+    // its writes, or its rename, as a full disk would ("" turns the switch off).
     static void FailWritesOfForTests(const std::string& ending);
     static void FailCommitOfForTests(const std::string& ending);
 

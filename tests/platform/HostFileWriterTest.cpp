@@ -1,7 +1,13 @@
 // Who may replace a file: the mode's write bits against our user and groups, the way
-// access(2) answers an ordinary user, and also when the tests run as root.
+// access(2) answers an ordinary user, and also when the tests run as root. Every way the
+// program writes a file keeps the old file whole when a step fails and says so, flushes the
+// file before the rename and the folder after it, and clears the temporaries of its target
+// that a killed program left, and only those.
 
 #include "platform/fs/HostFileWriter.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CStdioFile.h"
+#include "platform/win32/Profile.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +34,78 @@ bool Replace(const std::string& path, const std::string& bytes)
         return false;
     writer.Write(bytes.data(), bytes.size());
     return writer.Commit();
+}
+
+using Step = HostFileWriter::Step;
+
+const char* StepName(Step step)
+{
+    switch (step) {
+    case Step::Write: return "write";
+    case Step::SyncFile: return "sync file";
+    case Step::Rename: return "rename";
+    case Step::SyncFolder: return "sync folder";
+    }
+    return "?";
+}
+
+// The failing file layer: fails one step of every writer, and records the steps taken with
+// what the target held at each (repeated writes recorded once).
+class StepRecorder {
+public:
+    StepRecorder(const std::string& path, const Step* failing) : m_path(path)
+    {
+        HostFileWriter::SetStepHookForTests([this, failing](Step step, const std::string&) {
+            const std::string entry = std::string(StepName(step)) + ": " + ReadBytes(m_path);
+            if (m_steps.empty() || m_steps.back() != entry)
+                m_steps.push_back(entry);
+            return failing == nullptr || step != *failing;
+        });
+    }
+    ~StepRecorder() { HostFileWriter::SetStepHookForTests({}); }
+    StepRecorder(const StepRecorder&) = delete;
+    StepRecorder& operator=(const StepRecorder&) = delete;
+
+    const std::vector<std::string>& Steps() const { return m_steps; }
+
+private:
+    std::string m_path;
+    std::vector<std::string> m_steps;
+};
+
+// The ways the program writes a file: each answers whether the write succeeded.
+struct WriterRow {
+    const char* what;
+    std::string before;
+    std::string after;
+    std::function<bool(const std::string& path)> write;
+};
+
+std::vector<WriterRow> WriterRows()
+{
+    return {
+        {"the writer itself", "old", "new", [](const std::string& path) { return Replace(path, "new"); }},
+        {"a binary file (saved-game companions)", "old", "new",
+         [](const std::string& path) {
+             CFile f;
+             if (!f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+                 return false;
+             const bool wrote = f.Write("new", 3);
+             return f.Close() && wrote;
+         }},
+        {"a text file (slot files, content the editors write)", "old\r\n", "new\r\n",
+         [](const std::string& path) {
+             CStdioFile f;
+             if (!f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeText))
+                 return false;
+             f.WriteString("new\n");
+             return f.Close() != FALSE;
+         }},
+        {"the settings file", "[Screen]\r\nWidth=800\r\n", "[Screen]\r\nWidth=1024\r\n",
+         [](const std::string& path) {
+             return WritePrivateProfileStringA("Screen", "Width", "1024", path.c_str()) != FALSE;
+         }},
+    };
 }
 
 }  // namespace
@@ -68,4 +150,105 @@ TEST(HostFileWriterTest, WritePermissionComesFromTheModeAndWhoWeAre)
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, c.mode) << "the mode is kept either way";
     }
+}
+
+TEST(HostFileWriterTest, AFailingStepKeepsTheOldFileAndFailsTheWriteOfEveryWriter)
+{
+    struct FailureRow {
+        const char* what;
+        const Step* failing;
+        bool readOnly;
+        bool replaced;
+        std::vector<std::string> steps;   // with "<" for the old bytes and ">" for the new
+    };
+    const Step write = Step::Write, syncFile = Step::SyncFile, rename = Step::Rename,
+               syncFolder = Step::SyncFolder;
+    const FailureRow failures[] = {
+        // The file reaches the disk before its name does, and the name after the rename.
+        {"nothing fails", nullptr, false, true, {"write: <", "sync file: <", "rename: <", "sync folder: >"}},
+        {"a failing write", &write, false, false, {"write: <"}},
+        {"a failing flush of the file", &syncFile, false, false, {"write: <", "sync file: <"}},
+        {"a failing rename", &rename, false, false, {"write: <", "sync file: <", "rename: <"}},
+        {"a read-only target", nullptr, true, false, {}},
+        // Too late to keep the old file, but the new one may not outlive a power loss.
+        {"a failing flush of the folder", &syncFolder, false, true,
+         {"write: <", "sync file: <", "rename: <", "sync folder: >"}},
+    };
+    for (const WriterRow& writer : WriterRows()) {
+        for (const FailureRow& failure : failures) {
+            SCOPED_TRACE(std::string(writer.what) + ", " + failure.what);
+            TempFolder t;
+            const std::string path = t.path + "/target.dat";
+            WriteBytes(path, writer.before);
+            ASSERT_EQ(::chmod(path.c_str(), failure.readOnly ? 0444 : 0644), 0);
+            std::vector<std::string> steps;
+            bool written;
+            {
+                StepRecorder recorder(path, failure.failing);
+                written = writer.write(path);
+                steps = recorder.Steps();
+            }
+            for (std::string& step : steps) {
+                const std::string bytes = step.substr(step.find(": ") + 2);
+                step = step.substr(0, step.find(": ") + 2) +
+                       (bytes == writer.before ? "<" : bytes == writer.after ? ">" : bytes);
+            }
+
+            EXPECT_EQ(written, failure.failing == nullptr && !failure.readOnly);
+            EXPECT_EQ(ReadBytes(path), failure.replaced ? writer.after : writer.before);
+            EXPECT_EQ(steps, failure.steps);
+            EXPECT_EQ(t.Count(), 1u) << "no temporary left";
+        }
+    }
+}
+
+TEST(HostFileWriterTest, TheNextWriteOfATargetRemovesOnlyItsOwnLeftoverTemporaries)
+{
+    TempFolder t;
+    const std::string target = "__SaveSlot99.savbin";
+    WriteBytes(t.path + "/" + target, "old");
+    // What a program killed in the middle of two saves leaves.
+    const std::vector<std::string> leftovers = {".__SaveSlot99.savbin.Ab12Cd", ".__SaveSlot99.savbin.000000"};
+    // Names that look alike and are not this target's temporaries, or not files of ours.
+    const std::vector<std::string> others = {
+        ".__SaveSlot99.sav.Ab12Cd",       // the slot file's temporary
+        ".__SaveSlot99.savbin.Ab12C",     // five random characters
+        ".__SaveSlot99.savbin.Ab12Cde",   // seven
+        ".__SaveSlot99.savbin.Ab-2Cd",
+        "__SaveSlot99.savbin.Ab12Cd",     // not hidden
+        ".__SaveSlot99.savbinAb12Cd",
+        ".__saveslot99.savbin.Ab12Cd",    // another case is another file on this disk
+        "notes.txt",
+    };
+    for (const std::string& name : leftovers)
+        WriteBytes(t.path + "/" + name, "half a save");
+    for (const std::string& name : others)
+        WriteBytes(t.path + "/" + name, name);
+    // A folder and a link under a leftover's name are no temporaries of the writer.
+    std::filesystem::create_directory(t.path + "/.__SaveSlot99.savbin.Folder");
+    WriteBytes(t.path + "/.__SaveSlot99.savbin.Folder/inside", "kept");
+    std::filesystem::create_symlink("notes.txt", t.path + "/.__SaveSlot99.savbin.Link00");
+
+    // A writer of the same target still at work in this process keeps its temporary.
+    HostFileWriter early;
+    ASSERT_TRUE(early.Begin(t.path + "/" + target));
+    ASSERT_TRUE(early.Write("early", 5));
+
+    CFile save;
+    ASSERT_TRUE(save.Open((t.path + "/" + target).c_str(), CFile::modeCreate | CFile::modeWrite));
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(t.path + "/" + name)) << name;
+    for (const std::string& name : others)
+        EXPECT_EQ(ReadBytes(t.path + "/" + name), name);
+    EXPECT_EQ(ReadBytes(t.path + "/.__SaveSlot99.savbin.Folder/inside"), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(t.path + "/.__SaveSlot99.savbin.Link00"));
+    EXPECT_EQ(ReadBytes(t.path + "/notes.txt"), "notes.txt");
+
+    EXPECT_TRUE(early.Commit());
+    EXPECT_EQ(ReadBytes(t.path + "/" + target), "early");
+    ASSERT_TRUE(save.Write("new", 3));
+    EXPECT_TRUE(save.Close());
+    EXPECT_EQ(ReadBytes(t.path + "/" + target), "new");
+    // The target, the look-alikes, the folder and the link.
+    EXPECT_EQ(t.Count(), 1 + others.size() + 2);
 }

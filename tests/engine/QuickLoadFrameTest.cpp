@@ -1,0 +1,182 @@
+// The frame loop's pending quick load: a quick load without a saved game names the missing
+// companion and leaves the game as it was, and a saved frame counter at the largest int
+// loads and counts on without overflowing (UBSan fails the test on an overflow).
+
+#include "engine/CAppForm.h"
+
+#include "engine/CAppFrameWnd.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CScene.h"
+#include "engine/CSceneManager.h"
+#include "mission/CStateManager.h"
+#include "platform/window/CKeyStateTable.h"
+#include "platform/window/ClockForTests.h"
+#include "render/CTextureManager.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+DWORD g_now = 1000;
+
+constexpr const char* kQuickSlot = "__SaveSlot99.sav";
+
+std::string QuickSlotPath()
+{
+    return ProgramFolderEnvironment::Folder() + "/scen/" + kQuickSlot;
+}
+
+// The message lines of saved games since the last RemoveAllMessages.
+std::vector<std::string> SaveLines()
+{
+    std::vector<std::string> lines;
+    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+    for (int i = 0; i < messages.GetSize(); ++i) {
+        const std::string line = messages[i].GetString();
+        if (line.rfind("LoadGame", 0) == 0 || line.rfind("SaveGame", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+class QuickLoadFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The scene manager's fixture scenario, started by the first frames as the program does.
+        const std::string folder = ProgramFolderEnvironment::Folder();
+        std::filesystem::copy(std::string(TARVIN_FIXTURES) + "/scenemgr/scen", folder + "/scen",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
+        WriteBytes(folder + "/tarvin.ini", "[Scenario]\r\nDefault=scen\r\n");
+        std::remove(QuickSlotPath().c_str());
+        std::remove((QuickSlotPath() + "bin").c_str());
+        g_now = 1000;
+        SetClockForTests([] { return g_now; });
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetStageLoaderRunning(FALSE);
+        general->SetModelLoaderRunning(FALSE);
+        general->SetScreenWidth(640);
+        general->SetScreenHeight(480);
+        CGeneral::SetMenuApplyDelay(FALSE);
+        CCheat* cheat = CCheat::GetInstance();
+        cheat->SetEnabled(CheatId::FILELOAD, FALSE);
+        cheat->SetEnabled(CheatId::FILESAVE, FALSE);
+        cheat->SetEnabled(CheatId::COMAOKURI, FALSE);
+        cheat->SetConsoleOpen(FALSE);
+
+        m_frame = std::make_unique<CAppFrameWnd>();
+        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
+        m_frame->GetWindow().PumpEvents();
+        CKeyStateTable::GetInstance().ReleaseAll();
+        CStringArray arguments;
+        arguments.Add("tarvin");
+        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
+        m_form = m_frame->GetActiveView();
+        CTextureManager::GetInstance()->GetTextureId("splash.bmp");
+        CSceneManager* scenes = CSceneManager::GetInstance();
+        for (int i = 0; i < 50 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
+            g_now += 100;
+            m_form->FrameMove();
+            scenes->WaitForLoaders();
+            CSceneManager::ReclaimContext();
+        }
+        ASSERT_NE(scenes->GetScene(), nullptr);
+        ASSERT_FALSE(general->IsLoaderRunning());
+        m_form->SetLastFrameStart(g_now);
+        m_frame->OnSetFocus();
+        general->RemoveAllMessages();
+    }
+
+    void TearDown() override
+    {
+        m_frame.reset();
+        SetClockForTests({});
+    }
+
+    // One whole frame, as F9 or F12 leave it to the loop when `load` or `save` is set.
+    void Frame(bool load = false, bool save = false)
+    {
+        CCheat* cheat = CCheat::GetInstance();
+        if (load) {
+            cheat->SetEnabled(CheatId::FILELOAD, TRUE);
+            cheat->SetValue(CheatId::FILELOAD, 99);
+        }
+        if (save) {
+            cheat->SetEnabled(CheatId::FILESAVE, TRUE);
+            cheat->SetValue(CheatId::FILESAVE, 99);
+        }
+        g_now = m_form->GetLastFrameStart() + 100;
+        const int before = m_form->GetFramesRun();
+        m_form->FrameMove();
+        ASSERT_NE(m_form->GetFramesRun(), before);
+    }
+
+    static CScene* Scene() { return CSceneManager::GetInstance()->GetScene(); }
+
+    std::unique_ptr<CAppFrameWnd> m_frame;
+    CAppForm* m_form = nullptr;
+};
+
+TEST_F(QuickLoadFrameTest, AQuickLoadWithoutASavedGameNamesItAndTheGameGoesOn)
+{
+    CStateManager* store = CStateManager::GetInstance();
+    store->SetState("quick_probe", "playing");
+    const int counter = Scene()->GetFrameCounter();
+
+    ASSERT_NO_FATAL_FAILURE(Frame(true));
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{"LoadGame : no saved game __SaveSlot99.savbin"});
+    EXPECT_EQ(std::string(store->GetState("quick_probe").GetString()), "playing");
+    EXPECT_EQ(Scene()->GetFrameCounter(), counter + 1);
+    EXPECT_FALSE(std::filesystem::exists(QuickSlotPath() + "bin")) << "a refused load saves nothing";
+
+    // Once there is a quick save, saving and loading it say nothing.
+    CGeneral::GetInstance()->RemoveAllMessages();
+    ASSERT_NO_FATAL_FAILURE(Frame(false, true));
+    store->SetState("quick_probe", "changed");
+    ASSERT_NO_FATAL_FAILURE(Frame(true));
+    EXPECT_EQ(std::string(store->GetState("quick_probe").GetString()), "playing");
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+}
+
+TEST_F(QuickLoadFrameTest, ASavedCounterLoadsAndTheLoopCountsOnAsUnsignedArithmeticDoes)
+{
+    struct Row {
+        int saved;
+        int afterLoad;   // the load's own frame counts once
+        int afterNext;
+    };
+    const Row rows[] = {
+        {41, 42, 43},
+        {INT_MAX - 1, INT_MAX, INT_MIN},
+        {INT_MAX, INT_MIN, INT_MIN + 1},
+        {-1, 0, 1},
+    };
+    CSceneManager* scenes = CSceneManager::GetInstance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.saved);
+        Scene()->SetFrameCounter(row.saved);
+        ASSERT_TRUE(scenes->SaveGame(kQuickSlot, FALSE));
+        Scene()->SetFrameCounter(7);
+
+        ASSERT_NO_FATAL_FAILURE(Frame(true));
+        EXPECT_EQ(Scene()->GetFrameCounter(), row.afterLoad);
+        ASSERT_NO_FATAL_FAILURE(Frame());
+        EXPECT_EQ(Scene()->GetFrameCounter(), row.afterNext);
+    }
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+}
+
+}  // namespace
