@@ -242,7 +242,7 @@ namespace {
 // The loader threads look files up and read them too. The sink is called under the lock,
 // so lines from several threads reach it one at a time.
 std::mutex g_reportMutex;
-std::set<std::string> g_reported;
+std::set<std::string> g_waiting;
 std::function<void(const char*)> g_messageLineSink;
 // Lines reported before the sink was set, in order.
 std::vector<std::string> g_waitingLines;
@@ -260,6 +260,7 @@ void SetMessageLineSink(std::function<void(const char*)> sink)
         g_messageLineSink(line.c_str());
     }
     g_waitingLines.clear();
+    g_waiting.clear();
 }
 
 void AddMessageOnce(const char* format, const char* what)
@@ -267,12 +268,12 @@ void AddMessageOnce(const char* format, const char* what)
     CString line;
     line.Format(format, what);
     const std::lock_guard<std::mutex> lock(g_reportMutex);
-    if (!g_reported.insert(std::string(line.View())).second) {
-        return;
-    }
     if (g_messageLineSink) {
         g_messageLineSink(line);
-    } else {
+        return;
+    }
+    // Until there is a sink the lines wait here, each once.
+    if (g_waiting.insert(std::string(line.View())).second) {
         g_waitingLines.emplace_back(line.View());
     }
 }

@@ -9,9 +9,9 @@
 
 #include <functional>
 
-// Adds the message line format % what, once per distinct line for the whole run: a refused
-// name comes again for every file of a stage (and for a texture in every frame), a model file
-// read in part again with every model load. Safe from the loader threads.
+// Adds the message line format % what through the sink, which names each distinct line once
+// per stage: a refused name comes again for every file of a stage (and for a texture in every
+// frame), a model file read in part again with every model load. Safe from the loader threads.
 void AddMessageOnce(const char* format, const char* what);
 // Where those lines go: the game's message lines. Lines added before a sink is set wait
 // for it and are handed over, in order, when it is set.

@@ -32,8 +32,9 @@ CGeneral* CGeneral::GetInstance()
 
 CGeneral::CGeneral()
 {
-    // The base's reports (refused names and folders, files read in part) are message lines.
-    SetMessageLineSink([this](const char* line) { AddMessage(line); });
+    // The base's reports (refused names and folders, files read in part) are message lines,
+    // named once per stage like every other report about a file.
+    SetMessageLineSink([this](const char* line) { AddMessageOnce(line); });
 }
 
 CGeneral::~CGeneral()

@@ -351,9 +351,17 @@ TEST(DataPathMessageLines, LinesAddedBeforeASinkIsSetReachItOnceAndInOrder)
     AddMessageOnce("Waiting first : %s", "a");
     SetMessageLineSink([&seen](const char* line) { seen.emplace_back(line); });
     AddMessageOnce("Reported : %s", "c");
-    AddMessageOnce("Waiting second : %s", "b");
     EXPECT_EQ(seen, (std::vector<std::string>{"Waiting first : a", "Waiting second : b", "Reported : c"}));
-    // Back to the game's message lines.
+    // Back to the game's message lines, which name a line once per stage.
     CGeneral* general = CGeneral::GetInstance();
-    SetMessageLineSink([general](const char* line) { general->AddMessage(line); });
+    SetMessageLineSink([general](const char* line) { general->AddMessageOnce(line); });
+    general->ForgetReportedOnce();
+    std::vector<std::string> added;
+    CGeneral::SetMessageHook([&added](const char* line) { added.emplace_back(line); });
+    AddMessageOnce("Invalid file name : %s", "..\\x");
+    AddMessageOnce("Invalid file name : %s", "..\\x");
+    general->ForgetReportedOnce();
+    AddMessageOnce("Invalid file name : %s", "..\\x");
+    CGeneral::SetMessageHook(nullptr);
+    EXPECT_EQ(added, (std::vector<std::string>{"Invalid file name : ..\\x", "Invalid file name : ..\\x"}));
 }
