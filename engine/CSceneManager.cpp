@@ -73,11 +73,9 @@ D3DXCOLOR SwitchColor(int r, int g, int b)
 }
 
 // TRUE when the stage folder stands in a data root (the MOD folder when one is used, or the
-// scenario folder) and names no place outside it.
+// scenario folder).
 bool StageFolderExists(const CString& folder)
 {
-    if (!HostPath::IsContentNameSafe(folder.View()))
-        return false;
     const CGeneral* general = CGeneral::GetInstance();
     for (const CString& root : {general->GetModFolder(), general->GetScenarioFolder()}) {
         if (root.IsEmpty() || !HostPath::IsContentNameSafe(root.View()))
@@ -96,7 +94,9 @@ void ReportMissingStageFiles(const CStage& stage)
     CGeneral* general = CGeneral::GetInstance();
     CString line;
     const CString folder = stage.GetFolder();
-    if (!folder.IsEmpty() && !StageFolderExists(folder)) {
+    // A folder that would leave the program folder is refused, and named, by the path
+    // resolver itself.
+    if (!folder.IsEmpty() && HostPath::IsContentNameSafe(folder.View()) && !StageFolderExists(folder)) {
         line.Format("Invalid stage folder : %s", folder.GetString());
         general->AddMessageOnce(line);
     }
