@@ -212,7 +212,8 @@ TEST_F(UnmanagedWindowRunTest, F5CoversTheScreenWithAPictureOfItsSizeAndTheSecon
     ASSERT_EQ(full.height, kScreenHeight);
     for (int left : {0, kScreenWidth - 60}) {
         SCOPED_TRACE("corners at x " + std::to_string(left));
-        const Mean sky = Measure(full, left, 0, 60, 30);
+        // Below the first message line, which stays on screen for its five seconds.
+        const Mean sky = Measure(full, left, 36, 60, 30);
         EXPECT_GT(sky.r, 225) << Describe(sky);
         EXPECT_GT(sky.g, 225) << Describe(sky);
         EXPECT_GT(sky.b, 225) << Describe(sky);

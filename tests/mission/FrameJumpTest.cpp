@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,12 +61,20 @@ bool Has(const char* key)
     return CStateManager::GetInstance()->HasState(key) != FALSE;
 }
 
+// Every message line added in this process: a line already on screen is not added a
+// second time, so additions are counted as the hook sees them.
+std::vector<std::string>& AddedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+const bool g_linesHooked = (CGeneral::SetMessageHook([](const char* text) { AddedLines().emplace_back(text); }), true);
+
 int CountMessagesHolding(const char* needle)
 {
-    const CStringArray& lines = CGeneral::GetInstance()->GetMessages();
     int count = 0;
-    for (int i = 0; i < lines.GetSize(); ++i) {
-        if (lines[i].Find(needle) >= 0)
+    for (const std::string& line : AddedLines()) {
+        if (line.find(needle) != std::string::npos)
             ++count;
     }
     return count;

@@ -355,13 +355,23 @@ TEST_F(LivingMissionEventTest, ABirthFromAnActionScriptRunsFromTheNextFrame)
 }
 
 // The message lines added since `from`.
+// Every message line added in this process, as the hook sees it: a line already on screen
+// is not added to the screen a second time.
+std::vector<std::string>& AddedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+const bool g_linesHooked = (CGeneral::SetMessageHook([](const char* text) { AddedLines().emplace_back(text); }), true);
+
+int AddedCount()
+{
+    return static_cast<int>(AddedLines().size());
+}
+
 std::vector<std::string> MessagesSince(int from)
 {
-    const CStringArray& lines = CGeneral::GetInstance()->GetMessages();
-    std::vector<std::string> added;
-    for (int i = from; i < lines.GetSize(); ++i)
-        added.emplace_back(lines[i].GetString());
-    return added;
+    return std::vector<std::string>(AddedLines().begin() + from, AddedLines().end());
 }
 
 // Bytes no text editor wrote, the same in every run.
@@ -426,7 +436,7 @@ TEST_F(LivingMissionEventTest, LivingsWhoseTypeCannotBeUsedAreNamed)
             Touch(file, row.content);
         HostPath::InvalidateCache();
         general->ForgetReportedOnce();
-        const int before = general->GetMessages().GetSize();
+        const int before = AddedCount();
         CLivingManager::GetInstance()->Load();
         // Twice in the stage: still one line each; the line is done either way.
         EXPECT_TRUE(RunLine("<Living>", row.born)) << row.what;
@@ -447,7 +457,7 @@ TEST_F(LivingMissionEventTest, ALivingFileThatCannotBeOpenedIsNamed)
 {
     CGeneral* general = CGeneral::GetInstance();
     general->ForgetReportedOnce();
-    const int before = general->GetMessages().GetSize();
+    const int before = AddedCount();
     CLivingManager::GetInstance()->LoadFrom((ProgramFolderEnvironment::Folder() + "/gone/livings.txt").c_str());
     EXPECT_EQ(CLivingManager::GetInstance()->GetCount(), 0);
     EXPECT_EQ(MessagesSince(before), std::vector<std::string>{"Living file not found : livings.txt"});

@@ -302,10 +302,13 @@ TEST_F(FieldMaterialFile, CountsPastTheBoundAreClampedAndTheLineNamedOnce)
     EXPECT_EQ(EffectTexts(*materials.FindMaterial("water")->FindAction("swim")),
               std::vector<std::string>{"[Ripple], \"r.dds\", 1.0000, 1.0000, 1.0000, 4294967296.0000, TRUE"});
 
-    // The next stage names them again.
+    // The next stage names them again (the lines on screen restart their time).
+    int added = 0;
+    CGeneral::SetMessageHook([&added](const char*) { ++added; });
     general->ForgetReportedOnce();
     ASSERT_TRUE(materials.Load(material.c_str()));
-    EXPECT_EQ(general->GetMessages().GetSize(), 8);
+    CGeneral::SetMessageHook(nullptr);
+    EXPECT_EQ(added, 4);
 }
 
 // A material "m" whose actions a, b and c each hold one Play3D of their own name.
