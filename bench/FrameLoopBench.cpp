@@ -8,25 +8,40 @@
 // span starts after a few warm-up frames, so start-up and shut-down are not in it. Processor
 // time is the whole process's (the software rasteriser's threads included), not the X
 // server's.
+//
+// The standing benchmarks run the sample's first stage without its opening scene, the player
+// standing where it is born, and compare the frame as it used to be drawn (the backdrop first
+// over the whole screen, the shadow shade drawn without a volume) with the frame as it is
+// drawn now, in alternating runs of one process; the fill figures count the samples that pass
+// in each pass through a GL occlusion query, which do not depend on the machine.
 
 #include "bench/BenchCommon.h"
 #include "engine/CApp.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CCheat.h"
+#include "engine/CSceneGame_Play.h"
 #include "platform/fs/HostPath.h"
 #include "platform/window/ClockForTests.h"
+#include "render/CShadow.h"
 
+#include <SDL.h>
+#include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -85,6 +100,36 @@ bool PrepareProgramFolder()
         return true;
     }();
     return ready;
+}
+
+// The first stage without its opening scene: the player stands where it is born. Once for
+// the process; the runs before any standing benchmark keep the opening.
+void LeaveOutOpening()
+{
+    static const bool done = [] {
+        const fs::path path = fs::path(g_root) / "sample" / "stage1" / "stage.mapmission";
+        std::string text;
+        {
+            std::ifstream in(path, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
+        const size_t at = text.find(enable);
+        if (at != std::string::npos) {
+            text.erase(at, enable.size());
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        return true;
+    }();
+    (void)done;
+}
+
+// The frame as it used to be drawn (TRUE) or as it is drawn now.
+void DrawAsBefore(bool before)
+{
+    CSceneGame_Play::GetInstance()->SetBackdropFirst(before ? TRUE : FALSE);
+    CShadow::GetInstance()->SetShadeAlways(before ? TRUE : FALSE);
 }
 
 struct Span {
@@ -185,5 +230,188 @@ BENCHMARK(BM_FrameLoopAt60)
     ->DisplayAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The sample standing at the default cap of 60 (VISIBLESHADOW on, as the sample ships):
+// the frame as it was drawn and as it is drawn now, in five alternating pairs of three-second
+// runs; processor time per frame is the median of each side's runs.
+void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
+{
+    if (!PrepareProgramFolder()) {
+        state.SkipWithError("no program folder");
+        return;
+    }
+    LeaveOutOpening();
+    for (auto _ : state) {
+        std::vector<double> before;
+        std::vector<double> after;
+        double wall = 0.0;
+        int frames = 0;
+        for (int pair = 0; pair < 5; ++pair) {
+            for (bool asBefore : {true, false}) {
+                DrawAsBefore(asBefore);
+                Span span;
+                const bool ran = RunApplication(60, 180, span);
+                DrawAsBefore(false);
+                if (!ran) {
+                    state.SkipWithError("the application ended before the frames were run");
+                    return;
+                }
+                (asBefore ? before : after).push_back(1000.0 * span.cpu / span.frames);
+                wall += span.wall;
+                frames += span.frames;
+            }
+        }
+        state.SetIterationTime(wall / frames);
+        const double cpuBefore = Median(before);
+        const double cpuAfter = Median(after);
+        state.counters["before_cpu_ms_per_frame"] = cpuBefore;
+        state.counters["after_cpu_ms_per_frame"] = cpuAfter;
+        state.counters["after_per_before"] = cpuBefore > 0.0 ? cpuAfter / cpuBefore : 0.0;
+    }
+}
+BENCHMARK(BM_FrameLoopStandingAt60BeforeAfter)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Samples that pass the tests of each pass, counted with GL_SAMPLES_PASSED occlusion queries
+// one after another (a query may not nest): the backdrop, the shadow shade and the rest of
+// the frame (world and HUD).
+class FillCounter {
+public:
+    enum Slot { Backdrop, Shade, Rest, SlotCount };
+
+    // FALSE when the driver has no occlusion query.
+    bool Load()
+    {
+        const bool offered = SDL_GL_ExtensionSupported("GL_ARB_occlusion_query") == SDL_TRUE;
+        m_gen = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
+        m_delete = reinterpret_cast<PFNGLDELETEQUERIESPROC>(SDL_GL_GetProcAddress("glDeleteQueries"));
+        m_begin = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
+        m_end = reinterpret_cast<PFNGLENDQUERYPROC>(SDL_GL_GetProcAddress("glEndQuery"));
+        m_result = reinterpret_cast<PFNGLGETQUERYOBJECTUIVPROC>(SDL_GL_GetProcAddress("glGetQueryObjectuiv"));
+        return offered && m_gen && m_delete && m_begin && m_end && m_result;
+    }
+
+    void Mark(CSceneGame_Play::FillPass pass)
+    {
+        Stop();
+        if (pass == CSceneGame_Play::FillPass::End) {
+            ++m_frames;
+            return;
+        }
+        const Slot slot = pass == CSceneGame_Play::FillPass::Backdrop ? Backdrop
+                          : pass == CSceneGame_Play::FillPass::Shade  ? Shade
+                                                                      : Rest;
+        GLuint query = 0;
+        m_gen(1, &query);
+        m_begin(GL_SAMPLES_PASSED, query);
+        m_active = query;
+        m_activeSlot = slot;
+    }
+
+    // Per frame, over the frames ended since the last Reset.
+    double PerFrame(Slot slot) const { return m_frames > 0 ? static_cast<double>(m_samples[slot]) / m_frames : 0.0; }
+    int Frames() const { return m_frames; }
+
+    void Reset()
+    {
+        Stop();
+        m_samples = {};
+        m_frames = 0;
+    }
+
+private:
+    void Stop()
+    {
+        if (m_active == 0) {
+            return;
+        }
+        m_end(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        m_result(m_active, GL_QUERY_RESULT, &samples);
+        m_delete(1, &m_active);
+        m_samples[m_activeSlot] += samples;
+        m_active = 0;
+    }
+
+    PFNGLGENQUERIESPROC m_gen = nullptr;
+    PFNGLDELETEQUERIESPROC m_delete = nullptr;
+    PFNGLBEGINQUERYPROC m_begin = nullptr;
+    PFNGLENDQUERYPROC m_end = nullptr;
+    PFNGLGETQUERYOBJECTUIVPROC m_result = nullptr;
+    GLuint m_active = 0;
+    Slot m_activeSlot = Rest;
+    std::array<uint64_t, SlotCount> m_samples{};
+    int m_frames = 0;
+};
+
+// The fill figures of the sample standing: 60 frames after the warm-up, drawn as before and
+// as now, samples per frame of each pass.
+void BM_FrameFillStanding(benchmark::State& state)
+{
+    if (!PrepareProgramFolder()) {
+        state.SkipWithError("no program folder");
+        return;
+    }
+    LeaveOutOpening();
+    for (auto _ : state) {
+        for (bool asBefore : {true, false}) {
+            DrawAsBefore(asBefore);
+            FillCounter counter;
+            std::array<double, FillCounter::SlotCount> figures{};
+            bool loaded = false;
+            bool offered = true;
+            const char* arguments[] = {"tarvin"};
+            CApp app(1, arguments);
+            CSceneGame_Play* play = CSceneGame_Play::GetInstance();
+            app.SetFrameHook([&](int done) {
+                if (done == WarmUpFrames) {
+                    loaded = true;
+                    offered = counter.Load();
+                    if (offered) {
+                        play->SetFillPassHook([&](CSceneGame_Play::FillPass pass) { counter.Mark(pass); });
+                    }
+                }
+                if (done == WarmUpFrames + 1) {
+                    // Count whole frames only.
+                    counter.Reset();
+                }
+                if (done == WarmUpFrames + 61 || !offered) {
+                    play->SetFillPassHook({});
+                    for (int slot = 0; slot < FillCounter::SlotCount; ++slot) {
+                        figures[slot] = counter.PerFrame(static_cast<FillCounter::Slot>(slot));
+                    }
+                    counter.Reset();
+                    if (CAppFrameWnd* frame = app.GetMainWnd()) {
+                        frame->PostClose();
+                    }
+                }
+            });
+            const int code = app.Run();
+            play->SetFillPassHook({});
+            DrawAsBefore(false);
+            if (code != 0 || !loaded) {
+                state.SkipWithError("the application ended before the frames were run");
+                return;
+            }
+            if (!offered) {
+                state.SkipWithError("the GL driver offers no occlusion query");
+                return;
+            }
+            const std::string side = asBefore ? "before_" : "after_";
+            state.counters[side + "backdrop_samples"] = figures[FillCounter::Backdrop];
+            state.counters[side + "shade_samples"] = figures[FillCounter::Shade];
+            state.counters[side + "rest_samples"] = figures[FillCounter::Rest];
+        }
+    }
+}
+BENCHMARK(BM_FrameFillStanding)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

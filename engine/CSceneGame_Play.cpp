@@ -13,6 +13,7 @@
 #include "core/CFloatRect.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
+#include "platform/d3d/CD3DDeviceState.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CString.h"
 #include "render/CBillboardManager.h"
@@ -28,6 +29,7 @@
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -106,6 +108,89 @@ CString BuildInputText()
     return text;
 }
 
+// The device states a screen quad depends on (every render state, texture stage 0 and
+// sampler 0), so that the backdrop drawn late is drawn exactly as it would have been first.
+class QuadStates {
+public:
+    void Read(IDirect3DDevice9* device)
+    {
+        for (DWORD i = 0; i < m_render.size(); ++i) {
+            if (CD3DDeviceState::IsKnownRenderState(static_cast<D3DRENDERSTATETYPE>(i)))
+                device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(i), &m_render[i]);
+        }
+        for (DWORD i = 0; i < m_stage.size(); ++i) {
+            if (CD3DDeviceState::IsKnownStageState(static_cast<D3DTEXTURESTAGESTATETYPE>(i)))
+                device->GetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(i), &m_stage[i]);
+        }
+        for (DWORD i = 0; i < m_sampler.size(); ++i) {
+            if (CD3DDeviceState::IsKnownSamplerState(static_cast<D3DSAMPLERSTATETYPE>(i)))
+                device->GetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(i), &m_sampler[i]);
+        }
+    }
+
+    // Sets on the device every state in which these differ from `current` (what it holds).
+    void ApplyOver(IDirect3DDevice9* device, const QuadStates& current) const
+    {
+        for (DWORD i = 0; i < m_render.size(); ++i) {
+            if (m_render[i] != current.m_render[i])
+                device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(i), m_render[i]);
+        }
+        for (DWORD i = 0; i < m_stage.size(); ++i) {
+            if (m_stage[i] != current.m_stage[i])
+                device->SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(i), m_stage[i]);
+        }
+        for (DWORD i = 0; i < m_sampler.size(); ++i) {
+            if (m_sampler[i] != current.m_sampler[i])
+                device->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(i), m_sampler[i]);
+        }
+    }
+
+private:
+    std::array<DWORD, 256> m_render{};
+    std::array<DWORD, 33> m_stage{};
+    std::array<DWORD, 14> m_sampler{};
+};
+
+// Draws the backdrop with the states it had at the start of the world passes, then puts the
+// device's states back as they were.
+template <typename Draw>
+void DrawWithStates(IDirect3DDevice9* device, const QuadStates& states, Draw draw)
+{
+    QuadStates current;
+    current.Read(device);
+    states.ApplyOver(device, current);
+    draw();
+    QuadStates after;
+    after.Read(device);
+    current.ApplyOver(device, after);
+}
+
+// True when a glow of the early billboard layer is waiting to be drawn.
+bool HasEarlyBillboards(CBillboardManager* billboards)
+{
+    for (const TBillboardDesc& group : billboards->GetEarlyLayer()) {
+        if (!group.billboards.empty())
+            return true;
+    }
+    return false;
+}
+
+// One colour channel as the texture manager's screen quads brighten it: by the gamma factor,
+// kept in 20..255.
+DWORD GammaChannel(DWORD channel)
+{
+    const CCheat* cheat = CCheat::GetInstance();
+    double gamma = 1.0;
+    if (cheat->IsEnabled(CheatId::VISIBLEGAMMA))
+        gamma = cheat->GetValue(CheatId::VISIBLEGAMMA) * 0.01;
+    const double value = static_cast<float>(channel) * gamma;
+    if (!(value > 20.0))
+        return 20;
+    if (value >= 255.0)
+        return 255;
+    return static_cast<DWORD>(value);
+}
+
 }  // namespace
 
 CSceneGame_Play* CSceneGame_Play::GetInstance()
@@ -136,6 +221,7 @@ void CSceneGame_Play::Render()
     }
     RenderWorld();
     RenderHud();
+    MarkFillPass(FillPass::End);
 }
 
 void CSceneGame_Play::RegisterVisible()
@@ -157,10 +243,19 @@ void CSceneGame_Play::RenderWorld()
         CCompositeField* field = CCompositeField::GetInstance();
         CFog* fog = CFog::GetInstance();
 
+        MarkFillPass(FillPass::Rest);
         general->SetDefaultRenderStates();
 
+        // The backdrop is drawn with the states of this point wherever it is drawn.
+        QuadStates backdropStates;
         SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP);
-        RenderBackdrop();
+        if (m_bBackdropFirst) {
+            MarkFillPass(FillPass::Backdrop);
+            RenderBackdrop();
+            MarkFillPass(FillPass::Rest);
+        } else {
+            backdropStates.Read(device);
+        }
         SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
 
         EnableStageFog();
@@ -169,9 +264,26 @@ void CSceneGame_Play::RenderWorld()
         RegisterVisible();
         timing->Lap(kSpanObjectTree);
 
+        // Most of the backdrop is covered by the opaque passes, so it is drawn after them,
+        // where they left the depth buffer clear (it writes no depth, so the passes after it
+        // see the same depth buffer).
+        bool backdropPending = !m_bBackdropFirst;
+        auto drawBackdropBehind = [&] {
+            MarkFillPass(FillPass::Backdrop);
+            DrawWithStates(device, backdropStates, [this] { RenderBackdropBehind(); });
+            MarkFillPass(FillPass::Rest);
+            backdropPending = false;
+        };
+
         general->ApplyStageMaterial();
         groups->RenderByLightingMode();
         timing->Lap(kSpanLightingGroups);
+
+        // The early glows go over the backdrop and are then covered by the later opaque
+        // passes, which write no depth under them: with any glow to draw, the backdrop goes
+        // in before them, behind the lighting groups only.
+        if (backdropPending && HasEarlyBillboards(billboards))
+            drawBackdropBehind();
 
         SetTextureAddress(device, D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR);
         billboards->RenderEarly();
@@ -183,13 +295,17 @@ void CSceneGame_Play::RenderWorld()
         timing->Lap(kSpanOpaqueGroups);
 
         fog->Disable();
+        if (backdropPending)
+            drawBackdropBehind();
 
         if (cheat->IsEnabled(CheatId::VISIBLESHADOW) && cheat->GetValue(CheatId::VISIBLESHADOWLENGTH) > 0 &&
             cheat->GetValue(CheatId::VISIBLESHADOWALPHA) > 0) {
             CEntityManager::GetInstance()->BuildShadows();
             CShadow* shadow = CShadow::GetInstance();
             shadow->RenderVolumes();
+            MarkFillPass(FillPass::Shade);
             shadow->RenderShade();
+            MarkFillPass(FillPass::Rest);
         }
 
         const BOOL transparentFog = cheat->IsEnabled(CheatId::TRANSPARENTFOG);
@@ -263,19 +379,57 @@ CSceneGame_Play::BackdropView CSceneGame_Play::CalcBackdropView(const CDoubleVec
     return view;
 }
 
-void CSceneGame_Play::RenderBackdrop()
+BOOL CSceneGame_Play::BindBackdrop(CFloatRect& uv) const
 {
-    CTextureManager* textures = CTextureManager::GetInstance();
-    if (!textures->SetTexture(CSceneManager::GetInstance()->GetWallpaper()))
-        return;
+    if (!CTextureManager::GetInstance()->SetTexture(CSceneManager::GetInstance()->GetWallpaper()))
+        return FALSE;
     const CGeneral* general = CGeneral::GetInstance();
     const CCamera* camera = CCamera::GetInstance();
     const BackdropView view =
         CalcBackdropView(camera->GetEye(), camera->GetLookAt(), CCheat::GetInstance()->GetValue(CheatId::WALLPAPERVIEWANGLE),
                          general->GetScreenWidth(), general->GetScreenHeight());
-    const CFloatRect uv(view.uCentre - view.halfU, view.uCentre + view.halfU, view.vCentre - view.halfV,
-                        view.vCentre + view.halfV);
-    textures->DrawScreenRectUV(0, 0, 0, 0, uv, 1.0f, 0xFFFFFF);
+    uv = CFloatRect(view.uCentre - view.halfU, view.uCentre + view.halfU, view.vCentre - view.halfV,
+                    view.vCentre + view.halfV);
+    return TRUE;
+}
+
+void CSceneGame_Play::RenderBackdrop()
+{
+    CFloatRect uv;
+    if (BindBackdrop(uv))
+        CTextureManager::GetInstance()->DrawScreenRectUV(0, 0, 0, 0, uv, 1.0f, 0xFFFFFF);
+}
+
+void CSceneGame_Play::RenderBackdropBehind()
+{
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    CFloatRect uv;
+    if (!device || !BindBackdrop(uv))
+        return;
+    // The quad of RenderBackdrop (white, full opacity, over the whole back buffer), at depth
+    // 1: it passes only where the depth buffer still holds its cleared value.
+    const D3DSURFACE_DESC* backBuffer = CGeneral::GetInstance()->GetBackBufferDesc();
+    const float width = backBuffer ? static_cast<float>(backBuffer->Width) : 0.0f;
+    const float height = backBuffer ? static_cast<float>(backBuffer->Height) : 0.0f;
+    const DWORD grey = GammaChannel(0xFF);
+    const D3DCOLOR colour = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
+    struct ScreenVertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    const ScreenVertex vertices[4] = {
+        {0.0f, 0.0f, 1.0f, 1.0f, colour, uv.left, uv.top},
+        {width, 0.0f, 1.0f, 1.0f, colour, uv.right, uv.top},
+        {width, height, 1.0f, 1.0f, colour, uv.right, uv.bottom},
+        {0.0f, height, 1.0f, 1.0f, colour, uv.left, uv.bottom},
+    };
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, vertices, sizeof(ScreenVertex));
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
 void CSceneGame_Play::RenderHud()

@@ -6,9 +6,12 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class CArchive;
 class CDoubleVector;
+class CFloatRect;
 
 class CSceneGame_Play {
 public:
@@ -31,6 +34,9 @@ public:
     // The scene manager's wallpaper as a panorama that scrolls with the camera's heading and
     // pitch; nothing when the wallpaper does not bind.
     void RenderBackdrop();
+    // The same panorama at the far depth with the depth test as the device has it, so that it
+    // fills only pixels nothing was drawn on yet.
+    void RenderBackdropBehind();
     // The overlays over the world: result lines, framed messages, gauges, report lines and
     // the developer texts.
     void RenderHud();
@@ -48,6 +54,19 @@ public:
     static BackdropView CalcBackdropView(const CDoubleVector& eye, const CDoubleVector& lookAt, int viewAngle,
                                          int screenWidth, int screenHeight);
 
+    // The world draws its backdrop after the opaque passes, only where they left the depth
+    // buffer clear; with a glow of the early billboard layer to draw, after the lighting
+    // groups, before the glows. TRUE: the backdrop is drawn first over the whole screen, the
+    // frame's cost as it was (for comparisons and measurements). The picture is the same
+    // either way.
+    void SetBackdropFirst(BOOL first) { m_bBackdropFirst = first; }
+    BOOL IsBackdropFirst() const { return m_bBackdropFirst; }
+
+    // The passes a fill measurement tells apart; the hook hears each one start, and End once
+    // the frame's drawing (the HUD included) is over.
+    enum class FillPass { Rest, Backdrop, Shade, End };
+    void SetFillPassHook(std::function<void(FillPass)> hook) { m_fillPassHook = std::move(hook); }
+
 protected:
     CSceneGame_Play() = default;
 
@@ -56,5 +75,15 @@ protected:
     virtual void RegisterVisible();
 
 private:
+    // Binds the wallpaper and gives the part of it the screen shows; FALSE when it does not bind.
+    BOOL BindBackdrop(CFloatRect& uv) const;
+    void MarkFillPass(FillPass pass) const
+    {
+        if (m_fillPassHook)
+            m_fillPassHook(pass);
+    }
+
     int32_t m_nReserved = 0;
+    BOOL m_bBackdropFirst = FALSE;
+    std::function<void(FillPass)> m_fillPassHook;
 };

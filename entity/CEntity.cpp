@@ -1103,15 +1103,16 @@ void CEntity::BuildShadowFromParts(const TPartsNodeList& parts)
     CShadow::GetInstance()->BuildVolume(edges, light, m_shadowVertices, m_wShadowVertexCount);
 }
 
-void CEntity::RenderShadowVolume()
+BOOL CEntity::RenderShadowVolume()
 {
     if (!IsShadowLit(m_roomLight) || !m_bShadowEnabled || !(m_fAlpha > 0.5 - kNearlyEqualEpsilon) || !IsVisible())
-        return;
+        return FALSE;
     IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
     if (device == nullptr || m_wShadowVertexCount <= 2)
-        return;
+        return FALSE;
     device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, m_wShadowVertexCount / 3, m_shadowVertices.data(),
                             CShadow::kVolumeStride);
+    return TRUE;
 }
 
 void CEntity::DrawHpGauge(float x, float y, float width, float height, float alpha, BOOL steady)

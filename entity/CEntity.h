@@ -297,8 +297,8 @@ public:
     // Builds the shadow volume from the drawn nodes of the list, lit by the stage light or
     // the room light's own direction.
     void BuildShadowFromParts(const TPartsNodeList& parts);
-    // Draws the volume for the stencil count of the shadow pass.
-    void RenderShadowVolume();
+    // Draws the volume for the stencil count of the shadow pass; TRUE when it drew one.
+    BOOL RenderShadowVolume();
     // One gauge at (x, y) lower left, in fractions of the back buffer.
     void DrawHpGauge(float x, float y, float width, float height, float alpha, BOOL steady);
     // The entity's HP gauge at the fixed HUD place of the player.

@@ -189,12 +189,14 @@ void CEntityManager::BuildShadows()
     }
 }
 
-void CEntityManager::RenderShadowVolumes()
+int CEntityManager::RenderShadowVolumes()
 {
+    int drawn = 0;
     for (CEntity* entity : m_entities) {
-        if (entity->IsActive())
-            entity->RenderShadowVolume();
+        if (entity->IsActive() && entity->RenderShadowVolume())
+            ++drawn;
     }
+    return drawn;
 }
 
 void CEntityManager::DrawHpGauges()

@@ -70,8 +70,8 @@ public:
     // Every active entity builds its shadow volume for this frame.
     void BuildShadows();
     // Draws the shadow volume of every active entity, for the stencil count of the shadow
-    // pass (called once or twice a frame).
-    void RenderShadowVolumes();
+    // pass (called once or twice a frame). Answers how many volumes were drawn.
+    int RenderShadowVolumes();
     // The floating HP gauges and the indicators of the active entities with HP left, other
     // than the player.
     void DrawHpGauges();

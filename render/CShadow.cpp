@@ -57,6 +57,7 @@ int CShadow::RenderVolumes()
 {
     CGeneral* general = CGeneral::GetInstance();
     IDirect3DDevice9* device = general->GetDevice();
+    m_bVolumesDrawn = FALSE;
     if (!device)
         return 0;
     CEntityManager* entities = CEntityManager::GetInstance();
@@ -92,12 +93,12 @@ int CShadow::RenderVolumes()
         device->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetFVF(kVolumeFvf);
-        entities->RenderShadowVolumes();
+        m_bVolumesDrawn = entities->RenderShadowVolumes() > 0;
         device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
     } else {
         // Front faces count up with the usual culling, then back faces count down.
         device->SetFVF(kVolumeFvf);
-        entities->RenderShadowVolumes();
+        m_bVolumesDrawn = entities->RenderShadowVolumes() > 0;
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
         entities->RenderShadowVolumes();
@@ -132,7 +133,9 @@ void CShadow::RenderShade()
 
     CTextureManager* textures = CTextureManager::GetInstance();
     const D3DSURFACE_DESC* backBuffer = general->GetBackBufferDesc();
-    if (textures->SetTexture("solid_white.bmp") && backBuffer) {
+    // Nothing counted, nothing to darken: the quad would pass the stencil test nowhere.
+    const BOOL counted = m_bVolumesDrawn || m_bShadeAlways;
+    if (textures->SetTexture("solid_white.bmp") && backBuffer && counted) {
         const CCheat* cheat = CCheat::GetInstance();
         const double alpha = cheat->GetValue(CheatId::VISIBLESHADOWALPHA) * 0.01;
         const double factor = cheat->GetValue(CheatId::VISIBLESHADOWFACTOR) * 0.01;

@@ -40,10 +40,22 @@ public:
     // stencil where the device has it, else front faces and back faces in two. The colour
     // buffer is left unchanged. Answers 0.
     int RenderVolumes();
+    // Whether the last RenderVolumes drew any volume.
+    BOOL HasDrawnVolumes() const { return m_bVolumesDrawn; }
     // Darkens the screen where the stencil count is not zero, by VISIBLESHADOWALPHA and the
-    // stage ambient colour times VISIBLESHADOWFACTOR.
+    // stage ambient colour times VISIBLESHADOWFACTOR. After a RenderVolumes that drew no
+    // volume the count is zero everywhere: the states are set all the same, but the
+    // full-screen quad is left out.
     void RenderShade();
+
+    // TRUE: the shade quad is drawn even when no volume was drawn (the frame's cost as it was,
+    // for comparisons and measurements). FALSE by default.
+    void SetShadeAlways(BOOL always) { m_bShadeAlways = always; }
+    BOOL IsShadeAlways() const { return m_bShadeAlways; }
 
 private:
     CShadow() = default;
+
+    BOOL m_bVolumesDrawn = FALSE;
+    BOOL m_bShadeAlways = FALSE;
 };

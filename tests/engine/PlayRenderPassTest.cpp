@@ -344,10 +344,31 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
                                                  "SetRenderState ZENABLE 1", "SetRenderState ZWRITEENABLE 1"};
     const std::vector<std::string> screenQuad = {"SetRenderState ZENABLE 0", "SetFVF XYZRHW|DIFFUSE|TEX1",
                                                  "DrawPrimitiveUP TRIANGLEFAN 2 28", "SetRenderState ZENABLE 1"};
-    // The panorama, its texture clamped vertically.
-    const std::vector<std::string> backdrop = Join({{"SetSamplerState 0 ADDRESSU WRAP",
-                                                     "SetSamplerState 0 ADDRESSV CLAMP", "SetTexture 0 tex#3"},
-                                                    screenQuad, wrap});
+    // Where the panorama used to be drawn first only its sampler settings are made (the
+    // states of that point are kept for it).
+    const std::vector<std::string> backdropPlace = Join({{"SetSamplerState 0 ADDRESSU WRAP",
+                                                          "SetSamplerState 0 ADDRESSV CLAMP"},
+                                                         wrap});
+    // After the opaque passes the panorama is drawn with the states of that point (the fog's
+    // values of the frame's start, the texture clamped vertically) at depth 1 behind them,
+    // and the states are put back.
+    auto backdropBehind = [](bool fogged) {
+        std::vector<std::string> lines;
+        if (fogged)
+            lines = {"SetRenderState FOGCOLOR 0x00000000", "SetRenderState FOGSTART 0", "SetRenderState FOGEND 1",
+                     "SetRenderState FOGVERTEXMODE NONE"};
+        lines.insert(lines.end(), {"SetSamplerState 0 ADDRESSV CLAMP", "SetTexture 0 tex#3", "SetRenderState ZENABLE 1",
+                                   "SetRenderState ZFUNC LESSEQUAL", "SetRenderState ZWRITEENABLE 0",
+                                   "SetFVF XYZRHW|DIFFUSE|TEX1", "DrawPrimitiveUP TRIANGLEFAN 2 28",
+                                   "SetRenderState ZWRITEENABLE 1"});
+        if (fogged)
+            lines.insert(lines.end(), {"SetRenderState FOGCOLOR 0xFF0000FF", "SetRenderState FOGSTART 20",
+                                       "SetRenderState FOGEND 40", "SetRenderState FOGVERTEXMODE LINEAR"});
+        lines.push_back("SetSamplerState 0 ADDRESSV WRAP");
+        return lines;
+    };
+    // The sorted pass binds b.bmp again after the panorama's texture.
+    const std::vector<std::string> rebind = {"SetTexture 0 tex#2"};
     // Blue stage fog from 10 to 20 world units at world scale 2.
     const std::vector<std::string> fogOn = {
         "SetRenderState FOGENABLE 1", "SetRenderState FOGCOLOR 0xFF0000FF", "SetRenderState FOGVERTEXMODE LINEAR",
@@ -399,7 +420,7 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
     };
     const std::vector<std::string> late = Join({mirror, emptyLayer, wrap, dynamicModels, mirror, emptyLayer, wrap});
     // The stencil pass on a device without two-sided stencil (no entity casts a volume
-    // here), then the shade over the whole screen.
+    // here), then the shade's states without its quad: nothing was counted.
     const std::vector<std::string> shadowPass = {
         "SetTexture 0 tex#4", "SetTransform WORLD @(0,0,0)",
         "SetRenderState ZWRITEENABLE 0", "SetRenderState STENCILENABLE 1", "SetRenderState SHADEMODE FLAT",
@@ -414,7 +435,6 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
         "SetRenderState ALPHABLENDENABLE 1", "SetRenderState SRCBLEND SRCALPHA",
         "SetRenderState DESTBLEND INVSRCALPHA", "SetRenderState BLENDOP ADD", "SetRenderState STENCILREF 1",
         "SetRenderState STENCILFUNC LESSEQUAL", "SetRenderState STENCILPASS KEEP",
-        screenQuad[0], screenQuad[1], screenQuad[2], screenQuad[3],
         "SetRenderState BLENDOP ADD", "SetRenderState ZENABLE 1", "SetRenderState ZWRITEENABLE 1",
         "SetRenderState STENCILENABLE 0", "SetRenderState ALPHABLENDENABLE 1",
         // the sorted pass binds b.bmp again
@@ -433,7 +453,8 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
     };
     const std::vector<Case> cases = {
         {"plain", [](CCheat*) {},
-         Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late})},
+         Join({defaults, backdropPlace, fogOn, opaque, fogOff, backdropBehind(true), rebind, ordered("d(1,1,1,0.5)"),
+               late})},
         // The shadow pass sits between the fogged opaque passes and the ordered ones.
         {"shadows",
          [](CCheat* cheat) {
@@ -441,26 +462,31 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
              cheat->SetValue(CheatId::VISIBLESHADOWLENGTH, 10);
              cheat->SetValue(CheatId::VISIBLESHADOWALPHA, 50);
          },
-         Join({defaults, backdrop, fogOn, opaque, fogOff, shadowPass, ordered("d(1,1,1,0.5)"), late})},
+         Join({defaults, backdropPlace, fogOn, opaque, fogOff, backdropBehind(true), shadowPass,
+               ordered("d(1,1,1,0.5)"), late})},
         {"transparent fog: the ordered passes fogged and unfaded",
          [](CCheat* cheat) { cheat->SetEnabled(CheatId::TRANSPARENTFOG, TRUE); },
-         Join({defaults, backdrop, fogOn, opaque, fogOff, fogOn, ordered("d(1,1,1,1)"), fogOff, late})},
+         Join({defaults, backdropPlace, fogOn, opaque, fogOff, backdropBehind(true), fogOn, rebind,
+               ordered("d(1,1,1,1)"), fogOff, late})},
         {"fog switched off: the fog is only ever turned off",
          [](CCheat* cheat) {
              cheat->SetEnabled(CheatId::VISIBLEFOG, FALSE);
              cheat->SetEnabled(CheatId::TRANSPARENTFOG, TRUE);
          },
-         Join({defaults, backdrop, opaque, fogOff, ordered("d(1,1,1,1)"), fogOff, late})},
+         Join({defaults, backdropPlace, opaque, fogOff, backdropBehind(false), rebind, ordered("d(1,1,1,1)"), fogOff,
+               late})},
         // The object tree draws no volumes or areas yet.
         {"collision and function areas",
          [](CCheat* cheat) {
              cheat->SetEnabled(CheatId::VISIBLECOLLISION, TRUE);
              cheat->SetEnabled(CheatId::VISIBLEFUNCTIONAREA, TRUE);
          },
-         Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late})},
+         Join({defaults, backdropPlace, fogOn, opaque, fogOff, backdropBehind(true), rebind, ordered("d(1,1,1,0.5)"),
+               late})},
         {"camera paths: the look-at box after every world pass",
          [](CCheat* cheat) { cheat->SetEnabled(CheatId::CAMERAVISIBLEPATH, TRUE); },
-         Join({defaults, backdrop, fogOn, opaque, fogOff, ordered("d(1,1,1,0.5)"), late, lookAtBox})},
+         Join({defaults, backdropPlace, fogOn, opaque, fogOff, backdropBehind(true), rebind, ordered("d(1,1,1,0.5)"),
+               late, lookAtBox})},
     };
 
     for (const Case& c : cases) {
@@ -766,34 +792,77 @@ TEST(PlayBackdropView, CentreFollowsHeadingAndPitchAndTheExtentTheViewAngle)
 
 TEST_F(PlayRenderPassTest, BackdropCoversTheScreenWithTheViewRectangleOrDrawsNothing)
 {
-    // Looking straight down with k = 1/3: the V centre 1.25 is drawn as 1.0.
+    // Looking straight down with k = 1/3: the V centre 1.25 is drawn as 1.0. The quad drawn
+    // first lies at depth 0 without the depth test; the one drawn behind the world lies at
+    // depth 1 and keeps the depth test, without writing depth. Both are dimmed alike by the
+    // gamma switch (50: 255 x 0.5 = 127).
     CCamera::GetInstance()->SetEye(CDoubleVector(0.0, 5.0, 0.0));
     CCamera::GetInstance()->SetLookAt(CDoubleVector(0.0, 0.0, 0.0));
     TestPlay play;
-    play.RenderBackdrop();
+    struct Case {
+        const char* name;
+        bool behind;
+        int gamma;  // 0: the switch off
+        float z;
+        DWORD colour;
+        std::vector<std::string> depthStates;
+    };
+    const std::vector<Case> cases = {
+        {"first", false, 0, 0.0f, 0xFFFFFFFFu, {"SetRenderState ZENABLE 0"}},
+        {"behind", true, 0, 1.0f, 0xFFFFFFFFu,
+         {"SetRenderState ZENABLE 1", "SetRenderState ZFUNC LESSEQUAL", "SetRenderState ZWRITEENABLE 0"}},
+        {"first, gamma 50", false, 50, 0.0f, 0xFF7F7F7Fu, {"SetRenderState ZENABLE 0"}},
+        {"behind, gamma 50", true, 50, 1.0f, 0xFF7F7F7Fu,
+         {"SetRenderState ZENABLE 1", "SetRenderState ZFUNC LESSEQUAL", "SetRenderState ZWRITEENABLE 0"}},
+    };
+    CCheat* cheat = CCheat::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device->Forget();
+        cheat->SetEnabled(CheatId::VISIBLEGAMMA, c.gamma != 0 ? TRUE : FALSE);
+        cheat->SetValue(CheatId::VISIBLEGAMMA, c.gamma);
+        if (c.behind)
+            play.RenderBackdropBehind();
+        else
+            play.RenderBackdrop();
 
-    ASSERT_EQ(m_device->Draws().size(), 1u);
-    const std::vector<ScreenVertex> v = ScreenVertices(m_device->Draws()[0]);
-    ASSERT_EQ(v.size(), 4u);
-    // The fan: top-left, top-right, bottom-right, bottom-left.
-    const float x[4] = {0, 640, 640, 0};
-    const float y[4] = {0, 0, 480, 480};
-    const float u[4] = {-0.125f, 0.125f, 0.125f, -0.125f};
-    const float tv[4] = {1.0f - 1.0f / 6.0f, 1.0f - 1.0f / 6.0f, 1.0f + 1.0f / 6.0f, 1.0f + 1.0f / 6.0f};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(v[i].x, x[i]);
-        EXPECT_EQ(v[i].y, y[i]);
-        EXPECT_NEAR(v[i].u, u[i], 1e-5f);
-        EXPECT_NEAR(v[i].v, tv[i], 1e-5f);
-        EXPECT_EQ(v[i].color, 0xFFFFFFFFu);
+        ASSERT_EQ(m_device->Draws().size(), 1u);
+        const std::vector<ScreenVertex> v = ScreenVertices(m_device->Draws()[0]);
+        ASSERT_EQ(v.size(), 4u);
+        // The fan: top-left, top-right, bottom-right, bottom-left.
+        const float x[4] = {0, 640, 640, 0};
+        const float y[4] = {0, 0, 480, 480};
+        const float u[4] = {-0.125f, 0.125f, 0.125f, -0.125f};
+        const float tv[4] = {1.0f - 1.0f / 6.0f, 1.0f - 1.0f / 6.0f, 1.0f + 1.0f / 6.0f, 1.0f + 1.0f / 6.0f};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(v[i].x, x[i]);
+            EXPECT_EQ(v[i].y, y[i]);
+            EXPECT_EQ(v[i].z, c.z);
+            EXPECT_EQ(v[i].rhw, 1.0f);
+            EXPECT_NEAR(v[i].u, u[i], 1e-5f);
+            EXPECT_NEAR(v[i].v, tv[i], 1e-5f);
+            EXPECT_EQ(v[i].color, c.colour);
+        }
+        // The depth states set before the draw.
+        const std::vector<std::string> trace = m_device->Annotated();
+        const auto draw = std::find(trace.begin(), trace.end(), "DrawPrimitiveUP TRIANGLEFAN 2 28");
+        ASSERT_NE(draw, trace.end());
+        for (const std::string& state : c.depthStates)
+            EXPECT_NE(std::find(trace.begin(), draw, state), draw) << state;
     }
+    cheat->SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
 
     // A wallpaper that does not load draws nothing.
-    m_device->Forget();
     CSceneManager::GetInstance()->SetWallpaper("missing.bmp");
-    play.RenderBackdrop();
-    EXPECT_TRUE(m_device->Draws().empty());
+    for (bool behind : {false, true}) {
+        m_device->Forget();
+        if (behind)
+            play.RenderBackdropBehind();
+        else
+            play.RenderBackdrop();
+        EXPECT_TRUE(m_device->Draws().empty());
+    }
     CSceneManager::GetInstance()->SetWallpaper("sky.bmp");
     CGeneral::GetInstance()->RemoveAllMessages();
 }
@@ -837,6 +906,11 @@ TEST_F(PlayRenderPassTest, TheStencilPassDrawsEachEntitysVolumeOnceAPass)
     };
     after("SetFVF XYZ");
     after("SetRenderState STENCILPASS DECR");
+    // A volume was drawn, so the shade is drawn too (without one it is left out).
+    const auto shadeStates = std::find(expected.begin(), expected.end(), "SetRenderState STENCILPASS KEEP");
+    ASSERT_NE(shadeStates, expected.end());
+    expected.insert(shadeStates + 1, {"SetRenderState ZENABLE 0", "SetFVF XYZRHW|DIFFUSE|TEX1",
+                                      "DrawPrimitiveUP TRIANGLEFAN 2 28", "SetRenderState ZENABLE 1"});
     ExpectTrace(m_device->Annotated(), expected);
     cheat->SetEnabled(CheatId::VISIBLESHADOW, FALSE);
 }

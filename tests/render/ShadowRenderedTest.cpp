@@ -114,9 +114,14 @@ TEST_F(ShadowRendered, ShadeDarkensWhereTheStencilCountIsNotZero)
     m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     ExpectNear(m_gl.PixelAt(4, 4), 200, "counting leaves the colour");
 
-    // The stencil pass (no entity volumes yet) keeps the counts; the shade uses them.
-    CShadow::GetInstance()->RenderVolumes();
-    CShadow::GetInstance()->RenderShade();
+    // The stencil pass (no entity volumes yet) keeps the counts; the shade uses them. The
+    // counts were made by hand, not by volumes, so the shade is asked for whatever the pass drew.
+    CShadow* shadow = CShadow::GetInstance();
+    shadow->RenderVolumes();
+    EXPECT_FALSE(shadow->HasDrawnVolumes());
+    shadow->SetShadeAlways(TRUE);
+    shadow->RenderShade();
+    shadow->SetShadeAlways(FALSE);
     m_device->EndScene();
 
     // Colour 20 at alpha 127 over 200: 20 x 127/255 + 200 x 128/255.
