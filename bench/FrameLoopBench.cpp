@@ -49,6 +49,9 @@ namespace fs = std::filesystem;
 
 // Frames run before the measured span: the first scene starts and the rate switch applies.
 constexpr int WarmUpFrames = 30;
+// Before a standing span: the stage has loaded and the camera has come to rest behind the
+// player (five seconds at the cap).
+constexpr int StandingWarmUpFrames = 300;
 
 std::string g_root;
 
@@ -140,7 +143,7 @@ struct Span {
 
 // Runs the application with the rate switch FPS at `fps` until `frames` frames have passed
 // the limiter after the warm-up, then closes its window. FALSE when it ended early.
-bool RunApplication(int fps, int frames, Span& span)
+bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames)
 {
     const char* arguments[] = {"tarvin"};
     CApp app(1, arguments);
@@ -151,11 +154,11 @@ bool RunApplication(int fps, int frames, Span& span)
         if (done == 1) {
             CCheat::GetInstance()->SetValue(CheatId::FPS, fps);
         }
-        if (done == WarmUpFrames) {
+        if (done == warmUp) {
             start = WallSeconds();
             cpuStart = CpuSeconds();
         }
-        if (done == WarmUpFrames + frames) {
+        if (done == warmUp + frames) {
             span.wall = WallSeconds() - start;
             span.cpu = CpuSeconds() - cpuStart;
             span.frames = frames;
@@ -256,7 +259,7 @@ void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
             for (bool asBefore : {true, false}) {
                 DrawAsBefore(asBefore);
                 Span span;
-                const bool ran = RunApplication(60, 180, span);
+                const bool ran = RunApplication(60, 180, span, StandingWarmUpFrames);
                 DrawAsBefore(false);
                 if (!ran) {
                     state.SkipWithError("the application ended before the frames were run");
@@ -372,18 +375,21 @@ void BM_FrameFillStanding(benchmark::State& state)
             CApp app(1, arguments);
             CSceneGame_Play* play = CSceneGame_Play::GetInstance();
             app.SetFrameHook([&](int done) {
-                if (done == WarmUpFrames) {
+                if (done == 1) {
+                    CCheat::GetInstance()->SetValue(CheatId::FPS, 60);
+                }
+                if (done == StandingWarmUpFrames) {
                     loaded = true;
                     offered = counter.Load();
                     if (offered) {
                         play->SetFillPassHook([&](CSceneGame_Play::FillPass pass) { counter.Mark(pass); });
                     }
                 }
-                if (done == WarmUpFrames + 1) {
+                if (done == StandingWarmUpFrames + 1) {
                     // Count whole frames only.
                     counter.Reset();
                 }
-                if (done == WarmUpFrames + 61 || !offered) {
+                if (done == StandingWarmUpFrames + 61 || !offered) {
                     play->SetFillPassHook({});
                     for (int slot = 0; slot < FillCounter::SlotCount; ++slot) {
                         figures[slot] = counter.PerFrame(static_cast<FillCounter::Slot>(slot));
