@@ -4,7 +4,9 @@
 //
 //   xvfb-run -a env LIBGL_ALWAYS_SOFTWARE=1 build-bench/bench/tarvin_bench_FrameLoopBench
 //
-// Each repetition builds and runs a whole application, as the program does; the measured
+// Each repetition runs a whole application in a process of its own, started as the program
+// starts (the game's singletons outlive an application object: a second one in the same
+// process would find the first one's scene in place and never load the stage); the measured
 // span starts after a few warm-up frames, so start-up and shut-down are not in it. Processor
 // time is the whole process's (the software rasteriser's threads included), not the X
 // server's.
@@ -23,6 +25,7 @@
 #include "platform/fs/HostPath.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CShadow.h"
+#include "world/CCompositeField.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -30,7 +33,9 @@
 
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -38,6 +43,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -135,6 +141,60 @@ void DrawAsBefore(bool before)
     CShadow::GetInstance()->SetShadeAlways(before ? TRUE : FALSE);
 }
 
+// Runs `run` in a child process and hands back the figures it filled in. FALSE when it
+// answered FALSE or the child did not end normally.
+bool RunInChild(const std::function<bool(std::vector<double>&)>& run, std::vector<double>& figures)
+{
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return false;
+    }
+    // Nothing the parent has buffered is written twice.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        std::vector<double> out(figures.size(), 0.0);
+        const bool ok = run(out);
+        const size_t bytes = out.size() * sizeof(double);
+        const bool written = write(channel[1], out.data(), bytes) == static_cast<ssize_t>(bytes);
+        close(channel[1]);
+        // No exit handlers: they belong to the parent (the program folder's removal among them).
+        _exit(ok && written ? 0 : 1);
+    }
+    close(channel[1]);
+    std::vector<double> in(figures.size(), 0.0);
+    const size_t bytes = in.size() * sizeof(double);
+    size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = read(channel[0], reinterpret_cast<char*>(in.data()) + got, bytes - got);
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    close(channel[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != bytes) {
+        return false;
+    }
+    figures = in;
+    return true;
+}
+
+// The stage's objects are in the world (its loader has run).
+bool HasStage()
+{
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    return !objects.empty();
+}
+
 struct Span {
     double wall = 0.0;  // seconds
     double cpu = 0.0;   // seconds of processor time, all threads
@@ -142,9 +202,11 @@ struct Span {
 };
 
 // Runs the application with the rate switch FPS at `fps` until `frames` frames have passed
-// the limiter after the warm-up, then closes its window. FALSE when it ended early.
-bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames)
+// the limiter after the warm-up, then closes its window. FALSE when it ended early, or when
+// `needStage` and the stage was not in place after the warm-up.
+bool RunApplicationHere(int fps, int frames, Span& span, int warmUp, bool needStage)
 {
+    bool stageMissing = false;
     const char* arguments[] = {"tarvin"};
     CApp app(1, arguments);
     double start = 0.0;
@@ -155,6 +217,7 @@ bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames)
             CCheat::GetInstance()->SetValue(CheatId::FPS, fps);
         }
         if (done == warmUp) {
+            stageMissing = needStage && !HasStage();
             start = WallSeconds();
             cpuStart = CpuSeconds();
         }
@@ -169,7 +232,27 @@ bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames)
         }
     });
     const int code = app.Run();
-    return code == 0 && measured && span.wall > 0.0;
+    return code == 0 && measured && !stageMissing && span.wall > 0.0;
+}
+
+// The same in a process of its own; `asBefore` draws the frame as it used to be drawn.
+bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames, bool asBefore = false,
+                    bool needStage = false)
+{
+    std::vector<double> figures(3, 0.0);
+    const bool ran = RunInChild(
+        [&](std::vector<double>& out) {
+            DrawAsBefore(asBefore);
+            Span measured;
+            const bool ok = RunApplicationHere(fps, frames, measured, warmUp, needStage);
+            out = {measured.wall, measured.cpu, static_cast<double>(measured.frames)};
+            return ok;
+        },
+        figures);
+    span.wall = figures[0];
+    span.cpu = figures[1];
+    span.frames = static_cast<int>(figures[2]);
+    return ran && span.frames > 0;
 }
 
 void RunFrames(benchmark::State& state, int fps, int frames)
@@ -257,12 +340,10 @@ void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
         int frames = 0;
         for (int pair = 0; pair < 5; ++pair) {
             for (bool asBefore : {true, false}) {
-                DrawAsBefore(asBefore);
                 Span span;
-                const bool ran = RunApplication(60, 180, span, StandingWarmUpFrames);
-                DrawAsBefore(false);
+                const bool ran = RunApplication(60, 180, span, StandingWarmUpFrames, asBefore, true);
                 if (!ran) {
-                    state.SkipWithError("the application ended before the frames were run");
+                    state.SkipWithError("the application ended early or the stage was not in place");
                     return;
                 }
                 (asBefore ? before : after).push_back(1000.0 * span.cpu / span.frames);
@@ -366,48 +447,52 @@ void BM_FrameFillStanding(benchmark::State& state)
     LeaveOutOpening();
     for (auto _ : state) {
         for (bool asBefore : {true, false}) {
-            DrawAsBefore(asBefore);
-            FillCounter counter;
-            std::array<double, FillCounter::SlotCount> figures{};
-            bool loaded = false;
-            bool offered = true;
-            const char* arguments[] = {"tarvin"};
-            CApp app(1, arguments);
-            CSceneGame_Play* play = CSceneGame_Play::GetInstance();
-            app.SetFrameHook([&](int done) {
-                if (done == 1) {
-                    CCheat::GetInstance()->SetValue(CheatId::FPS, 60);
-                }
-                if (done == StandingWarmUpFrames) {
-                    loaded = true;
-                    offered = counter.Load();
-                    if (offered) {
-                        play->SetFillPassHook([&](CSceneGame_Play::FillPass pass) { counter.Mark(pass); });
-                    }
-                }
-                if (done == StandingWarmUpFrames + 1) {
-                    // Count whole frames only.
-                    counter.Reset();
-                }
-                if (done == StandingWarmUpFrames + 61 || !offered) {
-                    play->SetFillPassHook({});
-                    for (int slot = 0; slot < FillCounter::SlotCount; ++slot) {
-                        figures[slot] = counter.PerFrame(static_cast<FillCounter::Slot>(slot));
-                    }
-                    counter.Reset();
-                    if (CAppFrameWnd* frame = app.GetMainWnd()) {
-                        frame->PostClose();
-                    }
-                }
-            });
-            const int code = app.Run();
-            play->SetFillPassHook({});
-            DrawAsBefore(false);
-            if (code != 0 || !loaded) {
-                state.SkipWithError("the application ended before the frames were run");
+            // Backdrop, shade and rest per frame; whether the stage was in place, whether the
+            // driver offers the query.
+            std::vector<double> figures(5, 0.0);
+            const bool ran = RunInChild(
+                [&](std::vector<double>& out) {
+                    DrawAsBefore(asBefore);
+                    FillCounter counter;
+                    bool offered = true;
+                    const char* arguments[] = {"tarvin"};
+                    CApp app(1, arguments);
+                    CSceneGame_Play* play = CSceneGame_Play::GetInstance();
+                    app.SetFrameHook([&](int done) {
+                        if (done == 1) {
+                            CCheat::GetInstance()->SetValue(CheatId::FPS, 60);
+                        }
+                        if (done == StandingWarmUpFrames) {
+                            out[3] = HasStage() ? 1.0 : 0.0;
+                            offered = counter.Load();
+                            out[4] = offered ? 1.0 : 0.0;
+                            if (offered) {
+                                play->SetFillPassHook([&](CSceneGame_Play::FillPass pass) { counter.Mark(pass); });
+                            }
+                        }
+                        if (done == StandingWarmUpFrames + 1) {
+                            // Count whole frames only.
+                            counter.Reset();
+                        }
+                        if (done == StandingWarmUpFrames + 61 || !offered) {
+                            play->SetFillPassHook({});
+                            for (int slot = 0; slot < FillCounter::SlotCount; ++slot) {
+                                out[slot] = counter.PerFrame(static_cast<FillCounter::Slot>(slot));
+                            }
+                            counter.Reset();
+                            if (CAppFrameWnd* frame = app.GetMainWnd()) {
+                                frame->PostClose();
+                            }
+                        }
+                    });
+                    return app.Run() == 0;
+                },
+                figures);
+            if (!ran || figures[3] == 0.0) {
+                state.SkipWithError("the stage was not in place after the warm-up");
                 return;
             }
-            if (!offered) {
+            if (figures[4] == 0.0) {
                 state.SkipWithError("the GL driver offers no occlusion query");
                 return;
             }
