@@ -97,8 +97,8 @@ inline void LeaveOutSampleOpening(const std::string& folder)
 }
 
 // Leaves the start mission's livings and camera lines out of a copied sample (the player and
-// the enemy, the eye behind the player and the look-at on it), for runs that look at the bare
-// stage from where the camera starts.
+// the enemy, the start's eye and its hand-over of the camera to the player), for runs that
+// look at the bare stage from where the camera starts.
 inline void LeaveOutSamplePlayerCamera(const std::string& folder)
 {
     const std::string path = folder + "/sample/stage1/stage.mapmission";
