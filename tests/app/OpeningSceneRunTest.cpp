@@ -38,7 +38,7 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        HoldSampleDoorAndLiftStill(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
