@@ -120,9 +120,8 @@ protected:
         std::ostringstream command;
         command << "cd '" << m_folder.path << "' && DISPLAY=" << m_server.Display()
                 << " LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy"
-                << " TARVIN_EXIT_REPORT='" << m_folder.path << "/report.txt'"
-                // GL and X keep blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0 " << environment << " timeout 120 ./tarvin > '" << m_folder.path
+                << " TARVIN_EXIT_REPORT='" << m_folder.path << "/report.txt' " << environment
+                << " timeout 120 ./tarvin > '" << m_folder.path
                 << "/output.txt' 2>&1";
         std::atomic<bool> ended{false};
         int status = -1;
