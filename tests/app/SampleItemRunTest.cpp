@@ -23,18 +23,6 @@ protected:
         CopySampleInto(m_folder.path);
     }
 
-    // The report's overlay lines: frame and text.
-    std::vector<std::pair<int, std::string>> OverlayLines() const
-    {
-        std::vector<std::pair<int, std::string>> lines;
-        for (const std::string& line : m_report) {
-            int frame = 0;
-            int used = 0;
-            if (std::sscanf(line.c_str(), "overlay %d \"%n", &frame, &used) == 1 && used > 0 && line.back() == '"')
-                lines.emplace_back(frame, line.substr(used, line.size() - used - 1));
-        }
-        return lines;
-    }
 };
 
 TEST_F(SampleItemRunTest, TheScenarioStartGivesOneGem)

@@ -119,20 +119,6 @@ int ReachesThePickup(const std::map<int, Pose>& player, int from)
     return 0;
 }
 
-// The share of a patch's pixels that are nearly white.
-double WhiteShare(const PpmImage& picture, int left, int top, int width, int height)
-{
-    int count = 0;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            const unsigned char* p = picture.At(x, y);
-            if (p[0] > 220 && p[1] > 220 && p[2] > 220)
-                ++count;
-        }
-    }
-    return static_cast<double>(count) / (static_cast<double>(width) * height);
-}
-
 // The mean difference of two pictures of one size, per channel (0..255).
 double MeanDifference(const PpmImage& a, const PpmImage& b)
 {
@@ -157,18 +143,6 @@ protected:
 
     std::string State(const std::string& key) const { return LineStarting("state \"" + key + "\" "); }
 
-    // The lines the framed message showed, in order, and the frame each showed from.
-    std::vector<std::pair<int, std::string>> Overlay() const
-    {
-        std::vector<std::pair<int, std::string>> lines;
-        for (const std::string& line : m_report) {
-            int frame = 0;
-            int used = 0;
-            if (std::sscanf(line.c_str(), "overlay %d \"%n", &frame, &used) == 1 && used > 0 && line.back() == '"')
-                lines.emplace_back(frame, line.substr(used, line.size() - used - 1));
-        }
-        return lines;
-    }
 };
 
 TEST_F(ShippedSampleRunTest, TheOpeningAChoiceAWalkToTheGemASaveAndALoadPlayAsShipped)
@@ -232,7 +206,7 @@ TEST_F(ShippedSampleRunTest, TheOpeningAChoiceAWalkToTheGemASaveAndALoadPlayAsSh
     }
 
     // The walk reaches the pickup, which shows the new count at once.
-    const std::vector<std::pair<int, std::string>> shown = Overlay();
+    const std::vector<std::pair<int, std::string>> shown = OverlayLines();
     const int firstReach = ReachesThePickup(player, kFirstWalk);
     const int secondReach = ReachesThePickup(player, kLoad + 5);
     {

@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef TARVIN_EXE
@@ -30,6 +33,29 @@ inline std::string LeakCheckEnvironment()
 {
     return "ASAN_OPTIONS=exitcode=23:intercept_tls_get_addr=0 LSAN_OPTIONS='suppressions=" TARVIN_FIXTURES
            "/../lsan.supp:print_suppressions=0'";
+}
+
+// Runs the program copied into `folder` on the X display `display`, with `environment`
+// before its name, its output in output.txt and its exit report in report.txt, while `watch`
+// runs here with a question that answers whether the program has ended. Answers
+// std::system's status.
+inline int RunProgramOnDisplay(const std::string& folder, const std::string& display, const std::string& environment,
+                               const std::function<void(const std::function<bool()>&)>& watch)
+{
+    std::ostringstream command;
+    command << "cd '" << folder << "' && DISPLAY=" << display
+            << " LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy TARVIN_EXIT_REPORT='" << folder
+            << "/report.txt' " << LeakCheckEnvironment() << " " << environment << " timeout 120 ./tarvin > '"
+            << folder << "/output.txt' 2>&1";
+    std::atomic<bool> ended{false};
+    int status = -1;
+    std::thread program([&] {
+        status = std::system(command.str().c_str());
+        ended = true;
+    });
+    watch([&] { return ended.load(); });
+    program.join();
+    return status;
 }
 
 // The program to start: $TARVIN_EXE when set, else the one the build made.
@@ -220,6 +246,27 @@ inline bool ReadPpm(const std::string& path, PpmImage& image)
     image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
     in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
     return static_cast<size_t>(in.gcount()) == image.rgb.size();
+}
+
+// Pixels of a rectangle of a picture that are nearly white (text strokes, lit models).
+inline int WhitePixels(const PpmImage& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            if (p[0] > 220 && p[1] > 220 && p[2] > 220)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The share of a rectangle's pixels that are nearly white.
+inline double WhiteShare(const PpmImage& picture, int left, int top, int width, int height)
+{
+    return static_cast<double>(WhitePixels(picture, left, top, width, height)) /
+           (static_cast<double>(width) * height);
 }
 
 // The mean colour of a rectangle of a picture, for checks of what a part of the screen shows.

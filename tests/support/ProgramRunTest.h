@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ProgramRunTest : public ::testing::Test {
@@ -56,6 +57,18 @@ protected:
                 return line;
         }
         return {};
+    }
+    // The report's overlay lines, in order: the frame each showed from and its text.
+    std::vector<std::pair<int, std::string>> OverlayLines() const
+    {
+        std::vector<std::pair<int, std::string>> lines;
+        for (const std::string& line : m_report) {
+            int frame = 0;
+            int used = 0;
+            if (std::sscanf(line.c_str(), "overlay %d \"%n", &frame, &used) == 1 && used > 0 && line.back() == '"')
+                lines.emplace_back(frame, line.substr(used, line.size() - used - 1));
+        }
+        return lines;
     }
 
     TempFolder m_folder;
