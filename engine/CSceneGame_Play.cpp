@@ -20,6 +20,7 @@
 #include "render/CCamera.h"
 #include "render/CDynamicModelManager.h"
 #include "render/CFog.h"
+#include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CPartsRenderer.h"
 #include "render/CShadow.h"
@@ -29,6 +30,7 @@
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -175,6 +177,50 @@ bool HasEarlyBillboards(CBillboardManager* billboards)
     return false;
 }
 
+// True when a group of the opaque passes may leave an alpha below full on a pixel (its
+// material's alpha, a texel of its texture, a vertex colour of a coloured piece): blended, such
+// a pixel keeps part of what lay under it, which must be the backdrop. `checked` holds the
+// coloured pieces already found opaque.
+bool MayShowThrough(const CPartsRenderer::GroupArray& groups, std::vector<WORD>& checked)
+{
+    CTextureManager* textures = CTextureManager::GetInstance();
+    const CPartsManager* pieces = CPartsManager::GetInstance();
+    for (const TPartsDesc& group : groups) {
+        if (!(group.fAlpha >= 1.0f) || textures->HasTranslucentTexels(group.strTexture))
+            return true;
+        for (const TPartsNode& node : group.instances) {
+            const CParts* parts = node.nDraw != 0 ? pieces->GetPointerAt(node.wPartsId) : nullptr;
+            // A lit piece takes its alpha from the material.
+            if (parts == nullptr || parts->GetMode() == 0 ||
+                std::find(checked.begin(), checked.end(), node.wPartsId) != checked.end())
+                continue;
+            const std::vector<GRADIENTVERTEX>& vertices = parts->GetVertices();
+            // An emptied piece is built again as it is drawn: its colours are not known yet.
+            if (vertices.empty())
+                return true;
+            for (const GRADIENTVERTEX& vertex : vertices) {
+                if ((vertex.color >> 24) != 0xFF)
+                    return true;
+            }
+            checked.push_back(node.wPartsId);
+        }
+    }
+    return false;
+}
+
+// True when the passes drawn before the backdrop may show through anywhere.
+bool OpaquePassesMayShowThrough(const CPartsRenderer* groups)
+{
+    std::vector<WORD> checked;
+    for (const CPartsRenderer::GroupArray* list :
+         {&groups->GetLitFieldGroups(), &groups->GetColoredFieldGroups(), &groups->GetFieldOpaqueGroups(),
+          &groups->GetOpaqueGroups(), &groups->GetDirectionalGroups()}) {
+        if (MayShowThrough(*list, checked))
+            return true;
+    }
+    return false;
+}
+
 // One colour channel as the texture manager's screen quads brighten it: by the gamma factor,
 // kept in 20..255.
 DWORD GammaChannel(DWORD channel)
@@ -268,12 +314,22 @@ void CSceneGame_Play::RenderWorld()
         // where they left the depth buffer clear (it writes no depth, so the passes after it
         // see the same depth buffer).
         bool backdropPending = !m_bBackdropFirst;
+        m_bBackdropBehind = backdropPending;
         auto drawBackdropBehind = [&] {
             MarkFillPass(FillPass::Backdrop);
             DrawWithStates(device, backdropStates, [this] { RenderBackdropBehind(); });
             MarkFillPass(FillPass::Rest);
             backdropPending = false;
         };
+        // Unless a piece of those passes may be blended with what lies under it: then the
+        // backdrop goes first over the whole screen, as nothing was drawn yet.
+        if (backdropPending && OpaquePassesMayShowThrough(groups)) {
+            MarkFillPass(FillPass::Backdrop);
+            DrawWithStates(device, backdropStates, [this] { RenderBackdrop(); });
+            MarkFillPass(FillPass::Rest);
+            backdropPending = false;
+            m_bBackdropBehind = FALSE;
+        }
 
         general->ApplyStageMaterial();
         groups->RenderByLightingMode();

@@ -61,6 +61,10 @@ public:
     // either way.
     void SetBackdropFirst(BOOL first) { m_bBackdropFirst = first; }
     BOOL IsBackdropFirst() const { return m_bBackdropFirst; }
+    // Whether the last world drawn had its backdrop drawn behind the opaque passes. Not when a
+    // piece of those passes may be blended (a texel, material or vertex alpha below full): the
+    // backdrop then goes first, so that the piece is blended with it.
+    BOOL IsBackdropBehind() const { return m_bBackdropBehind; }
 
     // The passes a fill measurement tells apart; the hook hears each one start, and End once
     // the frame's drawing (the HUD included) is over.
@@ -85,5 +89,6 @@ private:
 
     int32_t m_nReserved = 0;
     BOOL m_bBackdropFirst = FALSE;
+    BOOL m_bBackdropBehind = FALSE;
     std::function<void(FillPass)> m_fillPassHook;
 };

@@ -5,11 +5,14 @@
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/CFloatRect.h"
+#include "platform/d3d/DxtDecode.h"
 #include "platform/d3dx/D3DXTexture.h"
 #include "platform/mfc/CStdioFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +28,70 @@ constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // Ids are 16 bits and 0xFFFF means none, so 0xFFFF names at most.
 constexpr int kMaxTextureNames = CTextureManager::kNoTexture;
+
+// One level of a texture: TRUE when some texel's alpha is below full (or the format is one
+// whose alpha is not read here).
+bool LevelHasTranslucentTexel(IDirect3DTexture9* texture, UINT level)
+{
+    D3DSURFACE_DESC desc{};
+    if (FAILED(texture->GetLevelDesc(level, &desc)))
+        return true;
+    switch (desc.Format) {
+    case D3DFMT_R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+        return false;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_DXT1:
+    case D3DFMT_DXT3:
+    case D3DFMT_DXT5:
+        break;
+    default:
+        return true;
+    }
+    D3DLOCKED_RECT locked{};
+    if (FAILED(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)) || locked.pBits == nullptr)
+        return true;
+    const auto* bits = static_cast<const uint8_t*>(locked.pBits);
+    const size_t pitch = static_cast<size_t>(std::max(0, locked.Pitch));
+    bool translucent = false;
+    if (desc.Format == D3DFMT_DXT1 || desc.Format == D3DFMT_DXT3 || desc.Format == D3DFMT_DXT5) {
+        std::vector<uint8_t> bgra(static_cast<size_t>(desc.Width) * desc.Height * 4);
+        translucent = !DecodeDxtToBgra(desc.Format, bits, static_cast<uint32_t>(pitch), desc.Width, desc.Height,
+                                       bgra.data());
+        for (size_t i = 3; !translucent && i < bgra.size(); i += 4)
+            translucent = bgra[i] != 0xFF;
+    } else {
+        for (UINT y = 0; !translucent && y < desc.Height; ++y) {
+            const uint8_t* row = bits + y * pitch;
+            for (UINT x = 0; !translucent && x < desc.Width; ++x) {
+                if (desc.Format == D3DFMT_A8R8G8B8) {
+                    translucent = row[x * 4 + 3] != 0xFF;
+                } else {
+                    uint16_t texel = 0;
+                    std::memcpy(&texel, row + x * 2, sizeof(texel));
+                    translucent = desc.Format == D3DFMT_A1R5G5B5 ? (texel & 0x8000u) == 0 : (texel & 0xF000u) != 0xF000u;
+                }
+            }
+        }
+    }
+    texture->UnlockRect(level);
+    return translucent;
+}
+
+// TRUE when a texel of any level is not fully opaque. Texels of alpha 0 count too: filtering
+// between them and their neighbours gives alphas in between.
+BOOL HasTranslucentTexel(IDirect3DTexture9* texture)
+{
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+        if (LevelHasTranslucentTexel(texture, level))
+            return TRUE;
+    }
+    return FALSE;
+}
 
 // A float truncated towards zero into 32 bits, saturating instead of overflowing.
 LONG TruncateToLong(double value)
@@ -96,6 +163,7 @@ WORD CTextureManager::GetTextureId(const char* name)
     const WORD id = static_cast<WORD>(m_names.GetSize());
     m_textures.push_back(nullptr);
     m_failed.push_back(FALSE);
+    m_translucent.push_back(FALSE);
     m_names.Add(file);
     m_nameIds.emplace(key, id);
     return id;
@@ -135,6 +203,14 @@ IDirect3DTexture9* CTextureManager::GetTexture(int id)
     if (!m_textures[id])
         m_textures[id] = LoadTextureOfId(id);
     return m_textures[id];
+}
+
+BOOL CTextureManager::HasTranslucentTexels(const char* name)
+{
+    const WORD id = GetTextureId(name);
+    if (id == kNoTexture || !GetTexture(id))
+        return FALSE;
+    return m_translucent[id];
 }
 
 IDirect3DTexture9* CTextureManager::LoadTexture(const char* name)
@@ -178,6 +254,7 @@ IDirect3DTexture9* CTextureManager::LoadTextureOfId(int id)
     BOOL failed = FALSE;
     IDirect3DTexture9* texture = LoadTextureFile(m_names[id], &failed);
     m_failed[id] = failed;
+    m_translucent[id] = texture ? HasTranslucentTexel(texture) : FALSE;
     return texture;
 }
 
@@ -230,6 +307,7 @@ void CTextureManager::RemoveAll()
     ReleaseTextures();
     m_textures.clear();
     m_failed.clear();
+    m_translucent.clear();
     m_names.RemoveAll();
     m_nameIds.clear();
     m_bFullReported = FALSE;

@@ -42,6 +42,10 @@ public:
     BOOL SetTextureById(int id);
     // The texture of an id, loaded on first use; null for an unknown id or an unreadable file.
     IDirect3DTexture9* GetTexture(int id);
+    // TRUE when the texture of that name (loaded if it is not yet) has a texel that is not
+    // fully opaque, in any level: drawn with blending, it lets the colour under it through.
+    // FALSE for a name without a texture. Found once, when the texture is loaded.
+    BOOL HasTranslucentTexels(const char* name);
     // A new texture (the caller owns its reference) from the file found by the texture
     // resolver; null when there is none ("Texture not found : %s" is added) or it cannot be
     // read (silently).
@@ -107,6 +111,7 @@ private:
     int32_t m_nCurrentId = -1;
     std::vector<IDirect3DTexture9*> m_textures;
     std::vector<BOOL> m_failed;          // parallel to m_textures
+    std::vector<BOOL> m_translucent;     // parallel to m_textures: HasTranslucentTexels
     CStringArray m_names;
     // The first id of each name, so that a lookup does not walk every name.
     std::unordered_map<std::string, WORD> m_nameIds;
