@@ -5,7 +5,9 @@
 // depth buffer clear, no shade without a volume), and the two must be equal byte for byte:
 // the player standing (the lamp's glow in view), walking, and the pool seen from above and
 // from under its surface. The sample's livings cast no shadow volume, so its frames draw no
-// shade now.
+// shade now. Standing, the stage is also drawn with pieces that blend with what lies under
+// them (a half-transparent texture, vertex colours of half alpha, a material alpha a hair
+// under 1): the backdrop must then be under them as before.
 
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
@@ -15,12 +17,18 @@
 #include "engine/CSceneGame_Play.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/fs/HostPath.h"
+#include "core/MathUtil.h"
 #include "render/CCamera.h"
+#include "render/CParts.h"
+#include "render/CPartsManager.h"
 #include "render/CShadow.h"
+#include "render/CTextureManager.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestBitmap.h"
+#include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 
@@ -28,6 +36,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,7 +120,79 @@ struct Check {
     std::string what;
     Picture before;
     Picture after;
+    BOOL behind = FALSE;    // the backdrop was drawn behind the opaque passes the second time
+    BOOL expectBehind = TRUE;
 };
+
+// The placed objects of the stage.
+std::vector<CObjParts*> AllObjects()
+{
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    return objects;
+}
+
+// Every object wears the texture of that name while `draw` runs.
+void WithTexture(const char* texture, const std::function<void()>& draw)
+{
+    std::vector<CString> kept;
+    for (CObjParts* object : AllObjects()) {
+        kept.push_back(object->GetPartsNode().strTextureName);
+        object->GetPartsNode().strTextureName = texture;
+    }
+    draw();
+    size_t i = 0;
+    for (CObjParts* object : AllObjects())
+        object->GetPartsNode().strTextureName = kept[i++];
+}
+
+// Every object's piece is drawn in its vertex-colour form with the colours' alpha at 0x80
+// while `draw` runs.
+void WithHalfAlphaVertexColours(const std::function<void()>& draw)
+{
+    struct Kept {
+        CParts* parts;
+        int32_t mode;
+        std::vector<GRADIENTVERTEX> vertices;
+    };
+    std::vector<Kept> kept;
+    for (CObjParts* object : AllObjects()) {
+        CParts* parts = CPartsManager::GetInstance()->GetPointerAt(object->GetPartsId());
+        if (parts == nullptr || parts->GetVertices().empty())
+            continue;
+        bool seen = false;
+        for (const Kept& k : kept)
+            seen = seen || k.parts == parts;
+        if (seen)
+            continue;
+        kept.push_back({parts, parts->GetMode(), parts->GetVertices()});
+        parts->SetMode(1);
+        for (GRADIENTVERTEX& vertex : parts->GetVertices())
+            vertex.color = (vertex.color & 0x00FFFFFFu) | 0x80000000u;
+        parts->ReleaseBuffer();
+    }
+    draw();
+    for (Kept& k : kept) {
+        k.parts->SetMode(k.mode);
+        k.parts->GetVertices() = k.vertices;
+        k.parts->ReleaseBuffer();
+    }
+}
+
+// Every object's alpha is a hair under 1 (near enough to stay in the opaque passes) while
+// `draw` runs.
+void WithAlphaJustUnderOne(const std::function<void()>& draw)
+{
+    std::vector<float> kept;
+    for (CObjParts* object : AllObjects()) {
+        kept.push_back(object->GetAlpha());
+        object->SetAlpha(static_cast<float>(1.0 - kNearlyEqualEpsilon / 2.0));
+    }
+    draw();
+    size_t i = 0;
+    for (CObjParts* object : AllObjects())
+        object->SetAlpha(kept[i++]);
+}
 
 TEST(PlayBackdropRendered, SampleFramesAreTheSameWithTheBackdropBehindAndNoEmptyShade)
 {
@@ -119,19 +200,31 @@ TEST(PlayBackdropRendered, SampleFramesAreTheSameWithTheBackdropBehindAndNoEmpty
     CopySampleInto(folder.path);
     LeaveOutSampleOpening(folder.path);
     HostPath::SetExeFolderForTests(folder.path);
+    // Half transparent, a little more at one corner.
+    WriteBytes(folder.path + "/__common/texture/soft_alpha.bmp",
+               AlphaBitmapOf(8, 8, [](int x, int y) { return x + y == 0 ? 0x40C08040u : 0xA0C08040u; }));
 
     std::vector<Check> checks;
     bool poolFound = false;
     const char* arguments[] = {"tarvin"};
     CApp app(1, arguments);
     app.SetFrameHook([&](int frames) {
-        auto compare = [&](const char* what) { checks.push_back({what, DrawFrame(true), DrawFrame(false)}); };
+        auto compare = [&](const char* what, BOOL expectBehind = TRUE) {
+            Check check{what, DrawFrame(true), DrawFrame(false)};
+            check.behind = CSceneGame_Play::GetInstance()->IsBackdropBehind();
+            check.expectBehind = expectBehind;
+            checks.push_back(std::move(check));
+        };
         switch (frames) {
         case 1:
             PinGlDriver();
             break;
         case 40:
             compare("standing");
+            WithTexture("soft_alpha.bmp", [&] { compare("a half-transparent texture", FALSE); });
+            WithHalfAlphaVertexColours([&] { compare("vertex colours of half alpha", FALSE); });
+            WithAlphaJustUnderOne([&] { compare("an alpha a hair under 1", FALSE); });
+            EXPECT_TRUE(CTextureManager::GetInstance()->HasTranslucentTexels("soft_alpha.bmp"));
             // Walking to the right from here on.
             PushKey(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
             break;
@@ -165,12 +258,13 @@ TEST(PlayBackdropRendered, SampleFramesAreTheSameWithTheBackdropBehindAndNoEmpty
     });
     ASSERT_EQ(app.Run(), 0);
 
-    ASSERT_EQ(checks.size(), 4u);
+    ASSERT_EQ(checks.size(), 7u);
     EXPECT_TRUE(poolFound);
     for (const Check& check : checks) {
         SCOPED_TRACE(check.what);
         ASSERT_FALSE(check.before.rgb.empty());
         EXPECT_TRUE(check.after.rgb == check.before.rgb) << FirstDifference(check.before, check.after);
+        EXPECT_EQ(check.behind, check.expectBehind);
         // Every pixel was drawn on: where the world left it, by the backdrop.
         EXPECT_EQ(CountStartColour(check.after), 0);
     }

@@ -332,6 +332,45 @@ TEST_F(TextureManagerTest, ReleasingOneTextureReloadsOnlyThatOne)
     EXPECT_EQ(CountTrace("SetTexture 0 "), 2);
 }
 
+TEST_F(TextureManagerTest, TexelsNotFullyOpaqueAreFoundWhenTheTextureLoads)
+{
+    const std::string folder = ProgramFolderEnvironment::Folder() + "/__common/texture/";
+    struct Case {
+        const char* name;
+        std::string file;   // empty: no file
+        BOOL translucent;
+    };
+    const Case cases[] = {
+        {"plain.bmp", SolidBitmap(4, 4, 0x808080), FALSE},
+        {"opaque32.bmp", AlphaBitmapOf(4, 4, [](int, int) { return 0xFF336699u; }), FALSE},
+        // A cut-out texel: filtering blends its neighbours' alpha with it.
+        {"cutout.bmp", AlphaBitmapOf(4, 4, [](int x, int y) { return x == 3 && y == 0 ? 0x00336699u : 0xFF336699u; }), TRUE},
+        {"soft.bmp", AlphaBitmapOf(4, 4, [](int x, int y) { return x == 1 && y == 2 ? 0xC8336699u : 0xFF336699u; }), TRUE},
+        // Odd sizes reach the last texel of every row and of the smaller levels.
+        {"odd.bmp", AlphaBitmapOf(5, 3, [](int x, int y) { return x == 4 && y == 2 ? 0xFE336699u : 0xFF336699u; }), TRUE},
+        {"missing.bmp", "", FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.file.empty())
+            Touch(folder + c.name, c.file);
+        EXPECT_EQ(Textures()->HasTranslucentTexels(c.name), c.translucent);
+        // Found once, at the load; binding does not load again.
+        m_device->ClearTrace();
+        EXPECT_EQ(Textures()->SetTexture(c.name), c.file.empty() ? FALSE : TRUE);
+        EXPECT_EQ(Textures()->HasTranslucentTexels(c.name), c.translucent);
+        EXPECT_EQ(CountTrace("CreateTexture"), 0);
+    }
+
+    // A file replaced while its texture is released is looked at again when it loads.
+    Touch(folder + "soft.bmp", SolidBitmap(4, 4, 0x808080));
+    Textures()->ReleaseTextures();
+    EXPECT_FALSE(Textures()->HasTranslucentTexels("soft.bmp"));
+    Touch(folder + "plain.bmp", AlphaBitmapOf(4, 4, [](int, int) { return 0x80336699u; }));
+    Textures()->ReleaseTextureByName("plain.bmp");
+    EXPECT_TRUE(Textures()->HasTranslucentTexels("plain.bmp"));
+}
+
 TEST_F(TextureManagerTest, AnimatedTexturesAdvanceByFrameTime)
 {
     Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/texture.txt",

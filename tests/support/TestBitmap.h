@@ -47,3 +47,33 @@ inline std::string SolidBitmap(int width, int height, uint32_t rgb)
 {
     return BitmapOf(width, height, [rgb](int, int) { return rgb; });
 }
+
+// A 32-bit bitmap that keeps its alpha: the colour at column x of the row y (0 = top) is
+// pixel(x, y) as 0xAARRGGBB.
+template <typename PixelFn>
+std::string AlphaBitmapOf(int width, int height, PixelFn pixel)
+{
+    std::string bytes = "BM";
+    Put32(bytes, 54 + width * 4 * height);
+    Put32(bytes, 0);
+    Put32(bytes, 54);
+    Put32(bytes, 40);
+    Put32(bytes, width);
+    Put32(bytes, height);
+    Put16(bytes, 1);
+    Put16(bytes, 32);
+    Put32(bytes, 0);
+    Put32(bytes, width * 4 * height);
+    Put32(bytes, 2835);
+    Put32(bytes, 2835);
+    Put32(bytes, 0);
+    Put32(bytes, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const uint32_t argb = pixel(x, y);
+            for (int shift : {0, 8, 16, 24})
+                bytes += static_cast<char>((argb >> shift) & 0xFF);
+        }
+    }
+    return bytes;
+}
