@@ -74,6 +74,7 @@ protected:
 
     void TearDown() override
     {
+        CShadow::GetInstance()->SetShadeAlways(FALSE);
         Textures()->RemoveAll();
         CGeneral* general = CGeneral::GetInstance();
         general->SetDevice(nullptr);
@@ -228,7 +229,7 @@ TEST_F(ShadowTest, VolumesAndShadeSetTheirStatesCallByCall)
         "SetRenderState ALPHABLENDENABLE 1",
     };
     // The white texture is still bound from the stencil pass.
-    const std::vector<std::string> shade = {
+    const std::vector<std::string> shadeStates = {
         "SetRenderState ZENABLE 0",
         "SetRenderState ZWRITEENABLE 0",
         "SetRenderState STENCILENABLE 1",
@@ -239,10 +240,14 @@ TEST_F(ShadowTest, VolumesAndShadeSetTheirStatesCallByCall)
         "SetRenderState STENCILREF 1",
         "SetRenderState STENCILFUNC LESSEQUAL",
         "SetRenderState STENCILPASS KEEP",
+    };
+    const std::vector<std::string> quad = {
         "SetRenderState ZENABLE 0",
         "SetFVF XYZRHW|DIFFUSE|TEX1",
         "DrawPrimitiveUP TRIANGLEFAN 2 28",
         "SetRenderState ZENABLE 1",
+    };
+    const std::vector<std::string> shadeEnd = {
         "SetRenderState BLENDOP ADD",
         "SetRenderState ZENABLE 1",
         "SetRenderState ZWRITEENABLE 1",
@@ -273,9 +278,20 @@ TEST_F(ShadowTest, VolumesAndShadeSetTheirStatesCallByCall)
         EXPECT_EQ(world._12, 0.0f);
         EXPECT_EQ(world._41, 0.0f);
 
-        m_device->Forget();
-        CShadow::GetInstance()->RenderShade();
-        ExpectTrace(m_device->Trace(), shade);
+        // No volume was drawn: the count is clear, the quad is left out but the states are
+        // set all the same; asked to draw it always, the quad is drawn as well.
+        for (BOOL always : {FALSE, TRUE}) {
+            SCOPED_TRACE(always ? "shade always" : "no volume");
+            CShadow::GetInstance()->SetShadeAlways(always);
+            m_device->Forget();
+            CShadow::GetInstance()->RenderShade();
+            std::vector<std::string> shade = shadeStates;
+            if (always)
+                shade.insert(shade.end(), quad.begin(), quad.end());
+            shade.insert(shade.end(), shadeEnd.begin(), shadeEnd.end());
+            ExpectTrace(m_device->Trace(), shade);
+        }
+        CShadow::GetInstance()->SetShadeAlways(FALSE);
 
         // What the passes after the shadows rely on.
         EXPECT_EQ(State(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CCW));
@@ -316,6 +332,8 @@ TEST_F(ShadowTest, ShadeColourComesFromAlphaAndAmbientTimesFactor)
         SetAmbient(c.ambientR, c.ambientG, c.ambientB);
         m_device->Forget();
 
+        // The quad as a counted volume would have it drawn.
+        CShadow::GetInstance()->SetShadeAlways(TRUE);
         CShadow::GetInstance()->RenderShade();
 
         ASSERT_EQ(m_device->Draws().size(), 1u);
@@ -333,6 +351,7 @@ TEST_F(ShadowTest, ShadeCoversTheWholeBackBuffer)
 {
     m_backBuffer.Width = 320;
     m_backBuffer.Height = 200;
+    CShadow::GetInstance()->SetShadeAlways(TRUE);
     CShadow::GetInstance()->RenderShade();
     ASSERT_EQ(m_device->Draws().size(), 1u);
     const CRecordingDevice::Draw& draw = m_device->Draws()[0];
