@@ -183,6 +183,9 @@ TEST_F(SampleStageTraceTest, PlacedObjectsAreDrawnThroughTheRenderGroupsInThePla
     m_device->ClearTrace();
     m_device->pieceDraws.clear();
     Play play;
+    // The frame as it was drawn, backdrop first, so that every piece's draw follows it (drawn
+    // behind the opaque passes, it comes later; the pictures are the same).
+    play.SetBackdropFirst(TRUE);
     play.RenderWorld();
     const std::vector<std::string>& trace = m_device->Trace();
 
