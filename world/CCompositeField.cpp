@@ -23,6 +23,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -647,18 +648,19 @@ CCompositeField* CCompositeField::AddEntity(CEntity* entity)
     CCompositeField* root = GetInstance();
     if (!root->m_pEntityGrid)
         root->m_pEntityGrid = std::make_unique<CEntityGrid>();
-    root->m_pEntityGrid->Add(entity, this);
+    root->m_pEntityGrid->Add(entity, this, std::prev(m_entities.end()));
     return this;
 }
 
 BOOL CCompositeField::RemoveEntity(CEntity* entity)
 {
-    const auto found = std::find(m_entities.begin(), m_entities.end(), entity);
-    if (found == m_entities.end())
+    // Every place in a node's list has its entry in the grid, which knows where it is: no
+    // walk of a list that may hold every entity of the stage.
+    CEntityGrid* grid = GetInstance()->m_pEntityGrid.get();
+    CEntityGrid::Place place;
+    if (grid == nullptr || !grid->Remove(entity, this, &place))
         return FALSE;
-    m_entities.erase(found);
-    if (CEntityGrid* grid = GetInstance()->m_pEntityGrid.get())
-        grid->Remove(entity, this);
+    m_entities.erase(place);
     return TRUE;
 }
 

@@ -98,7 +98,7 @@ void CEntityGrid::Unbin(uint32_t index)
     }
 }
 
-void CEntityGrid::Add(CEntity* entity, const CCompositeField* node)
+void CEntityGrid::Add(CEntity* entity, const CCompositeField* node, Place place)
 {
     uint32_t index;
     if (!m_free.empty()) {
@@ -112,6 +112,7 @@ void CEntityGrid::Add(CEntity* entity, const CCompositeField* node)
     entry = Entry();
     entry.entity = entity;
     entry.node = node;
+    entry.place = place;
     entry.order = m_nNextOrder++;
     Bin(index);
     ++m_nCount;
@@ -128,11 +129,11 @@ void CEntityGrid::Add(CEntity* entity, const CCompositeField* node)
     m_entries[last].nextOfEntity = index;
 }
 
-void CEntityGrid::Remove(CEntity* entity, const CCompositeField* node)
+bool CEntityGrid::Remove(CEntity* entity, const CCompositeField* node, Place* place)
 {
     const auto first = m_first.find(entity);
     if (first == m_first.end())
-        return;
+        return false;
     uint32_t previous = kNone;
     for (uint32_t index = first->second; index != kNone; index = m_entries[index].nextOfEntity) {
         if (m_entries[index].node != node) {
@@ -146,12 +147,14 @@ void CEntityGrid::Remove(CEntity* entity, const CCompositeField* node)
             first->second = next;
         else
             m_first.erase(first);
+        *place = m_entries[index].place;
         Unbin(index);
         m_entries[index] = Entry();
         m_free.push_back(index);
         --m_nCount;
-        return;
+        return true;
     }
+    return false;
 }
 
 void CEntityGrid::Moved(const CEntity* entity)

@@ -12,6 +12,7 @@
 #include "core/CDoubleVector.h"
 
 #include <cstdint>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -31,10 +32,13 @@ public:
     CEntityGrid(const CEntityGrid&) = delete;
     CEntityGrid& operator=(const CEntityGrid&) = delete;
 
-    // The node appended the entity to its list.
-    void Add(CEntity* entity, const CCompositeField* node);
-    // The node took the entity out of its list (its earliest place there).
-    void Remove(CEntity* entity, const CCompositeField* node);
+    using Place = std::list<CEntity*>::iterator;
+
+    // The node appended the entity to its list, at `place`.
+    void Add(CEntity* entity, const CCompositeField* node, Place place);
+    // The entity's earliest place in the node's list, dropped here; FALSE when the node does
+    // not hold it.
+    bool Remove(CEntity* entity, const CCompositeField* node, Place* place);
     // The entity's position or box changed: its places follow it.
     void Moved(const CEntity* entity);
     void Clear();
@@ -59,6 +63,7 @@ private:
     struct Entry {
         CEntity* entity = nullptr;
         const CCompositeField* node = nullptr;
+        Place place;
         uint64_t order = 0;
         Range range;
         uint32_t nextOfEntity = kNone;   // the entity's next place, in filing order
