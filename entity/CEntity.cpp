@@ -819,8 +819,9 @@ void CEntity::WaterBuoyancy(double depth, double riseSpeed)
     if (IsGhost()) {
         m_vecPosition += lift;
         BoxMoved();
-    } else
+    } else {
         MoveWithCollision(lift, nullptr, nullptr);
+    }
 }
 
 BOOL CEntity::IsEnableHangWall()
