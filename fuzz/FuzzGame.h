@@ -11,6 +11,7 @@
 #include "engine/CForceManager.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
+#include "engine/CInputDevices.h"
 #include "engine/CMp3.h"
 #include "engine/CScene.h"
 #include "engine/CSceneManager.h"
@@ -19,6 +20,9 @@
 #include "entity/CEntityManager.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/fs/HostPath.h"
+#include "platform/input/CScriptedInputBackend.h"
+#include "platform/input/DInputKeys.h"
+#include "platform/input/InputBackend.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CTextFont.h"
@@ -31,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -47,6 +52,13 @@ inline std::string& FolderRef()
 inline const std::string& Folder()
 {
     return FolderRef();
+}
+
+// The keyboard the player presses, on the input layer's scripted back end.
+inline std::shared_ptr<CInputDeviceCore>& Keyboard()
+{
+    static std::shared_ptr<CInputDeviceCore> keyboard;
+    return keyboard;
 }
 
 inline std::vector<BYTE>& SwitchesRef()
@@ -117,6 +129,10 @@ inline void Init(bool buildScenes = true)
     general->SetScreenHeight(480);
     CCheat::GetInstance()->LoadCheatFile();
     CSoundEffect::GetInstance()->Create(nullptr);
+    auto input = std::make_shared<CScriptedInputBackend>();
+    Keyboard() = input->AddKeyboard();
+    SetInputBackendForTests(input);
+    CInput::GetInstance()->Create(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)));
 
     CMemFile file;
     {
@@ -149,8 +165,9 @@ inline void Reset()
     general->SetGameClock(0.0f);
     general->SetQuitRequest(0);
     CForceManager::GetInstance()->RemoveAll();
-    for (int slot = 0; slot < ActionSlot::COUNT; ++slot)
-        SetActionDown(static_cast<BYTE>(slot), 0);
+    for (int dik = 0; dik < 256; ++dik)
+        Keyboard()->SetKey(dik, false);
+    CInput::GetInstance()->Flush();
 }
 
 // Acts on the pending scene request as the frame loop does, then waits for the loaders.
@@ -189,14 +206,23 @@ inline void Draw()
     static_cast<CRecordingDevice*>(device)->ClearTrace();
 }
 
-// The player's input of frame `frame`: a press of the action button every eight frames,
-// forward held for half of every 64 frames, a turn now and then.
+// The player's keys in frame `frame`: the action button pressed every eight frames, apply
+// every sixteen, jump now and then, forward held for half of every 64 frames and left for a
+// few frames of every 48.
 inline void SetInput(int frame)
 {
-    SetActionDown(ActionSlot::ACTION, frame % 8 == 0 ? 1 : 0);
-    SetActionDown(ActionSlot::FORE, frame % 64 < 32 ? 1 : 0);
-    SetActionDown(ActionSlot::LEFT, frame % 48 >= 40 ? 1 : 0);
-    SetActionDown(ActionSlot::JUMP, frame % 50 == 25 ? 1 : 0);
+    CInputDeviceCore* keyboard = Keyboard().get();
+    const auto tap = [keyboard](int dik, bool now) {
+        if (now) {
+            keyboard->SetKey(dik, true);
+            keyboard->SetKey(dik, false);
+        }
+    };
+    tap(DIK_LMENU, frame % 8 == 0);
+    tap(DIK_RETURN, frame % 16 == 4);
+    tap(DIK_LCONTROL, frame % 50 == 25);
+    keyboard->SetKey(DIK_UP, frame % 64 < 32);
+    keyboard->SetKey(DIK_LEFT, frame % 48 >= 40);
 }
 
 // The time step the frame loop takes for a frame `sinceLast` ms after the previous one, from

@@ -499,8 +499,8 @@ int CFramedMessage::GetRecordVisibleLines() const
     // Twenty lines of 0.05 fill the screen; the view keeps the lines above the box,
     // but at least one whatever the box's top.
     const int n = TruncateSaturated(-20.0 * static_cast<double>(m_fFrameTop));
-    const int visible = -2 - n;
-    return visible < 1 ? 1 : visible;
+    // -2 - n, which a box far above the screen would take past the smallest int.
+    return n > -3 ? 1 : -2 - n;
 }
 
 void CFramedMessage::ShowNewestRecords()
@@ -821,21 +821,23 @@ void CFramedMessage::DeleteRadioButtons()
 void CFramedMessage::FrameMoveMessageRecord(float /*dt*/)
 {
     const int count = GetRecordCount();
+    // In 64 bits: a saved game may hold any cursor, and a box far below the screen makes the
+    // view nearly as many lines as an int holds.
+    const int64_t cursor = m_nRecordCursor;
     if (IsActionPressed(ActionSlot::FORE)) {
-        m_nRecordCursor = std::max(0, m_nRecordCursor - 1);
+        m_nRecordCursor = static_cast<int>(std::max<int64_t>(0, cursor - 1));
     } else if (IsActionPressed(ActionSlot::BACK)) {
-        int cursor = std::min(m_nRecordCursor + 1, count - 1);
-        m_nRecordCursor = std::max(0, cursor);
+        m_nRecordCursor = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(cursor + 1, count - 1)));
     } else if (IsActionPressed(ActionSlot::CANCEL) || IsActionPressed(ActionSlot::APPLY) ||
                IsActionPressed(ActionSlot::DRAW) || IsActionPressed(ActionSlot::VIEW)) {
         CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, FALSE);
         SetActionDown(ActionSlot::CANCEL, 0);
     }
-    const int visible = GetRecordVisibleLines();
+    const int64_t visible = GetRecordVisibleLines();
     if (m_nRecordCursor < m_nRecordFirstLine)
         m_nRecordFirstLine = m_nRecordCursor;
     if (m_nRecordCursor >= m_nRecordFirstLine + visible)
-        m_nRecordFirstLine = m_nRecordCursor - visible + 1;
+        m_nRecordFirstLine = static_cast<int>(m_nRecordCursor - visible + 1);
 }
 
 void CFramedMessage::RenderMessageRecord()
@@ -863,10 +865,14 @@ void CFramedMessage::RenderMessageRecord()
     const int count = GetRecordCount();
     const int visible = GetRecordVisibleLines();
 
+    // The lines past the last entry draw nothing: the loop ends there.
     for (int i = 0; i < visible; ++i) {
-        const int e = m_nRecordFirstLine + i;
-        if (e < 0 || e >= count)
+        const int64_t line64 = static_cast<int64_t>(m_nRecordFirstLine) + i;
+        if (line64 >= count)
+            break;
+        if (line64 < 0)
             continue;
+        const int e = static_cast<int>(line64);
         const CString shown = RemoveParenthesized(BlankLineBreaks(states->ExpandVariables(m_records[e])));
         CString body;
         SplitNameAndBody(shown, nullptr, &body);
@@ -883,7 +889,8 @@ void CFramedMessage::RenderMessageRecord()
     }
     if (m_nRecordCursor < count - 1) {
         const TTextFont box(0.0f, 1.0f, (visible + 1) * lineHeight, 1.0f, "\x81\xA5", 1,
-                            m_nRecordCursor == m_nRecordFirstLine + visible - 1 ? white : grey, lineHeight, FALSE,
+                            m_nRecordCursor == static_cast<int64_t>(m_nRecordFirstLine) + visible - 1 ? white : grey,
+                            lineHeight, FALSE,
                             TRUE);
         font->DrawTextBox(box, &lineHeight, &smallScale, FALSE, TRUE, FALSE);
     }

@@ -140,6 +140,21 @@ bool MayWrite(const struct stat& st)
     return (st.st_mode & S_IWOTH) != 0;
 }
 
+// Whether `name` is one of the temporaries Begin makes for a target called `targetName`.
+bool IsTemporaryName(const std::string& name, const std::string& targetName)
+{
+    // "." + target + "." + six letters or digits, as Begin asks mkstemp for.
+    const size_t head = 1 + targetName.size() + 1;
+    if (targetName.empty() || name.size() != head + kTempRandom || name[0] != '.' ||
+        name.compare(1, targetName.size(), targetName) != 0 || name[head - 1] != '.')
+        return false;
+    for (size_t i = head; i < name.size(); ++i) {
+        if (!IsAsciiAlnum(name[i]))
+            return false;
+    }
+    return true;
+}
+
 // Removes the temporaries of `name` in `folder` that a killed program left: regular files
 // with the writer's own names only, never one this process is still writing.
 void RemoveLeftovers(const std::string& folder, const std::string& name)
@@ -149,7 +164,7 @@ void RemoveLeftovers(const std::string& folder, const std::string& name)
         return;
     std::vector<std::string> leftovers;
     while (const struct dirent* entry = ::readdir(dir)) {
-        if (HostFileWriter::IsTemporaryName(entry->d_name, name))
+        if (IsTemporaryName(entry->d_name, name))
             leftovers.push_back(folder + entry->d_name);
     }
     ::closedir(dir);
@@ -178,20 +193,6 @@ bool SyncFolder(const std::string& folder, const std::string& target)
 }
 
 }  // namespace
-
-bool HostFileWriter::IsTemporaryName(const std::string& name, const std::string& targetName)
-{
-    // "." + target + "." + six letters or digits, as Begin asks mkstemp for.
-    const size_t head = 1 + targetName.size() + 1;
-    if (targetName.empty() || name.size() != head + kTempRandom || name[0] != '.' ||
-        name.compare(1, targetName.size(), targetName) != 0 || name[head - 1] != '.')
-        return false;
-    for (size_t i = head; i < name.size(); ++i) {
-        if (!IsAsciiAlnum(name[i]))
-            return false;
-    }
-    return true;
-}
 
 HostFileWriter::~HostFileWriter()
 {

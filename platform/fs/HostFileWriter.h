@@ -41,10 +41,6 @@ public:
     // The file that Commit replaces: the final target of a symbolic link.
     const std::string& Target() const { return m_target; }
 
-    // Whether `name` (a file name without its folder) is the name of a temporary that this
-    // writer makes for a target called `targetName`.
-    static bool IsTemporaryName(const std::string& name, const std::string& targetName);
-
     // The steps of a write that touch the disk, in their order.
     enum class Step { Write, SyncFile, Rename, SyncFolder };
     // Tests only: called before each step with the final target; an answer of false fails

@@ -1,6 +1,8 @@
 #include "platform/window/CSdlWindow.h"
 
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +22,20 @@
 namespace {
 
 CSdlWindow* g_instance = nullptr;
+
+// Mesa unloads its driver when SDL closes the display on the way out; the blocks the
+// driver's globals still hold would then read as leaked at exit, from a module the leak
+// checker can no longer name. The driver stays loaded until the process ends instead.
+void KeepGlDriverLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 // SDL's stand-in video drivers: their windows show nowhere.
 bool IsInvisibleDriver(const char* name)
@@ -206,6 +222,7 @@ BOOL CSdlWindow::Create(int clientWidth, int clientHeight, BOOL visible)
         m_videoInit = false;
         return FALSE;
     }
+    KeepGlDriverLoaded();
     if (epoxy_gl_version() < 21) {
         SDL_Log("CSdlWindow::Create: OpenGL 2.1 is needed, the driver offers %d.%d",
                 epoxy_gl_version() / 10, epoxy_gl_version() % 10);

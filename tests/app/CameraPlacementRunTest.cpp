@@ -23,7 +23,7 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        HoldSampleDoorAndLiftStill(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
@@ -34,9 +34,9 @@ protected:
         const std::string path = Path("sample/stage1/stage.mapmission");
         std::string text = ReadBytes(path);
         const size_t mission = text.find("\"__startup\"");
-        ASSERT_NE(mission, std::string::npos);
+        ASSERT_NE(mission, std::string::npos) << MissingSampleText(path, "\"__startup\"");
         const size_t end = text.find("\r\n\r\n", mission);
-        ASSERT_NE(end, std::string::npos);
+        ASSERT_NE(end, std::string::npos) << MissingSampleText(path, "\r\n\r\n");
         text.insert(end + 2, lines);
         WriteBytes(path, text);
     }
@@ -64,8 +64,8 @@ TEST_F(CameraPlacementRunTest, TheStartMissionPlacesTheCamera)
         SCOPED_TRACE(view.name);
         // A fresh copy of the content: the run before wrote its settings.
         CopySampleInto(m_folder.path);
-        HoldSampleDoorAndLiftStill(m_folder.path);
-        LeaveOutSampleOpening(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(AddToStart(view.lines));
         ASSERT_EQ(Run(60), 0) << Output();
         PpmImage shot;

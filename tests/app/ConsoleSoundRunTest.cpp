@@ -118,9 +118,9 @@ protected:
         CopySampleInto(m_folder.path);
         // Only the console's and the menu's sounds may reach the mix: no door, no lift, and no
         // player landing on the stone floor with a clang.
-        HoldSampleDoorAndLiftStill(m_folder.path);
-        LeaveOutSamplePlayerCamera(m_folder.path);
-        LeaveOutSampleOpening(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSamplePlayerCamera(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
         WriteBytes(Path("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
                                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + Path("mix.wav") + "\n");
     }

@@ -46,8 +46,7 @@ protected:
         command << "cd '" << m_folder.path << "' && " << prefix
                 << " env LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy"
                 << " TARVIN_EXIT_REPORT='" << m_folder.path << "/report.txt'"
-                // GL and X keep blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0 " << environment << " timeout " << limit << " ./tarvin > '" << m_folder.path
+                << " " << LeakCheckEnvironment() << " " << environment << " timeout " << limit << " ./tarvin > '" << m_folder.path
                 << "/output.txt' 2>&1";
         std::filesystem::remove(m_folder.path + "/report.txt");
         const int status = std::system(command.str().c_str());

@@ -17,20 +17,6 @@ namespace {
 const std::string kBrightWay = "\x96\xbe\x82\xe9\x82\xa2\x95\xfb\x82\xd6";
 const std::string kDarkWay = "\x88\xc3\x82\xa2\x95\xfb\x82\xd6";
 
-// Pixels of a patch that are nearly white (text strokes).
-int WhitePixels(const PpmImage& picture, int left, int top, int width, int height)
-{
-    int count = 0;
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            const unsigned char* p = picture.At(x, y);
-            if (p[0] > 220 && p[1] > 220 && p[2] > 220)
-                ++count;
-        }
-    }
-    return count;
-}
-
 class OpeningSceneRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
@@ -38,7 +24,7 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        HoldSampleDoorAndLiftStill(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }

@@ -177,8 +177,8 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        LeaveOutSampleOpening(m_folder.path);
-        FixSampleFrameTime(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
     }
 
     void BearPlayerAt(const std::string& placement) { BearSamplePlayerAt(m_folder.path, placement); }
@@ -191,7 +191,7 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     // Right from frame 120 to 170 carries the player (born at x 0, z 2) onto the spot at
     // x 2..3, z 0.5..1.5; after the demo, Up walks it away from the camera. The eye stays
     // where the start puts it, so that Right keeps meaning +x while the player turns.
-    KeepSampleEyeStill(m_folder.path);
+    ASSERT_NO_FATAL_FAILURE(KeepSampleEyeStill(m_folder.path));
     ASSERT_EQ(0, RunProgram(420, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
                                      "' TARVIN_GAME_INPUT='120:+Right 170:-Right 330:+Up 360:-Up'"))
         << Output();
@@ -262,7 +262,7 @@ TEST_F(PlayableSampleTest, ThePlayerWalksUpToTheDoorWhichOpensWithThePlayerKeptI
     // the ramp's edge to the door (x -1.4..-0.2, z 9, on the platform), whose function area
     // reaches 2.5 before it. The eye stays where the start puts it and the look-at follows
     // the player, so Up keeps meaning away from the eye.
-    KeepSampleEyeStill(m_folder.path);
+    ASSERT_NO_FATAL_FAILURE(KeepSampleEyeStill(m_folder.path));
     ASSERT_EQ(0, RunProgram(300, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
                                      "' TARVIN_SCREENSHOT='" + keep + "' TARVIN_GAME_INPUT='100:+Up 260:-Up'"))
         << Output();
@@ -321,7 +321,7 @@ TEST_F(PlayableSampleTest, LeftCtrlJumps)
 // button (east) makes it jump.
 TEST_F(PlayableSampleTest, AGamePadWalksTurnsAndJumps)
 {
-    KeepSampleEyeStill(m_folder.path);
+    ASSERT_NO_FATAL_FAILURE(KeepSampleEyeStill(m_folder.path));
     const std::string trace = m_folder.path + "/trace.txt";
     ASSERT_EQ(0, RunProgram(300, "TARVIN_ENTITY_TRACE='" + trace +
                                      "' TARVIN_GAME_INPUT='120:Pad.leftx=-32768 150:Pad.leftx=0 "

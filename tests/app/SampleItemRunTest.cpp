@@ -23,18 +23,6 @@ protected:
         CopySampleInto(m_folder.path);
     }
 
-    // The report's overlay lines: frame and text.
-    std::vector<std::pair<int, std::string>> OverlayLines() const
-    {
-        std::vector<std::pair<int, std::string>> lines;
-        for (const std::string& line : m_report) {
-            int frame = 0;
-            int used = 0;
-            if (std::sscanf(line.c_str(), "overlay %d \"%n", &frame, &used) == 1 && used > 0 && line.back() == '"')
-                lines.emplace_back(frame, line.substr(used, line.size() - used - 1));
-        }
-        return lines;
-    }
 };
 
 TEST_F(SampleItemRunTest, TheScenarioStartGivesOneGem)
@@ -50,11 +38,11 @@ TEST_F(SampleItemRunTest, TheOverlayShowsTheCountAndThePickupAddsOne)
     std::string text = ReadBytes(missions);
     const std::string opening = "<Mission>, [Enable], \"opening\", TRUE\r\n";
     const size_t at = text.find(opening);
-    ASSERT_NE(at, std::string::npos);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(missions, opening);
     text.replace(at, opening.size(), "<State>, [SetStateBool], opening_done, TRUE\r\n");
     WriteBytes(missions, text);
     // The eye stays put, so that Right keeps meaning +x while the player turns.
-    KeepSampleEyeStill(m_folder.path);
+    ASSERT_NO_FATAL_FAILURE(KeepSampleEyeStill(m_folder.path));
 
     // Right from frame 120 carries the player (born at x 0, z 2) through the pickup's area
     // (x 2.45..3.45, z 0.45..1.45): the demo on the spot beside it may hold the player for a

@@ -149,10 +149,10 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        LeaveOutSampleOpening(m_folder.path);
-        HoldSampleDoorAndLiftStill(m_folder.path);
-        FixSampleFrameTime(m_folder.path);
-        KeepSampleEyeStill(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(KeepSampleEyeStill(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(PutEyeAt("-3, 2, -60"));
     }
 
@@ -163,7 +163,7 @@ protected:
         std::string text = ReadBytes(path);
         const std::string eye = "<Camera>, [EyePos], " + m_eye;
         const size_t at = text.find(eye);
-        ASSERT_NE(at, std::string::npos);
+        ASSERT_NE(at, std::string::npos) << MissingSampleText(path, eye);
         text.replace(at, eye.size(), "<Camera>, [EyePos], " + place);
         WriteBytes(path, text);
         m_eye = place;

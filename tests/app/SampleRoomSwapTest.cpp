@@ -54,12 +54,12 @@ protected:
         const std::string table = Path("sample/scenario.txt");
         std::string text = ReadBytes(table);
         const size_t line = text.find("\"__scenario\"");
-        ASSERT_NE(line, std::string::npos);
+        ASSERT_NE(line, std::string::npos) << MissingSampleText(table, "\"__scenario\"");
         const size_t first = text.find("\"stage1\"", line);
-        ASSERT_NE(first, std::string::npos);
+        ASSERT_NE(first, std::string::npos) << MissingSampleText(table, "\"stage1\"");
         text.replace(first, 8, "\"stage2\"");
         WriteBytes(table, text);
-        FixSampleFrameTime(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }

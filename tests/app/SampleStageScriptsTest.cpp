@@ -160,9 +160,9 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        LeaveOutSampleOpening(m_folder.path);
-        LeaveOutSamplePlayerCamera(m_folder.path);
-        FixSampleFrameTime(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSamplePlayerCamera(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
         WriteBytes(Path("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
                                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + Path("mix.wav") + "\n");
     }

@@ -72,8 +72,8 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        LeaveOutSampleOpening(m_folder.path);
-        LeaveOutSamplePlayerCamera(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSamplePlayerCamera(m_folder.path));
     }
 
     // Runs the program, keeping frame `shot` and closing a few frames later; answers the

@@ -32,9 +32,7 @@ protected:
         command << "cd '" << m_folder.path << "' && LIBGL_ALWAYS_SOFTWARE=1"
                 << " TARVIN_SPLASH_CAPTURE='" << Splash() << "'"
                 << " TARVIN_CLOSE_AFTER_FRAMES=" << frames << " TARVIN_EXIT_REPORT='" << Report() << "'"
-                // The leak check of the program runs in the in-process tests; GL and X keep
-                // blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0"
+                << " " << LeakCheckEnvironment()
                 << " timeout 120 ./tarvin > '" << m_folder.path << "/output.txt' 2>&1";
         return std::system(command.str().c_str());
     }

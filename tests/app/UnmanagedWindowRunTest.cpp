@@ -117,22 +117,11 @@ protected:
     {
         TopLevelWatcher watcher(m_server.Display());
         EXPECT_TRUE(watcher.IsWatching());
-        std::ostringstream command;
-        command << "cd '" << m_folder.path << "' && DISPLAY=" << m_server.Display()
-                << " LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy"
-                << " TARVIN_EXIT_REPORT='" << m_folder.path << "/report.txt'"
-                // GL and X keep blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0 " << environment << " timeout 120 ./tarvin > '" << m_folder.path
-                << "/output.txt' 2>&1";
-        std::atomic<bool> ended{false};
-        int status = -1;
-        std::thread program([&] {
-            status = std::system(command.str().c_str());
-            ended = true;
-        });
-        if (watcher.IsWatching())
-            watcher.Run([&] { return ended.load(); });
-        program.join();
+        const int status = RunProgramOnDisplay(m_folder.path, m_server.Display(), environment,
+                                               [&](const std::function<bool()>& ended) {
+                                                   if (watcher.IsWatching())
+                                                       watcher.Run(ended);
+                                               });
         m_history = watcher.History();
         m_report = Lines(ReadBytes(m_folder.path + "/report.txt"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

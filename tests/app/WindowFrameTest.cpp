@@ -46,21 +46,8 @@ protected:
     // `environment` goes before the program's name. Answers the exit status.
     int RunManaged(TestWindowManager& manager, const std::string& environment)
     {
-        std::ostringstream command;
-        command << "cd '" << m_folder.path << "' && DISPLAY=" << m_server.Display()
-                << " LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy"
-                << " TARVIN_EXIT_REPORT='" << m_folder.path << "/report.txt'"
-                // GL and X keep blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0 " << environment << " timeout 120 ./tarvin > '" << m_folder.path
-                << "/output.txt' 2>&1";
-        std::atomic<bool> ended{false};
-        int status = -1;
-        std::thread program([&] {
-            status = std::system(command.str().c_str());
-            ended = true;
-        });
-        manager.Run([&] { return ended.load(); });
-        program.join();
+        const int status = RunProgramOnDisplay(m_folder.path, m_server.Display(), environment,
+                                               [&](const std::function<bool()>& ended) { manager.Run(ended); });
         m_report = Lines(ReadBytes(m_folder.path + "/report.txt"));
         return status;
     }
@@ -138,8 +125,8 @@ TEST_F(WindowFrameTest, ASizeForcedByTheManagerGetsABackBufferAndAPictureOfThatS
     // The bundled sample: the white backdrop above, the floor below, from edge to edge. The
     // opening scene's camera would look elsewhere.
     CopySampleInto(m_folder.path);
-    LeaveOutSampleOpening(m_folder.path);
-    LeaveOutSamplePlayerCamera(m_folder.path);
+    ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+    ASSERT_NO_FATAL_FAILURE(LeaveOutSamplePlayerCamera(m_folder.path));
     // Frames count only in play, at 60 a second at most: the frame kept comes well after the
     // manager's change.
     constexpr int kShot = 150;

@@ -2,6 +2,7 @@
 
 #include "engine/CGeneral.h"
 #include "platform/fs/HostPath.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -356,12 +357,10 @@ TEST(DataPathMessageLines, LinesAddedBeforeASinkIsSetReachItOnceAndInOrder)
     CGeneral* general = CGeneral::GetInstance();
     SetMessageLineSink([general](const char* line) { general->AddMessageOnce(line); });
     general->ForgetReportedOnce();
-    std::vector<std::string> added;
-    CGeneral::SetMessageHook([&added](const char* line) { added.emplace_back(line); });
+    const AddedMessageLines added;
     AddMessageOnce("Invalid file name : %s", "..\\x");
     AddMessageOnce("Invalid file name : %s", "..\\x");
     general->ForgetReportedOnce();
     AddMessageOnce("Invalid file name : %s", "..\\x");
-    CGeneral::SetMessageHook(nullptr);
-    EXPECT_EQ(added, (std::vector<std::string>{"Invalid file name : ..\\x", "Invalid file name : ..\\x"}));
+    EXPECT_EQ(added.Lines(), (std::vector<std::string>{"Invalid file name : ..\\x", "Invalid file name : ..\\x"}));
 }

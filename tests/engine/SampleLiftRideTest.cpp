@@ -41,10 +41,10 @@ protected:
     {
         const std::string folder = ProgramFolderEnvironment::Folder();
         CopySampleInto(folder);
-        LeaveOutSampleOpening(folder);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(folder));
         // The eye stays where the start puts it and the look-at follows the player, so the
         // arrow keys keep their directions on screen while the player turns.
-        KeepSampleEyeStill(folder);
+        ASSERT_NO_FATAL_FAILURE(KeepSampleEyeStill(folder));
         SetClockForTests([] { return g_now; });
         CCheat* cheat = CCheat::GetInstance();
         cheat->LoadCheatFile();

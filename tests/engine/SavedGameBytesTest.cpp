@@ -19,6 +19,7 @@
 #include "render/CCamera.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SavedGameSupport.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
@@ -128,25 +129,7 @@ std::string Hex(const std::string& bytes, size_t at)
 
 class SavedGameBytesTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        fs::copy(fs::path(TARVIN_FIXTURES) / "savegolden", ProgramFolderEnvironment::Folder(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("golden");
-        general->SetModFolder("");
-        CSceneManager* scenes = CSceneManager::GetInstance();
-        // The scene manager starts the model loader when it is made: a stage start must not
-        // reset the pieces under it.
-        scenes->WaitForLoaders();
-        scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
-        scenes->ProcessRequest();
-        scenes->WaitForLoaders();
-        // One frame of step 0, counted as the frame loop counts it: the startup mission runs.
-        CScene* scene = scenes->GetScene();
-        scene->SetFrameCounter(scene->GetFrameCounter() + 1);
-        scene->FrameMove(0.0f);
-    }
+    static void SetUpTestSuite() { StartGoldenScenario(); }
 };
 
 TEST_F(SavedGameBytesTest, TheCompanionIsTheCommittedBytes)

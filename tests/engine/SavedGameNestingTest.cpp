@@ -22,6 +22,7 @@
 #include "render/CPartsManager.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SavedGameSupport.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
 
@@ -82,19 +83,6 @@ std::string Doubles(double x, double y, double z)
         std::memcpy(&bytes[static_cast<size_t>(i) * 8], &v, 8);
     }
     return bytes;
-}
-
-// One owner's record as it would be saved now.
-template <class Owner>
-std::string RecordOf(Owner* owner)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        EXPECT_TRUE(owner->Serialize(ar));
-        ar.Close();
-    }
-    return std::string(file.Data().begin(), file.Data().end());
 }
 
 // The 13 records of the game as it is now, in the companion's order.
@@ -230,22 +218,7 @@ std::vector<std::string> LoadLines()
 
 class SavedGameNestingTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        fs::copy(fs::path(TARVIN_FIXTURES) / "savegolden", ProgramFolderEnvironment::Folder(),
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("golden");
-        general->SetModFolder("");
-        CSceneManager* scenes = CSceneManager::GetInstance();
-        scenes->WaitForLoaders();
-        scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
-        scenes->ProcessRequest();
-        scenes->WaitForLoaders();
-        CScene* scene = scenes->GetScene();
-        scene->SetFrameCounter(scene->GetFrameCounter() + 1);
-        scene->FrameMove(0.0f);
-    }
+    static void SetUpTestSuite() { StartGoldenScenario(); }
 
     // Saves `name` and answers its companion's bytes.
     static std::string Save(const char* name)

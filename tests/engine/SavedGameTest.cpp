@@ -22,6 +22,7 @@
 #include "render/CCamera.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SavedGameSupport.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
@@ -88,19 +89,6 @@ std::vector<std::string> Temporaries()
             names.push_back(name);
     }
     return names;
-}
-
-// One owner's record as it would be saved now.
-template <class Owner>
-std::string RecordOf(Owner* owner)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        EXPECT_TRUE(owner->Serialize(ar));
-        ar.Close();
-    }
-    return std::string(file.Data().begin(), file.Data().end());
 }
 
 // Reads `bytes` as the owner's record.

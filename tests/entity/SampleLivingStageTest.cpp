@@ -36,7 +36,7 @@ protected:
     {
         CopySampleInto(ProgramFolderEnvironment::Folder());
         // The opening's camera and messages play no part here.
-        LeaveOutSampleOpening(ProgramFolderEnvironment::Folder());
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(ProgramFolderEnvironment::Folder()));
         CCheat::GetInstance()->LoadCheatFile();
         CGeneral::GetInstance()->SetScenarioFolder("sample");
         CGeneral::GetInstance()->SetModFolder("");

@@ -16,6 +16,7 @@
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -61,24 +62,8 @@ bool Has(const char* key)
     return CStateManager::GetInstance()->HasState(key) != FALSE;
 }
 
-// Every message line added in this process: a line already on screen is not added a
-// second time, so additions are counted as the hook sees them.
-std::vector<std::string>& AddedLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-const bool g_linesHooked = (CGeneral::SetMessageHook([](const char* text) { AddedLines().emplace_back(text); }), true);
-
-int CountMessagesHolding(const char* needle)
-{
-    int count = 0;
-    for (const std::string& line : AddedLines()) {
-        if (line.find(needle) != std::string::npos)
-            ++count;
-    }
-    return count;
-}
+// Every message line added in this process.
+AddedMessageLines g_added;
 
 class FrameJumpTest : public ::testing::Test {
 protected:
@@ -175,33 +160,33 @@ TEST_F(FrameJumpTest, AJumpToAMissingLabelGoesOnAndIsNamedOnceAStage)
     for (const char* jump : jumps) {
         SetUp();
         CGeneral::GetInstance()->ForgetReportedOnce();
-        const int before = CountMessagesHolding(line);
+        const int before = g_added.CountHolding(line);
         const std::string jumpLine = std::string("<Frame>, ") + jump;
         CMission* mission = AddStageMission("m", {jumpLine.c_str(), "<State>, [SetStateString], fell, yes"});
         mission->SetSource("stage1\\stage.mapmission");
         RunFrame();
         EXPECT_TRUE(Has("fell")) << jump;
         EXPECT_EQ(mission->GetStatus(), "(complete)") << jump;
-        EXPECT_EQ(CountMessagesHolding(line), before + 1) << jump;
+        EXPECT_EQ(g_added.CountHolding(line), before + 1) << jump;
 
         // Run again in the same stage: not named again; in the next stage it is.
         mission->Reset();
         RunFrame();
-        EXPECT_EQ(CountMessagesHolding(line), before + 1) << jump;
+        EXPECT_EQ(g_added.CountHolding(line), before + 1) << jump;
         CGeneral::GetInstance()->ForgetReportedOnce();
         mission->Reset();
         RunFrame();
-        EXPECT_EQ(CountMessagesHolding(line), before + 2) << jump;
+        EXPECT_EQ(g_added.CountHolding(line), before + 2) << jump;
     }
 
     // A mission made in place has no file: the line names the label and the mission.
     SetUp();
     CGeneral::GetInstance()->ForgetReportedOnce();
     AddStageMission("loose", {"<Frame>, :Jump, Gone", "<State>, [SetStateString], fell, yes"});
-    const int before = CountMessagesHolding("Label not found : Gone [loose]");
+    const int before = g_added.CountHolding("Label not found : Gone [loose]");
     RunFrame();
     EXPECT_TRUE(Has("fell"));
-    EXPECT_EQ(CountMessagesHolding("Label not found : Gone [loose]"), before + 1);
+    EXPECT_EQ(g_added.CountHolding("Label not found : Gone [loose]"), before + 1);
 }
 
 // The line names where the jump's mission was read: the stage's mission file (also after a
@@ -225,7 +210,7 @@ TEST_F(FrameJumpTest, TheMissingLabelLineNamesTheFileTheMissionCameFrom)
     general->ForgetReportedOnce();
     RunFrame();
     EXPECT_TRUE(Has("fell"));
-    EXPECT_EQ(CountMessagesHolding("Label not found : gone (scenario\\stage1\\stage.mapmission) [fromfile]"), 1);
+    EXPECT_EQ(g_added.CountHolding("Label not found : gone (scenario\\stage1\\stage.mapmission) [fromfile]"), 1);
 
     // A saved game carries no file names: the missions it brings back keep the stage's file.
     CMemFile stored;
@@ -247,8 +232,8 @@ TEST_F(FrameJumpTest, TheMissingLabelLineNamesTheFileTheMissionCameFrom)
     AddStageMission("script", {"<MissionFile>, [Load], jumper.txt"});
     AddStageMission("macro", {"<Macro>, @hop"});
     RunFrame();
-    EXPECT_EQ(CountMessagesHolding("Label not found : gone (jumper.txt) [script]"), 1);
-    EXPECT_EQ(CountMessagesHolding("Label not found : gone (@hop) [macro]"), 1);
+    EXPECT_EQ(g_added.CountHolding("Label not found : gone (jumper.txt) [script]"), 1);
+    EXPECT_EQ(g_added.CountHolding("Label not found : gone (@hop) [macro]"), 1);
     EXPECT_EQ(stage->FindMission("script")->GetStatus(), "(complete)");
     EXPECT_EQ(stage->FindMission("macro")->GetStatus(), "(complete)");
 }
@@ -267,13 +252,13 @@ TEST_F(FrameJumpTest, BackwardJumpLoopsWithinOneFrame)
 
 TEST_F(FrameJumpTest, JumpLoopWithoutAWaitIsStoppedByTheStepBudget)
 {
-    const int before = CountMessagesHolding("spinner");
+    const int before = g_added.CountHolding("spinner");
     CMission* mission = AddStageMission(
         "spinner", {"<Frame>, :Spin:", "<State>, [AddStateFloat], laps, laps, 1",
                     "<Frame>, :JumpIfBool, Spin, TRUE, TRUE",
                     "<State>, [SetStateString], escaped, yes"});
     RunFrame();
-    EXPECT_EQ(CountMessagesHolding("spinner"), before + 1) << "a message line names the mission";
+    EXPECT_EQ(g_added.CountHolding("spinner"), before + 1) << "a message line names the mission";
     const float laps = CStateManager::GetInstance()->GetFloat("laps");
     EXPECT_GT(laps, 0.0f);
     EXPECT_LT(laps, static_cast<float>(CMission::MaxEventSteps));

@@ -22,6 +22,7 @@
 #include "platform/fs/HostPath.h"
 #include "render/CPartsManager.h"
 #include "render/GRADIENTVERTEX.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -354,25 +355,8 @@ TEST_F(LivingMissionEventTest, ABirthFromAnActionScriptRunsFromTheNextFrame)
     EXPECT_EQ(2, registry->GetCount()) << "the script ended: one birth";
 }
 
-// The message lines added since `from`.
-// Every message line added in this process, as the hook sees it: a line already on screen
-// is not added to the screen a second time.
-std::vector<std::string>& AddedLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-const bool g_linesHooked = (CGeneral::SetMessageHook([](const char* text) { AddedLines().emplace_back(text); }), true);
-
-int AddedCount()
-{
-    return static_cast<int>(AddedLines().size());
-}
-
-std::vector<std::string> MessagesSince(int from)
-{
-    return std::vector<std::string>(AddedLines().begin() + from, AddedLines().end());
-}
+// Every message line added in this process.
+AddedMessageLines g_added;
 
 // Bytes no text editor wrote, the same in every run.
 std::string Noise(size_t size)
@@ -436,12 +420,12 @@ TEST_F(LivingMissionEventTest, LivingsWhoseTypeCannotBeUsedAreNamed)
             Touch(file, row.content);
         HostPath::InvalidateCache();
         general->ForgetReportedOnce();
-        const int before = AddedCount();
+        const int before = g_added.Count();
         CLivingManager::GetInstance()->Load();
         // Twice in the stage: still one line each; the line is done either way.
         EXPECT_TRUE(RunLine("<Living>", row.born)) << row.what;
         EXPECT_TRUE(RunLine("<Living>", row.born)) << row.what;
-        EXPECT_EQ(MessagesSince(before), row.messages) << row.what;
+        EXPECT_EQ(g_added.Since(before), row.messages) << row.what;
         EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), row.borne ? 2 : 0) << row.what;
         if (row.borne) {
             EXPECT_EQ(Living("Player")->GetLivingType(), row.born == bornPlayer ? "Player" : "") << row.what;
@@ -457,10 +441,10 @@ TEST_F(LivingMissionEventTest, ALivingFileThatCannotBeOpenedIsNamed)
 {
     CGeneral* general = CGeneral::GetInstance();
     general->ForgetReportedOnce();
-    const int before = AddedCount();
+    const int before = g_added.Count();
     CLivingManager::GetInstance()->LoadFrom((ProgramFolderEnvironment::Folder() + "/gone/livings.txt").c_str());
     EXPECT_EQ(CLivingManager::GetInstance()->GetCount(), 0);
-    EXPECT_EQ(MessagesSince(before), std::vector<std::string>{"Living file not found : livings.txt"});
+    EXPECT_EQ(g_added.Since(before), std::vector<std::string>{"Living file not found : livings.txt"});
 }
 
 // The move, input and owner lines on a living standing in free space, facing -z.

@@ -6,6 +6,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "core/CFloatRect.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
 #include "tests/support/TestBitmap.h"
@@ -212,14 +213,13 @@ TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)
     };
     const std::string folder = ProgramFolderEnvironment::Folder() + "/__common/texture/";
     // Every line as it is added (a line already on screen is not shown twice).
-    std::vector<std::string> added;
-    CGeneral::SetMessageHook([&](const char* text) { added.emplace_back(text); });
+    AddedMessageLines added;
     for (const Forget& forget : forgets) {
         SCOPED_TRACE(forget.what);
         Textures()->RemoveAll();
         std::filesystem::remove_all(ProgramFolderEnvironment::Folder() + "/__common");
         CGeneral::GetInstance()->ForgetReportedOnce();
-        added.clear();
+        added.Clear();
         const std::string notFound = "Texture not found : gone.bmp";
 
         // Missing: one line for a hundred binds and fetches.
@@ -227,13 +227,13 @@ TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)
             ASSERT_FALSE(Textures()->SetTexture("gone.bmp"));
             ASSERT_EQ(Textures()->GetTexture(Textures()->GetTextureId("gone.bmp")), nullptr);
         }
-        EXPECT_EQ(added, std::vector<std::string>{notFound});
+        EXPECT_EQ(added.Lines(), std::vector<std::string>{notFound});
 
         // Forgetting lets the next bind look once more, still only once.
         forget.run(Textures(), "gone.bmp");
         for (int attempt = 0; attempt < 100; ++attempt)
             ASSERT_FALSE(Textures()->SetTexture("gone.bmp"));
-        EXPECT_EQ(added, std::vector<std::string>(2, notFound));
+        EXPECT_EQ(added.Lines(), std::vector<std::string>(2, notFound));
 
         // A file that appears is not seen until the name is forgotten, then it loads.
         WriteImage("__common/texture/gone.bmp");
@@ -250,9 +250,8 @@ TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)
         EXPECT_FALSE(Textures()->SetTexture("broken.bmp"));
         forget.run(Textures(), "broken.bmp");
         EXPECT_TRUE(Textures()->SetTexture("broken.bmp"));
-        EXPECT_EQ(added, (std::vector<std::string>{notFound, notFound, "Texture not readable : broken.bmp"}));
+        EXPECT_EQ(added.Lines(), (std::vector<std::string>{notFound, notFound, "Texture not readable : broken.bmp"}));
     }
-    CGeneral::SetMessageHook(nullptr);
 }
 
 // Without a device nothing can be loaded, but the file is not at fault: it is looked for

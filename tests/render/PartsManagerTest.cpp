@@ -22,6 +22,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/LittleEndianBytes.h"
 
 #include <gtest/gtest.h>
@@ -312,10 +313,12 @@ TEST_F(PartsManagerTest, InstanceListsDrawTheirPiecesAndReportMissingOnes)
 
     CGeneral::GetInstance()->RemoveAllMessages();
     std::vector<std::string> added;
-    CGeneral::SetMessageHook([&](const char* text) { added.emplace_back(text); });
-    Parts()->RenderProfiles(nodes);
-    Parts()->RenderProfiles(nodes);
-    CGeneral::SetMessageHook(nullptr);
+    {
+        const AddedMessageLines lines;
+        Parts()->RenderProfiles(nodes);
+        Parts()->RenderProfiles(nodes);
+        added = lines.Lines();
+    }
 
     // The missing piece is reported at every draw, and shown as one line.
     EXPECT_EQ(added, std::vector<std::string>(2, "Model not found : ghost"));

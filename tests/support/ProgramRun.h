@@ -8,17 +8,55 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef TARVIN_EXE
 #define TARVIN_EXE ""
 #endif
+
+// The leak checker's settings for a program run, before the program's name: a leak ends the
+// run with status 23, which no path of the program answers (the sanitizers' own 1 is also a
+// failing start-up's), but for the libraries' blocks named in tests/lsan.supp. The
+// leak check does not track the dynamic thread-local blocks handed out by __tls_get_addr:
+// with this C library it can take a garbage range for one of them and crash at exit, one
+// run in three on a busy machine.
+inline std::string LeakCheckEnvironment()
+{
+    return "ASAN_OPTIONS=exitcode=23:intercept_tls_get_addr=0 LSAN_OPTIONS='suppressions=" TARVIN_FIXTURES
+           "/../lsan.supp:print_suppressions=0'";
+}
+
+// Runs the program copied into `folder` on the X display `display`, with `environment`
+// before its name, its output in output.txt and its exit report in report.txt, while `watch`
+// runs here with a question that answers whether the program has ended. Answers
+// std::system's status.
+inline int RunProgramOnDisplay(const std::string& folder, const std::string& display, const std::string& environment,
+                               const std::function<void(const std::function<bool()>&)>& watch)
+{
+    std::ostringstream command;
+    command << "cd '" << folder << "' && DISPLAY=" << display
+            << " LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy TARVIN_EXIT_REPORT='" << folder
+            << "/report.txt' " << LeakCheckEnvironment() << " " << environment << " timeout 120 ./tarvin > '"
+            << folder << "/output.txt' 2>&1";
+    std::atomic<bool> ended{false};
+    int status = -1;
+    std::thread program([&] {
+        status = std::system(command.str().c_str());
+        ended = true;
+    });
+    watch([&] { return ended.load(); });
+    program.join();
+    return status;
+}
 
 // The program to start: $TARVIN_EXE when set, else the one the build made.
 inline std::string TarvinExe()
@@ -49,6 +87,26 @@ inline void CopySampleInto(const std::string& folder)
     }
 }
 
+// The text as a test message shows it: line ends as \r and \n.
+inline std::string ShownText(const std::string& text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return shown;
+}
+
+// The failure of an edit of a copied sample whose text is not there: the sample has changed
+// and the edit would do nothing.
+inline std::string MissingSampleText(const std::string& path, const std::string& text)
+{
+    return path + " holds no \"" + ShownText(text) + "\"";
+}
+
+// The helpers below edit a copied sample for runs that look at one thing on their own. Each
+// fails the test, naming the text, when the text it edits is not found: call them inside
+// ASSERT_NO_FATAL_FAILURE, so that the test stops there.
+
 // Leaves the first stage's opening scene out of a copied sample, for runs that look at the
 // bare stage or listen to sounds of their own: the scene's message box, music and sounds
 // would cover them.
@@ -58,14 +116,15 @@ inline void LeaveOutSampleOpening(const std::string& folder)
     std::string text = ReadBytes(path);
     const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
     const size_t at = text.find(enable);
-    if (at != std::string::npos)
-        text.erase(at, enable.size());
+    if (at == std::string::npos)
+        FAIL() << MissingSampleText(path, enable);
+    text.erase(at, enable.size());
     WriteBytes(path, text);
 }
 
 // Leaves the start mission's livings and camera lines out of a copied sample (the player and
-// the enemy, the eye behind the player and the look-at on it), for runs that look at the bare
-// stage from where the camera starts.
+// the enemy, the start's eye and its hand-over of the camera to the player), for runs that
+// look at the bare stage from where the camera starts.
 inline void LeaveOutSamplePlayerCamera(const std::string& folder)
 {
     const std::string path = folder + "/sample/stage1/stage.mapmission";
@@ -73,10 +132,10 @@ inline void LeaveOutSamplePlayerCamera(const std::string& folder)
     for (const char* start : {"<Living>, [Born], Player,", "<Living>, [Born], Enemy,",
                               "<Living>, [DemoAnimation], Player, dress_walker.txt",
                               "<Living>, [DemoAnimation], Enemy, dress_walker.txt", "<Camera>, [EyePos], 0, 1, -2.5\r\n",
-                              "<Camera>, [TargetLookAtGimmick], Player\r\n", "<Camera>, [TargetCamera], Player\r\n"}) {
+                              "<Camera>, [TargetCamera], Player\r\n"}) {
         const size_t at = text.find(start);
         if (at == std::string::npos)
-            continue;
+            FAIL() << MissingSampleText(path, start);
         const size_t end = text.find("\r\n", at);
         text.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
     }
@@ -93,21 +152,23 @@ inline void KeepSampleEyeStill(const std::string& folder)
     std::string text = ReadBytes(path);
     const std::string handOver = "<Camera>, [TargetCamera], Player\r\n";
     const size_t at = text.find(handOver);
-    if (at != std::string::npos)
-        text.replace(at, handOver.size(), "<Camera>, [TargetLookAtGimmick], Player\r\n");
+    if (at == std::string::npos)
+        FAIL() << MissingSampleText(path, handOver);
+    text.replace(at, handOver.size(), "<Camera>, [TargetLookAtGimmick], Player\r\n");
     WriteBytes(path, text);
 }
 
 // Moves the player's birth in a copied sample's start mission to `placement` ("x, y, z",
 // then any groups of its own such as "[EntityPosture], 0, 90, 0"; without a posture it
-// faces -z). Call inside ASSERT_NO_FATAL_FAILURE.
+// faces -z).
 inline void BearSamplePlayerAt(const std::string& folder, const std::string& placement)
 {
     const std::string path = folder + "/sample/stage1/stage.mapmission";
     std::string text = ReadBytes(path);
     const std::string born = "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, ";
     const size_t at = text.find(born);
-    ASSERT_NE(at, std::string::npos);
+    if (at == std::string::npos)
+        FAIL() << MissingSampleText(path, born);
     text.replace(at, born.size(), "<Living>, [Born], Player, " + placement + ", ");
     WriteBytes(path, text);
 }
@@ -118,6 +179,8 @@ inline void BearSamplePlayerAt(const std::string& folder, const std::string& pla
 inline void FixSampleFrameTime(const std::string& folder)
 {
     const std::string cheat = folder + "/cheat.txt";
+    if (!std::filesystem::exists(cheat))
+        FAIL() << "the copy has no " << cheat;
     WriteBytes(cheat, ReadBytes(cheat) + "XFLEXIBLEFPS\r\n");
 }
 
@@ -130,13 +193,14 @@ inline void HoldSampleDoorAndLiftStill(const std::string& folder)
     for (const char* name : {"[Profile], \"door\"", "[Profile], \"lift\""}) {
         const size_t line = text.find(name);
         if (line == std::string::npos)
-            continue;
+            FAIL() << MissingSampleText(path, name);
         size_t end = text.find('\n', line);
         if (end != std::string::npos && end > line && text[end - 1] == '\r')
             --end;
         const size_t function = text.find(", [Function],", line);
-        if (function != std::string::npos && function < end)
-            text.erase(function + 2, end - function - 2);
+        if (function == std::string::npos || function >= end)
+            FAIL() << path << ": the line of " << name << " holds no \", [Function],\"";
+        text.erase(function + 2, end - function - 2);
     }
     WriteBytes(path, text);
 }
@@ -182,6 +246,27 @@ inline bool ReadPpm(const std::string& path, PpmImage& image)
     image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
     in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
     return static_cast<size_t>(in.gcount()) == image.rgb.size();
+}
+
+// Pixels of a rectangle of a picture that are nearly white (text strokes, lit models).
+inline int WhitePixels(const PpmImage& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            if (p[0] > 220 && p[1] > 220 && p[2] > 220)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The share of a rectangle's pixels that are nearly white.
+inline double WhiteShare(const PpmImage& picture, int left, int top, int width, int height)
+{
+    return static_cast<double>(WhitePixels(picture, left, top, width, height)) /
+           (static_cast<double>(width) * height);
 }
 
 // The mean colour of a rectangle of a picture, for checks of what a part of the screen shows.

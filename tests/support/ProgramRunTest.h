@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ProgramRunTest : public ::testing::Test {
@@ -25,16 +26,15 @@ protected:
         std::ostringstream command;
         command << "cd '" << folder << "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "
                 << environment << " TARVIN_CLOSE_AFTER_FRAMES=" << frames << " TARVIN_EXIT_REPORT='" << folder
-                << "/report.txt'"
-                // GL and X keep blocks at exit that no suppression can name.
-                << " ASAN_OPTIONS=detect_leaks=0"
+                << "/report.txt' " << LeakCheckEnvironment()
                 // A display of its own: the frame runs the scene only while the window has the
                 // focus, which a display shared with other tests' windows would take away, and
                 // the pointer is this program's alone.
                 // Its own authority file beside the folder: xvfb-run then keeps no temporary
                 // folder of its own, whose clean-up can fail and replace the program's status.
-                << " timeout 120 xvfb-run -a -f '" << folder << ".Xauthority' -s '-screen 0 640x480x24' ./tarvin "
-                << arguments << " > '" << folder << "/output.txt' 2>&1";
+                // The time limit is the program's, so that a program past it is ended too.
+                << " xvfb-run -a -f '" << folder << ".Xauthority' -s '-screen 0 640x480x24' timeout -k 10 "
+                << m_timeLimit << " ./tarvin " << arguments << " > '" << folder << "/output.txt' 2>&1";
         const int status = std::system(command.str().c_str());
         std::remove((folder + ".Xauthority").c_str());
         m_report = Lines(ReadBytes(folder + "/report.txt"));
@@ -58,7 +58,21 @@ protected:
         }
         return {};
     }
+    // The report's overlay lines, in order: the frame each showed from and its text.
+    std::vector<std::pair<int, std::string>> OverlayLines() const
+    {
+        std::vector<std::pair<int, std::string>> lines;
+        for (const std::string& line : m_report) {
+            int frame = 0;
+            int used = 0;
+            if (std::sscanf(line.c_str(), "overlay %d \"%n", &frame, &used) == 1 && used > 0 && line.back() == '"')
+                lines.emplace_back(frame, line.substr(used, line.size() - used - 1));
+        }
+        return lines;
+    }
 
     TempFolder m_folder;
     std::vector<std::string> m_report;
+    // Seconds a run may take before it is ended (status 124).
+    int m_timeLimit = 120;
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+// Shared pieces of the saved-game tests: an owner's record as it would be saved now, and the
+// golden scenario started and run for one frame.
+
+#include "engine/CGeneral.h"
+#include "engine/CScene.h"
+#include "engine/CSceneManager.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+// One owner's record as it would be saved now.
+template <class Owner>
+std::string RecordOf(Owner* owner)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        EXPECT_TRUE(owner->Serialize(ar));
+        ar.Close();
+    }
+    return std::string(file.Data().begin(), file.Data().end());
+}
+
+// Copies the golden scenario (tests/fixtures/savegolden) into the program folder, starts it
+// and runs one frame of step 0, counted as the frame loop counts it: the startup mission runs.
+inline void StartGoldenScenario()
+{
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TARVIN_FIXTURES) / "savegolden", ProgramFolderEnvironment::Folder(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetScenarioFolder("golden");
+    general->SetModFolder("");
+    CSceneManager* scenes = CSceneManager::GetInstance();
+    // The scene manager starts the model loader when it is made: a stage start must not
+    // reset the pieces under it.
+    scenes->WaitForLoaders();
+    scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
+    scenes->ProcessRequest();
+    scenes->WaitForLoaders();
+    CScene* scene = scenes->GetScene();
+    scene->SetFrameCounter(scene->GetFrameCounter() + 1);
+    scene->FrameMove(0.0f);
+}
