@@ -367,7 +367,7 @@ void CEntityLiving::SetState(const char* key, const char* value)
 
 BOOL CEntityLiving::IsGhost() const
 {
-    return m_action.GetStateBool("_bGhost");
+    return m_action.GetStateFlag(CActionLiving::StateFlag::Ghost);
 }
 
 void CEntityLiving::SetGhost(BOOL ghost)
@@ -378,7 +378,7 @@ void CEntityLiving::SetGhost(BOOL ghost)
 
 BOOL CEntityLiving::IsInvisible() const
 {
-    return m_action.GetStateBool("_bInvisible");
+    return m_action.GetStateFlag(CActionLiving::StateFlag::Invisible);
 }
 
 void CEntityLiving::SetInvisible(BOOL invisible)
@@ -389,7 +389,7 @@ void CEntityLiving::SetInvisible(BOOL invisible)
 
 BOOL CEntityLiving::IsImmortal() const
 {
-    return m_action.GetStateBool("_bImmotal");
+    return m_action.GetStateFlag(CActionLiving::StateFlag::Immortal);
 }
 
 void CEntityLiving::SetImmortal(BOOL immortal)

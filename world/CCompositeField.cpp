@@ -1064,7 +1064,10 @@ void CCompositeField::RegisterObjects()
         if (!object->IsInView())
             continue;
         ++root->m_nCounter[kObjectsDrawn];
-        TPartsNode node = object->GetPartsNode();
+        // The groups copy the object's own node; the distance is lent to it for that copy only,
+        // so the object keeps (and saves) the value it had.
+        TPartsNode& node = object->GetPartsNode();
+        const float keptDistance = node.fDistance;
         node.fDistance = static_cast<float>(DoubleVectorDistanceSq(eye, object->GetCollisionCenter()));
         const CRoomLight* light = &object->GetAmbientLight();
         const float alpha = object->GetAlpha();
@@ -1081,6 +1084,7 @@ void CCompositeField::RegisterObjects()
             groups->AddFieldOpaque(node, alpha, light, colour);
         else
             groups->AddByLightingMode(node, alpha, light, colour);
+        node.fDistance = keptDistance;
 
         if (node.wPartsId == TPartsNode::kNoParts) {
             CString message;
