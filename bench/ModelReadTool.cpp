@@ -1,27 +1,33 @@
-// Reads the model files named on the command line with the game's model reader, one after
-// the other, as the model loader thread reads them: the program the model reading benchmark
-// times as a whole process. Prints one line per file with what it held. Exits 1 when a
-// file cannot be opened and 2 when one was read only in part, so no time is taken of a
+// Reads the model files named on the command line with the game's model file reader, one
+// after the other, as the model loader thread reads them: the program the model reading
+// benchmark times as a whole process. It reads each file into the model the loader hands to
+// the managers and stops there, so it links the reader alone and starts up as a small
+// program does, not as the game. Prints one line per file with what it held. Exits 1 when
+// a file cannot be opened and 2 when one was read only in part, so no time is taken of a
 // file the reader did not read.
-#include "render/CBoneManager.h"
-#include "render/CModelLoader.h"
-#include "render/CMotionManager.h"
-#include "render/CPartsManager.h"
-#include "render/CParts.h"
+#include "render/CModelFileReader.h"
+#include "render/TModelData.h"
 
-#include "core/DataPath.h"
-#include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CStdioFile.h"
 
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// The model name the model list would give the file: its name without folder or extension.
+std::string ModelName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    const D3DXVECTOR3 first(0.0f, 0.0f, 0.0f);
-    const D3DXVECTOR3 second(1.0f, 1.0f, 1.0f);
-    CBoneManager* bones = CBoneManager::GetInstance();
-    CPartsManager* parts = CPartsManager::GetInstance();
-    CMotionManager* motions = CMotionManager::GetInstance();
     int result = 0;
     for (int i = 1; i < argc; ++i) {
         CStdioFile file;
@@ -29,23 +35,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot open %s\n", argv[i]);
             return 1;
         }
-        bones->RemoveAll();
-        parts->RemoveAll();
-        motions->RemoveAll();
-        const CString model = GetFileBaseName(argv[i]);
-        if (!CModelLoader::GetInstance()->ReadModel(file, model, 1.0f, first, second)) {
+        TModelData model;
+        CModelFileReader reader;
+        if (!reader.Read(file, ModelName(argv[i]).c_str(), 1.0f, model)) {
             std::fprintf(stderr, "read only in part: %s\n", argv[i]);
             result = 2;
         }
         size_t vertices = 0;
-        for (int p = 0; p < parts->GetCount(); ++p) {
-            vertices += parts->GetPointerAt(p)->GetVertices().size();
+        for (const TModelData::Mesh& mesh : model.meshes) {
+            vertices += mesh.vertices.size();
         }
-        std::printf("%s: %d roots, %d meshes, %zu vertices, %d motions\n", argv[i], bones->GetCount(),
-                    parts->GetCount(), vertices, motions->GetCount());
+        std::printf("%s: %zu roots, %zu meshes, %zu vertices, %zu motions\n", argv[i], model.roots.size(),
+                    model.meshes.size(), vertices, model.motions.size());
     }
-    bones->RemoveAll();
-    parts->RemoveAll();
-    motions->RemoveAll();
     return result;
 }

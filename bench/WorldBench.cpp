@@ -8,8 +8,9 @@
 // loader's share of a stage start). BM_WorldFrame: one frame of the world with the camera
 // inside the stage: the objects near the eye run their frame and the visible ones are
 // registered in the render groups (no device: the drawing itself is not in it).
-// BM_MovementQuery: a living-sized box swept through the tree; the counters give the nodes
-// and the objects tested per query, against the 5,000 of the stage.
+// BM_MovementQuery/N: a living-sized box swept through the tree on a stage of N placed
+// objects (5,000, 20,000 and 50,000) of the same density: the floor grid grows with N, walls
+// and crates keep their share. The counters give the nodes and the objects tested per query.
 // BM_ScriptedObjects: 1,000 functional objects near the camera running function scripts like
 // the sample stage's door, lift and lamp, and in the same run the same 1,000 objects from
 // definitions without functions, which stay inactive: the counters give each per-frame cost
@@ -31,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -38,13 +40,49 @@
 
 namespace {
 
-constexpr int kGrid = 50;          // floor tiles per side, 4 units each
+constexpr int kGrid = 50;          // floor tiles per side, 4 units each, at 5,000 objects
 constexpr int kCrateKinds = 40;
 constexpr int kObjects = 5000;
 
 std::string g_root;
 std::string g_defines;
 std::string g_map;
+
+// The floor tiles per side of a stage of `objects` placed objects: half of them are floor.
+int GridFor(int objects)
+{
+    return static_cast<int>(std::lround(std::sqrt(objects / 2.0)));
+}
+
+// A map of `objects` placed objects over a floor grid of `grid` tiles per side: the floor,
+// then walls along every other row up to three quarters of the count, then crates.
+std::string MakeMap(int objects, int grid)
+{
+    std::mt19937 random(11u);
+    std::uniform_real_distribution<double> spread(0.0, grid * 4.0 - 1.0);
+    std::string map;
+    int count = 0;
+    char line[256];
+    for (int x = 0; x < grid; ++x) {
+        for (int z = 0; z < grid; ++z, ++count) {
+            std::snprintf(line, sizeof line, "[Profile], \"floor%d_%d\", \"floor/4x4\", [Position], %d, 0, %d, \r\n",
+                          x, z, x * 4, z * 4);
+            map += line;
+        }
+    }
+    for (int i = 0; count < objects / 2 + objects / 4; ++i, ++count) {
+        const int row = (i / grid) * 2;
+        std::snprintf(line, sizeof line, "[Profile], \"wall%d\", \"wall/4x3\", [Position], %d, 1, %d, \r\n", i,
+                      (i % grid) * 4, row * 4);
+        map += line;
+    }
+    for (int i = 0; count < objects; ++i, ++count) {
+        std::snprintf(line, sizeof line, "[Profile], \"crate%d\", \"crate%02d\", [Position], %.2f, 1, %.2f, \r\n", i,
+                      i % kCrateKinds, spread(random), spread(random));
+        map += line;
+    }
+    return map;
+}
 
 // The definitions and the map, once per process, in a temporary program folder.
 void MakeStage()
@@ -70,29 +108,7 @@ void MakeStage()
     g_defines = g_root + "/obj_define.txt";
     WriteText(g_defines, defines);
 
-    std::mt19937 random(11u);
-    std::uniform_real_distribution<double> spread(0.0, kGrid * 4.0 - 1.0);
-    std::string map;
-    int count = 0;
-    char line[256];
-    for (int x = 0; x < kGrid; ++x) {
-        for (int z = 0; z < kGrid; ++z, ++count) {
-            std::snprintf(line, sizeof line, "[Profile], \"floor%d_%d\", \"floor/4x4\", [Position], %d, 0, %d, \r\n",
-                          x, z, x * 4, z * 4);
-            map += line;
-        }
-    }
-    for (int i = 0; count < kObjects / 2 + kObjects / 4; ++i, ++count) {
-        const int row = (i / kGrid) * 2;
-        std::snprintf(line, sizeof line, "[Profile], \"wall%d\", \"wall/4x3\", [Position], %d, 1, %d, \r\n", i,
-                      (i % kGrid) * 4, row * 4);
-        map += line;
-    }
-    for (int i = 0; count < kObjects; ++i, ++count) {
-        std::snprintf(line, sizeof line, "[Profile], \"crate%d\", \"crate%02d\", [Position], %.2f, 1, %.2f, \r\n", i,
-                      i % kCrateKinds, spread(random), spread(random));
-        map += line;
-    }
+    const std::string map = MakeMap(kObjects, kGrid);
     g_map = g_root + "/stage.map";
     WriteText(g_map, map);
 }
@@ -149,11 +165,16 @@ BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
 void BM_MovementQuery(benchmark::State& state)
 {
     MakeStage();
-    LoadStage();
+    const int objects = static_cast<int>(state.range(0));
+    const int grid = GridFor(objects);
+    const std::string path = g_root + "/stage" + std::to_string(objects) + ".map";
+    WriteText(path, MakeMap(objects, grid));
+    CObjPartsManager::GetInstance()->LoadStageDefine(g_defines.c_str());
+    CCompositeField::GetInstance()->LoadObjectFile(path.c_str());
     CCompositeField* root = CCompositeField::GetInstance();
     constexpr double U = CCollision::kCollisionScale;
     std::mt19937 random(5u);
-    std::uniform_real_distribution<double> spread(2.0, kGrid * 4.0 - 2.0);
+    std::uniform_real_distribution<double> spread(2.0, grid * 4.0 - 2.0);
     std::uniform_real_distribution<double> step(-0.3, 0.3);
     struct Query {
         CDoubleVector position, move;
@@ -174,10 +195,12 @@ void BM_MovementQuery(benchmark::State& state)
                                                nullptr, nullptr, 0, 0.25 * U));
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["objects"] = objects;
     state.counters["nodesPerQuery"] = static_cast<double>(root->GetQueryNodeVisits()) / n;
     state.counters["objectsPerQuery"] = static_cast<double>(root->GetQueryObjectVisits()) / n;
+    root->RemoveAll();
 }
-BENCHMARK(BM_MovementQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovementQuery)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 constexpr int kScripted = 1000;
 constexpr int kScriptedRows = 25;   // 40 columns of 25 rows, one unit apart, ahead of the eye

@@ -181,6 +181,24 @@ BOOL ParseBool(const CString& text)
     return TrimBlanks(upper.View()) == "TRUE" ? TRUE : FALSE;
 }
 
+BOOL IsTrueText(std::string_view text)
+{
+    // Only blanks can stand before the four letters, so none of them is the second byte of
+    // a Shift-JIS pair, and folding ASCII letters alone matches MakeUpper.
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.size() != 4)
+        return FALSE;
+    const char* const kWord = "TRUE";
+    for (size_t i = 0; i < 4; ++i) {
+        char c = trimmed[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != kWord[i])
+            return FALSE;
+    }
+    return TRUE;
+}
+
 CString FormatInt(LONG value)
 {
     return FormatClassic("%d", static_cast<int>(value));

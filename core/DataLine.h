@@ -31,6 +31,7 @@ CString QuoteString(const CString& text);
 
 CString FormatBool(BOOL value);           // "TRUE" / "FALSE"
 BOOL ParseBool(const CString& text);      // trimmed, upper-cased text equals "TRUE"
+BOOL IsTrueText(std::string_view text);   // ParseBool of the text, without a copy
 CString FormatInt(LONG value);            // "%d"
 // A leading decimal integer (blanks and a sign allowed); 0 when there is none.
 // Out-of-range values saturate at the 32-bit limits.

@@ -259,11 +259,36 @@ CCheat::~CCheat()
 
 TCheat* CCheat::Find(int id)
 {
+    if (id >= 0 && id < kIndexedIds) {
+        const size_t slot = static_cast<size_t>(id);
+        if (slot >= m_indexById.size() || m_indexById[slot] == 0)
+            return nullptr;
+        return &m_switches[m_indexById[slot] - 1u];
+    }
     for (TCheat& cheat : m_switches) {
         if (cheat.m_nId == id)
             return &cheat;
     }
     return nullptr;
+}
+
+void CCheat::IndexSwitch(size_t position)
+{
+    const int id = m_switches[position].m_nId;
+    if (id < 0 || id >= kIndexedIds)
+        return;
+    const size_t slot = static_cast<size_t>(id);
+    if (slot >= m_indexById.size())
+        m_indexById.resize(slot + 1, 0);
+    if (m_indexById[slot] == 0)
+        m_indexById[slot] = static_cast<uint32_t>(position + 1);
+}
+
+void CCheat::RebuildIndex()
+{
+    m_indexById.clear();
+    for (size_t i = 0; i < m_switches.size(); ++i)
+        IndexSwitch(i);
 }
 
 const TCheat* CCheat::Find(int id) const
@@ -690,11 +715,13 @@ void CCheat::ResetStageSwitches()
 void CCheat::RemoveAll()
 {
     m_switches.clear();
+    m_indexById.clear();
 }
 
 void CCheat::Add(int category, int id, const char* name, BOOL enabled, int value)
 {
     m_switches.emplace_back(category, id, name, enabled, value);
+    IndexSwitch(m_switches.size() - 1);
 }
 
 void CCheat::LoadIniSwitch(const char* name)
@@ -780,5 +807,6 @@ BOOL CCheat::Serialize(CArchive& ar)
     m_strConsoleText = consoleText;
     m_strProfileTarget = profileTarget;
     m_switches = std::move(switches);
+    RebuildIndex();
     return TRUE;
 }

@@ -259,8 +259,16 @@ private:
     void CloseConsole();
     void PlayConsoleSound(const char* name);
     const TCheat* Find(int id) const;
+    // Rebuilds m_indexById from the switches, after the list was replaced.
+    void RebuildIndex();
+    void IndexSwitch(size_t position);
 
     std::vector<TCheat> m_switches;  // table order
+    // Position + 1 of the first switch of each id below kIndexedIds (0: no such switch), so
+    // the reads every frame makes cost no scan. Other ids (only from a loaded registry) are
+    // looked for in the list.
+    static constexpr int kIndexedIds = 1024;
+    std::vector<uint32_t> m_indexById;
     BOOL m_bConsoleOpen = FALSE;
     WORD m_wConsoleCategory = 0;
     int32_t m_nConsoleCursor = -1;

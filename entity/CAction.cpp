@@ -238,7 +238,7 @@ void CAction::FrameMove(float dt)
         const CDoubleVector velocity = m_pOwner->TransformByWorldMatrix(m_vecMoveVelocity);
         const CDoubleVector move = velocity * static_cast<double>(dt);
         const CEntityLiving* living = AsLiving(m_pOwner);
-        if (living == nullptr || !living->GetActionLiving().GetStateBool("IsGhostFlight")) {
+        if (living == nullptr || !living->GetActionLiving().GetStateFlag(CActionLiving::StateFlag::GhostFlight)) {
             // The inertia is left as it was: the physics step of the frame keeps its own.
             CDoubleVector direction = m_pOwner->GetInertia() * static_cast<double>(dt);
             m_pOwner->MoveWithCollision(move, &direction, nullptr);
@@ -572,9 +572,9 @@ BOOL CAction::RunScript()
 
 int CAction::FindActionAnimation(const char* name) const
 {
-    const CString wanted(name);
+    // Asked every frame with the current action: compared in place, no name is built.
     for (size_t i = 0; i < m_actionTable.size(); ++i) {
-        if (m_actionTable[i].Name == wanted)
+        if (m_actionTable[i].Name == name)
             return static_cast<int>(i);
     }
     return -1;

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -82,6 +84,7 @@ void CActionLiving::CopyFrom(const CAction& other)
         return;
     m_define.CopyFrom(living->m_define);
     m_states = living->m_states;
+    ++m_nStateKeysRevision;
     m_strTouchedLabel = living->m_strTouchedLabel;
     m_strGroundLabel = living->m_strGroundLabel;
     m_strHitAnyKeyLabel = living->m_strHitAnyKeyLabel;
@@ -127,6 +130,7 @@ BOOL CActionLiving::Serialize(CArchive& ar)
         if (ar.IsFailed())
             return FALSE;
         m_states[key] = value;
+        ++m_nStateKeysRevision;
     }
     ar >> m_strTouchedLabel >> m_strGroundLabel >> m_strHitAnyKeyLabel;
     if (!ar.ReadCount(count, 4))
@@ -180,7 +184,7 @@ void CActionLiving::FrameMove(float dt)
     // A death inside the controls (OnDead's frame) runs none of them again from within:
     // the control that killed its living is still running.
     const CString before = m_strAction;
-    CLivingAction* action = m_define.FindAction(before);
+    CLivingAction* action = FindCurrentAction();
     if (action != nullptr && !m_bInControls) {
         m_bInControls = TRUE;
         action->RunControls(dt);
@@ -214,6 +218,24 @@ void CActionLiving::FrameMove(float dt)
         dot = dot > 1.0f ? 1.0f : (dot < -1.0f ? -1.0f : dot);
         SetStateFloat("_fTargetingBlurAngle", std::acos(dot) * 57.2957763671875f);
     }
+}
+
+CLivingAction* CActionLiving::FindCurrentAction()
+{
+    const uint32_t revision = m_define.GetActionListRevision();
+    if (!m_bFoundAction || revision != m_nFoundActionRevision || m_strFoundAction != m_strAction) {
+        m_nFoundAction = m_define.FindActionIndex(m_strAction);
+        m_nFoundActionRevision = revision;
+        m_strFoundAction = m_strAction;
+        m_bFoundAction = true;
+    }
+    CLivingAction* action = m_define.GetAction(m_nFoundAction);
+    // An action renamed in place is no longer the one of that name.
+    if (action != nullptr && action->GetName() != m_strAction) {
+        m_bFoundAction = false;
+        return m_define.FindAction(m_strAction);
+    }
+    return action;
 }
 
 void CActionLiving::SetAction(const char* name)
@@ -369,7 +391,14 @@ void CActionLiving::MoveStep(float dt)
 
 void CActionLiving::SetStateString(const char* key, const char* value)
 {
-    m_states[CString(key)] = CString(value);
+    const char* text = key != nullptr ? key : "";
+    const auto found = m_states.find(text);
+    if (found != m_states.end()) {
+        found->second = value;
+        return;
+    }
+    m_states.emplace(CString(text), CString(value));
+    ++m_nStateKeysRevision;
 }
 
 void CActionLiving::SetStateFloat(const char* key, float value)
@@ -382,10 +411,16 @@ void CActionLiving::SetStateBool(const char* key, BOOL value)
     SetStateString(key, FormatBool(value));
 }
 
+const CString* CActionLiving::FindState(const char* key) const
+{
+    const auto found = m_states.find(key != nullptr ? key : "");
+    return found != m_states.end() ? &found->second : nullptr;
+}
+
 CString CActionLiving::GetStateString(const char* key) const
 {
-    const auto it = m_states.find(CString(key));
-    return it != m_states.end() ? it->second : CString(key);
+    const CString* value = FindState(key);
+    return value != nullptr ? *value : CString(key);
 }
 
 float CActionLiving::GetStateFloat(const char* key) const
@@ -398,7 +433,24 @@ float CActionLiving::GetStateFloat(const char* key) const
 
 BOOL CActionLiving::GetStateBool(const char* key) const
 {
-    return ParseBool(GetStateString(key));
+    const CString* value = FindState(key);
+    return IsTrueText(value != nullptr ? value->View() : std::string_view(key != nullptr ? key : ""));
+}
+
+BOOL CActionLiving::GetStateFlag(StateFlag flag) const
+{
+    static const char* const kFlagKeys[] = {"_bGhost", "_bInvisible", "_bImmotal", "IsGhostFlight"};
+    static_assert(std::size(kFlagKeys) == static_cast<size_t>(StateFlag::Count));
+    const int index = static_cast<int>(flag);
+    if (index < 0 || index >= static_cast<int>(StateFlag::Count))
+        return FALSE;
+    FlagEntry& entry = m_flagEntries[index];
+    if (!entry.resolved || entry.revision != m_nStateKeysRevision) {
+        entry.value = FindState(kFlagKeys[index]);
+        entry.revision = m_nStateKeysRevision;
+        entry.resolved = true;
+    }
+    return IsTrueText(entry.value != nullptr ? entry.value->View() : std::string_view(kFlagKeys[index]));
 }
 
 CString CActionLiving::ExpandOwnerName(const char* text) const
@@ -420,6 +472,7 @@ void CActionLiving::SetDefaultParams()
 {
     m_actionDefines.clear();
     m_states.clear();
+    ++m_nStateKeysRevision;
     for (const StateDefault& d : kStateDefaults) {
         if (d.text)
             SetStateString(d.key, d.text);

@@ -12,6 +12,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -20,8 +21,19 @@ class CEntityLiving;
 
 class CActionLiving : public CAction {
 public:
+    // Orders keys as CString's operator< does, and finds them by plain text too, so that a
+    // read by name builds no key.
+    struct StateKeyLess {
+        using is_transparent = void;
+        bool operator()(const CString& a, const CString& b) const { return a < b; }
+        bool operator()(const CString& a, const char* b) const { return a < b; }
+        bool operator()(const char* a, const CString& b) const { return a < b; }
+    };
     // A LivingState keyed by text, iterated (and archived) in the keys' byte order.
-    using StateMap = std::map<CString, CString>;
+    using StateMap = std::map<CString, CString, StateKeyLess>;
+
+    // The LivingState flags the game reads itself many times a frame.
+    enum class StateFlag { Ghost, Invisible, Immortal, GhostFlight, Count };
 
     CActionLiving();
     ~CActionLiving() override;
@@ -65,6 +77,9 @@ public:
     CString GetStateString(const char* key) const;
     float GetStateFloat(const char* key) const;
     BOOL GetStateBool(const char* key) const;
+    // The same as GetStateBool of the flag's key ("_bGhost", "_bInvisible", "_bImmotal",
+    // "IsGhostFlight"), with the key's entry found once and kept while the state's keys stay.
+    BOOL GetStateFlag(StateFlag flag) const;
     // "()" alone is the owner's name; otherwise every "()" becomes "(" + name + ")".
     CString ExpandOwnerName(const char* text) const;
     CString GetOwnerStateString(const char* key) const;
@@ -89,8 +104,28 @@ public:
     BOOL IsDying() const { return m_bInOnDead; }
 
 private:
+    // The value of a key, or null when it was never set.
+    const CString* FindState(const char* key) const;
+    // The type's action the runner is in (the first of that name), or null; looked for again
+    // only when the action or the type's action list changed.
+    CLivingAction* FindCurrentAction();
+
     CLivingDefine m_define;
     StateMap m_states;
+    // Changes whenever a key is added or the state is emptied or replaced: an entry found
+    // before is still the key's while this has not changed (values change in place).
+    uint32_t m_nStateKeysRevision = 0;
+    struct FlagEntry {
+        const CString* value = nullptr;
+        uint32_t revision = 0;
+        bool resolved = false;
+    };
+    mutable FlagEntry m_flagEntries[static_cast<int>(StateFlag::Count)];
+    // The current action as last found: its name, the list revision and the index (-1: none).
+    CString m_strFoundAction;
+    uint32_t m_nFoundActionRevision = 0;
+    int m_nFoundAction = -1;
+    bool m_bFoundAction = false;
     CString m_strTouchedLabel;
     CString m_strGroundLabel;
     CString m_strHitAnyKeyLabel;

@@ -346,6 +346,7 @@ void CEntity::LoadText(WORD index, const CStringArray& tokens)
             m_vecRecordBoxSize = CDoubleVector(number(i + 4), number(i + 5), number(i + 6));
             m_vecBoxOffset = m_vecRecordBoxOffset;
             m_vecBoxSize = m_vecRecordBoxSize;
+            BoxMoved();
             i += 7;
         } else if (key == "[EntityPosture]" && present(i, 3, true)) {
             m_bHasPosture = TRUE;
@@ -515,6 +516,7 @@ void CEntity::ParseNameAndPosition(WORD& index, const CStringArray& tokens)
     index = static_cast<WORD>(index + 4);
     m_vecPosition = CDoubleVector(x, y, z) * 4096.0;
     m_vecPlacedPosition = m_vecPosition;
+    BoxMoved();
 }
 
 int CEntity::FindAreaObjects(std::vector<CObjParts*>& objects)
@@ -741,6 +743,7 @@ BYTE CEntity::MoveWithCollision(const CDoubleVector& move, CDoubleVector* outDir
         return 0;
     if (IsGhost()) {
         m_vecPosition += move;
+        BoxMoved();
         return 0;
     }
     if (outDirection != nullptr)
@@ -759,8 +762,10 @@ BYTE CEntity::MoveWithCollision(const CDoubleVector& move, CDoubleVector* outDir
         SweepBox(start, size, delta, &checked, GetCollisionMask(), nullptr, nullptr);
         delta = checked;
     }
-    if (DoubleVectorLength(delta) > 0.001)
+    if (DoubleVectorLength(delta) > 0.001) {
         m_vecPosition += delta;
+        BoxMoved();
+    }
     return hit;
 }
 
@@ -784,8 +789,10 @@ void CEntity::BarrierFreeFore()
     const CDoubleVector size = m_vecBoxSize * kFixed + CDoubleVector(0.0, 51.2, 0.0);
     CDoubleVector allowed;
     if (SweepBox(start, size, GetDirection() * (reach * 5816.32), &allowed, kContactFlags, nullptr, nullptr) &&
-        DoubleVectorLength(allowed) > 0.001)
+        DoubleVectorLength(allowed) > 0.001) {
         m_vecPosition += allowed * 0.9375;
+        BoxMoved();
+    }
 }
 
 void CEntity::WaterBuoyancy(double depth, double riseSpeed)
@@ -809,10 +816,12 @@ void CEntity::WaterBuoyancy(double depth, double riseSpeed)
         return;
     }
     const CDoubleVector lift(0.0, (waterTop - (bottom + depth)) * kFixed, 0.0);
-    if (IsGhost())
+    if (IsGhost()) {
         m_vecPosition += lift;
-    else
+        BoxMoved();
+    } else {
         MoveWithCollision(lift, nullptr, nullptr);
+    }
 }
 
 BOOL CEntity::IsEnableHangWall()

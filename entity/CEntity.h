@@ -176,7 +176,11 @@ public:
     void SetName(const char* name) { m_strName = name; }
     // The stored position, in 1/4096 of a world unit.
     CDoubleVector GetFixedPosition() const { return m_vecPosition; }
-    void SetFixedPosition(const CDoubleVector& position) { m_vecPosition = position; }
+    void SetFixedPosition(const CDoubleVector& position)
+    {
+        m_vecPosition = position;
+        BoxMoved();
+    }
     const CDoubleVector& GetPlacedPosition() const { return m_vecPlacedPosition; }
     void SetPlacedPosition(const CDoubleVector& position) { m_vecPlacedPosition = position; }
     WORD GetRefCount() const { return m_wRefCount; }
@@ -189,6 +193,7 @@ public:
     {
         m_vecBoxOffset = offset;
         m_vecBoxSize = size;
+        BoxMoved();
     }
     // The object-tree node the entity is filed in (none: not filed).
     CCompositeField* GetField() const { return m_pField; }
@@ -310,6 +315,13 @@ public:
 
 protected:
     void FreeShadow();
+    // Every change of the position or the box of a filed entity is told to the object
+    // tree, whose entity sweeps find entities by where their boxes are.
+    void BoxMoved()
+    {
+        if (m_pField != nullptr)
+            CCompositeField::GetInstance()->UpdateEntityBox(this);
+    }
 
     CString m_strKind = "Unknown";
     CString m_strName = "(none)";

@@ -367,7 +367,7 @@ void CEntityLiving::SetState(const char* key, const char* value)
 
 BOOL CEntityLiving::IsGhost() const
 {
-    return m_action.GetStateBool("_bGhost");
+    return m_action.GetStateFlag(CActionLiving::StateFlag::Ghost);
 }
 
 void CEntityLiving::SetGhost(BOOL ghost)
@@ -378,7 +378,7 @@ void CEntityLiving::SetGhost(BOOL ghost)
 
 BOOL CEntityLiving::IsInvisible() const
 {
-    return m_action.GetStateBool("_bInvisible");
+    return m_action.GetStateFlag(CActionLiving::StateFlag::Invisible);
 }
 
 void CEntityLiving::SetInvisible(BOOL invisible)
@@ -389,7 +389,7 @@ void CEntityLiving::SetInvisible(BOOL invisible)
 
 BOOL CEntityLiving::IsImmortal() const
 {
-    return m_action.GetStateBool("_bImmotal");
+    return m_action.GetStateFlag(CActionLiving::StateFlag::Immortal);
 }
 
 void CEntityLiving::SetImmortal(BOOL immortal)
@@ -1014,6 +1014,7 @@ void CEntityLiving::PlaceSubParts(const TPartsNodeList& list)
         living.m_matWorld = world;
         living.m_vecPosition =
             CDoubleVector(bone->matWorld._41, bone->matWorld._42, bone->matWorld._43) * kFixed;
+        living.BoxMoved();
     }
 }
 
@@ -1239,6 +1240,7 @@ BOOL CEntityLiving::TestSlip(CDoubleVector* outSlide)
     MoveWithCollision(g * kFixed, &scratch, nullptr);
     const double moved = DoubleVectorLength(m_vecPosition - before);
     m_vecPosition = before;
+    BoxMoved();
     m_dwSlipFallReflection = reflection;
     return moved > 40.96 ? TRUE : FALSE;
 }
@@ -1465,8 +1467,10 @@ void CEntityLiving::HangPointDown(float /*unused*/)
     if (IsGhost())
         return;
     CDoubleVector delta;
-    if (ProbeLedge(512.0, 40960.0, &delta, TRUE))
+    if (ProbeLedge(512.0, 40960.0, &delta, TRUE)) {
         m_vecPosition += delta;
+        BoxMoved();
+    }
 }
 
 void CEntityLiving::CriffUp(float /*unused*/)
@@ -1479,8 +1483,10 @@ void CEntityLiving::CriffUp(float /*unused*/)
     m_vecPosition.y += m_vecBoxSize.y * kFixed + delta.y;
     m_vecPosition.x += delta.x;
     m_vecPosition.z += delta.z;
+    BoxMoved();
     MoveWithCollision(ProbeFacing() * (m_vecBoxSize.x * kFixed), nullptr, nullptr);
     m_vecPosition.y += 0.512;
+    BoxMoved();
     BarrierFreeDown();
 }
 

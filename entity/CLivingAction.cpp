@@ -57,10 +57,11 @@ void CLivingAction::SetOwner(CEntityLiving* owner)
     }
 }
 
-CString CLivingAction::GetOwnerActionName() const
+const CString& CLivingAction::GetOwnerActionName() const
 {
+    static const CString kNone;
     const CAction* runner = m_pOwner != nullptr ? m_pOwner->GetAction() : nullptr;
-    return runner != nullptr ? runner->GetActionName() : CString();
+    return runner != nullptr ? runner->GetActionName() : kNone;
 }
 
 void CLivingAction::RunControls(float dt)

@@ -50,7 +50,7 @@ public:
     // Writes the block from "ACTION:" to "----- end of action.".
     void Write(CStdioFile& file) const;
 
-    CString GetName() const { return m_strName; }
+    const CString& GetName() const { return m_strName; }
     void SetName(const char* name) { m_strName = name; }
     CString GetCategory() const { return m_strCategory; }
     void SetCategory(const char* category) { m_strCategory = category; }
@@ -67,7 +67,7 @@ public:
 
 private:
     // The owner's current action name, read after every control.
-    CString GetOwnerActionName() const;
+    const CString& GetOwnerActionName() const;
 
     CString m_strName;
     CString m_strCategory;

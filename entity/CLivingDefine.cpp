@@ -49,25 +49,32 @@ void CLivingDefine::AddAction(CLivingAction* action)
     std::unique_ptr<CLivingAction> owned(action);
     if (m_actions.size() < kMaxActions) {
         m_actions.push_back(std::move(owned));
+        ++m_nActionListRevision;
     }
 }
 
 void CLivingDefine::RemoveAllActions()
 {
     m_actions.clear();
+    ++m_nActionListRevision;
 }
 
 CLivingAction* CLivingDefine::FindAction(const char* name) const
 {
+    return GetAction(FindActionIndex(name));
+}
+
+int CLivingDefine::FindActionIndex(const char* name) const
+{
     if (name == nullptr) {
-        return nullptr;
+        return -1;
     }
-    for (const auto& action : m_actions) {
-        if (action->GetName() == name) {
-            return action.get();
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        if (m_actions[i]->GetName() == name) {
+            return static_cast<int>(i);
         }
     }
-    return nullptr;
+    return -1;
 }
 
 void CLivingDefine::CopyFrom(const CLivingDefine& other)
@@ -167,6 +174,7 @@ BOOL CLivingDefine::Serialize(CArchive& ar)
         }
         action->SetOwner(m_pOwner);
         m_actions.push_back(std::move(action));
+        ++m_nActionListRevision;
     }
     return !ar.IsFailed();
 }

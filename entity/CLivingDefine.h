@@ -9,6 +9,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
 
     // The first action named exactly `name`, or null.
     CLivingAction* FindAction(const char* name) const;
+    // The index of that action, or -1.
+    int FindActionIndex(const char* name) const;
+    // Changes whenever the action list is replaced, emptied or added to: an index found
+    // before stays good while this has not changed (renaming a held action is not seen).
+    uint32_t GetActionListRevision() const { return m_nActionListRevision; }
     // Replaces the texts and actions with copies of `other`'s; the owner is not copied.
     void CopyFrom(const CLivingDefine& other);
     CLivingDefine* Clone() const;  // owned by the caller
@@ -64,4 +70,5 @@ private:
     CString m_strDefaultTexture;
     std::vector<std::unique_ptr<CLivingAction>> m_actions;
     CEntityLiving* m_pOwner = nullptr;  // not owned
+    uint32_t m_nActionListRevision = 0;
 };

@@ -5,6 +5,9 @@
 
 #include "platform/mfc/CArchive.h"
 
+#include <cmath>
+#include <cstring>
+
 CPartsWater::CPartsWater() = default;
 
 CPartsWater::~CPartsWater() = default;
@@ -22,6 +25,10 @@ int CPartsWater::Setup(const char* name, const std::vector<GRADIENTVERTEX>&, con
 
 BOOL CPartsWater::Serialize(CArchive& ar)
 {
+    if (ar.IsLoading()) {
+        // The loaded vertex list is not a grid built here.
+        m_bBuiltValid = false;
+    }
     if (!CParts::Serialize(ar)) {
         return FALSE;
     }
@@ -55,8 +62,37 @@ BOOL CPartsWater::Serialize(CArchive& ar)
     return TRUE;
 }
 
+bool CPartsWater::GridInputs::operator==(const GridInputs& other) const
+{
+    const auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    return slope == other.slope && rows == other.rows && columns == other.columns && same(amplitude, other.amplitude) &&
+           same(weight, other.weight) && same(shiftU, other.shiftU) && same(shiftV, other.shiftV) &&
+           mode == other.mode && same(gamma, other.gamma);
+}
+
+CPartsWater::GridInputs CPartsWater::GetGridInputs() const
+{
+    const float clock = CGeneral::GetInstance()->GetGameClock();
+    GridInputs inputs;
+    inputs.slope = m_nSlope ? 1 : 0;
+    inputs.rows = m_wRows;
+    inputs.columns = m_wColumns;
+    inputs.amplitude = m_fAmplitude;
+    inputs.weight = GetGridWaveWeight(clock, m_fSpeed);
+    // A flat surface is flat at every phase: its heights are the amplitude's zero times
+    // heights of 0 to 1.
+    if (m_fAmplitude == 0.0f && std::isfinite(inputs.weight))
+        inputs.weight = 0.0f;
+    inputs.shiftU = clock * m_fScrollU;
+    inputs.shiftV = clock * m_fScrollV;
+    inputs.mode = m_nMode;
+    inputs.gamma = m_nMode != 0 ? GetGammaFactor() : 0.0;
+    return inputs;
+}
+
 void CPartsWater::BuildGeometry()
 {
+    m_bBuiltValid = false;
     m_vertices.clear();
     const int rows = m_wRows;
     const int columns = m_wColumns;
@@ -87,7 +123,14 @@ void CPartsWater::BuildGeometry()
 
 void CPartsWater::FrameMove(float)
 {
+    // Most frames move the clock and so the grid; a standing clock or a still surface keeps it.
+    const GridInputs inputs = GetGridInputs();
+    if (m_bBuiltValid && m_pVertexBuffer != nullptr && inputs == m_built) {
+        return;
+    }
     ReleaseBuffer();
     BuildGeometry();
     CreateBuffer();
+    m_built = inputs;
+    m_bBuiltValid = true;
 }

@@ -21,7 +21,9 @@ public:
     // slope), the texture laid once over the piece and shifted by clock x scroll. Rows or
     // columns of 0, or more cells than a piece holds, build nothing.
     void BuildGeometry() override;
-    // Rebuilds the grid and its buffer; the animation follows the game clock, not the step.
+    // Rebuilds the grid and its buffer when what they hold would change (the game clock moved
+    // the waves or the texture, a parameter changed, the buffer is gone); the animation
+    // follows the game clock, not the step.
     void FrameMove(float timeStep) override;
 
     int32_t GetSlope() const { return m_nSlope; }
@@ -42,6 +44,21 @@ public:
     void SetScrollV(float scroll) { m_fScrollV = scroll; }
 
 protected:
+    // Everything the grid and its buffer are made from, compared bit for bit.
+    struct GridInputs {
+        int32_t slope = 0;
+        uint32_t rows = 0;
+        uint32_t columns = 0;
+        float amplitude = 0.0f;
+        float weight = 0.0f;
+        float shiftU = 0.0f;
+        float shiftV = 0.0f;
+        int32_t mode = 0;
+        double gamma = 0.0;  // the vertex-colour form only
+        bool operator==(const GridInputs& other) const;
+    };
+    GridInputs GetGridInputs() const;
+
     int32_t m_nSlope = 0;
     WORD m_wRows = 1;
     WORD m_wColumns = 1;
@@ -49,4 +66,9 @@ protected:
     float m_fSpeed = 1.0f;
     float m_fScrollU = 0.0f;
     float m_fScrollV = 1.0f;
+
+private:
+    // What the vertex list and the buffer were last built from.
+    GridInputs m_built;
+    bool m_bBuiltValid = false;
 };

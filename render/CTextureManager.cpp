@@ -136,25 +136,58 @@ CTextureManager::~CTextureManager()
 
 WORD CTextureManager::GetTextureId(const char* name)
 {
-    CString file(name);
-    for (const TMultiTexture& multi : m_multiTextures) {
-        if (multi.m_strName == file) {
-            if (multi.m_wCurrentFrame < multi.m_frameFiles.GetSize())
-                file = multi.m_frameFiles[multi.m_wCurrentFrame];
-            break;
+    const char* const text = name ? name : "";
+    const std::string_view key(text);
+    const auto resolved = m_resolvedNames.find(key);
+    if (resolved != m_resolvedNames.end()) {
+        const ResolvedName& found = resolved->second;
+        return found.multi < 0 ? found.id : GetCurrentFrameId(static_cast<size_t>(found.multi));
+    }
+    // An animated name stands for its current frame's file.
+    for (size_t i = 0; i < m_multiTextures.size(); ++i) {
+        if (m_multiTextures[i].m_strName == text) {
+            m_resolvedNames.emplace(std::string(key), ResolvedName{kNoTexture, static_cast<int32_t>(i)});
+            return GetCurrentFrameId(i);
         }
     }
-    if (file.IsEmpty())
+    const WORD id = RegisterFileName(key);
+    // "No texture" is not kept: a full registry reports the next new name itself.
+    if (id != kNoTexture)
+        m_resolvedNames.emplace(std::string(key), ResolvedName{id, -1});
+    return id;
+}
+
+WORD CTextureManager::GetCurrentFrameId(size_t multi)
+{
+    const TMultiTexture& texture = m_multiTextures[multi];
+    const int frame = texture.m_wCurrentFrame;
+    // Past its frames an animated name stands for a file of its own name.
+    if (frame >= texture.m_frameFiles.GetSize())
+        return RegisterFileName(texture.m_strName.View());
+    if (m_multiFrameIds.size() < m_multiTextures.size())
+        m_multiFrameIds.resize(m_multiTextures.size());
+    std::vector<WORD>& ids = m_multiFrameIds[multi];
+    if (ids.size() < static_cast<size_t>(texture.m_frameFiles.GetSize()))
+        ids.resize(static_cast<size_t>(texture.m_frameFiles.GetSize()), kNoTexture);
+    WORD& id = ids[static_cast<size_t>(frame)];
+    if (id == kNoTexture)
+        id = RegisterFileName(texture.m_frameFiles[frame].View());
+    return id;
+}
+
+WORD CTextureManager::RegisterFileName(std::string_view file)
+{
+    if (file.empty())
         return kNoTexture;
-    const std::string key(file.View());
-    const auto found = m_nameIds.find(key);
+    const auto found = m_nameIds.find(file);
     if (found != m_nameIds.end())
         return found->second;
+    const CString text(file.data(), static_cast<int>(file.size()));
     if (m_names.GetSize() >= kMaxTextureNames) {
         // Another id would alias "no texture" and then the earlier ids.
         if (!m_bFullReported) {
             CString message;
-            message.Format("Too many textures : %s", file.GetString());
+            message.Format("Too many textures : %s", text.GetString());
             CGeneral::GetInstance()->AddMessage(message);
             m_bFullReported = TRUE;
         }
@@ -164,9 +197,15 @@ WORD CTextureManager::GetTextureId(const char* name)
     m_textures.push_back(nullptr);
     m_failed.push_back(FALSE);
     m_translucent.push_back(FALSE);
-    m_names.Add(file);
-    m_nameIds.emplace(key, id);
+    m_names.Add(text);
+    m_nameIds.emplace(std::string(file), id);
     return id;
+}
+
+void CTextureManager::ForgetResolvedNames()
+{
+    m_resolvedNames.clear();
+    m_multiFrameIds.clear();
 }
 
 BOOL CTextureManager::SetTexture(const char* name)
@@ -285,7 +324,7 @@ void CTextureManager::ReleaseTexture(int id)
 
 void CTextureManager::ReleaseTextureByName(const char* name)
 {
-    const auto found = m_nameIds.find(std::string(CString(name).View()));
+    const auto found = m_nameIds.find(name ? std::string_view(name) : std::string_view());
     if (found != m_nameIds.end())
         ReleaseTexture(found->second);
 }
@@ -317,6 +356,7 @@ void CTextureManager::RemoveAll()
 void CTextureManager::RemoveAllMultiTextures()
 {
     m_multiTextures.clear();
+    ForgetResolvedNames();
 }
 
 void CTextureManager::LoadMultiTextures()
@@ -339,6 +379,8 @@ void CTextureManager::LoadMultiTextures()
 
 void CTextureManager::AddMultiTextureFrame(const char* name, const char* frameFile, float frameTime)
 {
+    // A name may stand for a file until now, and a frame's id is kept by its position.
+    ForgetResolvedNames();
     const CString wanted(name);
     for (TMultiTexture& multi : m_multiTextures) {
         if (multi.m_strName == wanted) {

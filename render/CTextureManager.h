@@ -13,7 +13,9 @@
 #include "platform/win32/WinTypes.h"
 #include "render/TMultiTexture.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -107,6 +109,26 @@ private:
     IDirect3DTexture9* LoadTextureFile(const char* name, BOOL* failed);
     // Loads an id's texture unless its file failed before.
     IDirect3DTexture9* LoadTextureOfId(int id);
+    // The id of a file name, registered on first mention (no animated names here).
+    WORD RegisterFileName(std::string_view file);
+    // The id an animated texture stands for now.
+    WORD GetCurrentFrameId(size_t multi);
+    // Forgets every resolved name, after the names or the animated textures changed.
+    void ForgetResolvedNames();
+
+    // Lookups by std::string_view, so that asking for a name copies nothing.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    template <class Value>
+    using NameMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
+    // What a name asked for stands for: an id, or an animated texture (multi >= 0).
+    struct ResolvedName {
+        WORD id = kNoTexture;
+        int32_t multi = -1;
+    };
 
     int32_t m_nCurrentId = -1;
     std::vector<IDirect3DTexture9*> m_textures;
@@ -114,7 +136,13 @@ private:
     std::vector<BOOL> m_translucent;     // parallel to m_textures: HasTranslucentTexels
     CStringArray m_names;
     // The first id of each name, so that a lookup does not walk every name.
-    std::unordered_map<std::string, WORD> m_nameIds;
+    NameMap<WORD> m_nameIds;
+    // Every name asked for once, resolved, so that binding by name each frame neither walks
+    // the animated textures nor registers anything; kept until the names or the animated
+    // textures change.
+    NameMap<ResolvedName> m_resolvedNames;
+    // The ids of each animated texture's frames as they are first shown (kNoTexture: not yet).
+    std::vector<std::vector<WORD>> m_multiFrameIds;
     std::vector<TMultiTexture> m_multiTextures;
     BOOL m_bFullReported = FALSE;
 };

@@ -23,6 +23,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -217,7 +218,9 @@ void CCompositeField::RemoveAllNow()
     const std::list<CEntity*> entities = m_entities;
     for (CEntity* entity : entities)
         entity->UnregisterFromField();
-    m_entities.clear();
+    // What an entity that names another node left here goes too.
+    while (!m_entities.empty())
+        RemoveEntity(m_entities.front());
     for (CObjParts* object : m_spareObjects)
         delete object;
     m_spareObjects.clear();
@@ -642,16 +645,29 @@ CCompositeField* CCompositeField::InsertEntity(CEntity* entity)
 CCompositeField* CCompositeField::AddEntity(CEntity* entity)
 {
     m_entities.push_back(entity);
+    CCompositeField* root = GetInstance();
+    if (!root->m_pEntityGrid)
+        root->m_pEntityGrid = std::make_unique<CEntityGrid>();
+    root->m_pEntityGrid->Add(entity, this, std::prev(m_entities.end()));
     return this;
 }
 
 BOOL CCompositeField::RemoveEntity(CEntity* entity)
 {
-    const auto found = std::find(m_entities.begin(), m_entities.end(), entity);
-    if (found == m_entities.end())
+    // Every place in a node's list has its entry in the grid, which knows where it is: no
+    // walk of a list that may hold every entity of the stage.
+    CEntityGrid* grid = GetInstance()->m_pEntityGrid.get();
+    CEntityGrid::Place place;
+    if (grid == nullptr || !grid->Remove(entity, this, &place))
         return FALSE;
-    m_entities.erase(found);
+    m_entities.erase(place);
     return TRUE;
+}
+
+void CCompositeField::UpdateEntityBox(const CEntity* entity)
+{
+    if (CEntityGrid* grid = GetInstance()->m_pEntityGrid.get())
+        grid->Moved(entity);
 }
 
 template <class List>
@@ -895,6 +911,30 @@ BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoub
                                       CDoubleVector* outNormal, const char* excludedName,
                                       std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts)
 {
+    // The entities near the swept box, in filing order: every entity the box test below
+    // would not skip is among them. No entity near: no node has one to hit.
+    CCompositeField* root = GetInstance();
+    if (root->m_bEntityBroadPhase && root->m_pEntityGrid) {
+        const CDoubleVector lo = MinOf(position, position + move);
+        const CDoubleVector hi = MaxOf(position, position + move) + size;
+        std::vector<CEntityGrid::Candidate> near;
+        if (root->m_pEntityGrid->Collect(lo, hi, near)) {
+            if (near.empty())
+                return FALSE;
+            return CollideEntitiesIn(position, size, move, mask, outMove, outNormal, excludedName, outEntities,
+                                     outText, withGhosts, &near);
+        }
+    }
+    return CollideEntitiesIn(position, size, move, mask, outMove, outNormal, excludedName, outEntities, outText,
+                             withGhosts, nullptr);
+}
+
+BOOL CCompositeField::CollideEntitiesIn(const CDoubleVector& position, const CDoubleVector& size,
+                                        const CDoubleVector& move, DWORD mask, CDoubleVector* outMove,
+                                        CDoubleVector* outNormal, const char* excludedName,
+                                        std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts,
+                                        const std::vector<CEntityGrid::Candidate>* near)
+{
     const CDoubleVector lo = MinOf(position, position + move);
     const CDoubleVector hi = MaxOf(position, position + move) + size;
     if (!Touches(lo, hi, kUnits))
@@ -908,8 +948,8 @@ BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoub
             continue;
         CDoubleVector childMove = move;
         CDoubleVector childNormal;
-        if (!child->CollideEntities(position, size, move, mask, &childMove, &childNormal, excludedName, outEntities,
-                                    outText, withGhosts))
+        if (!child->CollideEntitiesIn(position, size, move, mask, &childMove, &childNormal, excludedName,
+                                      outEntities, outText, withGhosts, near))
             continue;
         any = TRUE;
         const double length = DoubleVectorLength(childMove);
@@ -919,21 +959,21 @@ BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoub
             bestNormal = childNormal;
         }
     }
-    // A hit test changes no list, so the node's own list is walked. The cheap filters come
-    // first: this runs for every sweep of every entity.
-    for (CEntity* entity : m_entities) {
+    // The cheap filters come first, the box test before the ghost state (a lookup by name
+    // for livings): this runs for every sweep of every entity. A hit test changes no list.
+    auto test = [&](CEntity* entity) {
         if ((entity->GetClan() & mask) == 0)
-            continue;
-        if (entity->IsGhost() && !withGhosts)
-            continue;
+            return;
         if (entity->IsClearOf(lo, hi))
-            continue;
+            return;
+        if (!withGhosts && entity->IsGhost())
+            return;
         if (SameName(entity->GetName(), excludedName))
-            continue;
+            return;
         CDoubleVector hitMove = move;
         CDoubleVector hitNormal;
         if (entity->HitTestSegment(position, size, move, &hitMove, &hitNormal, outText) == 0)
-            continue;
+            return;
         any = TRUE;
         if (outEntities)
             outEntities->push_back(entity);
@@ -943,6 +983,15 @@ BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoub
             bestMove = hitMove;
             bestNormal = hitNormal;
         }
+    };
+    if (near) {
+        for (const CEntityGrid::Candidate& candidate : *near) {
+            if (candidate.node == this)
+                test(candidate.entity);
+        }
+    } else {
+        for (CEntity* entity : m_entities)
+            test(entity);
     }
     if (!any)
         return FALSE;
@@ -1015,7 +1064,10 @@ void CCompositeField::RegisterObjects()
         if (!object->IsInView())
             continue;
         ++root->m_nCounter[kObjectsDrawn];
-        TPartsNode node = object->GetPartsNode();
+        // The groups copy the object's own node; the distance is lent to it for that copy only,
+        // so the object keeps (and saves) the value it had.
+        TPartsNode& node = object->GetPartsNode();
+        const float keptDistance = node.fDistance;
         node.fDistance = static_cast<float>(DoubleVectorDistanceSq(eye, object->GetCollisionCenter()));
         const CRoomLight* light = &object->GetAmbientLight();
         const float alpha = object->GetAlpha();
@@ -1032,6 +1084,7 @@ void CCompositeField::RegisterObjects()
             groups->AddFieldOpaque(node, alpha, light, colour);
         else
             groups->AddByLightingMode(node, alpha, light, colour);
+        node.fDistance = keptDistance;
 
         if (node.wPartsId == TPartsNode::kNoParts) {
             CString message;

@@ -18,11 +18,13 @@
 #include "core/CDoubleVector.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
+#include "world/CEntityGrid.h"
 #include "world/CField.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
 class CArchive;
@@ -149,6 +151,8 @@ public:
     CCompositeField* AddEntity(CEntity* entity);
     // TRUE when the entity was in this node's list (it is taken out).
     BOOL RemoveEntity(CEntity* entity);
+    // A filed entity moved or changed its box: the entity sweeps find it where it is now.
+    void UpdateEntityBox(const CEntity* entity);
     // Updates the active entities of the nodes that reach into the cube of `radius` around
     // the eye (children first, each node's list from its tail), each once: Update unless
     // frozen, then re-filed; an inactive entity nobody holds is removed from the registry.
@@ -180,10 +184,16 @@ public:
                         int force, double stepHeight);
     // The entity half over this node and its subtree: every entity hit goes to the list
     // (children's first); TRUE on a hit, with the nearest one's move and normal (left alone
-    // otherwise). `outText` gets the hit entity's material name.
+    // otherwise). `outText` gets the hit entity's material name. Only the entities near the
+    // swept box are looked at (see CEntityGrid); the answer is the same as when every entity
+    // of the nodes reached is.
     BOOL CollideEntities(const CDoubleVector& position, const CDoubleVector& size, const CDoubleVector& move,
                          DWORD mask, CDoubleVector* outMove, CDoubleVector* outNormal, const char* excludedName,
                          std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts);
+    // On the root: FALSE makes the entity sweeps look at every entity of the nodes they
+    // reach (for comparing the two ways; on by default).
+    void SetEntityBroadPhase(BOOL on) { m_bEntityBroadPhase = on; }
+    BOOL IsEntityBroadPhase() const { return m_bEntityBroadPhase; }
     // Hands an attack (kind text and power) to every active, solid entity of the mask
     // but the attacker in the nodes that reach into the cube of `radius` around `centre`
     // (world units); each entity decides by its own box.
@@ -237,6 +247,12 @@ private:
     void CollectInReach(const CDoubleVector& eye, float radius, List CCompositeField::*list,
                         std::vector<typename List::value_type>& out) const;
     void CollectEntities(std::vector<CEntity*>& out) const;
+    // CollideEntities over this subtree; with `near` given, a node looks only at its entries
+    // there (in filing order) instead of its whole list.
+    BOOL CollideEntitiesIn(const CDoubleVector& position, const CDoubleVector& size, const CDoubleVector& move,
+                           DWORD mask, CDoubleVector* outMove, CDoubleVector* outNormal, const char* excludedName,
+                           std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts,
+                           const std::vector<CEntityGrid::Candidate>* near);
     void SerializeCounters(CArchive& ar);
     void RegisterObjects();
     template <class Draw>
@@ -259,4 +275,6 @@ private:
     std::vector<CObjParts*> m_pendingDeletes;
     size_t m_nQueryNodes = 0;
     size_t m_nQueryObjects = 0;
+    std::unique_ptr<CEntityGrid> m_pEntityGrid;
+    BOOL m_bEntityBroadPhase = TRUE;
 };

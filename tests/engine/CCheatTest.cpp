@@ -422,6 +422,82 @@ TEST(CCheatLookup, FirstMatchWinsInRegistryOrder)
     EXPECT_EQ(cheat.GetAt(1)->m_nValue, 30);
 }
 
+// Reads by id answer from a table; they must answer what the first switch of that id in the
+// list holds, whatever the list went through. Each layout is checked for every switch name
+// (the way a file or the console names a switch) and for ids no switch has.
+TEST(CCheatLookup, ReadsByIdAnswerTheFirstSwitchOfThatIdAfterEveryChange)
+{
+    RemoveIni();
+    CCheat cheat;
+    const auto expectLikeTheList = [&](const char* layout) {
+        SCOPED_TRACE(layout);
+        std::set<int> ids = {-1, 79, 135, 1023, 1024, 100000, -2147483647 - 1};
+        for (WORD i = 0; i < cheat.GetCount(); ++i) {
+            const TCheat* row = cheat.GetAt(i);
+            ids.insert(row->m_nId);
+            // A name finds its id; the id reads the first switch of that id.
+            const int id = cheat.FindId(row->m_strName);
+            const TCheat* first = nullptr;
+            for (WORD j = 0; j < cheat.GetCount() && first == nullptr; ++j) {
+                if (cheat.GetAt(j)->m_nId == id)
+                    first = cheat.GetAt(j);
+            }
+            ASSERT_NE(first, nullptr) << row->m_strName.GetString();
+            EXPECT_EQ(cheat.IsEnabled(id), first->m_bEnabled) << row->m_strName.GetString();
+            EXPECT_EQ(cheat.GetValue(id), first->m_nValue) << row->m_strName.GetString();
+        }
+        for (int id : ids) {
+            const TCheat* first = nullptr;
+            for (WORD j = 0; j < cheat.GetCount() && first == nullptr; ++j) {
+                if (cheat.GetAt(j)->m_nId == id)
+                    first = cheat.GetAt(j);
+            }
+            EXPECT_EQ(cheat.IsEnabled(id), first ? first->m_bEnabled : FALSE) << id;
+            EXPECT_EQ(cheat.GetValue(id), first ? first->m_nValue : -1) << id;
+        }
+    };
+
+    expectLikeTheList("the built-in table");
+    ASSERT_TRUE(cheat.ApplyCommand("XFPS30"));
+    ASSERT_TRUE(cheat.ApplyCommand("VISIBLEFOGMAX7"));
+    EXPECT_EQ(cheat.GetValue(CheatId::FPS), 30);
+    EXPECT_EQ(cheat.IsEnabled(CheatId::FPS), FALSE);
+    expectLikeTheList("after console commands");
+
+    // A registry of its own: ids repeated, out of order, negative and beyond the table.
+    cheat.RemoveAll();
+    expectLikeTheList("emptied");
+    cheat.Add(0, 54, "B", FALSE, 2);
+    cheat.Add(0, 5000, "FAR", TRUE, 7);
+    cheat.Add(0, -3, "NEGATIVE", TRUE, 8);
+    cheat.Add(0, 0, "ZERO", TRUE, 9);
+    cheat.Add(0, 54, "A", TRUE, 1);
+    cheat.Add(0, 5000, "FARAGAIN", FALSE, 3);
+    expectLikeTheList("added by hand");
+    EXPECT_EQ(cheat.GetValue(54), 2);
+    EXPECT_EQ(cheat.GetValue(5000), 7);
+    EXPECT_EQ(cheat.GetValue(-3), 8);
+    cheat.SetValue(54, 11);
+    cheat.SetEnabled(5000, FALSE);
+    EXPECT_EQ(cheat.GetAt(0)->m_nValue, 11);
+    EXPECT_EQ(cheat.GetAt(4)->m_nValue, 1);
+    expectLikeTheList("set by id");
+
+    // A loaded registry replaces the table: ids it lacks answer nothing any more.
+    const std::vector<BYTE> handMade = Store(cheat);
+    CCheat other;
+    ASSERT_TRUE(Load(other, handMade));
+    EXPECT_EQ(other.GetValue(CheatId::VISIBLEFOGMAX), -1);
+    EXPECT_EQ(other.GetValue(54), 11);
+    CCheat builtIn;
+    ASSERT_TRUE(Load(cheat, Store(builtIn)));
+    expectLikeTheList("loaded back to the built-in table");
+    EXPECT_EQ(cheat.GetValue(5000), -1);
+    EXPECT_EQ(cheat.GetValue(CheatId::FPS), 60);
+    ASSERT_TRUE(Load(cheat, handMade));
+    expectLikeTheList("loaded the hand-made registry");
+}
+
 // ---------------------------------------------------------------------------------------
 // The settings file
 

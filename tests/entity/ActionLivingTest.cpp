@@ -10,6 +10,7 @@
 #include "engine/CSceneManager.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
+#include "entity/CLivingAction.h"
 #include "entity/CLivingDefine.h"
 #include "entity/CLivingManager.h"
 #include "platform/mfc/CArchive.h"
@@ -323,6 +324,146 @@ TEST_F(ActionLivingTest, SavedGameRecordRoundTrip)
         CArchive ar(&in, CArchive::load);
         EXPECT_FALSE(third.GetActionLiving().Serialize(ar)) << cut;
     }
+}
+
+// One action of a test type: its controls set the inertia's y to `mark` every frame.
+std::string MarkedAction(const char* name, int mark)
+{
+    std::string text = "ACTION:\n\"" + std::string(name) + "\"\n\"\"\n\"\"\n\"" + name + "\"\n";
+    if (mark != 0) {
+        text += "CONTROL:\n\"mark\"\n\"\"\nCONDITION:\nEVENT:\n<Move>, [InertiaY], " + std::to_string(mark) +
+                "\n<Owner>, [Continue]\n----- end of control.\n";
+    }
+    return text + "----- end of action.\n";
+}
+
+// The runner finds the type's action it is in once and keeps it; whenever the type's action
+// list or the action changes, the controls that run must be those of the first action of that
+// name, as a lookup by name each frame would find.
+TEST_F(ActionLivingTest, TheControlsRunAreThoseOfTheCurrentActionAfterTheTypeChanges)
+{
+    const std::string path = ProgramFolderEnvironment::Folder() + "/lookup_living.txt";
+    std::ofstream(path) << "\"A\"\n\"model\"\n\"\"\n" << MarkedAction("ActionNone", 0) << MarkedAction("Walk", 1)
+                        << MarkedAction("Run", 5) << "----- end of entity.\n"
+                        << "\"B\"\n\"model\"\n\"\"\n" << MarkedAction("ActionNone", 0) << MarkedAction("Other", 3)
+                        << MarkedAction("Walk", 2) << MarkedAction("Walk", 4) << "----- end of entity.\n"
+                        << "\"C\"\n\"model\"\n\"\"\n" << MarkedAction("ActionNone", 0) << MarkedAction("Run", 6)
+                        << "----- end of entity.\n";
+    CLivingManager::GetInstance()->LoadFrom(path.c_str());
+
+    CEntityLiving living;
+    living.SetName("hero");
+    CActionLiving& runner = living.GetActionLiving();
+    const auto copyType = [&](const char* type) {
+        const CLivingDefine* found = CLivingManager::GetInstance()->FindByName(type);
+        ASSERT_NE(found, nullptr) << type;
+        runner.GetLivingDefine().CopyFrom(*found);
+        runner.GetLivingDefine().SetOwner(&living);
+    };
+    copyType("A");
+    living.SetAction(&runner);
+    runner.SetOwner(&living);
+    runner.Reset();
+
+    // Appends the first action of that name of type A to the runner's type.
+    const auto addFromA = [&](const char* name) {
+        const CLivingAction* action = CLivingManager::GetInstance()->FindByName("A")->FindAction(name);
+        ASSERT_NE(action, nullptr) << name;
+        runner.GetLivingDefine().AddAction(action->Clone());
+        runner.GetLivingDefine().SetOwner(&living);
+    };
+
+    struct Frame {
+        const char* type;    // copied in before the frame (the action stays), or null
+        const char* added;   // an action of A appended to the type before the frame, or null
+        const char* action;  // set before the frame, or null
+        double mark;         // 0: no control ran
+    };
+    const Frame frames[] = {
+        {nullptr, nullptr, "Walk", 1}, {nullptr, nullptr, nullptr, 1}, {nullptr, nullptr, "Run", 5},
+        {nullptr, nullptr, "Walk", 1},
+        // B holds another action where A's Walk was, and two of that name.
+        {"B", nullptr, nullptr, 2}, {nullptr, nullptr, nullptr, 2},
+        // C has no Walk: nothing runs, until it has the action again.
+        {"C", nullptr, nullptr, 0}, {nullptr, nullptr, nullptr, 0}, {nullptr, "Walk", nullptr, 1},
+        {"C", nullptr, "Run", 6}, {"A", nullptr, nullptr, 5},
+    };
+    int index = 0;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(index++);
+        if (frame.type != nullptr)
+            copyType(frame.type);
+        if (frame.added != nullptr)
+            addFromA(frame.added);
+        if (frame.action != nullptr)
+            runner.SetAction(frame.action);
+        living.SetInertia(CDoubleVector());
+        runner.FrameMove(kDt);
+        EXPECT_DOUBLE_EQ(frame.mark, living.GetInertia().y);
+    }
+}
+
+// The flags the game reads itself (ghost, invisible, immortal, ghost flight) keep their
+// entries; they must read as the same key read by name, whatever the state went through.
+TEST_F(ActionLivingTest, StateFlagsReadAsTheirKeysByName)
+{
+    using Flag = CActionLiving::StateFlag;
+    const std::pair<Flag, const char*> flags[] = {
+        {Flag::Ghost, "_bGhost"}, {Flag::Invisible, "_bInvisible"}, {Flag::Immortal, "_bImmotal"},
+        {Flag::GhostFlight, "IsGhostFlight"},
+    };
+    Hero hero("Walker");
+    CActionLiving& runner = hero.runner();
+    const auto expectFlags = [&](const char* when, BOOL expected) {
+        for (const auto& [flag, key] : flags) {
+            EXPECT_EQ(runner.GetStateFlag(flag), runner.GetStateBool(key)) << when << " " << key;
+            EXPECT_EQ(runner.GetStateFlag(flag), expected) << when << " " << key;
+        }
+        EXPECT_EQ(hero.living.IsGhost(), expected) << when;
+        EXPECT_EQ(hero.living.IsInvisible(), expected) << when;
+        EXPECT_EQ(hero.living.IsImmortal(), expected) << when;
+    };
+    expectFlags("never set", FALSE);
+
+    // Values as a script may write them.
+    const std::pair<const char*, BOOL> values[] = {
+        {"TRUE", TRUE},   {"true", TRUE},     {" \tTrUe\r\n", TRUE}, {"FALSE", FALSE},  {"", FALSE},
+        {"TRUE1", FALSE}, {"T RUE", FALSE},   {"1", FALSE},          {"\x82TRUE", FALSE}, {"TRU", FALSE},
+    };
+    for (const auto& [text, expected] : values) {
+        for (const auto& [flag, key] : flags)
+            runner.SetStateString(key, text);
+        expectFlags(text, expected);
+    }
+
+    runner.Reset();
+    expectFlags("after the defaults", FALSE);
+    runner.SetStateBool("_bGhost", TRUE);
+    runner.SetStateBool("_bInvisible", TRUE);
+    runner.SetStateBool("_bImmotal", TRUE);
+    runner.SetStateBool("IsGhostFlight", TRUE);
+    expectFlags("set after the defaults", TRUE);
+
+    // Replaced wholesale: copied from another runner, then loaded from a record.
+    Hero other("Walker");
+    runner.CopyFrom(other.runner());
+    runner.SetOwner(&hero.living);
+    expectFlags("copied from a runner without them", FALSE);
+    for (const auto& [flag, key] : flags)
+        other.runner().SetStateString(key, "TRUE");
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ASSERT_TRUE(other.runner().Serialize(ar));
+        ar.Close();
+    }
+    {
+        CMemFile in(file.Data());
+        CArchive ar(&in, CArchive::load);
+        ASSERT_TRUE(runner.Serialize(ar));
+    }
+    runner.SetOwner(&hero.living);
+    expectFlags("loaded from a record with them", TRUE);
 }
 
 // The physics step on the movement stage: floor top y = 1, a wall without material

@@ -445,6 +445,61 @@ TEST_F(TextureManagerTest, AddedFramesJoinTheirAnimationInOrder)
     EXPECT_NE(t->GetTextureId("flag"), t->GetTextureId("f2.bmp"));
 }
 
+// A name is resolved once and then answered from what it resolved to; every change that can
+// make a name stand for something else must be seen. Each step lists names with the id the
+// lookup by name gives there (ids are given in order of first mention), asked twice.
+TEST_F(TextureManagerTest, ResolvedNamesFollowEveryChangeOfNamesAndAnimations)
+{
+    CTextureManager* t = Textures();
+    constexpr WORD kNone = CTextureManager::kNoTexture;
+    struct Step {
+        const char* what;
+        void (*change)(CTextureManager&);
+        std::vector<std::pair<const char*, WORD>> ids;
+    };
+    const Step steps[] = {
+        {"plain names", nullptr, {{"a.bmp", 0}, {"flag", 1}, {"", kNone}, {"a.bmp", 0}}},
+        {"a plain name turns animated",
+         [](CTextureManager& m) { m.AddMultiTextureFrame("flag", "f1.bmp", 0.5f); },
+         {{"flag", 2}, {"a.bmp", 0}, {"f1.bmp", 2}}},
+        {"a frame is added", [](CTextureManager& m) { m.AddMultiTextureFrame("flag", "f2.bmp", 0.5f); },
+         {{"flag", 2}}},
+        {"the animation moves to the new frame", [](CTextureManager& m) { m.FrameMove(0.5f); },
+         {{"flag", 3}, {"f2.bmp", 3}}},
+        {"and back to the first", [](CTextureManager& m) { m.FrameMove(0.5f); }, {{"flag", 2}}},
+        {"another animation of an existing file",
+         [](CTextureManager& m) { m.AddMultiTextureFrame("wave", "a.bmp", 1.0f); },
+         {{"wave", 0}, {"flag", 2}}},
+        {"the animations are dropped", [](CTextureManager& m) { m.RemoveAllMultiTextures(); },
+         {{"flag", 1}, {"wave", 4}, {"f1.bmp", 2}}},
+        {"every name is forgotten",
+         [](CTextureManager& m) {
+             m.RemoveAll();
+             m.AddMultiTextureFrame("flag", "f2.bmp", 1.0f);
+         },
+         {{"flag", 0}, {"f1.bmp", 1}, {"a.bmp", 2}, {"f2.bmp", 0}}},
+        {"texture.txt read again", [](CTextureManager& m) { m.LoadMultiTextures(); },
+         {{"a.bmp", 3}, {"flag", 4}, {"x.bmp", 3}}},
+        {"released textures keep their ids", [](CTextureManager& m) { m.ReleaseTextures(); },
+         {{"a.bmp", 3}, {"flag", 4}}},
+    };
+    Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/texture.txt", "a.bmp, x.bmp, 1.0\r\n");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.change != nullptr)
+            step.change(*t);
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& [name, id] : step.ids)
+                EXPECT_EQ(t->GetTextureId(name), id) << name << " round " << round;
+        }
+    }
+    EXPECT_EQ(t->GetTextureNameCount(), 5);
+    // Binding by name binds what the name stands for now.
+    WriteImage("__common/texture/x.bmp");
+    ASSERT_TRUE(t->SetTexture("a.bmp"));
+    EXPECT_EQ(Bound(), t->GetTexture(3));
+}
+
 // One quad as the device received it.
 struct QuadCase {
     const char* what;

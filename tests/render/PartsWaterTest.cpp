@@ -464,6 +464,97 @@ TEST_F(PartsWaterTest, TheFrameStepAloneChangesNothing)
         EXPECT_NEAR(HeightAt(Parts()->GetPointerAt(id)->GetVertices(), 0.5f, 0.5f), 1.0f, kTolerance);
 }
 
+// The grid is kept while nothing it is made from changes. Whatever happens between frames,
+// each frame must hold exactly the grid a rebuild at that frame would give.
+TEST_F(PartsWaterTest, EachFrameHoldsTheGridARebuildWouldGive)
+{
+    CPartsWater water;
+    water.Setup("water_floor/2_2_1_1_0.1_1", {}, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+    water.SetRows(2);
+    water.SetColumns(2);
+    water.SetScrollU(0.1f);
+    CCheat* cheat = CCheat::GetInstance();
+    const BOOL gammaEnabled = cheat->IsEnabled(CheatId::VISIBLEGAMMA);
+    const int gammaValue = cheat->GetValue(CheatId::VISIBLEGAMMA);
+
+    struct Frame {
+        const char* what;
+        float clock;
+        void (*change)(CPartsWater&);
+        bool bufferKept;  // no new buffer: nothing it holds changed
+    };
+    const Frame frames[] = {
+        {"first frame", 0.125f, nullptr, false},
+        {"the clock stands", 0.125f, nullptr, true},
+        {"the clock moves", 0.25f, nullptr, false},
+        {"rows", 0.25f, [](CPartsWater& w) { w.SetRows(3); }, false},
+        {"columns", 0.25f, [](CPartsWater& w) { w.SetColumns(1); }, false},
+        {"amplitude", 0.25f, [](CPartsWater& w) { w.SetAmplitude(0.5f); }, false},
+        {"speed", 0.25f, [](CPartsWater& w) { w.SetSpeed(2.0f); }, false},
+        {"scroll u", 0.25f, [](CPartsWater& w) { w.SetScrollU(0.0f); }, false},
+        {"scroll v", 0.25f, [](CPartsWater& w) { w.SetScrollV(0.0f); }, false},
+        {"slope", 0.25f, [](CPartsWater& w) { w.SetSlope(1); }, false},
+        {"another true slope", 0.25f, [](CPartsWater& w) { w.SetSlope(2); }, true},
+        {"the same values set again", 0.25f, [](CPartsWater& w) { w.SetRows(3); }, true},
+        {"a still surface in a moving clock", 0.5f, [](CPartsWater& w) { w.SetAmplitude(0.0f); }, false},
+        {"still, the clock moved", 0.75f, nullptr, true},
+        {"the buffer was released", 0.75f, [](CPartsWater& w) { w.ReleaseBuffer(); }, false},
+        {"the list was emptied and drawn", 0.75f, [](CPartsWater& w) { w.GetVertices().clear(); w.Render(); },
+         false},
+        {"the vertex-colour form", 0.75f, [](CPartsWater& w) { w.SetMode(1); }, false},
+        {"gamma, coloured", 0.75f,
+         [](CPartsWater&) {
+             CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEGAMMA, TRUE);
+             CCheat::GetInstance()->SetValue(CheatId::VISIBLEGAMMA, 150);
+         },
+         false},
+        {"the lit form again", 0.75f, [](CPartsWater& w) { w.SetMode(0); }, false},
+        {"gamma does not reach the lit form", 0.75f,
+         [](CPartsWater&) { CCheat::GetInstance()->SetValue(CheatId::VISIBLEGAMMA, 120); }, true},
+        {"waves again", 1.0f, [](CPartsWater& w) { w.SetAmplitude(1.5f); }, false},
+        {"a loaded record of other vertices", 1.0f,
+         [](CPartsWater& w) {
+             CPartsWater other;
+             other.Setup("water_floor/1_1_1_1_0_1", {}, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+             other.SetAmplitude(1.5f);
+             other.SetSlope(2);
+             other.SetSpeed(2.0f);
+             other.SetRows(3);
+             other.SetColumns(1);
+             other.SetScrollU(0.0f);
+             other.SetScrollV(0.0f);
+             ASSERT_TRUE(Load(w, Store(other)));
+         },
+         false},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        SetClock(frame.clock);
+        const IDirect3DVertexBuffer9* before = water.GetVertexBuffer();
+        if (frame.change != nullptr)
+            frame.change(water);
+        water.FrameMove(0.016f);
+
+        CPartsWater rebuilt;
+        rebuilt.SetSlope(water.GetSlope());
+        rebuilt.SetRows(water.GetRows());
+        rebuilt.SetColumns(water.GetColumns());
+        rebuilt.SetAmplitude(water.GetAmplitude());
+        rebuilt.SetSpeed(water.GetSpeed());
+        rebuilt.SetScrollU(water.GetScrollU());
+        rebuilt.SetScrollV(water.GetScrollV());
+        rebuilt.BuildGeometry();
+        const std::vector<GRADIENTVERTEX>& held = water.GetVertices();
+        ASSERT_EQ(held.size(), rebuilt.GetVertices().size());
+        EXPECT_EQ(std::memcmp(held.data(), rebuilt.GetVertices().data(), held.size() * sizeof(GRADIENTVERTEX)), 0);
+        ASSERT_NE(water.GetVertexBuffer(), nullptr);
+        if (frame.bufferKept)
+            EXPECT_EQ(water.GetVertexBuffer(), before);
+    }
+    cheat->SetValue(CheatId::VISIBLEGAMMA, gammaValue);
+    cheat->SetEnabled(CheatId::VISIBLEGAMMA, gammaEnabled);
+}
+
 TEST_F(PartsWaterTest, TheMirrorBuildsAtItsFirstDrawWhileTheRinkBuildsAtOnce)
 {
     const WORD mirror = Parts()->CreateMirror("!mirror:", "!mirror_1_1_1_0_1");
