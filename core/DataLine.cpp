@@ -3,6 +3,7 @@
 #include "platform/mfc/CStdioFile.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <locale.h>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -206,7 +208,11 @@ CString FormatInt(LONG value)
 
 LONG ParseInt(const CString& text)
 {
-    const std::string_view bytes = text.View();
+    return ParseIntView(text.View());
+}
+
+LONG ParseIntView(std::string_view bytes)
+{
     size_t i = 0;
     while (i < bytes.size() && IsBlank(bytes[i])) {
         ++i;
@@ -240,7 +246,12 @@ CString FormatFloat(float value)
 
 float ParseFloat(const CString& text)
 {
-    const double value = ParseDouble(text);
+    return ParseFloatView(text.View());
+}
+
+float ParseFloatView(std::string_view text)
+{
+    const double value = ParseDoubleView(text);
     if (value > FLT_MAX) {
         return FLT_MAX;
     }
@@ -252,14 +263,20 @@ float ParseFloat(const CString& text)
 
 double ParseDouble(const CString& text)
 {
-    const std::string_view bytes = text.View();
+    return ParseDoubleView(text.View());
+}
+
+double ParseDoubleView(std::string_view bytes)
+{
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n && IsBlank(bytes[i])) {
         ++i;
     }
-    const size_t start = i;
+    size_t start = i;
     if (i < n && (bytes[i] == '+' || bytes[i] == '-')) {
+        // from_chars takes no plus sign.
+        start += bytes[i] == '+' ? 1 : 0;
         ++i;
     }
     size_t digits = 0;
@@ -289,9 +306,16 @@ double ParseDouble(const CString& text)
             i = j;
         }
     }
-    // Only the validated decimal prefix reaches strtod, so hex, inf and nan never do.
-    const std::string number(bytes.substr(start, i - start));
-    const double value = strtod_l(number.c_str(), nullptr, ClassicLocale());
+    // Only the validated decimal prefix is converted, so hex, inf and nan never are.
+    const char* first = bytes.data() + start;
+    const char* last = bytes.data() + i;
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || result.ptr != last) {
+        // Out of range either way: strtod's answer is the one to keep.
+        const std::string number(first, last);
+        value = strtod_l(number.c_str(), nullptr, ClassicLocale());
+    }
     // Out of range saturates at the largest double.
     if (value > DBL_MAX) {
         return DBL_MAX;

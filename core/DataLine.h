@@ -36,12 +36,15 @@ CString FormatInt(LONG value);            // "%d"
 // A leading decimal integer (blanks and a sign allowed); 0 when there is none.
 // Out-of-range values saturate at the 32-bit limits.
 LONG ParseInt(const CString& text);
+LONG ParseIntView(std::string_view text);
 CString FormatFloat(float value);         // "%0.04f"
 // A leading decimal number with optional fraction and exponent; 0 when there is none.
 // No hex, "inf" or "nan"; out-of-range values saturate at the largest float.
 float ParseFloat(const CString& text);
+float ParseFloatView(std::string_view text);
 // The same in double precision; out-of-range values saturate at the largest double.
 double ParseDouble(const CString& text);
+double ParseDoubleView(std::string_view text);
 // `value` in `format`; an empty (or null) format gives "%0.04f" unless that text reads
 // back 0.000125 or more away from the "%0.06f" text, which is then used instead.
 CString FormatDouble(double value, const char* format);

@@ -1,15 +1,13 @@
 #include "render/CModelFileReader.h"
 
+#include "core/DataLine.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CStdioFile.h"
 
 #include <array>
-#include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <memory>
 
 namespace {
@@ -37,11 +35,6 @@ constexpr float kNearlyZero = 0.000125f;
 bool IsBlank(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // A field as SplitFields hands it: trimmed of blanks, then the bytes between its first and
@@ -201,105 +194,16 @@ std::string MeshPartsName(const std::string& model, const std::string_view* fiel
     return model + ":" + (n >= 2 ? NameOf(fields[1]) : std::string());
 }
 
-locale_t ClassicLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
-
 }  // namespace
 
 LONG CModelFileReader::ReadInt(std::string_view bytes)
 {
-    size_t i = 0;
-    while (i < bytes.size() && IsBlank(bytes[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-')) {
-        negative = bytes[i] == '-';
-        ++i;
-    }
-    // Accumulate one past the largest magnitude, then saturate.
-    constexpr int64_t limit = 2147483648LL;
-    int64_t magnitude = 0;
-    while (i < bytes.size() && IsDigit(bytes[i])) {
-        magnitude = magnitude * 10 + (bytes[i] - '0');
-        if (magnitude > limit) {
-            magnitude = limit;
-        }
-        ++i;
-    }
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (value > 2147483647LL) {
-        return 2147483647;
-    }
-    return static_cast<LONG>(value);
+    return ParseIntView(bytes);
 }
 
 float CModelFileReader::ReadFloat(std::string_view bytes)
 {
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n && IsBlank(bytes[i])) {
-        ++i;
-    }
-    size_t start = i;
-    if (i < n && (bytes[i] == '+' || bytes[i] == '-')) {
-        // from_chars takes no plus sign.
-        start += bytes[i] == '+' ? 1 : 0;
-        ++i;
-    }
-    size_t digits = 0;
-    while (i < n && IsDigit(bytes[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && bytes[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(bytes[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return 0.0f;
-    }
-    if (i < n && (bytes[i] == 'e' || bytes[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < n && (bytes[j] == '+' || bytes[j] == '-')) {
-            ++j;
-        }
-        if (j < n && IsDigit(bytes[j])) {
-            while (j < n && IsDigit(bytes[j])) {
-                ++j;
-            }
-            i = j;
-        }
-    }
-    // Only the checked decimal prefix is converted, in double precision and then to float,
-    // as ParseFloat converts it.
-    const char* first = bytes.data() + start;
-    const char* last = bytes.data() + i;
-    double value = 0.0;
-    const std::from_chars_result result = std::from_chars(first, last, value);
-    if (result.ec != std::errc() || result.ptr != last) {
-        // Out of range either way: strtod's answer is the one to keep.
-        const std::string number(first, last);
-        value = strtod_l(number.c_str(), nullptr, ClassicLocale());
-        if (value > DBL_MAX) {
-            value = DBL_MAX;
-        } else if (value < -DBL_MAX) {
-            value = -DBL_MAX;
-        }
-    }
-    if (value > FLT_MAX) {
-        return FLT_MAX;
-    }
-    if (value < -FLT_MAX) {
-        return -FLT_MAX;
-    }
-    return static_cast<float>(value);
+    return ParseFloatView(bytes);
 }
 
 BOOL CModelFileReader::Read(CStdioFile& file, const char* model, float scale, TModelData& out)
