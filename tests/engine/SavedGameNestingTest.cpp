@@ -85,26 +85,6 @@ std::string Doubles(double x, double y, double z)
     return bytes;
 }
 
-// The 13 records of the game as it is now, in the companion's order.
-std::vector<std::string> Records()
-{
-    return {
-        RecordOf(CGeneral::GetInstance()),
-        RecordOf(CSceneManager::GetInstance()),
-        RecordOf(CStageManager::GetInstance()),
-        RecordOf(CSceneGame_Play::GetInstance()),
-        RecordOf(CPartsManager::GetInstance()),
-        RecordOf(CCompositeField::GetInstance()),
-        RecordOf(CEntityManager::GetInstance()),
-        RecordOf(CStateManager::GetInstance()),
-        RecordOf(CCamera::GetInstance()),
-        RecordOf(CMissionManager::GetScenarioInstance()),
-        RecordOf(CMissionManager::GetStageInstance()),
-        RecordOf(CFramedMessage::GetInstance()),
-        RecordOf(CCheat::GetInstance()),
-    };
-}
-
 std::string Join(const std::vector<std::string>& records)
 {
     std::string bytes;
@@ -233,7 +213,7 @@ TEST_F(SavedGameNestingTest, AChainAtTheLimitLoadsAndOneLevelMoreIsRefusedWithTh
     CSceneManager* scenes = CSceneManager::GetInstance();
     CStateManager::GetInstance()->SetState("nesting_probe", "before");
     const std::string base = Save(kBase);
-    ASSERT_TRUE(Join(Records()) == base) << "the companion is the 13 records of the game";
+    ASSERT_TRUE(Join(CurrentRecords()) == base) << "the companion is the 13 records of the game";
     ASSERT_EQ(CarriedDepth(), 1);
     Save(kNested);   // its slot file names the stage; the companion is replaced below
 
@@ -241,7 +221,7 @@ TEST_F(SavedGameNestingTest, AChainAtTheLimitLoadsAndOneLevelMoreIsRefusedWithTh
         SCOPED_TRACE(kind.name);
         for (const int levels : {kLimit, kLimit + 1}) {
             SCOPED_TRACE(levels);
-            std::vector<std::string> records = Records();
+            std::vector<std::string> records = CurrentRecords();
             records[kind.record] = kind.chain(levels);
             WriteBytes(CompanionPath(kNested), Join(records));
             const std::string before = Save(kAfter);

@@ -433,21 +433,7 @@ struct Damage {
 // Where each of the 13 records ends in the companion, from the owners' own records.
 std::vector<size_t> RecordEnds()
 {
-    const std::vector<std::string> records = {
-        RecordOf(CGeneral::GetInstance()),
-        RecordOf(CSceneManager::GetInstance()),
-        RecordOf(CStageManager::GetInstance()),
-        RecordOf(CSceneGame_Play::GetInstance()),
-        RecordOf(CPartsManager::GetInstance()),
-        RecordOf(CCompositeField::GetInstance()),
-        RecordOf(CEntityManager::GetInstance()),
-        RecordOf(CStateManager::GetInstance()),
-        RecordOf(CCamera::GetInstance()),
-        RecordOf(CMissionManager::GetScenarioInstance()),
-        RecordOf(CMissionManager::GetStageInstance()),
-        RecordOf(CFramedMessage::GetInstance()),
-        RecordOf(CCheat::GetInstance()),
-    };
+    const std::vector<std::string> records = CurrentRecords();
     std::vector<size_t> ends;
     size_t at = 0;
     for (const std::string& record : records)

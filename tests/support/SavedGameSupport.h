@@ -3,17 +3,28 @@
 // Shared pieces of the saved-game tests: an owner's record as it would be saved now, and the
 // golden scenario started and run for one frame.
 
+#include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CScene.h"
+#include "engine/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
+#include "engine/CStageManager.h"
+#include "entity/CEntityManager.h"
+#include "mission/CFramedMessage.h"
+#include "mission/CMissionManager.h"
+#include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "render/CCamera.h"
+#include "render/CPartsManager.h"
+#include "world/CCompositeField.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // One owner's record as it would be saved now.
 template <class Owner>
@@ -26,6 +37,26 @@ std::string RecordOf(Owner* owner)
         ar.Close();
     }
     return std::string(file.Data().begin(), file.Data().end());
+}
+
+// The 13 records of the game as it is now, in the companion's order.
+inline std::vector<std::string> CurrentRecords()
+{
+    return {
+        RecordOf(CGeneral::GetInstance()),
+        RecordOf(CSceneManager::GetInstance()),
+        RecordOf(CStageManager::GetInstance()),
+        RecordOf(CSceneGame_Play::GetInstance()),
+        RecordOf(CPartsManager::GetInstance()),
+        RecordOf(CCompositeField::GetInstance()),
+        RecordOf(CEntityManager::GetInstance()),
+        RecordOf(CStateManager::GetInstance()),
+        RecordOf(CCamera::GetInstance()),
+        RecordOf(CMissionManager::GetScenarioInstance()),
+        RecordOf(CMissionManager::GetStageInstance()),
+        RecordOf(CFramedMessage::GetInstance()),
+        RecordOf(CCheat::GetInstance()),
+    };
 }
 
 // Copies the golden scenario (tests/fixtures/savegolden) into the program folder, starts it
