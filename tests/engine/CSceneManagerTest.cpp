@@ -11,6 +11,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
+#include "tests/support/SavedGameSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -41,19 +42,6 @@ CString State(const char* key)
     // GetState answers the key itself for a missing variable.
     CStateManager* store = CStateManager::GetInstance();
     return store->GetState(key) == key ? CString() : store->GetState(key);
-}
-
-// The message lines of saved games.
-std::vector<std::string> SaveLines()
-{
-    std::vector<std::string> lines;
-    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
-    for (int i = 0; i < messages.GetSize(); ++i) {
-        const std::string line = messages[i].GetString();
-        if (line.rfind("LoadGame", 0) == 0 || line.rfind("SaveGame", 0) == 0)
-            lines.push_back(line);
-    }
-    return lines;
 }
 
 class SceneManagerTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CTextureManager.h"
+#include "tests/support/SavedGameSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -37,19 +38,6 @@ constexpr const char* kQuickSlot = "__SaveSlot99.sav";
 std::string QuickSlotPath()
 {
     return ProgramFolderEnvironment::Folder() + "/scen/" + kQuickSlot;
-}
-
-// The message lines of saved games since the last RemoveAllMessages.
-std::vector<std::string> SaveLines()
-{
-    std::vector<std::string> lines;
-    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
-    for (int i = 0; i < messages.GetSize(); ++i) {
-        const std::string line = messages[i].GetString();
-        if (line.rfind("LoadGame", 0) == 0 || line.rfind("SaveGame", 0) == 0)
-            lines.push_back(line);
-    }
-    return lines;
 }
 
 class QuickLoadFrameTest : public ::testing::Test {

@@ -66,19 +66,6 @@ std::string CompanionPath(const char* name = kSlot)
     return SlotPath(name) + "bin";
 }
 
-// The message lines of the run so far that saved games wrote.
-std::vector<std::string> SaveLines()
-{
-    std::vector<std::string> lines;
-    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
-    for (int i = 0; i < messages.GetSize(); ++i) {
-        const std::string line = messages[i].GetString();
-        if (line.rfind("LoadGame", 0) == 0 || line.rfind("SaveGame", 0) == 0)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 // Names in the scenario folder that start with "." (the writers' temporaries).
 std::vector<std::string> Temporaries()
 {

@@ -59,6 +59,19 @@ inline std::vector<std::string> CurrentRecords()
     };
 }
 
+// The message lines on screen that saved games wrote ("LoadGame ...", "SaveGame ...").
+inline std::vector<std::string> SaveLines()
+{
+    std::vector<std::string> lines;
+    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+    for (int i = 0; i < messages.GetSize(); ++i) {
+        const std::string line = messages[i].GetString();
+        if (line.rfind("LoadGame", 0) == 0 || line.rfind("SaveGame", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 // Copies the golden scenario (tests/fixtures/savegolden) into the program folder, starts it
 // and runs one frame of step 0, counted as the frame loop counts it: the startup mission runs.
 inline void StartGoldenScenario()
