@@ -10,7 +10,8 @@ int CMenuHighEditScenerioEdit::Update(float /*step*/)
     cheat->SetEnabled(CheatId::SCENARIOEDITMENU, FALSE);
     cheat->SetEnabled(CheatId::MENUAPPLYDELAY, FALSE);
     cheat->SetEnabled(CheatId::MENUENABLE, TRUE);
-    cheat->SetValue(CheatId::GOTOTITLE, 0);
+    // Only the value: applying GOTOTITLE would send the game back to the title.
+    cheat->StoreValue(CheatId::GOTOTITLE, 0);
     CSoundEffect::GetInstance()->Play2D("input_cancel.wav", 0, -1);
     m_bOpen = FALSE;
     return m_bOpen ? 0 : 1;

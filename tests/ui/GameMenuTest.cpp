@@ -157,7 +157,7 @@ protected:
         for (int id : {CheatId::MESSAGERECORD, CheatId::OPENMENU, CheatId::SCENARIOEDITMENU, CheatId::MAPEDITMENU})
             Cheat()->SetEnabled(id, FALSE);
         Cheat()->SetEnabled(CheatId::MENUENABLE, TRUE);
-        Cheat()->SetValue(CheatId::GOTOTITLE, 7);
+        Cheat()->StoreValue(CheatId::GOTOTITLE, 7);
         CGeneral::SetMenuApplyDelay(FALSE);
         CMissionManager::GetStageInstance()->Clear();
         CMissionManager::GetScenarioInstance()->Clear();
@@ -331,15 +331,51 @@ TEST_F(GameMenuTest, EachActionChosenWithApply)
         EXPECT_EQ(Cheat()->IsEnabled(CheatId::SCENARIOEDITMENU), c.scenarioEditMenu);
         // The record lets go of the key that chose it, so the overlay does not take it too;
         // other items leave it held (a child menu may read the devices afresh).
-        if (c.messageRecord)
+        if (c.messageRecord) {
             EXPECT_EQ(IsActionDown(ActionSlot::APPLY), 0);
-        else if (std::string(c.child).empty())
+        } else if (std::string(c.child).empty()) {
             EXPECT_EQ(IsActionDown(ActionSlot::APPLY), 1);
+        }
         // Only the item's use enables its mission.
         const CMission* drink = CMissionManager::GetStageInstance()->FindMission("drink");
         ASSERT_NE(drink, nullptr);
         EXPECT_EQ(drink->IsEnabled(), std::string(c.group) == "g_use");
 
+        Push(SDL_SCANCODE_RETURN, false);
+        Poll();
+    }
+}
+
+// Return acts on the item in front of the current ring: after a turn of the ring, and after a
+// change of ring.
+TEST_F(GameMenuTest, ApplyActsOnTheItemTurnedTo)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> groups;
+        SDL_Scancode key;
+    };
+    // The title comes first each time; the scenario selection is turned to.
+    const Case cases[] = {
+        {"ring turned right", {"g_both"}, SDL_SCANCODE_RIGHT},
+        {"next ring", {"g_title", "g_select"}, SDL_SCANCODE_UP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scenes()->SetRequest(0, 9);
+        WriteMenu(c.groups);
+        CMenuGameMenu menu;
+        ASSERT_EQ(Frame(menu), 0);
+        Push(c.key, true);
+        EXPECT_EQ(Frame(menu), 0);
+        Push(c.key, false);
+        EXPECT_EQ(Frame(menu), 0);
+        EXPECT_NE(Str(menu.GetRings().GetSelectedName()).find("select"), std::string::npos);
+
+        Push(SDL_SCANCODE_RETURN, true);
+        EXPECT_EQ(Frame(menu), 1);
+        EXPECT_EQ(menu.GetResult(), 8);
+        EXPECT_EQ(Scenes()->GetRequestCode(), 0);   // the title's request was not made
         Push(SDL_SCANCODE_RETURN, false);
         Poll();
     }
@@ -367,6 +403,8 @@ TEST_F(GameMenuTest, TheScenarioEditMenuClosesAtOnceAndTheGameMenuOpensAgain)
     EXPECT_FALSE(CGeneral::IsMenuApplyDelay());
     EXPECT_TRUE(Cheat()->IsEnabled(CheatId::MENUENABLE));
     EXPECT_EQ(Cheat()->GetValue(CheatId::GOTOTITLE), 0);
+    EXPECT_FALSE(Cheat()->IsEnabled(CheatId::GOTOTITLE));
+    EXPECT_EQ(Scenes()->GetRequestCode(), 0);   // the game goes on where it was
     EXPECT_EQ(Played(), std::vector<std::string>{"input_cancel.wav"});
 
     Push(SDL_SCANCODE_ESCAPE, true);
