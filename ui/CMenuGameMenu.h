@@ -21,6 +21,8 @@ public:
     CMenuBaseMenu* GetChild() const { return m_pChild; }
 
 private:
+    void DeleteChild();
+
     CMenuBaseMenu* m_pChild = nullptr;
     WORD m_nResult = 0;
 };
