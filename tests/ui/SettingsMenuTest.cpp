@@ -121,13 +121,14 @@ protected:
         for (const char* name : kSoundNames)
             Touch(root + "/__common/sound/" + name, MakeWaveBytes(1, 16, 22050, 2205, 440.0, 0.5));
         Touch(root + "/__common/forcefeedback/impact.txt", kImpact);
-        WriteBytes(Scenario() + "/item_define.txt", kItems);
+        Touch(Scenario() + "/item_define.txt", kItems);
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("settings");
         general->SetMapFolder("stage");
         general->SetModFolder("");
         CStateManager::GetInstance()->RemoveAll();
         CItemManager::GetInstance()->Load();
+        ASSERT_EQ(CItemManager::GetInstance()->GetItemCount(), 9);
         CForceManager::GetInstance()->RemoveAll();
 
         CSoundRecording::Enable(true);
