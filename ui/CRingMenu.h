@@ -50,6 +50,10 @@ public:
 
     // The item order Render draws for n items with `current` in front (an item can repeat).
     static std::vector<int> DrawOrder(int n, int current);
+    // Where item k of n stands round `centre` with `current` in front and the remaining turn
+    // offset, how bright it is lit and its alpha on a ring of `ringScale`.
+    static void ItemPlacement(int k, int current, int n, float turnOffset, const float centre[3],
+                              float ringScale, float position[3], float* brightness, float* alpha);
 
 private:
     std::vector<CRingMenuItem*> m_items;

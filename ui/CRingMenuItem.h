@@ -2,6 +2,7 @@
 // One choice on a ring of an in-game menu: a small model drawn at its place on the ring,
 // with the caption and description shown while it is in front.
 
+#include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
@@ -45,6 +46,8 @@ public:
     void Render(float zoom);
     // World matrix: scale by zoom x scale, the part's offset, the spin about y, the position.
     void SetTransform(float zoom);
+    // That matrix before the world scale that SetTransform adds.
+    D3DXMATRIX BuildTransform(float zoom) const;
     void SetMaterial();
     // The caption ("%s x %d" with a count above 1) and the description, variables expanded.
     void DrawCaption();
