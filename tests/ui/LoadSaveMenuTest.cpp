@@ -297,8 +297,8 @@ TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFile
         EXPECT_EQ(SlotsOf(*save.GetRings().GetRing(0)), expected);
     }
 
-    // Without an owned slot each menu keeps its empty ring.
-    Own({"__SaveSlot02", "gem"});
+    // Without an owned slot (only items that name none) each menu keeps its empty ring.
+    Own({"__SaveSlot", "__SaveSlotA", "gem"});
     CMenuLoadMenu load;
     CMenuSaveMenu save;
     ASSERT_EQ(load.GetRings().GetRingCount(), 1);
@@ -307,7 +307,7 @@ TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFile
     EXPECT_EQ(save.GetRings().GetRing(0)->GetItemCount(), 0);
 }
 
-TEST(LoadMenuSlotName, OnlyANameLongerThanThePrefixThatBeginsWithItIsASlotItem)
+TEST(LoadSaveMenuSlotName, OnlyANameLongerThanThePrefixThatBeginsWithItIsASlotItem)
 {
     struct Row {
         const char* name;
@@ -391,6 +391,40 @@ TEST_F(LoadSaveMenuTest, ChoosingASlotAsksTheFrameLoopOrRefusesWithTheFailSound)
             EXPECT_FALSE(states->HasState("slot_key"));
         }
         EXPECT_EQ(menu->GetResult(), 0);
+    }
+}
+
+TEST_F(LoadSaveMenuTest, TheSlotTurnedToTheFrontIsTheOneChosen)
+{
+    // Two slots: "03" in front, then "6" once the ring has turned right. The slot's suffix is
+    // what the "[Save]" key learns; its number is what the frame loop gets.
+    Own({"__SaveSlot03", "__SaveSlot6"});
+    CSceneManager::GetInstance()->SetReservedText("slot_key");
+    CCheat* cheat = CCheat::GetInstance();
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "load");
+        ResetCommands();
+        std::unique_ptr<CMenuLoadMenu> menu;
+        if (save)
+            menu = std::make_unique<CMenuSaveMenu>();
+        else
+            menu = std::make_unique<CMenuLoadMenu>();
+        Frame(menu.get());
+        Push(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
+        EXPECT_EQ(Frame(menu.get()), 0);
+        Push(SDLK_RIGHT, SDL_SCANCODE_RIGHT, false);
+        EXPECT_EQ(Frame(menu.get()), 0);
+        ASSERT_EQ(std::string(menu->GetRings().GetSelectedName().GetString()), "6");
+
+        Push(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+        EXPECT_EQ(Frame(menu.get()), 1);
+        Push(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+        Frame(menu.get());
+        const int command = save ? CheatId::FILESAVE : CheatId::FILELOAD;
+        EXPECT_TRUE(cheat->IsEnabled(command));
+        EXPECT_EQ(cheat->GetValue(command), 6);
+        if (save)
+            EXPECT_EQ(std::string(CStateManager::GetInstance()->GetState("slot_key").GetString()), "6");
     }
 }
 
