@@ -21,6 +21,7 @@
 #include "core/MathUtil.h"
 #include "entity/CEntityManager.h"
 #include "platform/fs/HostPath.h"
+#include "platform/mfc/CFile.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Profile.h"
 #include "render/CBoneManager.h"
@@ -71,6 +72,17 @@ CString RemoveSurroundingQuotes(const CString& text)
         result.Delete(result.GetLength() - 1);
     }
     return result;
+}
+
+// The binary companion of a slot file, which holds the game a load restores.
+BOOL HasSaveCompanion(const char* name)
+{
+    CFile companion;
+    if (!companion.Open(CSceneManager::GetSavePath(name) + "bin", CFile::modeRead | CFile::typeBinary)) {
+        return FALSE;
+    }
+    companion.Close();
+    return TRUE;
 }
 
 }  // namespace
@@ -760,7 +772,13 @@ void CAppForm::RunPendingLoadAndSave()
         CString name;
         name.Format("__SaveSlot%02d.sav", slot);
         cheat->SetEnabled(CheatId::FILELOAD, FALSE);
-        scenes->LoadGame(name, TRUE);
+        // LoadGame answers TRUE when there is no companion, yet then restores nothing; the
+        // load menu turned the scene off for the loading picture, and only a loaded game
+        // (whose switches the companion holds) would turn it on again.
+        const BOOL hasCompanion = HasSaveCompanion(name);
+        if (!scenes->LoadGame(name, TRUE) || !hasCompanion) {
+            cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
+        }
         if (CStage* stage = CStageManager::GetInstance()->GetCurrentStage()) {
             CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
         }

@@ -323,6 +323,12 @@ void CCheat::SetValue(int id, int value)
     ApplySwitch(id);
 }
 
+void CCheat::StoreValue(int id, int value)
+{
+    if (TCheat* cheat = Find(id))
+        cheat->m_nValue = value;
+}
+
 void CCheat::ApplySwitch(int id)
 {
     switch (id) {

@@ -199,6 +199,8 @@ public:
     int GetValue(int id) const;
     void SetEnabled(int id, BOOL enabled);  // no side effect
     void SetValue(int id, int value);       // then ApplySwitch(id)
+    // The value alone, without the switch's effect (GOTOTITLE's, for one, is a scene request).
+    void StoreValue(int id, int value);
     // The immediate effect of switch `id` (dialogs, scene requests, volumes...). It runs
     // whether the switch ends enabled or disabled; some switches disable themselves.
     void ApplySwitch(int id);

@@ -300,7 +300,12 @@ void CInput::ReenumerateDevices()
 {
     Flush();
     m_dwDeviceChanges = GetInputDeviceChangeCount();
-    CInputDevices::GetInstance()->SetActionFormat(&m_diaf, TRUE);
+    CInputDevices* manager = CInputDevices::GetInstance();
+    manager->SetActionFormat(&m_diaf, TRUE);
+    // Acquired at once, as after a hot plug: the new devices buffer nothing until they are,
+    // so a key pressed before the next poll would be lost.
+    for (const TDeviceInfo& info : manager->GetDevices())
+        info.pdidDevice->Acquire();
 }
 
 int IsActionDown(BYTE slot)

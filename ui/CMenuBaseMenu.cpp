@@ -1,16 +1,24 @@
 #include "ui/CMenuBaseMenu.h"
 
+#include "core/CFloatRect.h"
 #include "core/DataLine.h"
+#include "core/DataPath.h"
+#include "core/DebugUtil.h"
 #include "core/MathUtil.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSoundEffect.h"
-#include "core/CFloatRect.h"
+#include "mission/CItem.h"
+#include "mission/CItemManager.h"
 #include "mission/CStateManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
+#include "ui/CRingMenu.h"
 
 #include "platform/d3d/D3D9.h"
+#include "platform/mfc/CStdioFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +36,8 @@ CMenuBaseMenu::~CMenuBaseMenu() = default;
 void CMenuBaseMenu::Render()
 {
     m_rings.Render();
+    if (m_bLevelBar)
+        DrawLevelBar(m_nLevel);
     if (m_bRadioMode)
         DrawRadioButtons(m_nRadioIndex);
 }
@@ -39,6 +49,67 @@ int CMenuBaseMenu::Update(float step)
     if (m_bRadioMode)
         UpdateRadioButtons();
     return 1;
+}
+
+void CMenuBaseMenu::AddMenuLine(const char* group, BOOL ownedOnly, const char* ringName)
+{
+    CRingMenu* ring = m_rings.CreateRing(ringName);
+    CItemManager* items = CItemManager::GetInstance();
+    const CString wanted(group ? group : "");
+    const int total = items->GetItemCount();
+    for (int i = 0; i < total; ++i) {
+        const CItem* item = items->GetItem(i);
+        if (item->GetGroup() != wanted)
+            continue;
+        const int count = items->GetCount(item->GetName());
+        BOOL shown = !ownedOnly || item->GetName().Left(1) == "@" || count > 0;
+        // The system's input configuration screen exists only before major version 6.
+        if (item->GetAction() == "ACTIONMAP")
+            shown = !IsOsVersion6OrLater();
+        if (shown)
+            ring->AddItem(item->GetName(), item->GetLabel(), count, item->GetPiece(),
+                          item->GetTexture(), static_cast<WORD>(i), item->GetDescription(),
+                          item->GetScale());
+    }
+    if (ring->GetItemCount() == 0)
+        m_rings.RemoveRing(ring);
+}
+
+void CMenuBaseMenu::ReadMenuFile(const char* fileName)
+{
+    const CString path = ResolveRootDataPath(fileName);
+    if (path.IsEmpty())
+        return;
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+        return;
+    CString line;
+    CStringArray fields;
+    while (ReadDataLine(file, line, TRUE)) {
+        // Lines of any other field count are not menu lines.
+        if (SplitFields(line, fields, ",", TRUE) != 3)
+            continue;
+        AddMenuLine(fields[0], ParseBool(fields[1]), fields[2]);
+    }
+}
+
+void CMenuBaseMenu::DrawLevelBar(int level)
+{
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
+    if (!device || !desc)
+        return;
+    const LONG cx = static_cast<LONG>(desc->Width / 2);
+    const LONG cy = static_cast<LONG>(desc->Height / 2);
+    const D3DRECT box{cx - 100, cy - 20, cx + 100, cy + 20};
+    device->Clear(1, &box, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
+    // Ten cells fill the box; more would be painted outside it.
+    const int cells = std::clamp(level, 0, 10);
+    for (int i = 0; i < cells; ++i) {
+        const LONG left = cx - 100 + 1 + 20 * i;
+        const D3DRECT cell{left, cy - 20 + 1, left + 18, cy + 20 - 1};
+        device->Clear(1, &cell, D3DCLEAR_TARGET, 0x00FFFF00, 1.0f, 0);
+    }
 }
 
 void CMenuBaseMenu::SetRadioButtons(const char* text)
@@ -122,10 +193,11 @@ void CMenuBaseMenu::DrawRadioButtons(int index)
 
     CTextureManager* textures = CTextureManager::GetInstance();
     const CFloatRect wholeTexture(0.0f, 1.0f, 0.0f, 1.0f);
-    // The quads are drawn whatever the binding answered.
-    textures->SetTexture(wallpaper);
-    textures->DrawScreenRectRelative(CFloatRect(0.05f, 0.95f, top, bottom), wholeTexture, alpha,
-                                     0xFFFFFF);
+    // A picture that cannot be bound is left out: the quad would show whatever texture was
+    // bound before.
+    if (textures->SetTexture(wallpaper))
+        textures->DrawScreenRectRelative(CFloatRect(0.05f, 0.95f, top, bottom), wholeTexture,
+                                         alpha, 0xFFFFFF);
 
     CTextFont* font = CTextFont::GetInstance();
     const float lineSpacing = 0.5f;
@@ -141,8 +213,7 @@ void CMenuBaseMenu::DrawRadioButtons(int index)
         TTextFont line(0.05f + 2.0f * mark, 0.95f, rowTop, rowTop + row, m_radioTexts[i],
                        TTextFont::ALIGN_LEFT, chosen ? 0xFFFFFF : 0xB4B4B4, text, FALSE, TRUE);
         font->DrawTextBox(line, &lineSpacing, &annotationRatio, TRUE, TRUE, FALSE);
-        if (chosen) {
-            textures->SetTexture("mark_equip.dds");
+        if (chosen && textures->SetTexture("mark_equip.dds")) {
             textures->DrawScreenRectRelative(
                 CFloatRect(0.05f + 0.5f * mark, 0.05f + 1.5f * mark, rowTop + 0.2f * row, rowTop + row),
                 wholeTexture, 1.0f, 0xFFFFFF);

@@ -2,8 +2,6 @@
 // The base of the in-game menus that the game scene opens and owns, and the radio-button
 // chooser of the framed-message overlay. It holds the menu's rings, an open flag the owner
 // polls, a level bar, the radio buttons and a 16-bit result (the level).
-// The rings, the menu files and the level bar come with the menu subsystem; until then a
-// menu has no rings and finishes at its first update.
 
 #include "ui/CRingMenuManager.h"
 
@@ -20,7 +18,7 @@ public:
     CMenuBaseMenu(const CMenuBaseMenu&) = delete;
     CMenuBaseMenu& operator=(const CMenuBaseMenu&) = delete;
 
-    // The rings, then the radio buttons while in radio mode.
+    // The rings, then the level bar when shown, then the radio buttons while in radio mode.
     virtual void Render();
     // One frame with the time step: the rings (unless the level bar owns the input), then
     // the radio buttons while in radio mode. Answers 1.
@@ -29,6 +27,22 @@ public:
     virtual BOOL IsOpen() const { return m_bOpen; }
     // The low 16 bits of the level.
     virtual WORD GetResult() const { return static_cast<WORD>(m_nLevel & 0xFFFF); }
+
+    // One ring named `ringName` of the items of `group` (only the owned ones, names
+    // beginning with "@" and the always-shown ones when `ownedOnly`); a ring that receives
+    // no item is removed again.
+    void AddMenuLine(const char* group, BOOL ownedOnly, const char* ringName);
+    // Reads a menu definition file found in the data roots: each line of exactly three
+    // fields (group, owned-only flag, ring name) is one AddMenuLine. A missing file adds
+    // no ring.
+    void ReadMenuFile(const char* fileName);
+    // The black box in the screen centre with `level` yellow cells (at most ten).
+    void DrawLevelBar(int level);
+
+    CRingMenuManager& GetRings() { return m_rings; }
+    const CRingMenuManager& GetRings() const { return m_rings; }
+    BOOL IsLevelBarShown() const { return m_bLevelBar; }
+    int GetLevel() const { return m_nLevel; }
 
     // Sets the level, which GetResult answers.
     void SetResult(int result) { m_nLevel = result; }

@@ -1,11 +1,28 @@
 #pragma once
-// The game menu of the stage (resume, restart, load, save, settings).
-// Completed by the menu subsystem; until then it has no items and finishes at once.
+// The menu the player pauses into: rings from the stage's menu file, whose items open the
+// settings and load menus, leave for the title, the editor or another stage, end the
+// program, or are used on the player.
 
 #include "ui/CMenuBaseMenu.h"
 
 class CMenuGameMenu : public CMenuBaseMenu {
 public:
-    CMenuGameMenu() = default;
-    ~CMenuGameMenu() override = default;
+    CMenuGameMenu();
+    ~CMenuGameMenu() override;
+
+    void Render() override;
+    // The child menu while there is one (its close closes this menu too), else the rings,
+    // "apply" decides and "cancel" closes. Answers 1 once finished.
+    int Update(float step) override;
+    WORD GetResult() const override { return m_nResult; }
+    // Acts on the selected item; 1 when the menu is to close.
+    int Decide();
+
+    CMenuBaseMenu* GetChild() const { return m_pChild; }
+
+private:
+    void DeleteChild();
+
+    CMenuBaseMenu* m_pChild = nullptr;
+    WORD m_nResult = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The scenario-edit menu: the scenario's tables and missions.
-// Completed by the menu subsystem; until then it has no items and finishes at once.
+// Until its table dialog exists it closes in its first update and gives the game menus back.
 
 #include "ui/CMenuBaseMenu.h"
 
@@ -8,4 +8,8 @@ class CMenuHighEditScenerioEdit : public CMenuBaseMenu {
 public:
     CMenuHighEditScenerioEdit() = default;
     ~CMenuHighEditScenerioEdit() override = default;
+
+    // Leaving the menu: SCENARIOEDITMENU and MENUAPPLYDELAY off, MENUENABLE on, GOTOTITLE's
+    // value 0, the cancel sound, the open flag cleared. Answers 1 once closed.
+    int Update(float step) override;
 };

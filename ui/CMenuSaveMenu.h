@@ -1,11 +1,14 @@
 #pragma once
-// The menu that saves the game into a slot.
-// Completed by the menu subsystem; until then it has no items and finishes at once.
+// The ring of save slots a "[Save]" mission event opens: choosing a slot stores the slot in
+// the event's state key and asks the frame loop to save there.
 
-#include "ui/CMenuBaseMenu.h"
+#include "ui/CMenuLoadMenu.h"
 
-class CMenuSaveMenu : public CMenuBaseMenu {
+class CMenuSaveMenu : public CMenuLoadMenu {
 public:
-    CMenuSaveMenu() = default;
-    ~CMenuSaveMenu() override = default;
+    CMenuSaveMenu();
+    ~CMenuSaveMenu() override;
+
+    int Execute() override;
+    void BuildSlots() override;
 };

@@ -13,6 +13,13 @@ single mesh at the file's top level so that its piece is named after the model w
 A small skinned character, data/sample/model/walker.x: seven boxes on a skeleton (hips,
 torso, head, two arms, two legs with feet) with an "idle" and a "walk" motion.
 
+The in-game menus' item models, one file each in data/sample/model/, every one a single mesh
+at the file's top level, so that its piece is the model's name with a colon ("menu_gem:",
+"menu_exit:", ...), the piece that item_define.txt's third field names. Each is a small
+shape of its own about 1.3 across, centred on the origin (a ring item spins about its y
+axis), built of convex pieces whose faces take their colours from the stripes of
+data/__common/texture/menu_items.bmp (make_menus.py), the items' texture.
+
 data/sample/modelz.txt lists all of them, and a rink and a mirror piece. A scenario's
 modelz.txt must list the helpers: the program reads only the first modelz.txt it finds.
 
@@ -23,6 +30,7 @@ import math
 import os
 from fractions import Fraction
 
+import make_menus
 import xfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -199,6 +207,310 @@ def idle_tracks(offsets):
     return tracks
 
 
+# The menu item models. A piece is (colour, faces), a face a list of corners; the faces of
+# one piece make a convex solid and are turned to face out from its middle.
+
+def _centre(points):
+    return tuple(sum(p[i] for p in points) / len(points) for i in range(3))
+
+
+def _solid(colour, faces):
+    middle = _centre([p for face in faces for p in face])
+    out = []
+    for face in faces:
+        if xfile.dot(xfile.face_normal(face), xfile.sub(_centre(face), middle)) < 0:
+            face = list(reversed(face))
+        out.append(list(face))
+    return (colour, out)
+
+
+def _prism(colour, front, back):
+    """The solid between two polygons of as many corners, their corners joined in order."""
+    n = len(front)
+    sides = [[front[i], front[(i + 1) % n], back[(i + 1) % n], back[i]] for i in range(n)]
+    return _solid(colour, [list(front), list(back)] + sides)
+
+
+def _cone(colour, base, apex):
+    n = len(base)
+    return _solid(colour, [list(base)] + [[base[i], base[(i + 1) % n], apex] for i in range(n)])
+
+
+def _box(colour, lo, hi):
+    return (colour, [poly.points for poly in xfile.box_polygons(lo, hi)])
+
+
+def _ring(n, radius, phase=0.0, rx=None):
+    """n points round the origin, counter-clockwise from `phase` degrees; an ellipse when
+    rx is given (radius is then the other half axis)."""
+    rx = radius if rx is None else rx
+    return [(rx * math.cos(math.radians(phase + 360.0 * k / n)), radius * math.sin(math.radians(phase + 360.0 * k / n)))
+            for k in range(n)]
+
+
+def _upright(colour, outline, z0, z1, at=(0.0, 0.0)):
+    """An outline in the x-y plane (moved by `at`) made solid from z0 to z1."""
+    front = [(x + at[0], y + at[1], z0) for x, y in outline]
+    back = [(x + at[0], y + at[1], z1) for x, y in outline]
+    return _prism(colour, front, back)
+
+
+def _flat(colour, outline, y0, y1, at=(0.0, 0.0), top_scale=1.0):
+    """An outline in the x-z plane (moved by `at`) made solid from y0 to y1, the top scaled
+    by top_scale about the outline's middle."""
+    bottom = [(x + at[0], y0, z + at[1]) for x, z in outline]
+    top = [(x * top_scale + at[0], y1, z * top_scale + at[1]) for x, z in outline]
+    return _prism(colour, bottom, top)
+
+
+def _sideways(colour, outline, x0, x1, at=(0.0, 0.0)):
+    """An outline in the y-z plane (moved by `at`) made solid from x0 to x1."""
+    return _prism(colour, [(x0, y + at[0], z + at[1]) for y, z in outline],
+                  [(x1, y + at[0], z + at[1]) for y, z in outline])
+
+
+def _turned(pieces, degrees, axis):
+    """The pieces turned about an axis through the origin ("x", "y" or "z")."""
+    c, s = math.cos(math.radians(degrees)), math.sin(math.radians(degrees))
+
+    def turn(p):
+        x, y, z = p
+        if axis == "x":
+            return (x, y * c - z * s, y * s + z * c)
+        if axis == "y":
+            return (x * c + z * s, y, -x * s + z * c)
+        return (x * c - y * s, x * s + y * c, z)
+    return [(colour, [[turn(p) for p in face] for face in faces]) for colour, faces in pieces]
+
+
+def _mirrored_x(pieces):
+    return [(colour, [[(-x, y, z) for x, y, z in reversed(face)] for face in faces]) for colour, faces in pieces]
+
+
+def menu_gem():
+    # A cut stone: a crown from the girdle up to the table, a pavilion down to a point.
+    girdle = _ring(8, 0.55, 22.5)
+    crown = _flat("cyan", girdle, 0.1, 0.38, top_scale=0.55)
+    pavilion = _cone("emerald", [(x, 0.1, z) for x, z in girdle], (0.0, -0.62, 0.0))
+    return [crown, pavilion]
+
+
+def menu_record():
+    # A book standing with its spine to the left, a label on its front cover.
+    return [
+        _box("blue", (-0.45, -0.6, -0.14), (0.45, 0.6, -0.1)),
+        _box("blue", (-0.45, -0.6, 0.1), (0.45, 0.6, 0.14)),
+        _box("blue", (-0.45, -0.6, -0.1), (-0.39, 0.6, 0.1)),
+        _box("cream", (-0.39, -0.56, -0.1), (0.42, 0.56, 0.1)),
+        _box("white", (-0.22, 0.12, -0.16), (0.22, 0.32, -0.14)),
+    ]
+
+
+def menu_screen():
+    # A monitor on a foot: the glass faces the viewer (-z).
+    return [
+        _box("grey", (-0.65, -0.15, 0.0), (0.65, 0.65, 0.12)),
+        _box("cyan", (-0.58, -0.08, -0.03), (0.58, 0.58, 0.0)),
+        _box("grey", (-0.08, -0.45, 0.02), (0.08, -0.15, 0.1)),
+        _box("dark", (-0.35, -0.5, -0.2), (0.35, -0.45, 0.3)),
+    ]
+
+
+def menu_sound():
+    # A loudspeaker: a wooden cabinet with a woofer and a tweeter on its front.
+    return [
+        _box("brown", (-0.4, -0.6, -0.3), (0.4, 0.6, 0.3)),
+        _upright("dark", _ring(8, 0.28, 22.5), -0.34, -0.3, (0.0, -0.2)),
+        _upright("silver", _ring(8, 0.09, 22.5), -0.37, -0.34, (0.0, -0.2)),
+        _upright("dark", _ring(8, 0.14, 22.5), -0.34, -0.3, (0.0, 0.33)),
+    ]
+
+
+def menu_input():
+    # A game pad: a body with two grips, a cross on the left and four buttons on the right.
+    pieces = [
+        _box("grey", (-0.55, -0.25, -0.12), (0.55, 0.2, 0.12)),
+        _box("grey", (-0.6, -0.55, -0.1), (-0.3, -0.25, 0.1)),
+        _box("grey", (0.3, -0.55, -0.1), (0.6, -0.25, 0.1)),
+        _box("dark", (-0.41, -0.07, -0.15), (-0.19, 0.01, -0.12)),
+        _box("dark", (-0.34, -0.14, -0.15), (-0.26, 0.08, -0.12)),
+    ]
+    for colour, x, y in (("red", 0.36, -0.03), ("green", 0.24, -0.13), ("blue", 0.24, 0.07), ("yellow", 0.12, -0.03)):
+        pieces.append(_upright(colour, _ring(6, 0.045), -0.16, -0.12, (x, y)))
+    return pieces
+
+
+def menu_load():
+    # A diskette: a square case, a metal shutter at the top and a white label.
+    return [
+        _box("blue", (-0.5, -0.5, -0.06), (0.5, 0.5, 0.06)),
+        _box("silver", (-0.22, 0.2, -0.08), (0.22, 0.5, 0.08)),
+        _box("white", (-0.38, -0.45, -0.08), (0.38, 0.05, -0.06)),
+    ]
+
+
+def menu_title():
+    # A house: walls, a gabled roof and a door.
+    return [
+        _box("cream", (-0.45, -0.6, -0.4), (0.45, 0.1, 0.4)),
+        _upright("red", [(-0.58, 0.1), (0.58, 0.1), (0.0, 0.62)], -0.5, 0.5),
+        _box("brown", (-0.12, -0.6, -0.42), (0.12, -0.2, -0.4)),
+    ]
+
+
+def menu_edit():
+    # A pencil leaning to the right: a yellow body, a pink eraser, a sharpened wooden tip.
+    hexagon = _ring(6, 0.12)
+    lead = [(x * 0.3, -0.52, z * 0.3) for x, z in hexagon]
+    pieces = [
+        _flat("yellow", hexagon, -0.35, 0.45),
+        _flat("pink", hexagon, 0.45, 0.62),
+        # The wood narrows to a third of the body's width, where the lead comes to a point.
+        _prism("cream", lead, [(x, -0.35, z) for x, z in hexagon]),
+        _cone("dark", lead, (0.0, -0.62, 0.0)),
+    ]
+    return _turned(pieces, -35.0, "z")
+
+
+def menu_select():
+    # A signpost: a pole and two boards pointing opposite ways.
+    right = [(-0.1, 0.25), (0.4, 0.25), (0.55, 0.35), (0.4, 0.45), (-0.1, 0.45)]
+    left = [(0.1, -0.05), (0.1, 0.15), (-0.4, 0.15), (-0.55, 0.05), (-0.4, -0.05)]
+    return [
+        _box("brown", (-0.05, -0.62, -0.05), (0.05, 0.55, 0.05)),
+        _upright("green", right, -0.09, -0.05),
+        _upright("orange", left, -0.09, -0.05),
+    ]
+
+
+def menu_stage():
+    # A door in its frame.
+    return [
+        _box("grey", (-0.5, -0.6, -0.12), (-0.38, 0.48, 0.12)),
+        _box("grey", (0.38, -0.6, -0.12), (0.5, 0.48, 0.12)),
+        _box("grey", (-0.5, 0.48, -0.12), (0.5, 0.6, 0.12)),
+        _box("brown", (-0.38, -0.6, -0.04), (0.38, 0.48, 0.04)),
+        _box("yellow", (0.2, -0.12, -0.1), (0.28, -0.04, -0.04)),
+    ]
+
+
+def menu_exit():
+    # A red cross.
+    bar = [_box("red", (-0.65, -0.13, -0.13), (0.65, 0.13, 0.13))]
+    return _turned(bar, 45.0, "z") + _turned(bar, -45.0, "z")
+
+
+def menu_gamma():
+    # A sun: a disc and eight rays.
+    pieces = [_upright("yellow", _ring(12, 0.32), -0.1, 0.1)]
+    for k in range(8):
+        a = math.radians(45.0 * k)
+        ray = [(0.4 * math.cos(a - 0.16), 0.4 * math.sin(a - 0.16)), (0.66 * math.cos(a), 0.66 * math.sin(a)),
+               (0.4 * math.cos(a + 0.16), 0.4 * math.sin(a + 0.16))]
+        pieces.append(_upright("orange", ray, -0.05, 0.05))
+    return pieces
+
+
+def menu_shadow():
+    # A block on its end with its shadow on the ground beside it.
+    block = _turned([_box("white", (-0.22, -0.5, -0.22), (0.22, 0.4, 0.22))], 30.0, "y")
+    return block + [_flat("dark", _ring(10, 0.3, rx=0.55), -0.6, -0.52, (0.2, 0.15))]
+
+
+def menu_video():
+    # A film camera: a body, a lens towards the viewer and two reels on top.
+    return [
+        _box("dark", (-0.25, -0.35, -0.2), (0.25, 0.2, 0.5)),
+        _upright("silver", _ring(8, 0.17, 22.5), -0.55, -0.2, (0.0, -0.08)),
+        _upright("cyan", _ring(8, 0.12, 22.5), -0.58, -0.55, (0.0, -0.08)),
+        _sideways("grey", _ring(10, 0.2), -0.05, 0.05, (0.42, 0.0)),
+        _sideways("grey", _ring(10, 0.2), -0.05, 0.05, (0.42, 0.4)),
+    ]
+
+
+def menu_sevolume():
+    # A bell with its clapper.
+    rim = _ring(10, 0.55)
+    return [
+        _flat("yellow", rim, -0.45, 0.3, top_scale=0.45),
+        _cone("yellow", [(x * 0.45, 0.3, z * 0.45) for x, z in rim], (0.0, 0.55, 0.0)),
+        _box("brown", (-0.08, -0.62, -0.08), (0.08, -0.45, 0.08)),
+    ]
+
+
+def menu_bgmvolume():
+    # A musical note: a tilted oval head, a stem and a flag.
+    head = [(x * math.cos(0.35) - y * math.sin(0.35), x * math.sin(0.35) + y * math.cos(0.35))
+            for x, y in _ring(10, 0.15, rx=0.22)]
+    return [
+        _upright("purple", head, -0.09, 0.09, (-0.14, -0.42)),
+        _box("purple", (0.0, -0.42, -0.05), (0.08, 0.6, 0.05)),
+        _upright("pink", [(0.08, 0.6), (0.08, 0.42), (0.42, 0.16), (0.42, 0.34)], -0.05, 0.05),
+    ]
+
+
+def menu_listener():
+    # Headphones: a curved band and two ear cups.
+    pieces = []
+    steps = 8
+    for k in range(steps):
+        a0 = math.radians(180.0 * k / steps)
+        a1 = math.radians(180.0 * (k + 1) / steps)
+        arc = [(0.46 * math.cos(a0), 0.46 * math.sin(a0) - 0.15), (0.56 * math.cos(a0), 0.56 * math.sin(a0) - 0.15),
+               (0.56 * math.cos(a1), 0.56 * math.sin(a1) - 0.15), (0.46 * math.cos(a1), 0.46 * math.sin(a1) - 0.15)]
+        pieces.append(_upright("grey", arc, -0.07, 0.07))
+    cup = _sideways("red", _ring(10, 0.22), 0.42, 0.62, (-0.2, 0.0))
+    return pieces + [cup] + _mirrored_x([cup])
+
+
+def menu_origin():
+    # Four arrows pointing away from a middle square.
+    pieces = [_box("white", (-0.1, -0.1, -0.1), (0.1, 0.1, 0.1))]
+    arrow = [_box("cyan", (0.12, -0.06, -0.06), (0.4, 0.06, 0.06)),
+             _upright("cyan", [(0.4, -0.17), (0.65, 0.0), (0.4, 0.17)], -0.06, 0.06)]
+    for degrees in (0.0, 90.0, 180.0, 270.0):
+        pieces += _turned(arrow, degrees, "z")
+    return pieces
+
+
+def menu_force():
+    # A lightning bolt of two slanted parts; the lower one is a little thinner, so that no
+    # face of one colour lies on a face of the other where they overlap.
+    upper = [(-0.05, 0.65), (0.38, 0.65), (0.12, 0.05), (-0.31, 0.05)]
+    lower = [(-0.27, 0.13), (0.37, 0.13), (-0.17, -0.65)]
+    return [_upright("yellow", upper, -0.08, 0.08), _upright("orange", lower, -0.07, 0.07)]
+
+
+def menu_slot():
+    # A save crystal: a six-sided column with a point at each end.
+    hexagon = _ring(6, 0.3)
+    return [
+        _flat("blue", hexagon, -0.3, 0.3),
+        _cone("cyan", [(x, 0.3, z) for x, z in hexagon], (0.0, 0.66, 0.0)),
+        _cone("cyan", [(x, -0.3, z) for x, z in hexagon], (0.0, -0.66, 0.0)),
+    ]
+
+
+MENU_MODELS = [
+    ("menu_gem", menu_gem), ("menu_record", menu_record), ("menu_screen", menu_screen),
+    ("menu_sound", menu_sound), ("menu_input", menu_input), ("menu_load", menu_load),
+    ("menu_title", menu_title), ("menu_edit", menu_edit), ("menu_select", menu_select),
+    ("menu_stage", menu_stage), ("menu_exit", menu_exit), ("menu_gamma", menu_gamma),
+    ("menu_shadow", menu_shadow), ("menu_video", menu_video), ("menu_sevolume", menu_sevolume),
+    ("menu_bgmvolume", menu_bgmvolume), ("menu_listener", menu_listener), ("menu_origin", menu_origin),
+    ("menu_force", menu_force), ("menu_slot", menu_slot),
+]
+
+
+def menu_polygons(pieces):
+    """The pieces as polygons, every corner of a face at its colour's stripe."""
+    polygons = []
+    for colour, faces in pieces:
+        uv = make_menus.palette_uv(colour)
+        polygons += [xfile.Polygon(face, [uv] * len(face)) for face in faces]
+    return polygons
+
+
 # Rink and mirror pieces: rows - 1, columns - 1, speed, and two values the pieces keep.
 RINK = "!rink_5_5_0.25_0_1"
 MIRROR = "!mirror_5_5_0.25_0_1"
@@ -226,6 +538,10 @@ def main():
     lines += xfile.animation_set_lines("walk", walk_tracks(offsets))
     xfile.write(os.path.join(SAMPLE, "model", CHARACTER + ".x"), lines, ticks_per_second=60)
     entries.append(modelz_line(1.0, CHARACTER, CHARACTER + ".x"))
+
+    for name, build in MENU_MODELS:
+        xfile.write(os.path.join(SAMPLE, "model", name + ".x"), xfile.mesh_lines("", menu_polygons(build())))
+        entries.append(modelz_line(1.0, name, name + ".x"))
 
     entries.append(modelz_line(1.0, RINK, RINK))
     entries.append(modelz_line(1.0, MIRROR, MIRROR))

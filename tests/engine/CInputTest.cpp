@@ -491,6 +491,10 @@ TEST_F(CInputTest, HotPlugRenewsTheDevicesButNotTheMenuList)
     EXPECT_EQ(manager->GetDevices().size(), 2u);
     EXPECT_EQ(IsActionDown(ActionSlot::JUMP), 0);
     EXPECT_EQ(CInput::GetInstance()->GetDevices().size(), 1u);
+    // A key pressed before the next poll is not lost: the new devices buffer at once.
+    m_keyboard->SetKey(DIK_Z, true);
+    Poll();
+    EXPECT_EQ(IsActionPressed(ActionSlot::VIEW), 1);
 }
 
 TEST_F(CInputTest, ConfigurationScreenIsNotAvailable)

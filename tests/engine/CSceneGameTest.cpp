@@ -405,9 +405,12 @@ TEST_F(SceneGameTest, MenuResultsBecomeSceneRequests)
         AddMenuHooks();
         scenes->SetRequest(0, 9);
 
+        // The save menu answers the base's result (the game menu keeps one of its own,
+        // which only its items set); closed, it finishes in this frame.
         CSceneGame scene;
-        scene.OpenMenu(CSceneGame::kMenuGame);
+        scene.OpenMenu(CSceneGame::kMenuSave);
         scene.GetMenu()->SetResult(c.result);
+        scene.GetMenu()->Close();
         scene.FrameMove(kStep);
 
         EXPECT_EQ(scenes->GetRequestCode(), c.request);
@@ -424,14 +427,15 @@ TEST_F(SceneGameTest, MenuResultsBecomeSceneRequests)
 TEST_F(SceneGameTest, ResultFiveOpensTheScenarioEditMenuInsteadOfARequest)
 {
     CSceneGame scene;
-    scene.OpenMenu(CSceneGame::kMenuGame);
+    scene.OpenMenu(CSceneGame::kMenuSave);
     scene.GetMenu()->SetResult(5);
+    scene.GetMenu()->Close();
     scene.FrameMove(kStep);
 
     EXPECT_EQ(CSceneManager::GetInstance()->GetRequestCode(), 0);
     EXPECT_FALSE(CGeneral::IsMenuApplyDelay());
     EXPECT_TRUE(Cheat()->IsEnabled(CheatId::SCENARIOEDITMENU));
-    // The game menu closed; the scenario-edit menu follows it.
+    // The menu closed; the scenario-edit menu follows it.
     EXPECT_NE(dynamic_cast<CMenuHighEditScenerioEdit*>(scene.GetMenu()), nullptr);
     EXPECT_EQ(scene.GetSubState(), CSceneGame::kScenarioEditMenu);
     EXPECT_FALSE(Cheat()->IsEnabled(CheatId::OPENMENU));

@@ -1,6 +1,7 @@
 // The frame loop's pending quick load: a quick load without a saved game names the missing
 // companion and leaves the game as it was, and a saved frame counter at the largest int
-// loads and counts on without overflowing (UBSan fails the test on an overflow).
+// loads and counts on without overflowing (UBSan fails the test on an overflow). A slot load
+// that restores nothing turns the scene the load menu turned off back on.
 
 #include "engine/CAppForm.h"
 
@@ -165,6 +166,58 @@ TEST_F(QuickLoadFrameTest, ASavedCounterLoadsAndTheLoopCountsOnAsUnsignedArithme
         EXPECT_EQ(Scene()->GetFrameCounter(), row.afterNext);
     }
     EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+}
+
+TEST_F(QuickLoadFrameTest, ASlotLoadThatRestoresNothingTurnsTheSceneBackOn)
+{
+    // The load menu turns the scene off for the loading picture; only a restored game brings
+    // back the switches it was saved with.
+    const std::string slot = ProgramFolderEnvironment::Folder() + "/scen/__SaveSlot03.sav";
+    CSceneManager* scenes = CSceneManager::GetInstance();
+    CStateManager* store = CStateManager::GetInstance();
+    CCheat* cheat = CCheat::GetInstance();
+    struct Row {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* probe;   // the store's probe after the load
+        bool sceneRender;
+    };
+    const Row rows[] = {
+        {"no saved game", {"LoadGame : no saved game __SaveSlot03.savbin"}, "current", true},
+        {"a slot file without companion", {"LoadGame : no saved game __SaveSlot03.savbin"}, "current", true},
+        {"a damaged companion", {"LoadGame : damaged saved game __SaveSlot03.savbin (not loaded)"}, "current", true},
+        // Saved while the scene was off, so the restored switches keep it off.
+        {"a whole saved game", {}, "saved", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::remove(slot.c_str());
+        std::remove((slot + "bin").c_str());
+        const std::string name = row.name;
+        if (name != "no saved game") {
+            store->SetState("slot_probe", "saved");
+            cheat->SetEnabled(CheatId::SCENERENDER, name == "a whole saved game" ? FALSE : TRUE);
+            ASSERT_TRUE(scenes->SaveGame("__SaveSlot03.sav", FALSE));
+            cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
+            const std::string companion = ReadBytes(slot + "bin");
+            if (name == "a slot file without companion")
+                std::remove((slot + "bin").c_str());
+            if (name == "a damaged companion")
+                WriteBytes(slot + "bin", companion.substr(0, companion.size() / 2));
+        }
+        store->SetState("slot_probe", "current");
+        CGeneral::GetInstance()->RemoveAllMessages();
+
+        cheat->SetEnabled(CheatId::SCENERENDER, FALSE);
+        cheat->SetEnabled(CheatId::FILELOAD, TRUE);
+        cheat->SetValue(CheatId::FILELOAD, 3);
+        ASSERT_NO_FATAL_FAILURE(Frame());
+        EXPECT_EQ(SaveLines(), row.lines);
+        EXPECT_EQ(std::string(store->GetState("slot_probe").GetString()), row.probe);
+        EXPECT_EQ(cheat->IsEnabled(CheatId::SCENERENDER) != FALSE, row.sceneRender);
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::FILELOAD));
+    }
+    cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
 }
 
 }  // namespace

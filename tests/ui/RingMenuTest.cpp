@@ -1,0 +1,447 @@
+// The ring menu: a 60 fps simulation of held actions against the rings' turning, zoom and
+// sounds (heard through the sound layer's recording), the wheel and ring geometry as pure
+// functions, the drawing order, the caption text, the texts drawn while settled, and the
+// current ring kept past the end by a removal.
+
+#include "ui/CRingMenuManager.h"
+
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CSoundEffect.h"
+#include "mission/CStateManager.h"
+#include "platform/d3d/CRecordingDevice.h"
+#include "platform/sound/CSoundRecording.h"
+#include "render/CTextFont.h"
+#include "render/CTextureManager.h"
+#include "render/ITextGlyphBackend.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SoundTestWave.h"
+#include "tests/support/TestFiles.h"
+#include "ui/CRingMenu.h"
+#include "ui/CRingMenuItem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kUnchecked = NAN;
+
+int CountPlays(const std::string& sound)
+{
+    return static_cast<int>(CSoundRecording::LinesStartingWith("Play " + sound).size());
+}
+
+void ReleaseAllSlots()
+{
+    for (BYTE slot = 0; slot < ActionSlot::COUNT; ++slot)
+        SetActionDown(slot, 0);
+}
+
+// A menu of `rings` rings of `items` items each, named "r<ring>i<item>".
+void Fill(CRingMenuManager& manager, int rings, int items)
+{
+    for (int r = 0; r < rings; ++r) {
+        CRingMenu* ring = manager.CreateRing(("ring" + std::to_string(r)).c_str());
+        for (int i = 0; i < items; ++i) {
+            const std::string name = "r" + std::to_string(r) + "i" + std::to_string(i);
+            ring->AddItem(name.c_str(), "", 1, "", "", static_cast<WORD>(i), "", 1.0f);
+        }
+    }
+}
+
+class RingMenuSimulationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"menu_rotate.wav", "menu_change.wav"})
+            Touch(ProgramFolderEnvironment::Folder() + "/__common/sound/" + name,
+                  MakeWaveBytes(1, 16, 22050, 2205));
+        CGeneral::GetInstance()->SetScenarioFolder("rings");
+        CGeneral::GetInstance()->SetModFolder("");
+        ASSERT_TRUE(CSoundEffect::GetInstance()->Create(nullptr));
+        CSoundRecording::Enable(true);
+        CSoundRecording::Clear();
+        ReleaseAllSlots();
+    }
+
+    void TearDown() override
+    {
+        ReleaseAllSlots();
+        CSoundRecording::Enable(false);
+        CSoundRecording::Clear();
+        CSoundEffect::GetInstance()->Release();
+    }
+};
+
+TEST_F(RingMenuSimulationTest, HeldActionsTurnSwitchZoomAndSpinAtTheirRates)
+{
+    // Each phase holds its slots for a number of frames; then the state is compared
+    // (NaN and -1 are not checked). Sound counts run over the whole row.
+    struct Phase {
+        std::vector<BYTE> held;
+        int frames;
+        int ring;
+        int item;
+        float zoom;
+        float spinAngle;      // of the current ring's first item
+        float switchOffset;
+        int rotates;
+        int changes;
+    };
+    struct Row {
+        const char* what;
+        int rings;
+        int items;
+        std::vector<Phase> phases;
+    };
+    using namespace ActionSlot;
+    const float u = kUnchecked;
+    const Row rows[] = {
+        // A turn takes 0.3 s; a held key turns again as soon as the last turn ends, at
+        // frames 1, 19, 37 and 55 of the second.
+        {"right held 1 s on five items", 1, 5,
+         {{{RIGHT}, 1, 0, 1, 1.0f, u, 0.0f, 1, 0},
+          {{RIGHT}, 17, 0, 1, u, u, u, 1, 0},
+          {{RIGHT}, 1, 0, 2, u, u, u, 2, 0},
+          {{RIGHT}, 41, 0, 4, u, u, u, 4, 0}}},
+        {"left on five items wraps to the last", 1, 5, {{{LEFT}, 1, 0, 4, 1.0f, u, u, 1, 0}}},
+        {"right held on one item", 1, 1, {{{RIGHT}, 60, 0, 0, 1.0f, u, u, 0, 0}}},
+        // The zoom rests at 1.5, grows at 4 a second to 3.0 while "draw" is held and shrinks
+        // at 1 a second back to 1.5.
+        {"draw zooms the item and lets it go", 1, 3,
+         {{{}, 30, 0, 0, 1.5f, 45.0f, u, 0, 0},
+          {{DRAW}, 15, 0, 0, 2.5f, 45.0f, u, 0, 0},
+          {{DRAW}, 7, 0, 0, 1.5f + 22.0f * 4.0f / 60.0f, u, u, 0, 0},
+          {{DRAW}, 1, 0, 0, 3.0f, u, u, 0, 0},
+          {{DRAW}, 30, 0, 0, 3.0f, 45.0f, u, 0, 0},
+          {{}, 60, 0, 0, 2.0f, u, u, 0, 0},
+          {{}, 30, 0, 0, 1.5f, u, u, 0, 0},
+          {{}, 30, 0, 0, 1.5f, u, u, 0, 0}}},
+        // By hand the model turns at two quarter turns a second; the ring stays.
+        {"draw and left turn the model, not the ring", 1, 3,
+         {{{}, 30, 0, 0, u, 45.0f, u, 0, 0},
+          {{DRAW, LEFT}, 60, 0, 0, u, 225.0f, u, 0, 0},
+          {{DRAW, RIGHT}, 30, 0, 0, u, 135.0f, u, 0, 0}}},
+        // Both switch in one frame, the offset of the last one stays (less this frame's step).
+        {"fore and back together on three rings", 3, 2,
+         {{{FORE, BACK}, 1, 0, 0, u, u, 0.3f - kStep, 0, 2},
+          {{}, 18, 0, 0, u, u, 0.0f, 0, 2}}},
+        {"fore held switches every 0.3 s", 3, 2,
+         {{{FORE}, 1, 1, 0, u, u, -0.3f + kStep, 0, 1},
+          {{FORE}, 18, 2, 0, u, u, u, 0, 2},
+          {{FORE}, 18, 0, 0, u, u, u, 0, 3}}},
+        {"back on three rings wraps to the last", 3, 2, {{{BACK}, 1, 2, 0, u, u, u, 0, 1}}},
+        {"draw held keeps the rings where they are", 3, 2, {{{DRAW, FORE}, 20, 0, 0, u, u, 0.0f, 0, 0}}},
+        {"one ring does not switch", 1, 2, {{{FORE}, 20, 0, 0, u, u, 0.0f, 0, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CSoundRecording::Clear();
+        CRingMenuManager manager;
+        Fill(manager, row.rings, row.items);
+        int phaseNumber = 0;
+        for (const Phase& phase : row.phases) {
+            SCOPED_TRACE("phase " + std::to_string(++phaseNumber));
+            ReleaseAllSlots();
+            for (BYTE slot : phase.held)
+                SetActionDown(slot, 1);
+            for (int f = 0; f < phase.frames; ++f)
+                manager.Update(kStep);
+            const CRingMenu* ring = manager.GetRing(manager.GetCurrentRing());
+            EXPECT_EQ(manager.GetCurrentRing(), phase.ring);
+            EXPECT_EQ(ring->GetCurrentItem(), phase.item);
+            if (!std::isnan(phase.zoom)) {
+                EXPECT_NEAR(ring->GetZoom(), phase.zoom, 1e-4f);
+            }
+            if (!std::isnan(phase.spinAngle)) {
+                EXPECT_NEAR(ring->GetItem(0)->GetSpinAngle(), phase.spinAngle, 1e-3f);
+            }
+            if (!std::isnan(phase.switchOffset)) {
+                EXPECT_NEAR(manager.GetSwitchOffset(), phase.switchOffset, 1e-5f);
+            }
+            EXPECT_EQ(CountPlays("menu_rotate.wav"), phase.rotates);
+            EXPECT_EQ(CountPlays("menu_change.wav"), phase.changes);
+        }
+        ReleaseAllSlots();
+    }
+}
+
+TEST_F(RingMenuSimulationTest, ARemovedRingLeavesTheIndexWhichTheNextSwitchStartsAgainFromZero)
+{
+    for (bool next : {true, false}) {
+        SCOPED_TRACE(next ? "next" : "previous");
+        CRingMenuManager manager;
+        Fill(manager, 4, 2);
+        manager.PreviousRing();   // to the last of four
+        ASSERT_EQ(manager.GetCurrentRing(), 3);
+        manager.RemoveRing(manager.GetRing(3));
+        EXPECT_EQ(manager.GetRingCount(), 3);
+        EXPECT_EQ(manager.GetCurrentRing(), 3);   // kept
+        EXPECT_EQ(manager.GetSelectedName(), "");
+        EXPECT_EQ(manager.GetSelectedIndex(), 0xFFFF);
+        manager.Update(kStep);   // no ring is current: nothing to update
+        // From 0: the next ring is the second, the previous one the last.
+        if (next)
+            manager.NextRing();
+        else
+            manager.PreviousRing();
+        EXPECT_EQ(manager.GetCurrentRing(), next ? 1 : 2);
+        EXPECT_EQ(manager.GetSelectedName(), next ? "r1i0" : "r2i0");
+
+        manager.RemoveAllRings();
+        EXPECT_EQ(manager.GetRingCount(), 0);
+        EXPECT_EQ(manager.GetCurrentRing(), next ? 1 : 2);
+        EXPECT_EQ(manager.GetSelectedName(), "");
+        EXPECT_EQ(manager.GetSelectedIndex(), 0xFFFF);
+        manager.NextRing();   // nothing to switch to
+        EXPECT_EQ(manager.GetCurrentRing(), next ? 1 : 2);
+    }
+}
+
+TEST(RingMenuGeometry, RingsSitOnTheWheelAndFadeAsTheyTurnAway)
+{
+    struct Case {
+        int i, current, n;
+        float offset;
+        float y, z, scale;
+    };
+    const float r = 14.1421356f;   // 10 x sqrt 2
+    const Case cases[] = {
+        {0, 0, 1, 0.0f, 0.0f, -r, 1.0f},            // the current ring in front
+        {0, 0, 2, 0.0f, 0.0f, -r, 1.0f},
+        {1, 0, 2, 0.0f, 0.0f, r, 0.0f},             // the other of two straight behind
+        {1, 0, 4, 0.0f, r, 0.0f, 0.0f},             // above, at z 0
+        {3, 0, 4, 0.0f, -r, 0.0f, 0.0f},            // below
+        {1, 0, 6, 0.0f, 12.2474487f, -7.0710678f, 0.70710678f},
+        {0, 1, 4, -0.3f, 0.0f, -r, 1.0f},           // just switched away: still in front
+        {0, 1, 4, -0.15f, -10.0f, -10.0f, 1.0f},    // half way down
+        {1, 1, 4, -0.15f, 10.0f, -10.0f, 1.0f},     // and the new one half way in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.i) + " of " + std::to_string(c.n) + " current " +
+                     std::to_string(c.current) + " offset " + std::to_string(c.offset));
+        float centre[3] = {9.0f, 9.0f, 9.0f};
+        float scale = -1.0f;
+        CRingMenuManager::RingPlacement(c.i, c.current, c.n, c.offset, centre, &scale);
+        EXPECT_FLOAT_EQ(centre[0], 0.0f);
+        EXPECT_NEAR(centre[1], c.y, 1e-4f);
+        EXPECT_NEAR(centre[2], c.z, 1e-4f);
+        EXPECT_NEAR(scale, c.scale, 1e-5f);
+    }
+}
+
+TEST(RingMenuGeometry, ItemsStandOnARadiusFiveCircleLitAndFadedByDepth)
+{
+    struct Case {
+        int k, current, n;
+        float offset;
+        float x, z;        // from the centre
+        float brightness;
+        float alpha;       // on a ring of scale 1
+    };
+    const Case cases[] = {
+        {0, 0, 4, 0.0f, 0.0f, -5.0f, 1.0f, 1.0f},              // a = 0: in front
+        {1, 0, 4, 0.0f, 5.0f, 0.0f, 0.5f, 2.0f / 3.0f},        // a = 90
+        {2, 0, 4, 0.0f, 0.0f, 5.0f, 0.0f, 1.0f / 3.0f},        // a = 180: at the back
+        {3, 0, 4, 0.0f, -5.0f, 0.0f, 0.5f, 2.0f / 3.0f},       // a = 270
+        {0, 1, 4, -0.3f, 0.0f, -5.0f, 1.0f, 1.0f},             // just turned away: still in front
+        {1, 1, 4, -0.15f, 3.5355339f, -3.5355339f, 0.8535534f, 0.9023689f},  // half way in
+    };
+    const float centre[3] = {1.0f, 2.0f, -14.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.k) + " of " + std::to_string(c.n) + " current " +
+                     std::to_string(c.current) + " offset " + std::to_string(c.offset));
+        for (float ringScale : {1.0f, 0.5f}) {
+            float position[3];
+            float brightness = -1.0f;
+            float alpha = -1.0f;
+            CRingMenu::ItemPlacement(c.k, c.current, c.n, c.offset, centre, ringScale, position,
+                                     &brightness, &alpha);
+            EXPECT_NEAR(position[0], centre[0] + c.x, 1e-4f);
+            EXPECT_FLOAT_EQ(position[1], centre[1]);
+            EXPECT_NEAR(position[2], centre[2] + c.z, 1e-4f);
+            EXPECT_NEAR(brightness, c.brightness, 1e-5f);
+            EXPECT_NEAR(alpha, c.alpha * ringScale, 1e-5f);
+        }
+    }
+}
+
+TEST(RingMenuGeometry, TheFarItemsAreDrawnFirstAndTheOneBeforeTheCurrentTwiceForAnEvenCount)
+{
+    struct Case {
+        int n, current;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {4, 0, {2, 3, 1, 0, 3}},
+        {4, 1, {3, 0, 2, 1, 0}},
+        {5, 0, {2, 3, 1, 0, 4}},
+        {5, 3, {0, 1, 4, 3, 2}},
+        {2, 0, {1, 0, 1}},
+        {1, 0, {0}},
+        {0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " items, current " + std::to_string(c.current));
+        EXPECT_EQ(CRingMenu::DrawOrder(c.n, c.current), c.order);
+    }
+}
+
+TEST(RingMenuCaption, TheCountFollowsACaptionAboveOneAndVariablesAreExpanded)
+{
+    CStateManager* states = CStateManager::GetInstance();
+    states->RemoveAll();
+    states->SetState("who", "Kay");
+    struct Case {
+        const char* caption;
+        int count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Hammer", 3, "Hammer x 3"},
+        {"Hammer", 2, "Hammer x 2"},
+        {"Hammer", 1, "Hammer"},
+        {"Hammer", 0, "Hammer"},
+        {"Hammer", -1, "Hammer"},
+        {"%who%'s hammer", 1, "Kay's hammer"},
+        {"%who%'s hammer", 2, "Kay's hammer x 2"},
+        {"長靴", 5, "長靴 x 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + std::to_string(c.count));
+        CRingMenuItem item;
+        item.SetCaption(c.caption);
+        item.SetCount(c.count);
+        EXPECT_EQ(item.GetCaptionText(), c.text);
+    }
+    states->RemoveAll();
+}
+
+// Records what the text font draws, with the colour of each line.
+class RecordingGlyphs : public ITextGlyphBackend {
+public:
+    struct Run {
+        std::string text;
+        COLORREF colour;
+        int y;
+    };
+    BOOL Begin() override { return TRUE; }
+    void End() override {}
+    void SelectFont(CLogFont&) override {}
+    void SetTextColor(COLORREF color) override { m_colour = color; }
+    SIZE Measure(const char*, int length) override { return SIZE{4 * length, 8}; }
+    void Draw(int, int y, const char* bytes, int length) override
+    {
+        if (!runs.empty() && runs.back().y == y && runs.back().colour == m_colour)
+            runs.back().text.append(bytes, length);
+        else
+            runs.push_back({std::string(bytes, length), m_colour, y});
+    }
+    void DrawInRect(const RECT& rect, const char* text, int length) override
+    {
+        runs.push_back({std::string(text, length), m_colour, static_cast<int>(rect.top)});
+    }
+    std::vector<Run> runs;
+
+private:
+    COLORREF m_colour = 0;
+};
+
+class RingMenuTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CGeneral* general = CGeneral::GetInstance();
+        general->SetScenarioFolder("rings");
+        general->SetModFolder("");
+        m_device = new CRecordingDevice(640, 480);
+        general->SetDevice(m_device);
+        m_backBuffer.Width = 640;
+        m_backBuffer.Height = 480;
+        general->SetBackBufferDesc(&m_backBuffer);
+        CTextFont::GetInstance()->SetGlyphBackend(&m_glyphs);
+        CStateManager::GetInstance()->RemoveAll();
+        CTextureManager::GetInstance()->RemoveAll();
+        CCheat* cheat = CCheat::GetInstance();
+        cheat->SetValue(CheatId::MENUITEMCOLORR, 10);
+        cheat->SetValue(CheatId::MENUITEMCOLORG, 20);
+        cheat->SetValue(CheatId::MENUITEMCOLORB, 30);
+        cheat->SetValue(CheatId::MENUDESCRIPTIONCOLORR, 0x140);   // the low eight bits count
+        cheat->SetValue(CheatId::MENUDESCRIPTIONCOLORG, 0x50);
+        cheat->SetValue(CheatId::MENUDESCRIPTIONCOLORB, 0x60);
+        ReleaseAllSlots();
+    }
+
+    void TearDown() override
+    {
+        CTextFont::GetInstance()->SetGlyphBackend(nullptr);
+        CTextureManager::GetInstance()->RemoveAll();
+        CStateManager::GetInstance()->RemoveAll();
+        CGeneral::GetInstance()->SetDevice(nullptr);
+        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
+        m_device->Release();
+    }
+
+    std::vector<std::string> Texts(CRingMenuManager& manager)
+    {
+        m_glyphs.runs.clear();
+        manager.Render();
+        std::vector<std::string> texts;
+        for (const RecordingGlyphs::Run& run : m_glyphs.runs)
+            texts.push_back(run.text);
+        return texts;
+    }
+
+    CRecordingDevice* m_device = nullptr;
+    D3DSURFACE_DESC m_backBuffer{};
+    RecordingGlyphs m_glyphs;
+};
+
+TEST_F(RingMenuTextTest, TitleCaptionAndDescriptionShowOnlyWhileTheRingsAreSettled)
+{
+    CStateManager::GetInstance()->SetState("who", "Kay");
+    CRingMenuManager manager;
+    CRingMenu* tools = manager.CreateRing("Tools");
+    tools->AddItem("hammer", "Hammer", 3, "", "", 0, "Knocks %who% down", 1.0f);
+    tools->AddItem("plain", "", 1, "", "", 1, "", 1.0f);
+    manager.CreateRing("");
+
+    const std::vector<std::string> all = {"Tools", "Hammer x 3", "Knocks Kay down"};
+    EXPECT_EQ(Texts(manager), all);
+    ASSERT_EQ(m_glyphs.runs.size(), 3u);
+    EXPECT_EQ(m_glyphs.runs[0].colour, 0xFFFFFFu);
+    EXPECT_EQ(m_glyphs.runs[1].colour, 0x1E140Au);
+    EXPECT_EQ(m_glyphs.runs[2].colour, 0x605040u);
+    // Title, caption and description from the top down.
+    EXPECT_LT(m_glyphs.runs[0].y, m_glyphs.runs[1].y);
+    EXPECT_LT(m_glyphs.runs[1].y, m_glyphs.runs[2].y);
+    EXPECT_GE(m_glyphs.runs[2].y, static_cast<int>(0.73f * 480) - 1);
+
+    // While the ring turns only its title shows.
+    tools->RotateRight();
+    EXPECT_EQ(Texts(manager), std::vector<std::string>{"Tools"});
+    for (int f = 0; f < 18; ++f)
+        manager.Update(kStep);
+    ASSERT_TRUE(tools->IsSettled());
+    // An item without caption or description shows none.
+    EXPECT_EQ(Texts(manager), std::vector<std::string>{"Tools"});
+
+    // While the rings switch nothing shows; a ring without a name has no title.
+    manager.NextRing();
+    EXPECT_TRUE(Texts(manager).empty());
+    for (int f = 0; f < 18; ++f)
+        manager.Update(kStep);
+    ASSERT_TRUE(manager.IsSettled());
+    EXPECT_TRUE(Texts(manager).empty());
+}
+
+}  // namespace

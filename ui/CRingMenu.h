@@ -1,0 +1,66 @@
+#pragma once
+// A ring of items in front of the menu camera: "left"/"right" turn it, "draw" zooms and
+// turns the front item by hand.
+
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+#include <vector>
+
+class CRingMenuItem;
+
+class CRingMenu {
+public:
+    explicit CRingMenu(const char* name);
+    virtual ~CRingMenu();
+    CRingMenu(const CRingMenu&) = delete;
+    CRingMenu& operator=(const CRingMenu&) = delete;
+
+    // Appends an item with these fields and answers it (the ring keeps it).
+    CRingMenuItem* AddItem(const char* name, const char* caption, int count, const char* partName,
+                           const char* textureName, WORD index, const char* description,
+                           float scale);
+
+    // One frame of input and animation of the current ring.
+    void Update(float step);
+    // Draws the items in painter's order round the centre set by SetCentre.
+    void Render();
+    void RenderItem(int k);
+    void RotateRight();
+    void RotateLeft();
+    void DrawTitle();
+    void DrawTexts();
+
+    void SetCentre(float x, float y, float z);
+    void SetScale(float scale) { m_fScale = scale; }
+    BOOL IsSettled() const;
+
+    // The current item's name and index; "" and 0xFFFF when there is none.
+    CString GetCurrentName() const;
+    WORD GetCurrentIndex() const;
+
+    const CString& GetName() const { return m_name; }
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    CRingMenuItem* GetItem(int i) const { return m_items[static_cast<size_t>(i)]; }
+    WORD GetCurrentItem() const { return m_nCurrent; }
+    float GetTurnOffset() const { return m_fTurnOffset; }
+    float GetZoom() const { return m_fZoom; }
+    const float* GetCentre() const { return m_centre; }
+    float GetScale() const { return m_fScale; }
+
+    // The item order Render draws for n items with `current` in front (an item can repeat).
+    static std::vector<int> DrawOrder(int n, int current);
+    // Where item k of n stands round `centre` with `current` in front and the remaining turn
+    // offset, how bright it is lit and its alpha on a ring of `ringScale`.
+    static void ItemPlacement(int k, int current, int n, float turnOffset, const float centre[3],
+                              float ringScale, float position[3], float* brightness, float* alpha);
+
+private:
+    std::vector<CRingMenuItem*> m_items;
+    WORD m_nCurrent = 0;
+    float m_fTurnOffset = 0.0f;
+    CString m_name;
+    float m_centre[3] = {0.0f, 0.0f, 0.0f};
+    float m_fScale = 0.0f;
+    float m_fZoom = 1.0f;
+};
