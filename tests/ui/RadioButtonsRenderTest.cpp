@@ -10,11 +10,13 @@
 #include "render/CTextureManager.h"
 #include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,78 @@ TEST(RadioButtonsRender, ThePanelTheMarkAndTheTextsShowOverTheScene)
         CTextureManager::GetInstance()->RemoveAll();
         gl.Close();
     }
+}
+
+TEST(RadioButtonsRender, APictureThatCannotBeBoundIsLeftOutAndTheRestIsDrawn)
+{
+    // A red picture is bound last before the buttons are drawn: a quad drawn after a failed
+    // binding would show it.
+    const std::string root = ProgramFolderEnvironment::Folder();
+    Touch(root + "/__common/texture/red.bmp", SolidBitmap(2, 2, 0xFF0000));
+    Touch(root + "/__common/texture/solid_black.bmp", SolidBitmap(2, 2, 0x000000));
+    std::filesystem::remove(root + "/__common/texture/mark_equip.dds");
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetScenarioFolder("radio");
+    general->SetMapFolder("stage");
+    general->SetModFolder("");
+    CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
+
+    constexpr int width = 640;
+    constexpr int height = 480;
+    GlTestDevice gl;
+    ASSERT_NO_FATAL_FAILURE(gl.Open(width, height));
+    general->SetDevice(gl.Device());
+    general->SetBackBufferDesc(gl.BackBufferDesc());
+    IDirect3DDevice9* device = gl.Device();
+    CTextureManager* textures = CTextureManager::GetInstance();
+
+    struct Case {
+        const char* wallpaper;   // "@_RadioWallPaper"
+        int panel;               // grey level expected inside the panel
+    };
+    const int dimmed = 0x60 * 51 / 255;
+    const Case cases[] = {
+        {"missing.bmp", 0x60},   // neither picture: the scene shows through, texts on it
+        {"solid_black.bmp", dimmed},   // the panel, but no mark
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wallpaper);
+        textures->RemoveAll();
+        CStateManager::GetInstance()->RemoveAll();
+        CStateManager::GetInstance()->SetState("@_RadioWallPaper", c.wallpaper);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF606060, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        general->SetDefaultRenderStates();
+        ASSERT_TRUE(textures->SetTexture("red.bmp"));
+        CMenuBaseMenu menu;
+        menu.SetRadioButtons("Which way?/North/South");
+        menu.DrawRadioButtons(1);
+        const std::vector<Rgb> frame = gl.Frame();
+        device->EndScene();
+        auto at = [&](float x, float y) {
+            return frame[static_cast<size_t>(y * height) * width + static_cast<size_t>(x * width)];
+        };
+
+        EXPECT_TRUE(Near(at(0.9f, 0.25f), c.panel, c.panel, c.panel));
+        EXPECT_TRUE(Near(at(0.07f, 0.75f), c.panel, c.panel, c.panel));
+        // Where the mark would be.
+        EXPECT_TRUE(Near(at(0.14f, 0.66f), c.panel, c.panel, c.panel));
+        // The chosen row's white text is still drawn.
+        int chosen = 0;
+        for (int y = static_cast<int>(0.575f * height); y < static_cast<int>(0.725f * height); ++y)
+            for (int x = 0; x < width; ++x) {
+                const Rgb& p = frame[static_cast<size_t>(y) * width + x];
+                if (p.r > 0xE0 && p.r == p.g && p.g == p.b)
+                    ++chosen;
+            }
+        EXPECT_GT(chosen, 50);
+    }
+
+    general->SetDevice(nullptr);
+    general->SetBackBufferDesc(nullptr);
+    textures->RemoveAll();
+    CStateManager::GetInstance()->RemoveAll();
+    gl.Close();
 }
 
 }  // namespace
