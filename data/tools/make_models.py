@@ -283,6 +283,11 @@ def _turned(pieces, degrees, axis):
     return [(colour, [[turn(p) for p in face] for face in faces]) for colour, faces in pieces]
 
 
+def _moved(pieces, offset):
+    return [(colour, [[(x + offset[0], y + offset[1], z + offset[2]) for x, y, z in face] for face in faces])
+            for colour, faces in pieces]
+
+
 def _mirrored_x(pieces):
     return [(colour, [[(-x, y, z) for x, y, z in reversed(face)] for face in faces]) for colour, faces in pieces]
 
@@ -412,9 +417,9 @@ def menu_gamma():
 
 
 def menu_shadow():
-    # A block on its end with its shadow on the ground beside it.
-    block = _turned([_box("white", (-0.22, -0.5, -0.22), (0.22, 0.4, 0.22))], 30.0, "y")
-    return block + [_flat("dark", _ring(10, 0.3, rx=0.55), -0.6, -0.52, (0.2, 0.15))]
+    # A block on its end with its shadow on the ground beside it, the two together centred.
+    block = _moved(_turned([_box("white", (-0.22, -0.5, -0.22), (0.22, 0.4, 0.22))], 30.0, "y"), (-0.15, 0.0, -0.05))
+    return block + [_flat("dark", _ring(10, 0.3, rx=0.45), -0.6, -0.52, (0.1, 0.1))]
 
 
 def menu_video():

@@ -2,13 +2,17 @@
 // model loader thread reads the sample's own modelz.txt before the first stage loads. The
 // helper pieces that the program draws by name have the shapes their callers scale into
 // place, every collision volume's debug shape is that volume's own solid, the character
-// stands on its skeleton and moves its limbs in its motions, and the rink and the mirror
-// that the stage places are the model list's pieces.
+// stands on its skeleton and moves its limbs in its motions, the rink and the mirror that
+// the stage places are the model list's pieces, and every item of item_define.txt has the
+// piece the menus' rings draw it with.
 
 #include "engine/CSceneManager.h"
 
+#include "core/DataPath.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "mission/CItem.h"
+#include "mission/CItemManager.h"
 #include "platform/d3dx/D3DX.h"
 #include "render/CBoneManager.h"
 #include "render/CMotionManager.h"
@@ -289,6 +293,48 @@ TEST_F(SampleModelsTest, TheStagesRinkAndMirrorAreTheModelListsPieces)
         }
     }
     EXPECT_EQ(entries, 2);
+}
+
+TEST_F(SampleModelsTest, EveryItemHasAPieceOfTheModelListThatSpinsInPlaceOnTheRing)
+{
+    // A ring draws an item only when its piece exists and its texture binds. It spins the
+    // piece about its own y axis, with neighbours about 3.8 apart on a ring of eight: the
+    // piece is centred on the axis and stays within 0.75 of it.
+    CItemManager* items = CItemManager::GetInstance();
+    items->Load();
+    // From the first row to the last.
+    ASSERT_NE(items->FindItem("gem"), nullptr);
+    ASSERT_NE(items->FindItem("__SaveSlot03"), nullptr);
+    for (int i = 0; i < items->GetItemCount(); ++i) {
+        const CItem* item = items->GetItem(i);
+        SCOPED_TRACE(item->GetName().GetString());
+        EXPECT_STRNE(ResolveTexturePath(item->GetTexture()).GetString(), "") << item->GetTexture().GetString();
+        EXPECT_FLOAT_EQ(item->GetScale(), 1.0f);
+        const CParts* piece = Piece(item->GetPiece());
+        ASSERT_NE(piece, nullptr) << item->GetPiece().GetString();
+        EXPECT_EQ(piece->GetType(), CParts::kDrawableType);
+        const std::vector<GRADIENTVERTEX>& v = piece->GetVertices();
+        ASSERT_FALSE(v.empty());
+        ASSERT_EQ(v.size() % 3, 0u);
+        Bounds bounds;
+        for (size_t k = 0; k < v.size(); k += 3) {
+            // Lit from the side it faces, as the helpers are.
+            const D3DXVECTOR3 facing = WindingNormal(v[k], v[k + 1], v[k + 2]);
+            for (size_t c = k; c < k + 3; ++c) {
+                const D3DXVECTOR3 normal(v[c].nx, v[c].ny, v[c].nz);
+                EXPECT_GT(D3DXVec3Dot(&normal, &facing), 0.99f) << "corner " << c;
+                bounds.Add(Position(v[c]));
+            }
+        }
+        const D3DXVECTOR3 middle = (bounds.lo + bounds.hi) * 0.5f;
+        EXPECT_LT(std::fabs(middle.x), 0.15f);
+        EXPECT_LT(std::fabs(middle.z), 0.15f);
+        for (const D3DXVECTOR3& corner : {bounds.lo, bounds.hi}) {
+            EXPECT_LE(std::fabs(corner.x), 0.75f);
+            EXPECT_LE(std::fabs(corner.y), 0.75f);
+            EXPECT_LE(std::fabs(corner.z), 0.75f);
+        }
+    }
 }
 
 }  // namespace

@@ -567,7 +567,13 @@ TEST_F(SavedGameTest, TheSystemSaveWritesAndReadsOnlySystemValues)
     store->SetState("@x", "internal");
     store->SetState("b", "plain");
     ASSERT_TRUE(m_scenes->SaveGame("__SystemSaveSlot.sav", TRUE));
-    EXPECT_EQ(ReadBytes(SlotPath("__SystemSaveSlot.sav")), "<MissionState>, \"__a\", \"one, two\"\r\n");
+    // The sample's start gives the player its three save slots, items whose names are
+    // system keys, so they are system values too.
+    EXPECT_EQ(ReadBytes(SlotPath("__SystemSaveSlot.sav")),
+              "<MissionState>, \"__SaveSlot01\", \"1.0000\"\r\n"
+              "<MissionState>, \"__SaveSlot02\", \"1.0000\"\r\n"
+              "<MissionState>, \"__SaveSlot03\", \"1.0000\"\r\n"
+              "<MissionState>, \"__a\", \"one, two\"\r\n");
     EXPECT_FALSE(fs::exists(CompanionPath("__SystemSaveSlot.sav")));
 
     // Lines as content writes them by hand.

@@ -1,11 +1,18 @@
 // The sample scenario's gem: defined in its item_define.txt, one given by the scenario's
 // start, its count shown in the overlay's text once the opening is over, one more picked up
 // from the first stage's pickup object by a living walking into it (the overlay shows the
-// new count), and used by the player, whose action runner plays the item's short wave.
+// new count), and used by the player, whose action runner plays the item's short wave. The
+// in-game menus' files: each names groups of items that exist, the settings menus hold
+// their own actions, the on/off ones with their three option texts, the stage jumps name
+// stages of the table, and the scenario's start gives the save slots.
 
 #include "core/CDoubleVector.h"
+#include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
+#include "engine/CStage.h"
+#include "engine/CStageManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
@@ -15,6 +22,8 @@
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
+#include "platform/mfc/CFile.h"
+#include "platform/mfc/CStdioFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
@@ -24,7 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +143,122 @@ TEST_F(SampleItemTest, TheGemIsGivenShownPickedUpAndUsed)
     ASSERT_EQ(runner->GetDemoEffects().size(), 1u);
     EXPECT_EQ(Str(runner->GetDemoEffects()[0].strName), "gem");
     EXPECT_EQ(Str(runner->GetDemoEffects()[0].strPartName), "ArmR");
+}
+
+// The menu lines of a menu file as the menus read it: lines of exactly three fields.
+std::vector<std::vector<std::string>> MenuLines(const char* name)
+{
+    std::vector<std::vector<std::string>> lines;
+    const CString path = ResolveRootDataPath(name);
+    CStdioFile file;
+    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::typeText))
+        return lines;
+    CString line;
+    while (ReadDataLine(file, line, TRUE)) {
+        CStringArray fields;
+        if (SplitFields(line, fields, ",", TRUE) == 3)
+            lines.push_back({Str(fields[0]), Str(fields[1]), Str(fields[2])});
+    }
+    return lines;
+}
+
+// The actions of the items a menu file's lines show, in file order.
+std::vector<std::string> MenuActions(const char* name)
+{
+    std::vector<std::string> actions;
+    const CItemManager* items = CItemManager::GetInstance();
+    for (const std::vector<std::string>& line : MenuLines(name)) {
+        int shown = 0;
+        for (int i = 0; i < items->GetItemCount(); ++i) {
+            const CItem* item = items->GetItem(i);
+            if (Str(item->GetGroup()) != line[0])
+                continue;
+            ++shown;
+            actions.push_back(Str(item->GetAction()));
+        }
+        EXPECT_GT(shown, 0) << name << ": no item of the group " << line[0];
+    }
+    return actions;
+}
+
+TEST_F(SampleItemTest, TheMenuFilesShowTheItemsOfEveryActionTheMenusHandle)
+{
+    CItemManager* items = CItemManager::GetInstance();
+    items->Load();
+    CStageManager* stages = CStageManager::GetInstance();
+    ASSERT_TRUE(stages->LoadFile((std::string(TARVIN_DATA) + "/sample/scenario.txt").c_str()));
+
+    // Both stages open the game menu of one file over its wallpaper.
+    for (const char* key : {"stage1", "stage2"}) {
+        SCOPED_TRACE(key);
+        const CStage* stage = stages->FindStage(key, 0);
+        ASSERT_NE(stage, nullptr);
+        EXPECT_EQ(Str(stage->GetMenuDefine()), "menu_game.txt");
+        EXPECT_STRNE(ResolveTexturePath(stage->GetMenuWallPaper()).GetString(), "");
+    }
+
+    // The game menu: the player's own items first (the gem, used on the player), then a ring
+    // for every other row of the game menu, the stage jumps naming stages of the table.
+    const std::vector<std::vector<std::string>> game = MenuLines("menu_game.txt");
+    ASSERT_FALSE(game.empty());
+    EXPECT_EQ(game[0][0], "ring");
+    EXPECT_EQ(game[0][1], "TRUE");
+    const std::vector<std::string> actions = MenuActions("menu_game.txt");
+    std::set<std::string> handled;
+    std::set<std::string> jumps;
+    for (const std::string& action : actions) {
+        if (action.rfind("SEQUENCE(", 0) == 0) {
+            const std::string key = action.substr(9, action.find(')') - 9);
+            EXPECT_EQ(action, "SEQUENCE(" + key + ")");
+            EXPECT_NE(stages->FindStage(key.c_str(), 0), nullptr) << action;
+            jumps.insert(key);
+        } else {
+            handled.insert(action);
+        }
+    }
+    EXPECT_EQ(handled, (std::set<std::string>{"item_wave.txt", "MESSAGERECORD", "SCREENSETTING", "SOUNDSETTING",
+                                              "INPUTSETTING", "LOADGAME", "TITLE", "SCENARIOSELECT", "SCENARIOEDIT",
+                                              "EXIT"}));
+    EXPECT_EQ(jumps, (std::set<std::string>{"stage1", "stage2"}));
+
+    // Each settings menu shows its own actions; an on/off one carries a caption and the texts
+    // of its two choices.
+    struct SettingsRow {
+        const char* file;
+        std::vector<std::string> actions;
+    };
+    const SettingsRow settings[] = {
+        {"menu_input.txt", {"INPUTORIGIN", "FORCEFEEDBACK", "ACTIONMAP"}},
+        {"menu_screen.txt", {"GAMMA", "SHADOW", "VIDEODEVICE"}},
+        {"menu_sound.txt", {"SEVOLUME", "BGMVOLUME", "LISTENER"}},
+    };
+    const std::set<std::string> onOff = {"INPUTORIGIN", "FORCEFEEDBACK", "SHADOW", "LISTENER"};
+    for (const SettingsRow& row : settings) {
+        SCOPED_TRACE(row.file);
+        EXPECT_EQ(MenuActions(row.file), row.actions);
+        for (int i = 0; i < items->GetItemCount(); ++i) {
+            const CItem* item = items->GetItem(i);
+            if (onOff.count(Str(item->GetAction())) == 0)
+                continue;
+            CStringArray texts;
+            EXPECT_EQ(SplitFields(item->GetExtra(), texts, "/", TRUE), 3) << Str(item->GetName());
+        }
+    }
+
+    // The scenario's start gives the three save slots, which only the load and save menus
+    // list, and the words of their texts.
+    CMissionManager* scenario = CMissionManager::GetScenarioInstance();
+    ASSERT_TRUE(scenario->Load((std::string(TARVIN_DATA) + "/sample/scenario.mapmission").c_str()));
+    ExecuteEventLine("<Mission>, \"[Enable]\", \"__startup\", TRUE");
+    RunMissions(2);
+    for (const char* slot : {"__SaveSlot01", "__SaveSlot02", "__SaveSlot03"}) {
+        SCOPED_TRACE(slot);
+        ASSERT_NE(items->FindItem(slot), nullptr);
+        EXPECT_EQ(items->GetCount(slot), 1);
+    }
+    CStateManager* states = CStateManager::GetInstance();
+    EXPECT_EQ(Str(states->GetState("LastUpdateGuide")), "最終更新");
+    EXPECT_EQ(Str(states->GetState("NoDataGuide")), "(記録なし)");
 }
 
 }  // namespace
