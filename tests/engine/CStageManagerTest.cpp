@@ -406,7 +406,8 @@ TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
 TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
     const std::vector<std::vector<std::string>> stageNames = {
-        {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot"},
+        {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot",
+         "save_point"},
         {"__startup", "__menu_close", "rooms"}};
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
         SCOPED_TRACE(i);
@@ -415,9 +416,10 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
         LoadMissions(*m_stages.GetStage(i), stageMissions, scenarioMissions);
         EXPECT_EQ(Names(stageMissions), stageNames[static_cast<size_t>(i)]);
         EXPECT_EQ(Names(scenarioMissions), (std::vector<std::string>{"__startup", "gem_note"}));
-        // The first stage's opening scene is told in 31 "<Frame>" lines; the second stage's
-        // room mission waits in 3; the scenario's gem note shows its count in 4.
-        ExpectKnownCommands(stageMissions, i == 0 ? 31 : 3);
+        // The first stage's opening scene is told in 31 "<Frame>" lines and its save point
+        // opens the save menu in one; the second stage's room mission waits in 3; the
+        // scenario's gem note shows its count in 4.
+        ExpectKnownCommands(stageMissions, i == 0 ? 32 : 3);
         ExpectKnownCommands(scenarioMissions, 4);
     }
 }
