@@ -10,8 +10,6 @@
 
 namespace {
 
-// Length of one turn, and the offset a turn starts from.
-constexpr float kTurnTime = 0.3f;
 constexpr float kZoomGrowRate = 4.0f;
 constexpr float kZoomShrinkRate = 1.0f;
 constexpr float kZoomAfterTurn = 1.0f;
@@ -20,16 +18,7 @@ constexpr float kZoomMax = 3.0f;
 // Quarter turns per second while the model is turned by hand.
 constexpr float kHandSpinRate = 2.0f;
 constexpr float kItemRadius = 5.0f;
-constexpr float kSettled = 0.000125f;
 constexpr double kPi = 3.14159265358979323846;
-
-// Moves an animation offset towards 0 by the time step.
-float Settle(float offset, float step)
-{
-    if (offset > 0.0f)
-        return offset > step ? offset - step : 0.0f;
-    return offset < -step ? offset + step : 0.0f;
-}
 
 }  // namespace
 
@@ -87,7 +76,7 @@ void CRingMenu::Update(float step)
                 RotateLeft();
         }
     }
-    m_fTurnOffset = Settle(m_fTurnOffset, step);
+    m_fTurnOffset = SettleOffset(m_fTurnOffset, step);
 }
 
 void CRingMenu::RotateRight()
@@ -193,7 +182,7 @@ void CRingMenu::SetCentre(float x, float y, float z)
 
 BOOL CRingMenu::IsSettled() const
 {
-    return m_fTurnOffset > -kSettled && m_fTurnOffset < kSettled;
+    return IsSettledOffset(m_fTurnOffset);
 }
 
 CString CRingMenu::GetCurrentName() const

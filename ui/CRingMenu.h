@@ -48,6 +48,18 @@ public:
     const float* GetCentre() const { return m_centre; }
     float GetScale() const { return m_fScale; }
 
+    // The length of a turn or ring switch, which is also the offset it starts from.
+    static constexpr float kTurnTime = 0.3f;
+    // An animation offset moved towards 0 by the time step.
+    static float SettleOffset(float offset, float step)
+    {
+        if (offset > 0.0f)
+            return offset > step ? offset - step : 0.0f;
+        return offset < -step ? offset + step : 0.0f;
+    }
+    // An offset this close to 0 has finished its animation.
+    static bool IsSettledOffset(float offset) { return offset > -0.000125f && offset < 0.000125f; }
+
     // The item order Render draws for n items with `current` in front (an item can repeat).
     static std::vector<int> DrawOrder(int n, int current);
     // Where item k of n stands round `centre` with `current` in front and the remaining turn

@@ -16,19 +16,11 @@
 
 namespace {
 
-constexpr float kSwitchTime = 0.3f;
-constexpr float kSettled = 0.000125f;
+constexpr float kSwitchTime = CRingMenu::kTurnTime;
 constexpr double kWheelRadius = 10.0;
 constexpr double kPi = 3.14159265358979323846;
 // The arrows' square, in pixels.
 constexpr LONG kArrowSize = 40;
-
-float Settle(float offset, float step)
-{
-    if (offset > 0.0f)
-        return offset > step ? offset - step : 0.0f;
-    return offset < -step ? offset + step : 0.0f;
-}
 
 }  // namespace
 
@@ -72,14 +64,14 @@ void CRingMenuManager::Update(float step)
         if (IsActionDown(ActionSlot::BACK))
             PreviousRing();
     }
-    m_fSwitchOffset = Settle(m_fSwitchOffset, step);
+    m_fSwitchOffset = CRingMenu::SettleOffset(m_fSwitchOffset, step);
     if (m_nCurrent < m_rings.size())
         m_rings[m_nCurrent]->Update(step);
 }
 
 BOOL CRingMenuManager::IsSettled() const
 {
-    return m_fSwitchOffset > -kSettled && m_fSwitchOffset < kSettled;
+    return CRingMenu::IsSettledOffset(m_fSwitchOffset);
 }
 
 void CRingMenuManager::NextRing()

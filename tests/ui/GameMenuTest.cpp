@@ -25,6 +25,7 @@
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
 #include "tests/support/AddedMessageLines.h"
+#include "tests/support/PlayedSounds.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
@@ -89,17 +90,6 @@ const char kItems[] =
 
 const char* const kSounds[] = {"input_apply.wav", "input_cancel.wav", "input_fail.wav", "menu_open.wav",
                                "menu_change.wav", "menu_rotate.wav"};
-
-// The names of the sounds played since the recording was last cleared, in order.
-std::vector<std::string> Played()
-{
-    std::vector<std::string> names;
-    for (const std::string& line : CSoundRecording::LinesStartingWith("Play ")) {
-        const size_t end = line.find(' ', 5);
-        names.push_back(line.substr(5, end == std::string::npos ? std::string::npos : end - 5));
-    }
-    return names;
-}
 
 // The kind of a menu, by its class.
 std::string Kind(const CMenuBaseMenu* menu)
@@ -316,7 +306,7 @@ TEST_F(GameMenuTest, EachActionChosenWithApply)
         Push(SDL_SCANCODE_RETURN, true);
         Frame(scene);
 
-        EXPECT_EQ(Played(), c.sounds);
+        EXPECT_EQ(PlayedSounds(), c.sounds);
         EXPECT_EQ(Kind(scene.GetMenu()), c.menuAfter);
         if (scene.GetMenu() == menu) {
             EXPECT_EQ(Kind(menu->GetChild()), c.child);
@@ -405,14 +395,14 @@ TEST_F(GameMenuTest, TheScenarioEditMenuClosesAtOnceAndTheGameMenuOpensAgain)
     EXPECT_EQ(Cheat()->GetValue(CheatId::GOTOTITLE), 0);
     EXPECT_FALSE(Cheat()->IsEnabled(CheatId::GOTOTITLE));
     EXPECT_EQ(Scenes()->GetRequestCode(), 0);   // the game goes on where it was
-    EXPECT_EQ(Played(), std::vector<std::string>{"input_cancel.wav"});
+    EXPECT_EQ(PlayedSounds(), std::vector<std::string>{"input_cancel.wav"});
 
     Push(SDL_SCANCODE_ESCAPE, true);
     Frame(scene);
     Push(SDL_SCANCODE_ESCAPE, false);
     Poll();
     EXPECT_EQ(Kind(scene.GetMenu()), "game");
-    EXPECT_EQ(Played(), (std::vector<std::string>{"input_cancel.wav", "menu_open.wav"}));
+    EXPECT_EQ(PlayedSounds(), (std::vector<std::string>{"input_cancel.wav", "menu_open.wav"}));
 }
 
 // Closing the child closes the game menu in the same update, with result 0 (the load menu
@@ -494,7 +484,7 @@ TEST_F(GameMenuTest, WithoutAMenuFileApplyDoesNothingAndCancelCloses)
         EXPECT_EQ(menu.GetChild(), nullptr);
         EXPECT_EQ(menu.GetResult(), 0);
         EXPECT_EQ(Scenes()->GetRequestCode(), 0);
-        EXPECT_TRUE(Played().empty());
+        EXPECT_TRUE(PlayedSounds().empty());
 
         Push(SDL_SCANCODE_ESCAPE, true);
         EXPECT_EQ(Frame(menu), 1);
@@ -530,7 +520,7 @@ TEST_F(GameMenuTest, AStageJumpWithoutAStageIsRefused)
         EXPECT_EQ(scene.GetMenu(), menu);
         EXPECT_TRUE(menu->IsOpen());
         EXPECT_EQ(menu->GetResult(), 0);
-        EXPECT_EQ(Played(), std::vector<std::string>{"input_fail.wav"});
+        EXPECT_EQ(PlayedSounds(), std::vector<std::string>{"input_fail.wav"});
         EXPECT_EQ(Scenes()->GetRequestCode(), 0);
         EXPECT_FALSE(CGeneral::IsMenuApplyDelay());
         EXPECT_EQ(Str(Scenes()->GetStageName()), "play");

@@ -21,6 +21,7 @@
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
 #include "tests/support/KeyEvents.h"
+#include "tests/support/PlayedSounds.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaveBackendEnvironment.h"
@@ -99,17 +100,6 @@ std::vector<Slot> SlotsOf(const CRingMenu& ring)
                          item->GetIndex(), item->GetDescription().GetString()});
     }
     return slots;
-}
-
-// The names of the sounds the sound layer was asked to play since the last Clear.
-std::vector<std::string> PlayedSounds()
-{
-    std::vector<std::string> names;
-    for (const std::string& line : CSoundRecording::LinesStartingWith("Play ")) {
-        const size_t end = line.find(' ', 5);
-        names.push_back(line.substr(5, end == std::string::npos ? std::string::npos : end - 5));
-    }
-    return names;
 }
 
 void SetModified(const std::string& path, time_t when)

@@ -21,6 +21,7 @@
 #include "platform/window/ClockForTests.h"
 #include "render/CCamera.h"
 #include "tests/support/KeyEvents.h"
+#include "tests/support/PlayedSounds.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
@@ -98,17 +99,6 @@ const char* NameOf(Key key)
 {
     const char* const names[] = {"apply", "cancel", "left", "right", "fore", "back"};
     return names[static_cast<int>(key)];
-}
-
-// The names of the sounds played, in order ("Play <name> flags=...").
-std::vector<std::string> PlayedSounds()
-{
-    std::vector<std::string> names;
-    for (const std::string& line : CSoundRecording::LinesStartingWith("Play ")) {
-        const size_t end = line.find(' ', 5);
-        names.push_back(line.substr(5, end - 5));
-    }
-    return names;
 }
 
 enum class MenuKind { Input, Screen, Sound };
