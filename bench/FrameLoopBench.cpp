@@ -21,6 +21,7 @@
 #include "engine/CApp.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CCheat.h"
+#include "engine/CSceneGame.h"
 #include "engine/CSceneGame_Play.h"
 #include "platform/fs/HostPath.h"
 #include "platform/window/ClockForTests.h"
@@ -139,6 +140,7 @@ void DrawAsBefore(bool before)
 {
     CSceneGame_Play::GetInstance()->SetBackdropFirst(before ? TRUE : FALSE);
     CShadow::GetInstance()->SetShadeAlways(before ? TRUE : FALSE);
+    CSceneGame::SetDepthClearAlways(before ? TRUE : FALSE);
 }
 
 // Runs `run` in a child process and hands back the figures it filled in. FALSE when it

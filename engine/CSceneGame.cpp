@@ -203,8 +203,13 @@ void CSceneGame::Render()
     else
         CSceneGame_Play::GetInstance()->Render();
 
-    if (IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice())
-        device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    // What is drawn over the world starts from a clear depth buffer. A clear in the middle
+    // of the frame costs the software rasteriser about a millisecond, so it is left out when
+    // nothing follows.
+    if (s_bDepthClearAlways || m_pMenu) {
+        if (IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice())
+            device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    }
 
     if (m_pMenu) {
         const CDoubleVector eye = camera->GetEye();

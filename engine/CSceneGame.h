@@ -44,6 +44,12 @@ public:
     // The open menu, or none.
     CMenuBaseMenu* GetMenu() const { return m_pMenu; }
 
+    // The depth buffer is cleared after the world only when something is drawn over it (a
+    // menu, the editor's widgets); the next frame clears it anyway. TRUE: cleared in every
+    // frame, the frame's cost as it was (for comparisons and measurements). The picture is
+    // the same either way.
+    static void SetDepthClearAlways(BOOL always) { s_bDepthClearAlways = always; }
+
 private:
     void DeleteMenu();
     // Acts on the menu's result code.
@@ -55,4 +61,6 @@ private:
     int32_t m_nSavedSubState = kPlaying;
     CMenuBaseMenu* m_pMenu = nullptr;   // owned
     int32_t m_nReserved = 0;
+
+    static inline BOOL s_bDepthClearAlways = FALSE;
 };

@@ -14,6 +14,7 @@
 #include "engine/CAppFrameWnd.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CSceneGame.h"
 #include "engine/CSceneGame_Play.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/fs/HostPath.h"
@@ -57,6 +58,7 @@ Picture DrawFrame(bool asBefore)
 {
     CSceneGame_Play::GetInstance()->SetBackdropFirst(asBefore ? TRUE : FALSE);
     CShadow::GetInstance()->SetShadeAlways(asBefore ? TRUE : FALSE);
+    CSceneGame::SetDepthClearAlways(asBefore ? TRUE : FALSE);
     IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
     Picture picture;
     if (device != nullptr) {
@@ -68,6 +70,7 @@ Picture DrawFrame(bool asBefore)
     }
     CSceneGame_Play::GetInstance()->SetBackdropFirst(FALSE);
     CShadow::GetInstance()->SetShadeAlways(FALSE);
+    CSceneGame::SetDepthClearAlways(FALSE);
     return picture;
 }
 
