@@ -124,9 +124,12 @@ void CHighEditListBox::OnMouseMove(float px, float py)
     CHighEditList* list = GetList();
     CHighEdit* thumb = children->FindByName("ThumbButton");
     if (list && thumb && dragging) {
-        const double moved = SafeDivide(py - dragStartY, height - 2.0f * kColumn);
+        const double rows = list->GetCount() * SafeDivide(py - dragStartY, height - 2.0f * kColumn);
+        // Pointer fractions are floats: a drag of exactly half the rail of 20 entries comes
+        // out a hair under 10 rows. Whole rows within the tolerance count as reached.
+        const double reached = rows < 0.0 ? rows - kNearlyEqualEpsilon : rows + kNearlyEqualEpsilon;
         // A rail of no height makes the move huge: the sum saturates, SetTop clamps it.
-        const long long top = static_cast<long long>(TruncateToInt(list->GetCount() * moved)) + dragStartTop;
+        const long long top = static_cast<long long>(TruncateToInt(reached)) + dragStartTop;
         list->SetTop(static_cast<int>(std::clamp<long long>(top, INT_MIN, INT_MAX)));
         LayoutThumb();
     } else if (!dragging) {
