@@ -14,6 +14,7 @@
 #include "engine/CInput.h"
 #include "engine/CSceneGame.h"
 #include "engine/CSceneManager.h"
+#include "platform/window/CGameInputScript.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CTextureManager.h"
@@ -344,6 +345,31 @@ TEST_F(HighEditFormTest, MouseEventsThroughThePumpReachTheWidgetsAsTheDispatchOr
         EXPECT_EQ(b->updates, static_cast<int>(c.frames.size()));
         EXPECT_EQ(d->moves + d->updates + h->moves + h->updates, 0);
     }
+}
+
+// The game-input script's mouse steps are the user's clicks: pushed between frames, they take
+// the same way through the pump and the form to the widgets.
+TEST_F(HighEditFormTest, TheGameInputScriptsMouseStepsClickAWidget)
+{
+    ProbeWidget* b = AddProbe("B", 0.3f, 0.3f, 0.3f, 0.3f);
+    CGameInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2:Mouse.to=320/240,Mouse.left 4:Mouse.right.double", error)) << error;
+    std::vector<std::vector<std::string>> perFrame;
+    for (int frames = 1; frames <= 5; ++frames) {
+        script.OnFrame(frames);
+        g_calls.clear();
+        ASSERT_NO_FATAL_FAILURE(RunFrame());
+        perFrame.push_back(g_calls);
+    }
+    // Frame 2 pumps the first group. The right double click's release and second press come
+    // in one frame, where the press replaces the release.
+    const std::vector<std::vector<std::string>> expected = {
+        {"B ldown"}, {"B lup"}, {"B rdown"}, {"B rdown"}, {"B rup"}};
+    EXPECT_EQ(perFrame, expected);
+    EXPECT_EQ(b->TakeClicked(), 1);
+    EXPECT_EQ(b->TakeRightClicked(), 1);
+    EXPECT_EQ(b->GetActiveFlag(), 1);
 }
 
 // Only the pending flags themselves can hold a press and its release for one frame: the
