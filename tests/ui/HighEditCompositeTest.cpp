@@ -16,6 +16,7 @@
 #include "platform/window/ClockForTests.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/PushedInputOnly.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CHighEditButton.h"
 #include "ui/CHighEditComboList.h"
@@ -71,6 +72,8 @@ protected:
         m_frame = std::make_unique<CAppFrameWnd>();
         ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
         m_frame->GetWindow().PumpEvents();
+        // Other tests' windows share the display.
+        m_input = std::make_unique<PushedInputOnly>();
         CKeyStateTable::GetInstance().ReleaseAll();
         ClearKeyLatches();
         CStringArray arguments;
@@ -113,6 +116,7 @@ protected:
     {
         Widgets()->RemoveAll();
         m_frame.reset();
+        m_input.reset();
         CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
         SetClockForTests({});
     }
@@ -137,6 +141,7 @@ protected:
     {
         m_x = px;
         m_y = py;
+        m_input->PointerTo(px, py);
         PushMouseMove(px, py);
         RunFrame();
     }
@@ -145,6 +150,7 @@ protected:
     {
         m_x = px;
         m_y = py;
+        m_input->PointerTo(px, py);
         PushMouseMove(px, py);
         PushMouseButton(SDL_BUTTON_LEFT, true, px, py);
         RunFrame();
@@ -159,6 +165,7 @@ protected:
     {
         m_x = PixelX(fx);
         m_y = PixelY(fy);
+        m_input->PointerTo(m_x, m_y);
         PushMouseMove(m_x, m_y);
         PushMouseButton(SDL_BUTTON_LEFT, true, m_x, m_y);
         PushMouseButton(SDL_BUTTON_LEFT, false, m_x, m_y);
@@ -181,6 +188,7 @@ protected:
     }
 
     D3DSURFACE_DESC m_backBuffer{};
+    std::unique_ptr<PushedInputOnly> m_input;
     std::unique_ptr<CAppFrameWnd> m_frame;
     CAppForm* m_form = nullptr;
     int m_x = 0;

@@ -19,6 +19,7 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/PushedInputOnly.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CHighEditButton.h"
@@ -117,6 +118,8 @@ protected:
         m_frame = std::make_unique<CAppFrameWnd>();
         ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
         m_frame->GetWindow().PumpEvents();
+        // Other tests' windows share the display.
+        m_input = std::make_unique<PushedInputOnly>();
         CKeyStateTable::GetInstance().ReleaseAll();
         ClearKeyLatches();
         CStringArray arguments;
@@ -166,6 +169,7 @@ protected:
     {
         CHighEditManager::GetInstance()->RemoveAll();
         m_frame.reset();
+        m_input.reset();
         SetClockForTests({});
     }
 
@@ -208,6 +212,7 @@ protected:
     {
         m_x = PixelX(fx);
         m_y = PixelY(fy);
+        m_input->PointerTo(m_x, m_y);
         PushMouseMove(m_x, m_y);
         RunFrame();
     }
@@ -226,6 +231,7 @@ protected:
     {
         m_x = PixelX(fx);
         m_y = PixelY(fy);
+        m_input->PointerTo(m_x, m_y);
         PushMouseMove(m_x, m_y);
         PushMouseButton(SDL_BUTTON_LEFT, true, m_x, m_y);
         PushMouseButton(SDL_BUTTON_LEFT, false, m_x, m_y);
@@ -246,6 +252,7 @@ protected:
         RunFrame();
     }
 
+    std::unique_ptr<PushedInputOnly> m_input;
     std::unique_ptr<CAppFrameWnd> m_frame;
     CAppForm* m_form = nullptr;
     std::vector<uint8_t> m_picture;
