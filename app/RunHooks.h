@@ -20,14 +20,19 @@
 //                                     spaces (platform/dialog/CDialogInputScript.h);
 //   TARVIN_DIALOG_CAPTURE=<file>      the first dialog's picture in the window, once drawn, is
 //                                     written to <file> as a binary PPM (top row first);
-//   TARVIN_GAME_INPUT=<script>        keys pushed into the event queue between game frames, so
-//                                     they travel the event pump, the input layer and the
-//                                     console as the player's do: "<frame>:<step>,..." groups
+//   TARVIN_GAME_INPUT=<script>        keys and mouse steps pushed into the event queue between
+//                                     game frames, so they travel the event pump, the input
+//                                     layer and the console as the player's do: "<frame>:<step>,..." groups
 //                                     separated by spaces, a step "+<key>" (down), "-<key>" (up)
 //                                     or "<key>" (down for one frame), keys by SDL scancode name
 //                                     with "_" for a space ("Left_Ctrl"); and a game pad plugged
 //                                     in after the first frame: "+Pad.b", "-Pad.b", "Pad.a",
-//                                     "Pad.leftx=-32768" (platform/window/CGameInputScript.h);
+//                                     "Pad.leftx=-32768"; and the mouse at pixels of the
+//                                     window: "Mouse.to=<x>/<y>" (the pointer moves there),
+//                                     "+Mouse.left", "-Mouse.left", "Mouse.left" (a click held
+//                                     for one frame), the same with "right", and
+//                                     "Mouse.left.double", "Mouse.right.double" (a double
+//                                     click) (platform/window/CGameInputScript.h);
 //   TARVIN_SOUND_RECORDING=<file>     the sound layer's calls, recorded from start-up on
 //                                     (platform/sound/CSoundRecording.h), written to <file>
 //                                     one a line when the program ends;

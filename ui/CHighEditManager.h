@@ -1,11 +1,16 @@
 #pragma once
-// The editor widgets drawn over the game and the mouse that reaches them. Completed by the
-// widget subsystem; until then it holds no widgets, but it keeps the mouse position and the
-// pending button events that the shell writes.
+// An ordered set of editor widgets that takes the mouse. The global one receives the pointer
+// and the button events from the window and dispatches them once a frame; each editor menu and
+// each composite widget owns one of its own. Later widgets are drawn over earlier ones and get
+// a press first. The manager owns its widgets.
 
+#include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
+
+class CHighEdit;
 
 class CHighEditManager {
 public:
@@ -17,11 +22,11 @@ public:
     }
 
     CHighEditManager() = default;
-    virtual ~CHighEditManager() = default;
+    virtual ~CHighEditManager();
     CHighEditManager(const CHighEditManager&) = delete;
     CHighEditManager& operator=(const CHighEditManager&) = delete;
 
-    // Client pixels of the render window.
+    // Client pixels of the render window, in units of the configured screen size.
     float GetMouseX() const { return m_fMouseX; }
     float GetMouseY() const { return m_fMouseY; }
     void SetMousePosition(float x, float y)
@@ -30,7 +35,7 @@ public:
         m_fMouseY = y;
     }
 
-    // The button events wait for the next update.
+    // The button events wait for the next update; a press and a release replace each other.
     void OnLButtonDown()
     {
         m_nLButtonDown = 1;
@@ -64,24 +69,59 @@ public:
     int IsRButtonDownPending() const { return m_nRButtonDown; }
     int IsRButtonUpPending() const { return m_nRButtonUp; }
 
-    // Once a frame: the pending button events are dispatched (to no widget yet) and cleared.
-    void Update(float /*step*/)
-    {
-        m_nLButtonDown = 0;
-        m_nLButtonUp = 0;
-        m_nLButtonDblClk = 0;
-        m_nRButtonDown = 0;
-        m_nRButtonUp = 0;
-    }
-    // Every visible widget draws itself; none yet.
-    void RenderAll() {}
+    // Once a frame: the pointer in fractions of the configured screen size is moved over the
+    // widgets, the pending button events are dispatched (left press, left release, double
+    // click, right press, right release) and cleared, then the widgets are updated.
+    void Update(float dt);
+    // Every visible widget draws itself, in array order.
+    void RenderAll();
+
+    // The manager owns the widget from now on.
+    void Add(CHighEdit* widget);
+    // Deletes every widget.
+    void RemoveAll();
+    // The first widget of exactly that name (case counts), or null.
+    CHighEdit* FindByName(const char* name) const;
+    int GetCount() const { return static_cast<int>(m_widgets.size()); }
+    // Null out of range.
+    CHighEdit* GetAt(int index) const;
+
+    // Pointer in screen fractions. Moves and releases reach every visible and enabled widget
+    // in array order; presses go from the last widget back and stop at the first that takes
+    // them, after active widgets not under the pointer were deactivated.
+    void DispatchMouseMove(float x, float y);
+    int DispatchLButtonDown(float x, float y);
+    void DispatchLButtonUp(float x, float y);
+    int DispatchLButtonDblClk(float x, float y);
+    int DispatchRButtonDown(float x, float y);
+    void DispatchRButtonUp(float x, float y);
+    // Update of every visible and enabled widget.
+    void UpdateWidgets(float dt);
+
+    // Every widget, visible or not.
+    void SetEnabledAll(int flag);
+    void ClearActiveAll();
+    // Visible and enabled widgets.
+    void DeactivateAll();
+    int IsAnyActive() const;
+
+    // Tab traversal over the visible and enabled widgets. ActivateNext/ActivatePrevious answer
+    // nonzero when nothing was active or the selection left this manager past its last (first)
+    // widget; the caller then wraps with ActivateFirst/ActivateLast.
+    void ActivateFirst(int flag);
+    void ActivateLast(int flag);
+    int ActivateNext();
+    int ActivatePrevious();
 
 private:
+    static bool IsLive(const CHighEdit* widget);
+
     float m_fMouseX = 0.0f;
     float m_fMouseY = 0.0f;
     int32_t m_nLButtonDown = 0;
-    int32_t m_nLButtonUp = 0;
-    int32_t m_nLButtonDblClk = 0;
     int32_t m_nRButtonDown = 0;
+    int32_t m_nLButtonUp = 0;
     int32_t m_nRButtonUp = 0;
+    int32_t m_nLButtonDblClk = 0;
+    std::vector<CHighEdit*> m_widgets;
 };

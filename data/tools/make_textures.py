@@ -8,8 +8,11 @@ selection bars), and the tiles the sample map uses: floor.bmp (stone flags), wal
 files of 64 x 64 with an alpha channel: water.dds (the tint laid over the picture while the
 camera is under water) and flash003.dds (the glow of lit objects), and one such DDS for each
 picture the visual effects use: spark.dds (a four-rayed star), smoke.dds (a grey puff),
-splash.dds (a spray of drops), light.dds (the glow again, for the attack spheres), dust.dds (a brown puff) and ripple.dds (a thin ring). Uses
-only the standard library so anyone can re-make them.
+splash.dds (a spray of drops), light.dds (the glow again, for the attack spheres), dust.dds (a brown puff) and ripple.dds (a thin ring). And the frames of the editor widgets,
+cut into nine pieces at 0.4 and 0.6 like every frame: button_normal.dds (a grey panel with a
+raised rim), button_standby.dds (a lighter, bluish panel with a bright rim, while the pointer
+is over it) and button_pushed.dds (a dark panel with a sunken rim). Uses only the standard
+library so anyone can re-make them.
 """
 import math
 import os
@@ -175,6 +178,25 @@ def ripple():
     return pixels
 
 
+def button(panel, light, dark, rim=6):
+    # A bevelled rim: the top and left edges in `light`, the bottom and right in `dark`; a
+    # panel of one flat colour inside, so that the stretched middle pieces show it evenly.
+    pixels = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            inner = min(x, y, SIZE - 1 - x, SIZE - 1 - y)
+            if inner >= rim:
+                colour = panel
+            elif x + y < SIZE - 1 and (x < rim or y < rim) and min(x, y) <= min(SIZE - 1 - x, SIZE - 1 - y):
+                colour = light
+            else:
+                colour = dark
+            row.append(colour + (255,))
+        pixels.append(row)
+    return pixels
+
+
 def main():
     rng = random.Random(7)
     os.makedirs(OUT, exist_ok=True)
@@ -193,6 +215,9 @@ def main():
     write_dds("dust.dds", puff(effects, (160, 130, 90), 0.7))
     write_dds("ripple.dds", ripple())
     write_dds("light.dds", flash())   # the attack spheres of the debug view
+    write_dds("button_normal.dds", button((96, 96, 104), (200, 200, 210), (40, 40, 48)))
+    write_dds("button_standby.dds", button((150, 170, 210), (250, 250, 255), (70, 80, 110)))
+    write_dds("button_pushed.dds", button((40, 44, 56), (20, 20, 26), (150, 150, 160)))
 
 
 if __name__ == "__main__":

@@ -112,6 +112,13 @@ bool CGameInputScript::Parse(const char* text, std::string& error)
                 }
                 continue;
             }
+            if (name.rfind("Mouse.", 0) == 0) {
+                if (!ParseMouseStep(name, tap, step, steps)) {
+                    error = "unknown mouse step \"" + word + "\"";
+                    return false;
+                }
+                continue;
+            }
             std::replace(name.begin(), name.end(), '_', ' ');
             step.scancode = SDL_GetScancodeFromName(name.c_str());
             step.key = SDL_GetKeyFromName(name.c_str());
@@ -130,6 +137,62 @@ bool CGameInputScript::Parse(const char* text, std::string& error)
     std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
     m_steps = std::move(steps);
     m_usesPad = usesPad;
+    return true;
+}
+
+bool CGameInputScript::ParseMouseStep(const std::string& name, bool tap, Step step, std::vector<Step>& steps)
+{
+    const std::string what = name.substr(6);
+    if (what.rfind("to=", 0) == 0) {
+        // The pointer is moved, not pressed: it takes no sign.
+        const std::string place = what.substr(3);
+        const size_t slash = place.find('/');
+        if (!tap || slash == std::string::npos)
+            return false;
+        int at[2] = {0, 0};
+        const std::string parts[2] = {place.substr(0, slash), place.substr(slash + 1)};
+        for (int i = 0; i < 2; ++i) {
+            const char* first = parts[i].data();
+            const char* last = first + parts[i].size();
+            const auto [end, failure] = std::from_chars(first, last, at[i]);
+            if (failure != std::errc() || end != last || first == last || at[i] < -32768 || at[i] > 32767)
+                return false;
+        }
+        step.kind = Kind::MouseMove;
+        step.key = at[0];
+        step.value = at[1];
+        steps.push_back(step);
+        return true;
+    }
+    const bool dbl = what.size() > 7 && what.compare(what.size() - 7, 7, ".double") == 0;
+    const std::string button = dbl ? what.substr(0, what.size() - 7) : what;
+    if (button == "left")
+        step.scancode = SDL_BUTTON_LEFT;
+    else if (button == "right")
+        step.scancode = SDL_BUTTON_RIGHT;
+    else
+        return false;
+    // A double click is a whole gesture: it takes no sign.
+    if (dbl && !tap)
+        return false;
+    step.kind = Kind::MouseButton;
+    steps.push_back(step);
+    if (!tap)
+        return true;
+    Step up = step;
+    up.frame = step.frame + 1;
+    up.down = false;
+    steps.push_back(up);
+    if (dbl) {
+        Step second = step;
+        second.frame = step.frame + 1;
+        second.clicks = 2;
+        steps.push_back(second);
+        Step secondUp = second;
+        secondUp.frame = step.frame + 2;
+        secondUp.down = false;
+        steps.push_back(secondUp);
+    }
     return true;
 }
 
@@ -166,7 +229,7 @@ void CGameInputScript::PlugInPad()
 
 void CGameInputScript::Push(const Step& step)
 {
-    if (step.kind != Kind::Key) {
+    if (step.kind == Kind::PadButton || step.kind == Kind::PadAxis) {
         if (m_pad == nullptr)
             return;
         if (step.kind == Kind::PadAxis)
@@ -178,11 +241,40 @@ void CGameInputScript::Push(const Step& step)
     CSdlWindow* window = CSdlWindow::GetInstance();
     if (!window || !window->GetWindow())
         return;
+    if (step.kind == Kind::MouseMove || step.kind == Kind::MouseButton) {
+        PushMouse(step, SDL_GetWindowID(window->GetWindow()));
+        return;
+    }
     SDL_Event e{};
     e.type = step.down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = SDL_GetWindowID(window->GetWindow());
     e.key.state = step.down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = step.key;
     e.key.keysym.scancode = static_cast<SDL_Scancode>(step.scancode);
+    SDL_PushEvent(&e);
+}
+
+void CGameInputScript::PushMouse(const Step& step, unsigned windowId)
+{
+    SDL_Event e{};
+    if (step.kind == Kind::MouseMove) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = windowId;
+        e.motion.x = step.key;
+        e.motion.y = step.value;
+        e.motion.xrel = step.key - m_mouseX;
+        e.motion.yrel = step.value - m_mouseY;
+        m_mouseX = step.key;
+        m_mouseY = step.value;
+        SDL_PushEvent(&e);
+        return;
+    }
+    e.type = step.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = windowId;
+    e.button.button = static_cast<Uint8>(step.scancode);
+    e.button.state = step.down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<Uint8>(step.clicks);
+    e.button.x = m_mouseX;
+    e.button.y = m_mouseY;
     SDL_PushEvent(&e);
 }

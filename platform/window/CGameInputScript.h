@@ -16,6 +16,17 @@
 //                                                      as a key;
 //   "Pad.<axis>=<value>"                               an axis ("leftx", "lefty") moved to a
 //                                                      value from -32768 to 32767.
+// or the mouse, at pixels of the window's client area (the top-left pixel is 0/0):
+//   "Mouse.to=<x>/<y>"                                 the pointer moves to pixel (x, y);
+//   "+Mouse.left", "-Mouse.left", "Mouse.left"         the left button goes down, goes up, or
+//                                                      is clicked (down, and up again before
+//                                                      the next frame), as a key;
+//   "+Mouse.right", "-Mouse.right", "Mouse.right"      the same with the right button;
+//   "Mouse.left.double", "Mouse.right.double"          a double click: down, then up and
+//                                                      down again as the second click of the
+//                                                      series before the next frame, and up
+//                                                      before the frame after it.
+// The buttons act where the pointer was last moved to (0/0 until then).
 // A script with a pad step plugs in a virtual pad once the first frame has run, as a player
 // plugs one in during play; the game finds it on its next poll, so pad steps come from
 // frame 4 on. SDL turns the pad's changes into events in the real event pump.
@@ -36,17 +47,23 @@ public:
     bool IsDone() const { return m_next >= m_steps.size(); }
 
 private:
-    enum class Kind { Key, PadButton, PadAxis };
+    enum class Kind { Key, PadButton, PadAxis, MouseMove, MouseButton };
     struct Step {
         int frame = 0;
         Kind kind = Kind::Key;
-        int key = 0;        // an SDL key code
-        int scancode = 0;   // or a pad's button or axis
+        int key = 0;        // an SDL key code, or the pointer's x
+        int scancode = 0;   // or a pad's button or axis, or an SDL mouse button
         bool down = true;   // false: the key or button goes up
-        int value = 0;      // an axis's value
+        int value = 0;      // an axis's value, or the pointer's y
+        int clicks = 1;     // a mouse press: its place in a series of clicks
     };
 
+    // "Mouse...." steps of `word` (its sign already taken off `name`) appended to `steps`;
+    // false when it names nothing.
+    static bool ParseMouseStep(const std::string& name, bool tap, Step step, std::vector<Step>& steps);
+
     void Push(const Step& step);
+    void PushMouse(const Step& step, unsigned windowId);
     void PlugInPad();
 
     std::vector<Step> m_steps;   // in frame order
@@ -54,4 +71,7 @@ private:
     bool m_usesPad = false;
     int m_padIndex = -1;
     struct _SDL_Joystick* m_pad = nullptr;
+    // Where the pointer was last moved to: the buttons act there.
+    int m_mouseX = 0;
+    int m_mouseY = 0;
 };

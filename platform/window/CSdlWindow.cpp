@@ -272,6 +272,7 @@ void CSdlWindow::Destroy()
         m_videoInit = false;
     }
     m_modalHooks.clear();
+    m_heldBack.clear();
     m_coversDisplay = false;
     m_depthBits = 0;
     m_stencilBits = 0;
@@ -508,9 +509,26 @@ AppDisplayMode CSdlWindow::GetDesktopMode()
 
 BOOL CSdlWindow::PumpEvents()
 {
+    // A nested pump (a wait loop inside a handler) belongs to the batch already running.
+    const bool outer = !m_inPump;
+    if (outer) {
+        m_inPump = true;
+        m_batchPressed = 0;
+        m_batchHeld = 0;
+        std::vector<SDL_Event> held;
+        held.swap(m_heldBack);
+        for (const SDL_Event& event : held) {
+            // The key table and the watchers saw these when they came. Under a dialog they are
+            // dropped: the game gets the releases when the last dialog ends.
+            if (m_modalHooks.empty())
+                TranslateInBatch(event);
+        }
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);
+    if (outer)
+        m_inPump = false;
     return m_quit ? FALSE : TRUE;
 }
 
@@ -549,8 +567,25 @@ void CSdlWindow::PushModalHook(ModalHook hook)
 
 void CSdlWindow::PopModalHook()
 {
+    if (m_modalHooks.empty())
+        return;
+    m_modalHooks.pop_back();
     if (!m_modalHooks.empty())
-        m_modalHooks.pop_back();
+        return;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    for (Uint8 button : {Uint8(SDL_BUTTON_LEFT), Uint8(SDL_BUTTON_RIGHT)}) {
+        SDL_Event up{};
+        up.type = SDL_MOUSEBUTTONUP;
+        up.button.windowID = m_window ? SDL_GetWindowID(m_window) : 0;
+        up.button.button = button;
+        up.button.state = SDL_RELEASED;
+        up.button.clicks = 1;
+        up.button.x = x;
+        up.button.y = y;
+        m_heldBack.push_back(up);
+    }
 }
 
 int CSdlWindow::AddEventWatcher(EventWatcher watcher)
@@ -617,6 +652,25 @@ void CSdlWindow::HandleEvent(const SDL_Event& event)
         hook(event);
         return;
     }
+    TranslateInBatch(event);
+}
+
+void CSdlWindow::TranslateInBatch(const SDL_Event& event)
+{
+    const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+    if (!m_inPump || !button || event.button.button >= 32) {
+        Translate(event);
+        return;
+    }
+    const Uint32 bit = Uint32(1) << event.button.button;
+    // Once one event of a button waits, the later ones wait behind it, in order.
+    if ((m_batchHeld & bit) != 0 || (event.type == SDL_MOUSEBUTTONUP && (m_batchPressed & bit) != 0)) {
+        m_batchHeld |= bit;
+        m_heldBack.push_back(event);
+        return;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN)
+        m_batchPressed |= bit;
     Translate(event);
 }
 

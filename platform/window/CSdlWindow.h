@@ -83,7 +83,12 @@ public:
     void SetEventSink(IWindowEventSink* sink) { m_sink = sink; }
     IWindowEventSink* GetEventSink() const { return m_sink; }
     // Handles every pending event. Returns FALSE once a quit was requested.
+    // port: a button released in the same batch in which its press reached the game is
+    // delivered to the game at the next pump, with whatever of that button followed it: a
+    // quick tap arrives as one press and one release, and the frame between sees the press.
     BOOL PumpEvents();
+    // Events of the game's sink waiting for the next pump.
+    size_t GetHeldBackCount() const { return m_heldBack.size(); }
     // Calls idle() whenever no event is pending, waits for events while minimized,
     // and returns when a quit is requested.
     void RunMessageLoop(const std::function<void()>& idle);
@@ -94,7 +99,9 @@ public:
     void StartTextInput();
     void StopTextInput();
 
-    // Modal loops nest: the innermost hook gets the events.
+    // Modal loops nest: the innermost hook gets the events. When the last one goes, the game
+    // gets a release of the left and right buttons at the next pump: a button pressed to
+    // open the dialog went up where only the dialog saw it.
     void PushModalHook(ModalHook hook);
     void PopModalHook();
     bool IsModal() const { return !m_modalHooks.empty(); }
@@ -107,6 +114,8 @@ public:
 
 private:
     void Translate(const SDL_Event& event);
+    // Translate, or held back for the next pump (see PumpEvents).
+    void TranslateInBatch(const SDL_Event& event);
     void Deliver(const WindowEvent& event);
 
     SDL_Window* m_window = nullptr;
@@ -130,6 +139,12 @@ private:
 
     IWindowEventSink* m_sink = nullptr;
     std::vector<ModalHook> m_modalHooks;
+    // Mouse button events for the game's sink held back to the next pump, in order.
+    std::vector<SDL_Event> m_heldBack;
+    bool m_inPump = false;
+    // Bits by SDL button number: a press was delivered in this pump; an event was held.
+    Uint32 m_batchPressed = 0;
+    Uint32 m_batchHeld = 0;
     std::vector<std::pair<int, EventWatcher>> m_watchers;
     int m_nextWatcherId = 1;
 };

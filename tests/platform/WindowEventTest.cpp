@@ -95,21 +95,100 @@ TEST_F(WindowEventTest, MouseButtonsAndDoubleClicksFollowWindowsOrder)
     Push(MouseButton(true, SDL_BUTTON_RIGHT, 2, 5, 6));
     Push(MouseButton(false, SDL_BUTTON_RIGHT, 2, 5, 6));
     Push(MouseButton(true, SDL_BUTTON_MIDDLE, 1, 7, 8));
-    m_window.PumpEvents();
+    // Releases that follow their press in one batch wait for later pumps; each button keeps
+    // its own order.
+    for (int i = 0; i < 4; ++i)
+        m_window.PumpEvents();
+    EXPECT_EQ(m_window.Sdl().GetHeldBackCount(), 0u);
 
     using T = WindowEventType;
-    const std::vector<T> expected = {T::LButtonDown, T::LButtonUp, T::LButtonDblClk, T::LButtonUp,
-                                     T::LButtonDown, T::LButtonUp, T::RButtonDblClk, T::RButtonUp,
-                                     T::MButtonDown};
-    auto got = Only({T::LButtonDown, T::LButtonUp, T::LButtonDblClk, T::RButtonDown, T::RButtonUp,
-                     T::RButtonDblClk, T::MButtonDown, T::MButtonUp, T::MButtonDblClk});
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(got[i].type, expected[i]) << i;
-    EXPECT_EQ(got[0].x, 10);
-    EXPECT_EQ(got[0].y, 20);
-    EXPECT_EQ(got[6].x, 5);
-    EXPECT_EQ(got[6].y, 6);
+    const std::vector<T> left = {T::LButtonDown, T::LButtonUp, T::LButtonDblClk, T::LButtonUp,
+                                 T::LButtonDown, T::LButtonUp};
+    const std::vector<T> right = {T::RButtonDblClk, T::RButtonUp};
+    auto gotLeft = Only({T::LButtonDown, T::LButtonUp, T::LButtonDblClk});
+    auto gotRight = Only({T::RButtonDown, T::RButtonUp, T::RButtonDblClk});
+    ASSERT_EQ(gotLeft.size(), left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        EXPECT_EQ(gotLeft[i].type, left[i]) << i;
+    ASSERT_EQ(gotRight.size(), right.size());
+    for (size_t i = 0; i < right.size(); ++i)
+        EXPECT_EQ(gotRight[i].type, right[i]) << i;
+    EXPECT_EQ(Only({T::MButtonDown}).size(), 1u);
+    EXPECT_EQ(gotLeft[0].x, 10);
+    EXPECT_EQ(gotLeft[0].y, 20);
+    EXPECT_EQ(gotRight[0].x, 5);
+    EXPECT_EQ(gotRight[0].y, 6);
+}
+
+// A tap whose press and release come in one batch: the press reaches the game in this pump,
+// the release in the next, so the frame between sees the button down. The key table follows
+// the real button at once.
+TEST_F(WindowEventTest, AReleaseInThePressBatchWaitsForTheNextPump)
+{
+    using T = WindowEventType;
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> batch;
+        std::vector<std::vector<T>> perPump;
+    };
+    const Case cases[] = {
+        {"tap", {MouseButton(true, SDL_BUTTON_LEFT, 1, 1, 1), MouseButton(false, SDL_BUTTON_LEFT, 1, 1, 1)},
+         {{T::LButtonDown}, {T::LButtonUp}, {}}},
+        {"release alone",
+         {MouseButton(false, SDL_BUTTON_LEFT, 1, 1, 1)},
+         {{T::LButtonUp}, {}}},
+        {"right tap beside a left release",
+         {MouseButton(false, SDL_BUTTON_LEFT, 1, 1, 1), MouseButton(true, SDL_BUTTON_RIGHT, 1, 1, 1),
+          MouseButton(false, SDL_BUTTON_RIGHT, 1, 1, 1)},
+         {{T::LButtonUp, T::RButtonDown}, {T::RButtonUp}, {}}},
+        {"double click in one batch",
+         {MouseButton(true, SDL_BUTTON_LEFT, 1, 1, 1), MouseButton(false, SDL_BUTTON_LEFT, 1, 1, 1),
+          MouseButton(true, SDL_BUTTON_LEFT, 2, 1, 1), MouseButton(false, SDL_BUTTON_LEFT, 2, 1, 1)},
+         {{T::LButtonDown}, {T::LButtonUp, T::LButtonDblClk}, {T::LButtonUp}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const SDL_Event& e : c.batch)
+            Push(e);
+        for (size_t pump = 0; pump < c.perPump.size(); ++pump) {
+            m_sink.events.clear();
+            m_window.PumpEvents();
+            if (pump == 0 && std::string(c.what) == "tap") {
+                EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_LBUTTON)) & 0x8000, 0);
+            }
+            auto got = Only({T::LButtonDown, T::LButtonUp, T::LButtonDblClk, T::RButtonDown, T::RButtonUp});
+            ASSERT_EQ(got.size(), c.perPump[pump].size()) << "pump " << pump;
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_EQ(got[i].type, c.perPump[pump][i]) << "pump " << pump << " event " << i;
+        }
+    }
+}
+
+// When the last dialog ends, the game gets both buttons released: one pressed to open it went
+// up where only the dialog saw it.
+TEST_F(WindowEventTest, TheLastDialogEndingReleasesBothButtons)
+{
+    using T = WindowEventType;
+    CSdlWindow& sdl = m_window.Sdl();
+    Push(MouseButton(true, SDL_BUTTON_LEFT, 1, 3, 4));
+    m_window.PumpEvents();
+    sdl.PushModalHook([](const SDL_Event&) {});
+    sdl.PushModalHook([](const SDL_Event&) {});
+    Push(MouseButton(false, SDL_BUTTON_LEFT, 1, 3, 4));
+    m_window.PumpEvents();
+    sdl.PopModalHook();
+    m_sink.events.clear();
+    m_window.PumpEvents();
+    EXPECT_TRUE(Only({T::LButtonUp, T::RButtonUp}).empty()) << "a dialog is still open";
+    sdl.PopModalHook();
+    m_window.PumpEvents();
+    auto got = Only({T::LButtonDown, T::LButtonUp, T::RButtonDown, T::RButtonUp});
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, T::LButtonUp);
+    EXPECT_EQ(got[1].type, T::RButtonUp);
+    m_sink.events.clear();
+    m_window.PumpEvents();
+    EXPECT_TRUE(Only({T::LButtonUp, T::RButtonUp}).empty()) << "sent once";
 }
 
 TEST_F(WindowEventTest, MouseCoordinatesAreSigned16Bit)

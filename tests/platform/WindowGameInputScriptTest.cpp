@@ -5,6 +5,8 @@
 #include "platform/window/CGameInputScript.h"
 
 #include "platform/window/CAppWindow.h"
+#include "platform/window/CSdlWindow.h"
+#include "platform/window/IWindowEventSink.h"
 #include "platform/window/WinWindow.h"
 #include "tests/support/KeyEvents.h"
 
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,7 +69,8 @@ TEST_F(WindowGameInputScriptTest, AScriptWithAFaultKeepsNothing)
 {
     for (const char* text : {"1:A", "x:A", "3A", "3:", "3:A,NoSuchKey", "3:A 4:+Nothing", "-2:A", "4:Pad.nothing",
                              "4:+Pad.leftx=5", "4:Pad.leftx=40000", "4:Pad.leftx=", "4:Pad.leftx=1x", "4:Pad.nowhere=1",
-                             "4:Left Ctrl"}) {
+                             "4:Left Ctrl", "4:Mouse.to=1", "4:+Mouse.to=1/2", "4:Mouse.to=1/40000", "4:Mouse.to=a/2",
+                             "4:Mouse.to=/2", "4:Mouse.middle", "4:-Mouse.left.double", "4:Mouse.double", "4:Mouse."}) {
         SCOPED_TRACE(text);
         CGameInputScript script;
         std::string error;
@@ -109,6 +113,63 @@ TEST_F(WindowGameInputScriptTest, PadStepsMoveAVirtualPadPluggedInDuringPlay)
     }
     EXPECT_TRUE(script.IsDone());
     SDL_GameControllerClose(pad);
+}
+
+// Mouse steps reach the window's listener through the real pump: the pointer at a pixel of
+// the window, the buttons at the pointer, a click held for one frame and a double click as
+// the second press of a series.
+TEST_F(WindowGameInputScriptTest, MouseStepsReachTheWindowsListenerAtTheirFrames)
+{
+    struct Recorder : IWindowEventSink {
+        void OnWindowEvent(const WindowEvent& e) override
+        {
+            if (e.type != WindowEventType::Paint && e.type != WindowEventType::SetFocus &&
+                e.type != WindowEventType::KillFocus && e.type != WindowEventType::Size)
+                events.push_back(e);
+        }
+        std::vector<WindowEvent> events;
+    } recorder;
+    m_window.Sdl().SetEventSink(&recorder);
+
+    CGameInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("3:Mouse.to=40/30,Mouse.left 5:Mouse.to=-2/7,+Mouse.right 6:-Mouse.right "
+                             "8:Mouse.left.double",
+                             error))
+        << error;
+    using T = WindowEventType;
+    struct Seen {
+        T type;
+        int x, y;
+    };
+    struct Row {
+        int frames;   // frames run before the pump
+        std::vector<Seen> seen;
+    };
+    const Row rows[] = {
+        {1, {}},
+        {2, {{T::MouseMove, 40, 30}, {T::LButtonDown, 40, 30}}},
+        {3, {{T::LButtonUp, 40, 30}}},
+        {4, {{T::MouseMove, -2, 7}, {T::RButtonDown, -2, 7}}},
+        {5, {{T::RButtonUp, -2, 7}}},
+        {6, {}},
+        {7, {{T::LButtonDown, -2, 7}}},
+        {8, {{T::LButtonUp, -2, 7}, {T::LButtonDblClk, -2, 7}}},
+        {9, {{T::LButtonUp, -2, 7}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.frames);
+        recorder.events.clear();
+        AfterFrame(script, row.frames);
+        ASSERT_EQ(recorder.events.size(), row.seen.size());
+        for (size_t i = 0; i < row.seen.size(); ++i) {
+            EXPECT_EQ(recorder.events[i].type, row.seen[i].type) << i;
+            EXPECT_EQ(recorder.events[i].x, row.seen[i].x) << i;
+            EXPECT_EQ(recorder.events[i].y, row.seen[i].y) << i;
+        }
+    }
+    EXPECT_TRUE(script.IsDone());
+    m_window.Sdl().SetEventSink(nullptr);
 }
 
 }  // namespace

@@ -34,3 +34,31 @@ inline void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repe
     e.key.windowID = SDL_GetWindowID(window);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
+
+// Queues the pointer moving to pixel (x, y) of `window`'s client area.
+inline void PushMouseMove(int x, int y, SDL_Window* window = SDL_GL_GetCurrentWindow())
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.windowID = SDL_GetWindowID(window);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// Queues one mouse button down (or up) event at pixel (x, y); `clicks` is the press's place in
+// a series of clicks (2: the second click of a double click). `button` is SDL_BUTTON_LEFT,
+// SDL_BUTTON_RIGHT or SDL_BUTTON_MIDDLE.
+inline void PushMouseButton(Uint8 button, bool down, int x, int y, Uint8 clicks = 1,
+                            SDL_Window* window = SDL_GL_GetCurrentWindow())
+{
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.windowID = SDL_GetWindowID(window);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
