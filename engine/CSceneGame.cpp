@@ -206,7 +206,8 @@ void CSceneGame::Render()
     // What is drawn over the world starts from a clear depth buffer. A clear in the middle
     // of the frame costs the software rasteriser about a millisecond, so it is left out when
     // nothing follows.
-    if (s_bDepthClearAlways || m_pMenu) {
+    CHighEditManager* widgets = CHighEditManager::GetInstance();
+    if (s_bDepthClearAlways || m_pMenu || widgets->GetCount() > 0) {
         if (IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice())
             device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     }
@@ -220,5 +221,5 @@ void CSceneGame::Render()
         camera->SetLookAt(lookAt);
     }
 
-    CHighEditManager::GetInstance()->RenderAll();
+    widgets->RenderAll();
 }

@@ -45,7 +45,7 @@ public:
     CMenuBaseMenu* GetMenu() const { return m_pMenu; }
 
     // The depth buffer is cleared after the world only when something is drawn over it (a
-    // menu, the editor's widgets); the next frame clears it anyway. TRUE: cleared in every
+    // menu, widgets); the next frame clears it anyway. TRUE: cleared in every
     // frame, the frame's cost as it was (for comparisons and measurements). The picture is
     // the same either way.
     static void SetDepthClearAlways(BOOL always) { s_bDepthClearAlways = always; }

@@ -7,6 +7,8 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/WinWindow.h"
 
+#include "tests/support/PushedInputOnly.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,8 @@ inline void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repe
 // Queues the pointer moving to pixel (x, y) of `window`'s client area.
 inline void PushMouseMove(int x, int y, SDL_Window* window = SDL_GL_GetCurrentWindow())
 {
+    if (PushedInputOnly* filter = PushedInputOnly::Current())
+        filter->PointerTo(x, y);
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = x;

@@ -5,14 +5,23 @@
 // stops moving the scene and the held keys are released) and the pointer crossing into our
 // window moves it to wherever the real pointer is. While the filter is in place, the focus
 // is never lost, crossings are dropped, and a pointer move passes only to the pixel the test
-// last said it moves to. Installing it empties the event queue.
+// last said it moves to (PushMouseMove of KeyEvents.h says so itself). Installing it empties
+// the event queue.
 
 #include <SDL.h>
 
 class PushedInputOnly {
 public:
-    PushedInputOnly() { SDL_SetEventFilter(&Filter, this); }
-    ~PushedInputOnly() { SDL_SetEventFilter(nullptr, nullptr); }
+    PushedInputOnly()
+    {
+        SDL_SetEventFilter(&Filter, this);
+        Current() = this;
+    }
+    ~PushedInputOnly()
+    {
+        SDL_SetEventFilter(nullptr, nullptr);
+        Current() = nullptr;
+    }
     PushedInputOnly(const PushedInputOnly&) = delete;
     PushedInputOnly& operator=(const PushedInputOnly&) = delete;
 
@@ -21,6 +30,13 @@ public:
     {
         m_x = x;
         m_y = y;
+    }
+
+    // The filter in place, if any.
+    static PushedInputOnly*& Current()
+    {
+        static PushedInputOnly* current = nullptr;
+        return current;
     }
 
 private:

@@ -126,6 +126,8 @@ protected:
         m_frame = std::make_unique<CAppFrameWnd>();
         ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
         m_frame->GetWindow().PumpEvents();
+        // Other tests' windows share the display.
+        m_input = std::make_unique<PushedInputOnly>();
         CKeyStateTable::GetInstance().ReleaseAll();
         ClearKeyLatches();
         CStringArray arguments;
@@ -168,6 +170,7 @@ protected:
 
     void TearDown() override
     {
+        m_input.reset();
         Widgets()->RemoveAll();
         CGeneral::GetInstance()->SetScreenWidth(640);
         CGeneral::GetInstance()->SetScreenHeight(480);
@@ -195,6 +198,7 @@ protected:
     }
 
     std::unique_ptr<CAppFrameWnd> m_frame;
+    std::unique_ptr<PushedInputOnly> m_input;
     CAppForm* m_form = nullptr;
 };
 
@@ -352,6 +356,7 @@ TEST_F(HighEditFormTest, MouseEventsThroughThePumpReachTheWidgetsAsTheDispatchOr
 TEST_F(HighEditFormTest, TheGameInputScriptsMouseStepsClickAWidget)
 {
     ProbeWidget* b = AddProbe("B", 0.3f, 0.3f, 0.3f, 0.3f);
+    m_input->PointerTo(320, 240);   // the script's move
     CGameInputScript script;
     std::string error;
     ASSERT_TRUE(script.Parse("2:Mouse.to=320/240,Mouse.left 4:Mouse.right.double", error)) << error;

@@ -93,6 +93,8 @@ protected:
         m_frame = std::make_unique<CAppFrameWnd>();
         ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
         m_frame->GetWindow().PumpEvents();
+        // Other tests' windows share the display.
+        m_input = std::make_unique<PushedInputOnly>();
         CKeyStateTable::GetInstance().ReleaseAll();
         ClearKeyLatches();
         CStringArray arguments;
@@ -143,6 +145,7 @@ protected:
 
     void TearDown() override
     {
+        m_input.reset();
         CHighEditManager::GetInstance()->RemoveAll();
         m_frame.reset();
         SetClockForTests({});
@@ -206,6 +209,7 @@ protected:
     }
 
     std::unique_ptr<CAppFrameWnd> m_frame;
+    std::unique_ptr<PushedInputOnly> m_input;
     CAppForm* m_form = nullptr;
     int m_width = 0;
     int m_height = 0;
