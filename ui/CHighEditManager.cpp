@@ -6,6 +6,16 @@
 
 #include <cstring>
 
+namespace {
+
+// Hidden and disabled widgets take no input and do not update.
+bool IsLiveWidget(const CHighEdit* widget)
+{
+    return widget->IsVisible() && widget->IsEnabled();
+}
+
+}  // namespace
+
 CHighEditManager::~CHighEditManager()
 {
     RemoveAll();
@@ -13,7 +23,7 @@ CHighEditManager::~CHighEditManager()
 
 bool CHighEditManager::IsLive(const CHighEdit* widget)
 {
-    return widget->IsVisible() && widget->IsEnabled();
+    return IsLiveWidget(widget);
 }
 
 void CHighEditManager::Update(float dt)
@@ -94,94 +104,80 @@ CHighEdit* CHighEditManager::GetAt(int index) const
 // The dispatchers walk by index: a widget's handler may not change the array, but reading
 // the size each step keeps a walk from running past an end that did change.
 
-void CHighEditManager::DispatchMouseMove(float x, float y)
+namespace {
+
+// Each live widget in array order.
+template <class Call>
+void ForEachLive(const std::vector<CHighEdit*>& widgets, Call call)
 {
-    for (size_t i = 0; i < m_widgets.size(); ++i) {
-        if (IsLive(m_widgets[i])) {
-            m_widgets[i]->OnMouseMove(x, y);
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        if (IsLiveWidget(widgets[i])) {
+            call(widgets[i]);
         }
     }
+}
+
+// The live widgets from the top (the last) down, until one takes the press; its answer.
+template <class Call>
+int FirstTaker(const std::vector<CHighEdit*>& widgets, Call call)
+{
+    for (size_t i = widgets.size(); i > 0; --i) {
+        if (i > widgets.size()) {
+            continue;
+        }
+        CHighEdit* widget = widgets[i - 1];
+        if (IsLiveWidget(widget)) {
+            const int taken = call(widget);
+            if (taken != 0) {
+                return taken;
+            }
+        }
+    }
+    return 0;
+}
+
+// A press somewhere else ends the active state of a widget the pointer is not over.
+void DeactivateUnhovered(const std::vector<CHighEdit*>& widgets)
+{
+    ForEachLive(widgets, [](CHighEdit* widget) {
+        if (widget->IsActive() && !widget->IsHover()) {
+            widget->Deactivate();
+        }
+    });
+}
+
+}  // namespace
+
+void CHighEditManager::DispatchMouseMove(float x, float y)
+{
+    ForEachLive(m_widgets, [&](CHighEdit* widget) { widget->OnMouseMove(x, y); });
 }
 
 int CHighEditManager::DispatchLButtonDown(float x, float y)
 {
-    for (size_t i = 0; i < m_widgets.size(); ++i) {
-        CHighEdit* widget = m_widgets[i];
-        if (IsLive(widget) && widget->IsActive() && !widget->IsHover()) {
-            widget->Deactivate();
-        }
-    }
-    for (size_t i = m_widgets.size(); i > 0; --i) {
-        if (i > m_widgets.size()) {
-            continue;
-        }
-        CHighEdit* widget = m_widgets[i - 1];
-        if (IsLive(widget)) {
-            const int taken = widget->OnLButtonDown(x, y);
-            if (taken != 0) {
-                return taken;
-            }
-        }
-    }
-    return 0;
+    DeactivateUnhovered(m_widgets);
+    return FirstTaker(m_widgets, [&](CHighEdit* widget) { return widget->OnLButtonDown(x, y); });
 }
 
 void CHighEditManager::DispatchLButtonUp(float x, float y)
 {
-    for (size_t i = 0; i < m_widgets.size(); ++i) {
-        if (IsLive(m_widgets[i])) {
-            m_widgets[i]->OnLButtonUp(x, y);
-        }
-    }
+    ForEachLive(m_widgets, [&](CHighEdit* widget) { widget->OnLButtonUp(x, y); });
 }
 
 int CHighEditManager::DispatchLButtonDblClk(float x, float y)
 {
-    for (size_t i = m_widgets.size(); i > 0; --i) {
-        if (i > m_widgets.size()) {
-            continue;
-        }
-        CHighEdit* widget = m_widgets[i - 1];
-        if (IsLive(widget)) {
-            const int taken = widget->OnLButtonDblClk(x, y);
-            if (taken != 0) {
-                return taken;
-            }
-        }
-    }
-    return 0;
+    return FirstTaker(m_widgets, [&](CHighEdit* widget) { return widget->OnLButtonDblClk(x, y); });
 }
 
 int CHighEditManager::DispatchRButtonDown(float x, float y)
 {
-    for (size_t i = 0; i < m_widgets.size(); ++i) {
-        CHighEdit* widget = m_widgets[i];
-        if (IsLive(widget) && widget->IsActive() && !widget->IsHover()) {
-            widget->Deactivate();
-        }
-    }
-    for (size_t i = m_widgets.size(); i > 0; --i) {
-        if (i > m_widgets.size()) {
-            continue;
-        }
-        CHighEdit* widget = m_widgets[i - 1];
-        if (IsLive(widget)) {
-            const int taken = widget->OnRButtonDown(x, y);
-            if (taken != 0) {
-                return taken;
-            }
-        }
-    }
-    return 0;
+    DeactivateUnhovered(m_widgets);
+    return FirstTaker(m_widgets, [&](CHighEdit* widget) { return widget->OnRButtonDown(x, y); });
 }
 
 void CHighEditManager::DispatchRButtonUp(float x, float y)
 {
-    for (size_t i = 0; i < m_widgets.size(); ++i) {
-        if (IsLive(m_widgets[i])) {
-            m_widgets[i]->OnRButtonUp(x, y);
-        }
-    }
+    ForEachLive(m_widgets, [&](CHighEdit* widget) { widget->OnRButtonUp(x, y); });
 }
 
 void CHighEditManager::UpdateWidgets(float dt)
