@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
+#include "platform/mfc/CStdioFile.h"
 
 namespace {
 
@@ -105,6 +107,32 @@ void CStringListDlg::InsertColumns(std::initializer_list<std::pair<const char*, 
     int column = 0;
     for (const auto& [heading, width] : columns)
         m_list.InsertColumn(column++, heading, LVCFMT_LEFT, width);
+}
+
+void CStringListDlg::SetTitleWithArgument(const char* format)
+{
+    CString title;
+    title.Format(format, m_strTitleArgument.GetString());
+    SetWindowText(title);
+}
+
+void CStringListDlg::AddGuideFile(const char* fileName)
+{
+    const CString path = ResolveRootDataPath(fileName);
+    if (path.IsEmpty())
+        return;
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+        return;
+    CString line;
+    CStringArray fields;
+    while (ReadDataLine(file, line, TRUE)) {
+        if (SplitFields(line, fields, ",", TRUE) != 2)
+            continue;
+        m_names.Add(fields[0]);
+        // Quoted, so that a usage with commas shows whole in its column.
+        m_details.Add(QuoteString(fields[1]));
+    }
 }
 
 void CStringListDlg::FillFolders()

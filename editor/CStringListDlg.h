@@ -62,6 +62,11 @@ protected:
 
     // Inserts the report columns (heading, width) in order.
     void InsertColumns(std::initializer_list<std::pair<const char*, int>> columns);
+    // Sets the window title to `format` with the title argument for its "%s".
+    void SetTitleWithArgument(const char* format);
+    // Appends the entries of an editor guide file found in the data roots: every data line of
+    // exactly two fields gives a name (field 1) and its detail line (field 2). No file: nothing.
+    void AddGuideFile(const char* fileName);
 
     CComboBox m_folderCombo;
     CListCtrl m_list;
