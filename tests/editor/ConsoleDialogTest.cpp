@@ -166,6 +166,26 @@ TEST_F(ConsoleDialogTest, MissionStateSetsTheStoreOnOkAndPicksKeysWithTheirValue
     EXPECT_EQ(store->GetCount(), 6);
     EXPECT_FALSE(cheat.IsEnabled(CheatId::MISSIONSTATE));
 
+    // A double quote in the key or the value would break the saved line: refused, the focus
+    // left on the field, the store unchanged.
+    host.Expect<CStatePropertyDlg>([&](CDialog& dialog) {
+        dialog.SetDlgItemText(CStatePropertyDlg::IDC_KEY, "sign");
+        dialog.SetDlgItemText(CStatePropertyDlg::IDC_VALUE, "say \"hi\"");
+        dialog.ClickButton(IDOK);
+        EXPECT_FALSE(dialog.IsEnded());
+        EXPECT_EQ(dialog.GetFocusId(), CStatePropertyDlg::IDC_VALUE);
+        dialog.SetDlgItemText(CStatePropertyDlg::IDC_KEY, "\"sign");
+        dialog.SetDlgItemText(CStatePropertyDlg::IDC_VALUE, "hi");
+        dialog.ClickButton(IDOK);
+        EXPECT_FALSE(dialog.IsEnded());
+        EXPECT_EQ(dialog.GetFocusId(), CStatePropertyDlg::IDC_KEY);
+        dialog.PressKey(VK_ESCAPE);
+    });
+    cheat.ApplySwitch(CheatId::MISSIONSTATE);
+    EXPECT_EQ(host.MessageTexts(), (std::vector<std::string>{"The character \" cannot be used here.",
+                                                             "The character \" cannot be used here."}));
+    EXPECT_EQ(store->GetCount(), 6);
+
     // Ref... lists the store; a pick fills the key and the key's value as the store gives
     // it: references in the key expanded, the expanded key itself when it holds nothing.
     struct Row {
