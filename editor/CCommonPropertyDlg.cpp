@@ -5,6 +5,14 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "editor/CCheatListDlg.h"
+#include "editor/CEntityListDlg.h"
+#include "editor/CFurnitureListDlg.h"
+#include "editor/CItemListDlg.h"
+#include "editor/CLivingStateListDlg.h"
+#include "editor/CMaterialEffectListDlg.h"
+#include "editor/CMissionListDlg.h"
+#include "editor/CMissionStateListDlg.h"
 #include "platform/dialog/DDX.h"
 
 namespace {
@@ -13,6 +21,17 @@ constexpr int kRow = 26;
 constexpr int kTop = 100;
 // Texts written between quotes may not hold a quote: the line splitter could not read it back.
 constexpr const char* kQuote = "\"";
+
+// The name picked in picker T; empty when it was cancelled or nothing was picked.
+template <class T>
+CString PickName(CWnd* parent, const char* titleArgument)
+{
+    T picker(parent);
+    picker.SetTitleArgument(titleArgument);
+    if (picker.DoModal() != IDOK)
+        return CString();
+    return picker.GetPickedName();
+}
 
 }  // namespace
 
@@ -372,6 +391,30 @@ void CCommonPropertyDlg::BrowseRef(int type, CString& slot)
 {
     CString chosen;
     switch (type) {
+    case kRefMission:
+        chosen = PickName<CMissionListDlg>(this, "Event Property");
+        break;
+    case kRefSwitch:
+        chosen = PickName<CCheatListDlg>(this, "Event Property");
+        break;
+    case kRefEntity:
+        chosen = PickName<CEntityListDlg>(this, "Event Property");
+        break;
+    case kRefFurniture:
+        chosen = PickName<CFurnitureListDlg>(this, "Event Property");
+        break;
+    case kRefItem:
+        chosen = PickName<CItemListDlg>(this, "Item Property");
+        break;
+    case kRefMissionState:
+        chosen = PickName<CMissionStateListDlg>(this, "Mission State");
+        break;
+    case kRefLivingState:
+        chosen = PickName<CLivingStateListDlg>(this, "Living State");
+        break;
+    case kRefMaterialEffect:
+        chosen = PickName<CMaterialEffectListDlg>(this, "Material Effect");
+        break;
     case kRefTexture:
         chosen = BrowseTextureFile(this);
         break;

@@ -2,11 +2,17 @@
 // again, target and request changes, reference browsing, and the lines it has no table for.
 
 #include "editor/CCommonPropertyDlg.h"
+#include "editor/CItemListDlg.h"
+#include "editor/CMissionListDlg.h"
+#include "engine/CGeneral.h"
+#include "mission/CItemManager.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +27,8 @@ const std::vector<const char*> kCompare = {"Equal", "NotEqual", "Less", "LessEqu
 
 // Two categories with two keywords each, as a line family's table.
 const std::vector<Dlg::KeywordLayout> kItemKeywords = {
-    {"[Equip]", {Dlg::StringSlot(0, "Item", Dlg::kRefCustom), Dlg::FloatSlot(0, "Count"), Dlg::CheckSlot(0, "Remove")}},
-    {"[Compare]", {Dlg::StringSlot(0, "Item", Dlg::kRefCustom), Dlg::ListSlot(0, "Compare", kCompare),
+    {"[Equip]", {Dlg::StringSlot(0, "Item", Dlg::kRefItem), Dlg::FloatSlot(0, "Count"), Dlg::CheckSlot(0, "Remove")}},
+    {"[Compare]", {Dlg::StringSlot(0, "Item", Dlg::kRefItem), Dlg::ListSlot(0, "Compare", kCompare),
                    Dlg::FloatSlot(0, "Value")}},
 };
 const std::vector<Dlg::KeywordLayout> kSoundKeywords = {
@@ -352,6 +358,43 @@ TEST_F(CCommonPropertyDlgTest, RefButtonsChangeTheSlotOnlyWhenSomethingWasChosen
                                               "notes.txt", "custom"}));
     ASSERT_EQ(m_host.FileRequests().size(), 3u);
     EXPECT_EQ(m_host.FileRequests()[2].filter, "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+}
+
+TEST_F(CCommonPropertyDlgTest, AnItemRefOpensTheItemPickerAndAnEmptyPickChangesNothing)
+{
+    std::filesystem::create_directories(ProgramFolderEnvironment::Folder() + "/scenario");
+    CGeneral::GetInstance()->SetScenarioFolder("scenario");
+    WriteBytes(ProgramFolderEnvironment::Folder() + "/scenario/item_define.txt",
+               ReadBytes(TARVIN_FIXTURES "/mission/items/item_define.txt"));
+    CItemManager::GetInstance()->Load();
+    ASSERT_NE(CItemManager::GetInstance()->FindItem("sword"), nullptr);
+
+    m_host.Expect<CItemListDlg>([](CDialog& d) {
+        const CDialogItem* list = d.FindItem(CStringListDlg::IDC_LIST);
+        for (int row = 0; row < static_cast<int>(list->rows.size()); ++row) {
+            if (list->RowText(row, 0) == "sword")
+                d.DoubleClickListRow(CStringListDlg::IDC_LIST, row);
+        }
+    });
+    m_host.Expect<CItemListDlg>([](CDialog& d) { d.PressKey(VK_ESCAPE); });
+    m_host.Expect<CItemListDlg>([](CDialog& d) { d.PressKey(VK_RETURN); });   // nothing selected
+    std::vector<std::string> seen;
+    const Result r = Run("<Item>", "[Equip], \"gem\", 1, FALSE", [&](CLinePropertyDlg& d) {
+        for (int i = 0; i < 3; ++i) {
+            d.ClickButton(Dlg::kStringRefIds[0]);
+            seen.push_back(Text(d, Dlg::kStringIds[0]));
+        }
+        // No missions at all: the picker ends at once with no name.
+        d.BrowseRef(Dlg::kRefMission, d.m_strings[0]);
+        seen.push_back(d.m_strings[0].GetString());
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"sword", "sword", "sword", "sword"}));
+    EXPECT_EQ(r.line, "[Equip], \"sword\", 1.0000, FALSE");
+    ASSERT_EQ(m_host.Dialogs().size(), 5u);
+    EXPECT_EQ(m_host.Dialogs()[1].caption, "Item List (Item Property)");
+    EXPECT_EQ(m_host.Dialogs()[4].className, CScriptedDialogHost::ClassNameOf(typeid(CMissionListDlg)));
+    EXPECT_TRUE(m_host.Dialogs()[4].endedInInit);
 }
 
 TEST_F(CCommonPropertyDlgTest, QuotesAndBadNumbersAreRefusedAndStopTheHandler)
