@@ -419,6 +419,11 @@ TEST_F(CCommonPropertyDlgTest, QuotesAndBadNumbersAreRefusedAndStopTheHandler)
         EXPECT_EQ(Text(d, Dlg::kListLabelIds[0]), "Compare");
         d.ClickButton(IDOK);
         EXPECT_FALSE(d.IsEnded());
+        // ... and a target change: told once, the target and its slots stay.
+        d.ChooseComboEntry(Dlg::IDC_TARGET, 1);
+        EXPECT_EQ(Text(d, Dlg::IDC_TARGET), "<Item>");
+        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "Item");
+        EXPECT_EQ(d.GetFocusId(), Dlg::kFloatIds[0]);
         d.TypeText(Dlg::kFloatIds[0], "2");
         d.ClickButton(IDOK);
     });
@@ -426,7 +431,8 @@ TEST_F(CCommonPropertyDlgTest, QuotesAndBadNumbersAreRefusedAndStopTheHandler)
     EXPECT_EQ(r.line, "[Compare], \"ab\", More, 2.0000");
     EXPECT_EQ(m_host.MessageTexts(),
               (std::vector<std::string>{"The character \" cannot be used here.", "The character \" cannot be used here.",
-                                        "Please enter a number.", "Please enter a number."}));
+                                        "Please enter a number.", "Please enter a number.",
+                                        "Please enter a number."}));
 }
 
 }  // namespace
