@@ -1,16 +1,12 @@
 #pragma once
-// The list of the running missions. Completed by the editor dialogs; until then it closes at once as cancelled.
+// The running missions of the stage and the scenario: enabled, current event and status. The console opens it to look; the pick is not used.
 
-#include "platform/win32/MessageBox.h"
+#include "editor/CStringListDlg.h"
 
-class CWnd;
-
-class CActiveMissionListDlg {
+class CActiveMissionListDlg : public CStringListDlg {
 public:
-    explicit CActiveMissionListDlg(CWnd* /*parent*/ = nullptr) {}
-    virtual ~CActiveMissionListDlg() = default;
-    CActiveMissionListDlg(const CActiveMissionListDlg&) = delete;
-    CActiveMissionListDlg& operator=(const CActiveMissionListDlg&) = delete;
+    explicit CActiveMissionListDlg(CWnd* parent = nullptr);
+    ~CActiveMissionListDlg() override;
 
-    int DoModal() { return IDCANCEL; }
+    void FillList() override;
 };

@@ -1,19 +1,12 @@
 #pragma once
-// The entity picker. Completed by the editor dialogs; until then it closes at once as cancelled.
+// Picks an entity of the registry, with its kind, model, texture and position.
 
-#include "platform/win32/MessageBox.h"
-#include "platform/mfc/CString.h"
+#include "editor/CStringListDlg.h"
 
-class CWnd;
-
-class CEntityListDlg {
+class CEntityListDlg : public CStringListDlg {
 public:
-    explicit CEntityListDlg(CWnd* /*parent*/ = nullptr) {}
-    virtual ~CEntityListDlg() = default;
-    CEntityListDlg(const CEntityListDlg&) = delete;
-    CEntityListDlg& operator=(const CEntityListDlg&) = delete;
+    explicit CEntityListDlg(CWnd* parent = nullptr);
+    ~CEntityListDlg() override;
 
-    int DoModal() { return IDCANCEL; }
-    // The picked name after IDOK; empty when none.
-    CString GetPickedName() const { return CString(); }
+    void FillList() override;
 };

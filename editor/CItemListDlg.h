@@ -1,19 +1,12 @@
 #pragma once
-// The item picker. Completed by the editor dialogs; until then it closes at once as cancelled.
+// Picks an item definition, with its label and description.
 
-#include "platform/win32/MessageBox.h"
-#include "platform/mfc/CString.h"
+#include "editor/CStringListDlg.h"
 
-class CWnd;
-
-class CItemListDlg {
+class CItemListDlg : public CStringListDlg {
 public:
-    explicit CItemListDlg(CWnd* /*parent*/ = nullptr) {}
-    virtual ~CItemListDlg() = default;
-    CItemListDlg(const CItemListDlg&) = delete;
-    CItemListDlg& operator=(const CItemListDlg&) = delete;
+    explicit CItemListDlg(CWnd* parent = nullptr);
+    ~CItemListDlg() override;
 
-    int DoModal() { return IDCANCEL; }
-    // The picked name after IDOK; empty when none.
-    CString GetPickedName() const { return CString(); }
+    void FillList() override;
 };

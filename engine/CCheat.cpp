@@ -350,7 +350,8 @@ void CCheat::ApplySwitch(int id)
     }
     case CheatId::VISIBLEPROFILE: {
         CEntityListDlg dialog(nullptr);
-        if (dialog.DoModal() == IDOK)
+        // An empty pick (no entities, nothing selected) keeps the target as it was.
+        if (dialog.DoModal() == IDOK && !dialog.GetPickedName().IsEmpty())
             m_strProfileTarget = dialog.GetPickedName();
         break;
     }

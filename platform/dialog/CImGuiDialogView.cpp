@@ -180,12 +180,37 @@ void CImGuiDialogView::DrawControl(CDialogItem& item, float x0, float y0, bool p
     ImGui::EndDisabled();
 }
 
+namespace {
+
+// The text inputs' character filter: a character that cannot be stored as Shift-JIS is not
+// taken (the field keeps its text) and the view is told.
+int RefuseUnstorableCharacter(ImGuiInputTextCallbackData* data)
+{
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter &&
+        !CSjisText::HasCp932Form(static_cast<unsigned int>(data->EventChar))) {
+        *static_cast<bool*>(data->UserData) = true;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CImGuiDialogView::TellRefusedCharacter()
+{
+    if (!m_refusedCharacter)
+        return;
+    m_refusedCharacter = false;
+    // The focus stays where it is: the box does not move it.
+    Queue([this] { m_dialog.MessageBox("This character cannot be stored.", nullptr, MB_OK | MB_ICONEXCLAMATION); });
+}
+
 void CImGuiDialogView::DrawEdit(CDialogItem& item, float width)
 {
     const int id = item.id;
     const bool multiline = (item.style & ES_MULTILINE) != 0;
     const bool wantReturn = (item.style & ES_WANTRETURN) != 0;
-    ImGuiInputTextFlags flags = 0;
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackCharFilter;
     if (item.style & ES_READONLY)
         flags |= ImGuiInputTextFlags_ReadOnly;
     std::string& text = Utf8Of(item, multiline);
@@ -195,13 +220,15 @@ void CImGuiDialogView::DrawEdit(CDialogItem& item, float width)
             flags |= ImGuiInputTextFlags_CtrlEnterForNewLine;
         const float h = item.rect.bottom > item.rect.top ? static_cast<float>(item.rect.bottom - item.rect.top)
                                                          : ImGui::GetTextLineHeight() * 6.0f;
-        changed = ImGui::InputTextMultiline("##edit", &text, ImVec2(width, h), flags);
+        changed = ImGui::InputTextMultiline("##edit", &text, ImVec2(width, h), flags, RefuseUnstorableCharacter,
+                                            &m_refusedCharacter);
         if (ImGui::IsItemActive() && wantReturn)
             m_multilineActive = true;
     } else {
         ImGui::SetNextItemWidth(width);
-        changed = ImGui::InputText("##edit", &text, flags);
+        changed = ImGui::InputText("##edit", &text, flags, RefuseUnstorableCharacter, &m_refusedCharacter);
     }
+    TellRefusedCharacter();
     if (ImGui::IsItemActivated())
         Queue([this, id] { m_dialog.MoveFocus(id); });
     if (changed) {
@@ -237,7 +264,10 @@ void CImGuiDialogView::DrawCombo(CDialogItem& item, float width)
     const float button = ImGui::GetFrameHeight();
     const float full = width > 0.0f ? width : ImGui::GetContentRegionAvail().x;
     ImGui::SetNextItemWidth(std::max(full - button, 20.0f));
-    const bool changed = ImGui::InputText("##edit", &text);
+    const bool changed =
+        ImGui::InputText("##edit", &text, ImGuiInputTextFlags_CallbackCharFilter, RefuseUnstorableCharacter,
+                         &m_refusedCharacter);
+    TellRefusedCharacter();
     if (ImGui::IsItemActivated())
         Queue([this, id] { m_dialog.MoveFocus(id); });
     if (changed) {

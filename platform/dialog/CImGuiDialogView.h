@@ -44,6 +44,9 @@ private:
     // The UTF-8 copies of a combo's entries or a list's headings and cells.
     const std::vector<std::string>& CellsOf(CDialogItem& item);
     void Queue(std::function<void()> action) { m_actions.push_back(std::move(action)); }
+    // After a text input: a typed character that has no Shift-JIS form was left out, and the
+    // user is told once the frame ends.
+    void TellRefusedCharacter();
 
     CDialog& m_dialog;
     std::map<const CDialogItem*, TextCache> m_texts;   // by control: ids of labels repeat
@@ -52,4 +55,5 @@ private:
     int m_lastWidth = 0;
     int m_lastHeight = 0;
     bool m_multilineActive = false;
+    bool m_refusedCharacter = false;   // set by the text inputs' character filter
 };

@@ -301,3 +301,18 @@ void DDV_MinMaxFloat(CDataExchange* pDX, float value, float minValue, float maxV
     text += ".";
     Tell(pDX, text);
 }
+
+void DDV_RefuseChars(CDataExchange* pDX, const CString& value, const char* refused)
+{
+    if (!pDX->m_bSaveAndValidate || pDX->HasFailed() || !refused)
+        return;
+    const char* text = value.GetString();
+    for (const char* r = refused; *r; ++r) {
+        if (std::strchr(text, *r)) {
+            CString message;
+            message.Format("The character %c cannot be used here.", *r);
+            Tell(pDX, message);
+            return;
+        }
+    }
+}

@@ -34,3 +34,9 @@ CString DoubleToDialogText(double value);
 // Decimal only (no hex, inf or nan), surrounding blanks allowed, C locale.
 bool ParseDialogInt(const char* text, int& value);
 bool ParseDialogDouble(const char* text, double& value);
+
+// Refuses a read text holding any byte of `refused` (such as a double quote in a value that
+// is written between quotes): tells the user "The character X cannot be used here.", fails
+// the pass and leaves the focus on the control. Multi-byte characters never match: no
+// second byte of a Shift-JIS pair is below 0x40.
+void DDV_RefuseChars(CDataExchange* pDX, const CString& value, const char* refused);

@@ -14,6 +14,40 @@ std::string CSjisText::FromUtf8(std::string_view utf8)
     return Convert("CP932", "UTF-8", utf8);
 }
 
+bool CSjisText::HasCp932Form(unsigned int codepoint)
+{
+    // Surrogates and values past Unicode are no characters at all.
+    if (codepoint > 0x10FFFF || (codepoint >= 0xD800 && codepoint <= 0xDFFF))
+        return false;
+    if (codepoint < 0x80)
+        return true;
+    char utf8[4];
+    size_t length = 0;
+    if (codepoint < 0x800) {
+        utf8[length++] = static_cast<char>(0xC0 | (codepoint >> 6));
+    } else if (codepoint < 0x10000) {
+        utf8[length++] = static_cast<char>(0xE0 | (codepoint >> 12));
+        utf8[length++] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+    } else {
+        utf8[length++] = static_cast<char>(0xF0 | (codepoint >> 18));
+        utf8[length++] = static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
+        utf8[length++] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+    }
+    utf8[length++] = static_cast<char>(0x80 | (codepoint & 0x3F));
+
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    char* in = utf8;
+    size_t inLeft = length;
+    char out[8];
+    char* outPtr = out;
+    size_t outLeft = sizeof(out);
+    const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    return r != static_cast<size_t>(-1) && inLeft == 0 && outPtr != out;
+}
+
 std::string CSjisText::Convert(const char* to, const char* from, std::string_view text)
 {
     std::string out;

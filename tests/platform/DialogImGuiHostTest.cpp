@@ -8,6 +8,7 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/CSdlWindow.h"
+#include "platform/window/CSjisText.h"
 #include "platform/window/WinWindow.h"
 #include "platform/win32/MessageBox.h"
 
@@ -317,6 +318,108 @@ TEST_F(DialogImGuiHostTest, ArrowKeysAndEnterPickFromAListDrawnOverAPlainBackgro
     EXPECT_FALSE(m_host->ReadDrawnFrame(drawn, drawnWidth, drawnHeight));
     EXPECT_EQ(m_sink.events, 0);
     EXPECT_EQ(GetAsyncKeyState(VK_DOWN), 0);
+}
+
+// One multi-line edit that fills most of the dialog, so a click in the middle of the window
+// reaches it.
+class CTypeDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9302;
+    static constexpr int IDC_TEXT = 3003;
+
+    CTypeDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Type", 300, 120);
+        t.Add(DialogControlKind::Edit, IDC_TEXT, "", 0, 0, 300, 90, ES_MULTILINE)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", 100, 95, 80, 24, BS_DEFPUSHBUTTON)
+            .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", 190, 95, 80, 24);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEXT, m_text); }
+
+    CString m_text = "x";
+};
+
+// Typed text reaches the edit as Shift-JIS; a character with no Shift-JIS form is refused
+// with a message, and the edit keeps its text and the focus.
+TEST_F(DialogImGuiHostTest, TypedCharacterWithoutShiftJisFormIsRefused)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    SDL_Window* sdl = m_window.Sdl().GetWindow();
+    auto pushText = [&](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(sdl);
+        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    std::string boxText;
+    std::string lastText;
+    int focus = 0;
+    m_host->SetFrameHook([&](CDialog& top, int) {
+        if (top.GetTemplateId() == CTypeDlg::IDD) {
+            CString text;
+            top.GetDlgItemText(CTypeDlg::IDC_TEXT, text);
+            lastText = text.GetString();
+            focus = top.GetFocusId();
+            return;
+        }
+        for (CDialogItem* item : top.Items()) {
+            if (item->kind == DialogControlKind::Static && !item->text.IsEmpty())
+                boxText = item->text.GetString();
+        }
+    });
+    m_onIteration = [&](int iteration) {
+        if (iteration == 3) {
+            SDL_WarpMouseInWindow(sdl, 160, 100);
+            for (const bool down : {true, false}) {
+                SDL_Event e{};
+                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = SDL_GetWindowID(sdl);
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = 160;
+                e.button.y = 100;
+                SDL_PushEvent(&e);
+            }
+        }
+        if (iteration == 6)
+            pushText("a");
+        if (iteration == 8)
+            pushText("\xC3\xA9");   // e with an acute accent: no Shift-JIS form
+        if (iteration == 12)
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);   // closes the message
+        if (iteration == 16)
+            PushTap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    };
+    CTypeDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxText, "This character cannot be stored.");
+    EXPECT_EQ(lastText, "xa");
+    EXPECT_EQ(focus, CTypeDlg::IDC_TEXT);
+}
+
+// Which characters have a Shift-JIS form: a table of the kinds the edits meet.
+TEST(DialogTextTest, CharactersWithAShiftJisForm)
+{
+    const struct {
+        unsigned int codepoint;
+        bool storable;
+    } rows[] = {
+        {'a', true},        {0x3042, true},  // hiragana a
+        {0x2460, true},     // circled one (an extension code)
+        {0xFF5E, true},     // fullwidth tilde
+        {0x00E9, false},    // e with an acute accent
+        {0x1F600, false},   // an emoji
+        {0xD800, false},    // a lone surrogate
+        {0x110000, false},  // past Unicode
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.codepoint);
+        EXPECT_EQ(CSjisText::HasCp932Form(row.codepoint), row.storable);
+    }
 }
 
 }  // namespace

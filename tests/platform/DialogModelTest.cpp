@@ -556,3 +556,55 @@ TEST_F(DialogModelTest, LeavingTheEditableComboReportsKillFocus)
 }
 
 }  // namespace
+
+namespace {
+
+// A name written between quotes and unquoted in a list: quotes, commas and semicolons refused.
+class CGuardedDlg : public CModelDlg {
+public:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_NAME, m_name);
+        DDV_RefuseChars(pDX, m_name, "\",;");
+        DDX_Text(pDX, IDC_COUNT, m_count);
+    }
+};
+
+TEST(DialogRefusedChars, KeepTheDialogOpenWithTheFocusOnTheField)
+{
+    RegisterModelTemplate();
+    CRecordingMessageBoxHost boxes;
+    CGuardedDlg dlg;
+    ASSERT_TRUE(dlg.BeginModal());
+    const struct {
+        std::string typed;
+        const char* message;   // nullptr: accepted
+    } rows[] = {
+        {"a\"b", "The character \" cannot be used here."},
+        {"a;b", "The character ; cannot be used here."},
+        {"x,", "The character , cannot be used here."},
+        {std::string(kNihon) + kKanaA + "_ok", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        boxes.Clear();
+        dlg.TypeText(IDC_COUNT, "9");
+        dlg.TypeText(IDC_NAME, row.typed.c_str());
+        dlg.MoveFocus(IDC_COUNT);
+        const BOOL read = dlg.UpdateData(TRUE);
+        if (row.message) {
+            EXPECT_FALSE(read);
+            ASSERT_EQ(boxes.Calls().size(), 1u);
+            EXPECT_EQ(boxes.Calls()[0].text, row.message);
+            EXPECT_EQ(dlg.GetFocusId(), IDC_NAME);
+            EXPECT_EQ(dlg.m_count, 3);   // nothing after the refused field was read
+        } else {
+            EXPECT_TRUE(read);
+            EXPECT_TRUE(boxes.Calls().empty());
+            EXPECT_EQ(dlg.m_name.GetString(), row.typed);
+            EXPECT_EQ(dlg.m_count, 9);
+        }
+    }
+}
+
+}  // namespace

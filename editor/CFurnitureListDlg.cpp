@@ -1,0 +1,38 @@
+#include "editor/CFurnitureListDlg.h"
+
+#include <vector>
+
+#include "core/DataLine.h"
+#include "world/CCompositeField.h"
+#include "world/CObjParts.h"
+
+CFurnitureListDlg::CFurnitureListDlg(CWnd* parent) : CStringListDlg(parent)
+{
+}
+
+CFurnitureListDlg::~CFurnitureListDlg() = default;
+
+void CFurnitureListDlg::FillList()
+{
+    InsertColumns({{"Name", 150}, {"Object", 150}, {"Texture", 150}, {"X", 50}, {"Y", 50}, {"Z", 50}});
+    m_names.RemoveAll();
+    m_details.RemoveAll();
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    for (const CObjParts* object : objects) {
+        if (!object)
+            continue;
+        const CString& name = object->GetName();
+        if (name.GetLength() >= 2 && name[0] == '_' && name[1] == '_')
+            continue;
+        const CDoubleVector position = object->GetPosition();
+        CString detail;
+        detail.Format("%s, %s, %s, %s, %s", QuoteString(object->GetDefineName()).GetString(),
+                      QuoteString(object->GetTexture()).GetString(), FormatFloat(static_cast<float>(position.x)).GetString(),
+                      FormatFloat(static_cast<float>(position.y)).GetString(),
+                      FormatFloat(static_cast<float>(position.z)).GetString());
+        m_names.Add(name);
+        m_details.Add(detail);
+    }
+    SetTitleWithArgument("Furniture List (%s)");
+}

@@ -1,0 +1,259 @@
+#include "editor/CStringListDlg.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/DataLine.h"
+#include "core/DataPath.h"
+#include "platform/dialog/CDataExchange.h"
+#include "platform/dialog/CDialogTemplate.h"
+#include "platform/dialog/DDX.h"
+#include "platform/mfc/CStdioFile.h"
+
+namespace {
+
+// What the list's sort hands to the comparison: the picker (for its names and detail lines)
+// and the clicked column.
+struct SortContext {
+    const CStringListDlg* dialog;
+    int column;
+};
+
+int CompareBytes(const CString& a, const CString& b)
+{
+    const std::string_view x = a.View();
+    const std::string_view y = b.View();
+    const size_t n = std::min(x.size(), y.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto cx = static_cast<unsigned char>(x[i]);
+        const auto cy = static_cast<unsigned char>(y[i]);
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+    }
+    if (x.size() == y.size())
+        return 0;
+    return x.size() < y.size() ? -1 : 1;
+}
+
+}  // namespace
+
+int CStringListDlg::s_nSortAscending = 1;
+
+CStringListDlg::CStringListDlg(CWnd* parent) : CDialog(IDD, parent)
+{
+    MapNotify(IDC_LIST, NM_DBLCLK, &CStringListDlg::OnListDoubleClick);
+    MapNotify(IDC_LIST, LVN_COLUMNCLICK, &CStringListDlg::OnColumnClick);
+    MapCommand(IDC_FOLDER, CBN_SELCHANGE, &CStringListDlg::OnFolderChange);
+}
+
+CStringListDlg::~CStringListDlg() = default;
+
+const CDialogTemplate* CStringListDlg::GetTemplate() const
+{
+    static const CDialogTemplate dialogTemplate = [] {
+        CDialogTemplate t("String List", 640, 400);
+        t.SetResizable();
+        t.Add(DialogControlKind::ComboBox, IDC_FOLDER, "", 0, 0, 240, 22, CBS_DROPDOWNLIST | CBS_SORT)
+            .Add(DialogControlKind::ListCtrl, IDC_LIST, "", 0, 28, 640, 372, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+        return t;
+    }();
+    return &dialogTemplate;
+}
+
+void CStringListDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_FOLDER, m_folderCombo);
+    DDX_Control(pDX, IDC_LIST, m_list);
+    DDX_CBIndex(pDX, IDC_FOLDER, m_nFolderIndex);
+}
+
+BOOL CStringListDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    FillList();
+    FillFolders();
+    ShowFolder("");
+    m_list.SetFocus();
+    m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+
+    if (m_names.GetSize() >= 2)
+        return TRUE;
+    // Nothing to choose between: the only name (if any) is the pick. A single name inside a
+    // folder is not shown at the root, but it is still name 0.
+    if (m_names.GetSize() == 1) {
+        m_strPickedName = m_names[0];
+        m_nPickedIndex = 0;
+    } else {
+        m_strPickedName.Empty();
+        m_nPickedIndex = -1;
+    }
+    EndDialog(IDOK);
+    return TRUE;
+}
+
+void CStringListDlg::FillList()
+{
+}
+
+CString CStringListDlg::FolderOf(const CString& name)
+{
+    const int slash = name.Find('/');
+    return slash < 0 ? CString() : name.Left(slash + 1);
+}
+
+void CStringListDlg::InsertColumns(std::initializer_list<std::pair<const char*, int>> columns)
+{
+    int column = 0;
+    for (const auto& [heading, width] : columns)
+        m_list.InsertColumn(column++, heading, LVCFMT_LEFT, width);
+}
+
+void CStringListDlg::SetTitleWithArgument(const char* format)
+{
+    CString title;
+    title.Format(format, m_strTitleArgument.GetString());
+    SetWindowText(title);
+}
+
+void CStringListDlg::AddGuideFile(const char* fileName)
+{
+    const CString path = ResolveRootDataPath(fileName);
+    if (path.IsEmpty())
+        return;
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText))
+        return;
+    CString line;
+    CStringArray fields;
+    while (ReadDataLine(file, line, TRUE)) {
+        if (SplitFields(line, fields, ",", TRUE) != 2)
+            continue;
+        m_names.Add(fields[0]);
+        // Quoted, so that a usage with commas shows whole in its column.
+        m_details.Add(QuoteString(fields[1]));
+    }
+}
+
+void CStringListDlg::FillFolders()
+{
+    m_folderCombo.ResetContent();
+    CStringArray folders;
+    folders.Add(CString());
+    for (int i = 0; i < m_names.GetSize(); ++i) {
+        const CString folder = FolderOf(m_names[i]);
+        bool known = false;
+        for (int k = 0; k < folders.GetSize() && !known; ++k)
+            known = folders[k] == folder;
+        if (!known)
+            folders.Add(folder);
+    }
+    for (int k = 0; k < folders.GetSize(); ++k)
+        m_folderCombo.AddString(folders[k]);
+    m_nFolderIndex = 0;
+    m_folderCombo.SetCurSel(0);
+}
+
+void CStringListDlg::ShowFolder(const CString& prefix)
+{
+    m_list.DeleteAllItems();
+    for (int i = 0; i < m_names.GetSize(); ++i) {
+        const CString& name = m_names[i];
+        const bool shown = prefix.IsEmpty() ? name.Find('/') < 0
+                                            : std::strncmp(name, prefix, prefix.GetLength()) == 0;
+        if (!shown)
+            continue;
+        const int row = m_list.InsertItem(m_list.GetItemCount(), name);
+        m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
+        if (i < m_details.GetSize()) {
+            CStringArray fields;
+            SplitFields(m_details[i], fields, ",", TRUE);
+            for (int k = 0; k < fields.GetSize(); ++k)
+                m_list.SetItemText(row, k + 1, fields[k]);
+        }
+    }
+}
+
+void CStringListDlg::OnFolderChange()
+{
+    UpdateData(TRUE);
+    CString prefix;
+    if (m_nFolderIndex >= 0 && m_nFolderIndex < m_folderCombo.GetCount())
+        m_folderCombo.GetLBText(m_nFolderIndex, prefix);
+    ShowFolder(prefix);
+}
+
+void CStringListDlg::PickSelected()
+{
+    m_nPickedIndex = -1;
+    POSITION position = m_list.GetFirstSelectedItemPosition();
+    const int row = position ? m_list.GetNextSelectedItem(position) : -1;
+    if (row >= 0) {
+        m_strPickedName = m_list.GetItemText(row, 0);
+        m_nPickedIndex = static_cast<int>(m_list.GetItemData(row));
+    } else {
+        m_strPickedName.Empty();
+    }
+    UpdateData(TRUE);
+    EndDialog(IDOK);
+}
+
+void CStringListDlg::OnListDoubleClick(NMHDR*, LRESULT* result)
+{
+    PickSelected();
+    if (result)
+        *result = 0;
+}
+
+BOOL CStringListDlg::PreTranslateKeyDown(UINT vk)
+{
+    if (vk == VK_RETURN) {
+        PickSelected();
+        return TRUE;
+    }
+    return CDialog::PreTranslateKeyDown(vk);
+}
+
+CString CStringListDlg::ColumnText(int nameIndex, int column) const
+{
+    if (nameIndex < 0 || nameIndex >= m_names.GetSize())
+        return CString();
+    if (column <= 0)
+        return m_names[nameIndex];
+    if (nameIndex >= m_details.GetSize())
+        return CString();
+    CStringArray fields;
+    SplitFields(m_details[nameIndex], fields, ",", TRUE);
+    return column - 1 < fields.GetSize() ? fields[column - 1] : CString();
+}
+
+int CStringListDlg::CompareListItems(LPARAM item1, LPARAM item2, LPARAM sortParam)
+{
+    const auto* context = reinterpret_cast<const SortContext*>(sortParam);
+    const int order = CompareBytes(context->dialog->ColumnText(static_cast<int>(item1), context->column),
+                                   context->dialog->ColumnText(static_cast<int>(item2), context->column));
+    return s_nSortAscending ? order : -order;
+}
+
+void CStringListDlg::OnColumnClick(NMHDR* header, LRESULT* result)
+{
+    const auto* nm = reinterpret_cast<const NMLISTVIEW*>(header);
+    SortContext context{this, nm->iSubItem};
+    m_list.SortItems(&CStringListDlg::CompareListItems, reinterpret_cast<DWORD_PTR>(&context));
+    s_nSortAscending = !s_nSortAscending;
+    if (result)
+        *result = 0;
+}
+
+void CStringListDlg::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (!m_list.GetSafeHwnd())
+        return;
+    RECT rect{};
+    m_list.GetWindowRect(&rect);
+    m_list.MoveWindow(rect.left, rect.top, std::max(0, static_cast<int>(cx - rect.left)),
+                      std::max(0, static_cast<int>(cy - rect.top)));
+    Invalidate();
+    UpdateWindow();
+}
