@@ -29,27 +29,15 @@ const CDialogTemplate* CStatePropertyDlg::GetTemplate() const
     return &dialogTemplate;
 }
 
-namespace {
-
-// The store writes keys and values between double quotes with nothing escaped: a quote typed
-// into either would break the saved line. Refused on reading, with the focus left there.
-void RefuseQuote(CDataExchange* pDX, const CString& text)
-{
-    if (!pDX->m_bSaveAndValidate || pDX->HasFailed() || text.Find('"') < 0)
-        return;
-    pDX->m_pDlgWnd->MessageBox("The character \" cannot be used here.", nullptr, MB_OK | MB_ICONEXCLAMATION);
-    pDX->Fail();
-}
-
-}  // namespace
-
 void CStatePropertyDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
+    // The store writes keys and values between double quotes with nothing escaped: a quote
+    // typed into either would break the saved line.
     DDX_Text(pDX, IDC_KEY, m_strKey);
-    RefuseQuote(pDX, m_strKey);
+    DDV_RefuseChars(pDX, m_strKey, "\"");
     DDX_Text(pDX, IDC_VALUE, m_strValue);
-    RefuseQuote(pDX, m_strValue);
+    DDV_RefuseChars(pDX, m_strValue, "\"");
 }
 
 void CStatePropertyDlg::OnRef()
