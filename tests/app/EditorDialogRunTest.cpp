@@ -1,0 +1,82 @@
+// The real program on the bundled sample with no dialog host installed by the test: the
+// console's dialog switches open the editor's pickers in the window, drawn by the window's
+// own dialog host over the frozen game, and driven by clicks, double clicks and keys pushed
+// through the real event pump.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The console opens with F11 and Escape held together; the switch's name is typed one key
+// every few frames and Return applies it.
+std::string ConsoleScript(int first, const std::string& name)
+{
+    std::string script = std::to_string(first) + ":+F11,+Escape " + std::to_string(first + 2) + ":-F11,-Escape";
+    int frame = first + 6;
+    for (const char letter : name) {
+        script += " " + std::to_string(frame) + ":" + std::string(1, letter);
+        frame += 3;
+    }
+    script += " " + std::to_string(frame) + ":Return";
+    return script;
+}
+
+class EditorDialogRunTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        CopySampleInto(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+    }
+
+    std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
+
+    std::vector<std::string> LinesStarting(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : m_report) {
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        }
+        return found;
+    }
+};
+
+// VISIBLEPROFILE shows the entity picker over the frozen game. The 640 x 400 picker fills the
+// 640 x 480 window's width: its list's header is at y 79 to 99 and its rows 20 pixels apart
+// below it. A click on the "Name" header sorts the sample's "Player", "Enemy" to "Enemy",
+// "Player", and a double click on the second row picks "Player" as the profile target.
+TEST_F(EditorDialogRunTest, TheEntityPickerSortsByItsHeaderAndADoubleClickPicks)
+{
+    const std::string environment = "TARVIN_GAME_INPUT='" + ConsoleScript(90, "VISIBLEPROFILE") +
+                                    "' TARVIN_DIALOG_INPUT='click:60:89 double:60:129' TARVIN_DIALOG_CAPTURE='" +
+                                    Path("dialog.ppm") + "' TARVIN_SCREENSHOT='137:" + Path("game.ppm") + "'";
+    ASSERT_EQ(RunProgram(150, environment), 0) << Output();
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 1u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CEntityListDlg ", 0), 0u) << dialogs[0];
+    EXPECT_NE(dialogs[0].find(" presented=1"), std::string::npos) << dialogs[0];
+    EXPECT_EQ(LineStarting("profile_target "), "profile_target \"Player\"") << Report();
+
+    // Below the dialog the frozen game shows: its colour there is the game frame's.
+    PpmImage dialog;
+    PpmImage game;
+    ASSERT_TRUE(ReadPpm(Path("dialog.ppm"), dialog));
+    ASSERT_TRUE(ReadPpm(Path("game.ppm"), game));
+    ASSERT_EQ(dialog.width, game.width);
+    ASSERT_EQ(dialog.height, game.height);
+    for (const auto& [x, y] : {std::pair{20, 475}, std::pair{620, 475}}) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(dialog.At(x, y)[c], game.At(x, y)[c], 2);
+    }
+}
+
+}  // namespace
