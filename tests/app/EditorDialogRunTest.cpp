@@ -12,17 +12,25 @@
 
 namespace {
 
-// The console opens with F11 and Escape held together; the switch's name is typed one key
-// every few frames and Return applies it.
-std::string ConsoleScript(int first, const std::string& name)
+// The console opens with F11 and Escape held together; each switch's name is typed one key
+// every few frames and Return applies it; `closeAfter` presses Escape on the emptied text,
+// which closes the console. `last` is the frame of the last key.
+std::string ConsoleScript(int first, const std::vector<std::string>& names, bool closeAfter = false, int* last = nullptr)
 {
     std::string script = std::to_string(first) + ":+F11,+Escape " + std::to_string(first + 2) + ":-F11,-Escape";
     int frame = first + 6;
-    for (const char letter : name) {
-        script += " " + std::to_string(frame) + ":" + std::string(1, letter);
-        frame += 3;
+    for (const std::string& name : names) {
+        for (const char letter : name) {
+            script += " " + std::to_string(frame) + ":" + std::string(1, letter);
+            frame += 3;
+        }
+        script += " " + std::to_string(frame) + ":Return";
+        frame += 6;
     }
-    script += " " + std::to_string(frame) + ":Return";
+    if (closeAfter)
+        script += " " + std::to_string(frame) + ":Escape";
+    if (last != nullptr)
+        *last = closeAfter ? frame : frame - 6;
     return script;
 }
 
@@ -55,7 +63,7 @@ protected:
 // "Player", and a double click on the second row picks "Player" as the profile target.
 TEST_F(EditorDialogRunTest, TheEntityPickerSortsByItsHeaderAndADoubleClickPicks)
 {
-    const std::string environment = "TARVIN_GAME_INPUT='" + ConsoleScript(90, "VISIBLEPROFILE") +
+    const std::string environment = "TARVIN_GAME_INPUT='" + ConsoleScript(90, {"VISIBLEPROFILE"}) +
                                     "' TARVIN_DIALOG_INPUT='click:60:89 double:60:129' TARVIN_DIALOG_CAPTURE='" +
                                     Path("dialog.ppm") + "' TARVIN_SCREENSHOT='137:" + Path("game.ppm") + "'";
     ASSERT_EQ(RunProgram(150, environment), 0) << Output();
@@ -77,6 +85,32 @@ TEST_F(EditorDialogRunTest, TheEntityPickerSortsByItsHeaderAndADoubleClickPicks)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(dialog.At(x, y)[c], game.At(x, y)[c], 2);
     }
+}
+
+// ITEMUSE lists the sample's items in their order, "gem" first: a double click on it uses it
+// on the player, whose runner then plays the item's demo. MISSIONLIST shows the active
+// missions' picker, and Escape closes it.
+TEST_F(EditorDialogRunTest, AnItemDoubleClickedInItemUseIsUsedAndMissionListOpens)
+{
+    int last = 0;
+    const std::string input = ConsoleScript(90, {"ITEMUSE", "MISSIONLIST"}, true, &last);
+    const std::string environment = "TARVIN_GAME_INPUT='" + input +
+                                    "' TARVIN_DIALOG_INPUT='double:60:109 escape' TARVIN_ENTITY_TRACE='" +
+                                    Path("trace.txt") + "'";
+    ASSERT_EQ(RunProgram(last + 30, environment), 0) << Output();
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 2u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CItemListDlg \"Item List (", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CActiveMissionListDlg ", 0), 0u) << dialogs[1];
+
+    // The demo starts once the item is used: not before ITEMUSE is applied.
+    int demoFrame = -1;
+    for (const std::string& line : Lines(ReadBytes(Path("trace.txt")))) {
+        if (demoFrame < 0 && line.find(" \"Player\" ") != std::string::npos && line.size() > 12 &&
+            line.compare(line.size() - 12, 12, "\"ActionDemo\"") == 0)
+            demoFrame = std::stoi(line);
+    }
+    EXPECT_GE(demoFrame, 90 + 6 + 3 * 7) << "the player's runner never played the item's demo, or played it unasked";
 }
 
 }  // namespace
