@@ -113,4 +113,44 @@ TEST_F(EditorDialogRunTest, AnItemDoubleClickedInItemUseIsUsedAndMissionListOpen
     EXPECT_GE(demoFrame, 90 + 6 + 3 * 7) << "the player's runner never played the item's demo, or played it unasked";
 }
 
+// A state value whose bytes no trip through Unicode keeps: two codes that fold to one
+// (0x879A and 0xFA5B both read as 0x81E6), an extension code and a lone byte with no
+// character.
+const std::string kStateKey = "0bytes";   // sorts before the sample's own keys
+const std::string kStateValue = "\x87\x9a\xfa\x5b\xed\x40\x80";
+
+// MISSIONSTATE opens the state dialog (420 x 110, in the middle of the window); Ref... lists
+// the store's keys, the first of them this run's own, set by the copied sample's start-up
+// mission; a double click picks it and fills the value. A typed character with no Shift-JIS
+// form is refused with a message box, and Return on the dialog stores the value it kept:
+// the same bytes.
+// Not run yet: once the picker has answered, the run does not come back from the state
+// dialog (even with "down return return" for the picker), and is ended at its time limit.
+TEST_F(EditorDialogRunTest, DISABLED_TheStateDialogKeepsTheBytesOfAPickedValue)
+{
+    const std::string missions = Path("sample/scenario.mapmission");
+    std::string text = ReadBytes(missions);
+    const std::string anchor = "<State>, [SetStateBool], scenario_started, TRUE\r\n";
+    const size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + anchor.size(), "<State>, [SetStateString], " + kStateKey + ", " + kStateValue + "\r\n");
+    WriteBytes(missions, text);
+
+    int last = 0;
+    const std::string input = ConsoleScript(90, {"MISSIONSTATE"}, true, &last);
+    // Ref..., the picker's first row, the value's edit, an e with an acute accent, Return on
+    // the message box, Return on the dialog.
+    const std::string steps = "click:485:208 double:60:109 click:350:237 text:%C3%A9 return return";
+    const std::string environment = "TARVIN_GAME_INPUT='" + input + "' TARVIN_DIALOG_INPUT='" + steps + "'";
+    m_timeLimit = 60;
+    ASSERT_EQ(RunProgram(last + 10, environment), 0) << Output();
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 3u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CStatePropertyDlg \"MissionState\"", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CCheatMissionStateListDlg ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[2];
+    EXPECT_EQ(LineStarting("state \"" + kStateKey + "\" "), "state \"" + kStateKey + "\" \"" + kStateValue + "\"")
+        << Report();
+}
+
 }  // namespace
