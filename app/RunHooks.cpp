@@ -391,6 +391,7 @@ void RunHooks::WriteExitReport() const
         std::fprintf(file, "switch %s %d %d\n", entry->m_strName.GetString(), entry->m_bEnabled ? 1 : 0,
                      entry->m_nValue);
     }
+    std::fprintf(file, "profile_target \"%s\"\n", cheat->GetProfileTarget().GetString());
     for (const std::string& line : m_dialogReport.dialogs) {
         std::fprintf(file, "%s\n", line.c_str());
     }

@@ -16,8 +16,10 @@
 //                                     out when it ends;
 //   TARVIN_DIALOG_INPUT=<steps>       keys and clicks pushed into the event queue, one step at a
 //                                     time, while a dialog or message box is open: "up",
-//                                     "down", "return", "escape", "click:<x>:<y>" separated by
-//                                     spaces (platform/dialog/CDialogInputScript.h);
+//                                     "down", "return", "escape", "click:<x>:<y>",
+//                                     "double:<x>:<y>" (a double click), "text:<characters>"
+//                                     (typed, "%XX" for a byte) separated by spaces
+//                                     (platform/dialog/CDialogInputScript.h);
 //   TARVIN_DIALOG_CAPTURE=<file>      the first dialog's picture in the window, once drawn, is
 //                                     written to <file> as a binary PPM (top row first);
 //   TARVIN_GAME_INPUT=<script>        keys and mouse steps pushed into the event queue between
@@ -56,6 +58,9 @@
 //                                                                           store, key order)
 //                                       switch <name> <enabled 0/1> <value> (every developer
 //                                                                           switch, table order)
+//                                       profile_target "<name>"             (the entity whose
+//                                                                           profile the console
+//                                                                           shows; "" for none)
 //                                       dialog <class> "<caption>" game_frames=<n> presented=<0/1>
 //                                                                           (every dialog and box
 //                                                                           opened, in order:

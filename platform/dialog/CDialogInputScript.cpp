@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -25,11 +26,51 @@ constexpr KeyName kKeys[] = {
     {"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
 };
 
+// The second press of a double click comes this many frames after the first: a frame
+// between them sees the button up, as the dialog view needs to count two presses.
+constexpr int kFramesBetweenClicks = 2;
+
 bool ParseNumber(const std::string& text, int& value)
 {
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && last == end && value >= 0;
+}
+
+bool ParsePlace(const std::string& place, int& x, int& y)
+{
+    const size_t colon = place.find(':');
+    return colon != std::string::npos && ParseNumber(place.substr(0, colon), x) && ParseNumber(place.substr(colon + 1), y);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "%XX" escapes turned into their bytes; false on a "%" without two hex digits.
+bool Unescape(const std::string& text, std::string& bytes)
+{
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        const int high = i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+        if (low < 0)
+            return false;
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
 }
 
 }  // namespace
@@ -38,6 +79,7 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
 {
     m_steps.clear();
     m_next = 0;
+    m_secondClickDue = false;
     std::vector<Step> steps;
     const std::string script = text ? text : "";
     size_t start = 0;
@@ -48,12 +90,15 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
         if (word.empty())
             continue;
         Step step;
-        if (word.rfind("click:", 0) == 0) {
-            const std::string place = word.substr(6);
-            const size_t colon = place.find(':');
-            if (colon == std::string::npos || !ParseNumber(place.substr(0, colon), step.x) ||
-                !ParseNumber(place.substr(colon + 1), step.y)) {
-                error = "expected click:<x>:<y>, got \"" + word + "\"";
+        if (word.rfind("click:", 0) == 0 || word.rfind("double:", 0) == 0) {
+            step.twice = word[0] == 'd';
+            if (!ParsePlace(word.substr(word.find(':') + 1), step.x, step.y)) {
+                error = std::string("expected ") + (step.twice ? "double" : "click") + ":<x>:<y>, got \"" + word + "\"";
+                return false;
+            }
+        } else if (word.rfind("text:", 0) == 0) {
+            if (!Unescape(word.substr(5), step.text) || step.text.empty()) {
+                error = "expected text:<characters> with %XX escapes, got \"" + word + "\"";
                 return false;
             }
         } else {
@@ -76,18 +121,48 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
 
 void CDialogInputScript::OnDialogFrame(int frame)
 {
+    if (m_secondClickDue) {
+        if (frame >= m_secondClickFrame) {
+            m_secondClickDue = false;
+            PushClick(m_secondClick, 2);
+        }
+        return;
+    }
     if (IsDone() || frame < kFramesPerStep || frame % kFramesPerStep != 0)
         return;
-    Push(m_steps[m_next++]);
+    const Step& step = m_steps[m_next++];
+    Push(step);
+    if (step.twice) {
+        m_secondClickDue = true;
+        m_secondClickFrame = frame + kFramesBetweenClicks;
+        m_secondClick = step;
+    }
 }
 
-void CDialogInputScript::Push(const Step& step) const
+void CDialogInputScript::Push(const Step& step)
 {
     CSdlWindow* window = CSdlWindow::GetInstance();
     if (!window || !window->GetWindow())
         return;
     SDL_Window* sdl = window->GetWindow();
     const Uint32 id = SDL_GetWindowID(sdl);
+    if (!step.text.empty()) {
+        // An event holds a few characters: the text goes in pieces cut between characters.
+        constexpr size_t kRoom = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+        size_t start = 0;
+        while (start < step.text.size()) {
+            size_t end = std::min(step.text.size(), start + kRoom);
+            while (end < step.text.size() && end > start + 1 && (static_cast<unsigned char>(step.text[end]) & 0xC0) == 0x80)
+                --end;
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = id;
+            std::memcpy(e.text.text, step.text.data() + start, end - start);
+            SDL_PushEvent(&e);
+            start = end;
+        }
+        return;
+    }
     if (step.key != 0) {
         for (const bool down : {true, false}) {
             SDL_Event e{};
@@ -100,6 +175,16 @@ void CDialogInputScript::Push(const Step& step) const
         }
         return;
     }
+    PushClick(step, 1);
+}
+
+void CDialogInputScript::PushClick(const Step& step, int clicks) const
+{
+    CSdlWindow* window = CSdlWindow::GetInstance();
+    if (!window || !window->GetWindow())
+        return;
+    SDL_Window* sdl = window->GetWindow();
+    const Uint32 id = SDL_GetWindowID(sdl);
     // The dialogs read the pointer's place from the system, not from events: it really moves.
     SDL_WarpMouseInWindow(sdl, step.x, step.y);
     for (const bool down : {true, false}) {
@@ -108,7 +193,7 @@ void CDialogInputScript::Push(const Step& step) const
         e.button.windowID = id;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
+        e.button.clicks = static_cast<Uint8>(clicks);
         e.button.x = step.x;
         e.button.y = step.y;
         SDL_PushEvent(&e);

@@ -4,7 +4,12 @@
 // delivers it. A script is steps separated by spaces or commas:
 //   "up", "down", "return", "escape"   the key pressed and released;
 //   "click:<x>:<y>"                    the pointer moved to that pixel of the window (top-left
-//                                      origin) and the left button clicked there.
+//                                      origin) and the left button clicked there;
+//   "double:<x>:<y>"                   the same, clicked twice: the second press two frames
+//                                      after the first, a double click;
+//   "text:<characters>"                the characters typed (SDL text events, UTF-8); "%" with
+//                                      two hex digits stands for that byte ("%20" a space,
+//                                      "%2C" a comma, "%25" the percent sign).
 
 #include <string>
 #include <vector>
@@ -19,18 +24,25 @@ public:
     // a few frames, and again a few frames later, so each step meets a drawn dialog.
     void OnDialogFrame(int frame);
 
-    bool IsDone() const { return m_next >= m_steps.size(); }
+    bool IsDone() const { return m_next >= m_steps.size() && !m_secondClickDue; }
 
 private:
     struct Step {
-        int key = 0;        // an SDL key code; 0 for a click
+        int key = 0;        // an SDL key code; 0 for a click or text
         int scancode = 0;
         int x = 0;
         int y = 0;
+        bool twice = false;  // a double click
+        std::string text;    // typed text (UTF-8); empty for keys and clicks
     };
 
-    void Push(const Step& step) const;
+    void Push(const Step& step);
+    void PushClick(const Step& step, int clicks) const;
 
     std::vector<Step> m_steps;
     size_t m_next = 0;
+    // The second click of a double click, due at that frame of the same dialog.
+    bool m_secondClickDue = false;
+    int m_secondClickFrame = 0;
+    Step m_secondClick;
 };

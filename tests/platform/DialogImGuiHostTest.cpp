@@ -2,6 +2,7 @@
 // by SDL key events pushed through the real event pump.
 
 #include "platform/dialog/CDialog.h"
+#include "platform/dialog/CDialogInputScript.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/DDX.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -399,6 +401,129 @@ TEST_F(DialogImGuiHostTest, TypedCharacterWithoutShiftJisFormIsRefused)
     EXPECT_EQ(boxText, "This character cannot be stored.");
     EXPECT_EQ(lastText, "xa");
     EXPECT_EQ(focus, CTypeDlg::IDC_TEXT);
+}
+
+// An edit over a list whose header sorts the rows by name; a double click on a row picks it.
+class CSortPickDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9303;
+    static constexpr int IDC_TEXT = 3004;
+    static constexpr int IDC_LIST = 3005;
+
+    CSortPickDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Sort", 300, 160);
+        t.Add(DialogControlKind::Edit, IDC_TEXT, "", 0, 0, 300, 22)
+            .Add(DialogControlKind::ListCtrl, IDC_LIST, "", 0, 30, 300, 100, LVS_SINGLESEL)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", 120, 135, 80, 24, BS_DEFPUSHBUTTON)
+            .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", 210, 135, 80, 24);
+        CDialogTemplate::Register(IDD, t);
+        MapNotify(IDC_LIST, NM_DBLCLK, &CSortPickDlg::OnDoubleClick);
+        MapNotify(IDC_LIST, LVN_COLUMNCLICK, &CSortPickDlg::OnHeaderClick);
+    }
+
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_LIST, m_list);
+        DDX_Text(pDX, IDC_TEXT, m_text);
+    }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 200);
+        for (int i = 0; i < 3; ++i) {
+            m_list.InsertItem(i, kNames[i]);
+            m_list.SetItemData(i, static_cast<DWORD_PTR>(i));
+        }
+        return TRUE;
+    }
+
+    void OnHeaderClick(NMHDR*, LRESULT*)
+    {
+        ++m_headerClicks;
+        m_list.SortItems([](LPARAM a, LPARAM b, LPARAM) { return std::strcmp(kNames[a], kNames[b]); }, 0);
+    }
+
+    void OnDoubleClick(NMHDR* header, LRESULT*)
+    {
+        const int row = reinterpret_cast<NMLISTVIEW*>(header)->iItem;
+        m_picked = row >= 0 ? m_list.GetItemText(row, 0).GetString() : "";
+        UpdateData(TRUE);
+        EndDialog(IDOK);
+    }
+
+    static constexpr const char* kNames[] = {"b", "c", "a"};
+    CListCtrl m_list;
+    CString m_text;
+    std::string m_picked;
+    int m_headerClicks = 0;
+};
+
+// A dialog input script's steps reach a dialog drawn by the ImGui host through the real event
+// pump: a click gives the edit the focus, typed text (escapes for the comma and the blank, a
+// kana; a text longer than one event holds, cut between characters) lands in it as
+// Shift-JIS, a click on the header sorts, and a double click picks the row under the
+// pointer: "b" after the sort, "c" without it.
+TEST_F(DialogImGuiHostTest, ScriptedClicksDoubleClicksAndTextReachTheDialog)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    // The 300 x 160 dialog in the middle of the 320 x 240 window: its client area starts at
+    // (10, 51); the list's header is at y 81 to 101, its rows 20 pixels apart below it.
+    std::string kana11;   // 33 bytes: more than one text event holds
+    std::string kana11Sjis;
+    for (int i = 0; i < 11; ++i) {
+        kana11 += "%E3%81%82";
+        kana11Sjis += "\x82\xa0";
+    }
+    const std::string longText = "click:150:62 text:" + kana11 + " double:60:131";
+    const struct {
+        std::string script;
+        const char* picked;
+        int headerClicks;
+        std::string text;
+    } cases[] = {
+        {"click:150:62 text:%E3%81%82x%2C%20y click:60:91 double:60:131", "b", 1, "\x82\xa0x, y"},
+        {"click:150:62 double:60:131", "c", 0, ""},
+        {longText, "c", 0, kana11Sjis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        CDialogInputScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse(c.script.c_str(), error)) << error;
+        m_host->SetFrameHook([&](CDialog& top, int frame) {
+            script.OnDialogFrame(frame);
+            if (frame == 150)
+                top.EndDialog(IDABORT);   // a step went astray
+        });
+        CSortPickDlg dlg;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(script.IsDone());
+        EXPECT_EQ(dlg.m_picked, c.picked);
+        EXPECT_EQ(dlg.m_headerClicks, c.headerClicks);
+        EXPECT_EQ(std::string(dlg.m_text), c.text);
+    }
+    m_host->SetFrameHook(nullptr);
+}
+
+// Steps the script does not understand keep nothing.
+TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
+{
+    for (const char* text : {"click:1", "click:a:2", "click:1:-2", "double:", "double:3", "text:", "text:%2", "text:%zz",
+                             "text:a%", "tap", "return click:1:2 left"}) {
+        SCOPED_TRACE(text);
+        CDialogInputScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse("return", error));
+        EXPECT_FALSE(script.Parse(text, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(script.IsDone());
+    }
+    CDialogInputScript script;
+    std::string error;
+    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20", error)) << error;
+    EXPECT_FALSE(script.IsDone());
 }
 
 // Which characters have a Shift-JIS form: a table of the kinds the edits meet.
