@@ -19,6 +19,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
 #include "entity/CLivingDefine.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
@@ -162,7 +163,9 @@ TEST_F(PickerDialogTest, EachPickerListsItsSourceWithItsColumnsAndTitle)
     CObjPartsManager::GetInstance()->LoadStageDefine((Scenario() + "/stage_define.txt").c_str());
     CObjPartsManager::GetInstance()->LoadScenarioDefine((Scenario() + "/scenario_define.txt").c_str());
     // Parts, set up last (the first use of the field materials sets up the stage manager,
-    // which empties the model registry): only the names that end with ":" are models.
+    // which empties the model registry, and a loader it started may still be running):
+    // only the names that end with ":" are models.
+    CSceneManager::GetInstance()->WaitForLoaders();
     CPartsManager::GetInstance()->AddMeshParts("a:", {}, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
     CPartsManager::GetInstance()->AddMeshParts("b", {}, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
     CPartsManager::GetInstance()->AddMeshParts("c:", {}, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 0));
