@@ -31,6 +31,12 @@ std::string ToCrLf(const std::string& text)
     return out;
 }
 
+unsigned NextSerial()
+{
+    static unsigned serial = 0;
+    return ++serial;
+}
+
 std::string Utf8(const CString& sjis)
 {
     return CSjisText::ToUtf8(sjis.View());
@@ -38,7 +44,7 @@ std::string Utf8(const CString& sjis)
 
 }  // namespace
 
-CImGuiDialogView::CImGuiDialogView(CDialog& dialog) : m_dialog(dialog)
+CImGuiDialogView::CImGuiDialogView(CDialog& dialog) : m_dialog(dialog), m_windowId("###dialog" + std::to_string(NextSerial()))
 {
 }
 
@@ -81,7 +87,7 @@ void CImGuiDialogView::Draw(bool interactive, int displayWidth, int displayHeigh
     ImGui::PushID(this);
     CString caption;
     m_dialog.GetWindowText(caption);
-    const std::string title = Utf8(caption) + "###dialog";
+    const std::string title = Utf8(caption) + m_windowId;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float titleHeight = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
     const int width = std::max(m_dialog.GetClientWidth(), 120);

@@ -49,6 +49,10 @@ private:
     void TellRefusedCharacter();
 
     CDialog& m_dialog;
+    // ImGui knows a window by its name alone, whatever the id stack holds: each view names
+    // its own, so that a nested dialog gets a window of its own instead of being drawn into
+    // its owner's, and a dialog shown after another starts with its own place and size.
+    const std::string m_windowId;
     std::map<const CDialogItem*, TextCache> m_texts;   // by control: ids of labels repeat
     std::vector<std::function<void()>> m_actions;
     int m_frames = 0;

@@ -89,19 +89,23 @@ TEST_F(EditorDialogRunTest, TheEntityPickerSortsByItsHeaderAndADoubleClickPicks)
 
 // ITEMUSE lists the sample's items in their order, "gem" first: a double click on it uses it
 // on the player, whose runner then plays the item's demo. MISSIONLIST shows the active
-// missions' picker, and Escape closes it.
+// missions' picker, and Escape closes it. Before them VISIBLEPROFILE's picker is ended by a
+// double click on its first row at the same place: the next picker's double click is a
+// double click of its own, not a third click of the last.
 TEST_F(EditorDialogRunTest, AnItemDoubleClickedInItemUseIsUsedAndMissionListOpens)
 {
     int last = 0;
-    const std::string input = ConsoleScript(90, {"ITEMUSE", "MISSIONLIST"}, true, &last);
+    const std::string input = ConsoleScript(90, {"VISIBLEPROFILE", "ITEMUSE", "MISSIONLIST"}, true, &last);
     const std::string environment = "TARVIN_GAME_INPUT='" + input +
-                                    "' TARVIN_DIALOG_INPUT='double:60:109 escape' TARVIN_ENTITY_TRACE='" +
+                                    "' TARVIN_DIALOG_INPUT='double:60:109 double:60:109 escape' TARVIN_ENTITY_TRACE='" +
                                     Path("trace.txt") + "'";
     ASSERT_EQ(RunProgram(last + 30, environment), 0) << Output();
     const std::vector<std::string> dialogs = LinesStarting("dialog ");
-    ASSERT_EQ(dialogs.size(), 2u) << Report();
-    EXPECT_EQ(dialogs[0].rfind("dialog CItemListDlg \"Item List (", 0), 0u) << dialogs[0];
-    EXPECT_EQ(dialogs[1].rfind("dialog CActiveMissionListDlg ", 0), 0u) << dialogs[1];
+    ASSERT_EQ(dialogs.size(), 3u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CEntityListDlg ", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CItemListDlg \"Item List (", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CActiveMissionListDlg ", 0), 0u) << dialogs[2];
+    EXPECT_NE(LineStarting("profile_target "), "profile_target \"\"") << Report();
 
     // The demo starts once the item is used: not before ITEMUSE is applied.
     int demoFrame = -1;
@@ -110,7 +114,7 @@ TEST_F(EditorDialogRunTest, AnItemDoubleClickedInItemUseIsUsedAndMissionListOpen
             line.compare(line.size() - 12, 12, "\"ActionDemo\"") == 0)
             demoFrame = std::stoi(line);
     }
-    EXPECT_GE(demoFrame, 90 + 6 + 3 * 7) << "the player's runner never played the item's demo, or played it unasked";
+    EXPECT_GE(demoFrame, 90 + 6 + 3 * 14 + 6) << "the player's runner never played the item's demo, or played it unasked";
 }
 
 // A state value whose bytes no trip through Unicode keeps: two codes that fold to one
@@ -123,10 +127,9 @@ const std::string kStateValue = "\x87\x9a\xfa\x5b\xed\x40\x80";
 // the store's keys, the first of them this run's own, set by the copied sample's start-up
 // mission; a double click picks it and fills the value. A typed character with no Shift-JIS
 // form is refused with a message box, and Return on the dialog stores the value it kept:
-// the same bytes.
-// Not run yet: once the picker has answered, the run does not come back from the state
-// dialog (even with "down return return" for the picker), and is ended at its time limit.
-TEST_F(EditorDialogRunTest, DISABLED_TheStateDialogKeepsTheBytesOfAPickedValue)
+// the same bytes. The picker is nested in the state dialog: each is drawn in a window of its
+// own.
+TEST_F(EditorDialogRunTest, TheStateDialogKeepsTheBytesOfAPickedValue)
 {
     const std::string missions = Path("sample/scenario.mapmission");
     std::string text = ReadBytes(missions);
