@@ -106,10 +106,18 @@ public:
     // The current texture when set, else the definition's, else empty.
     CString GetTexture() const;
     const CString& GetStoredTexture() const { return m_strStoredTexture; }
+    // The texture Reset goes back to (what the map line keeps); the current one stays.
+    void SetStoredTexture(const char* texture) { m_strStoredTexture = texture; }
     void SetTexture(const char* texture) { m_strTexture = texture; }
     // The object's field material when set, else the definition's, else empty.
     CString GetFieldMaterial() const;
+    // The object's own field material as its map line keeps it (empty: the definition's).
+    const CString& GetOwnFieldMaterial() const { return m_strFieldMaterial; }
+    void SetFieldMaterial(const char* material) { m_strFieldMaterial = material; }
     BOOL IsClimbable() const { return m_bClimbable; }
+    void SetClimbable(BOOL on) { m_bClimbable = on; }
+    void SetPushable(BOOL on) { m_bPushable = on; }
+    void SetPullable(BOOL on) { m_bPullable = on; }
     // The flag, and FALSE while IsMoving answers nonzero.
     BOOL IsPushable() const;
     BOOL IsPullable() const;
@@ -213,6 +221,7 @@ public:
     BOOL IsArrangeByArea() const { return m_bArrangeByArea; }
     void SetArrangeByArea(BOOL on) { m_bArrangeByArea = on; }
     BOOL IsCamera() const { return m_bCamera; }
+    void SetCamera(BOOL on) { m_bCamera = on; }
     BOOL IsEditorHidden() const { return m_bEditorHidden; }
     void SetEditorHidden(BOOL hidden) { m_bEditorHidden = hidden; }
     BOOL IsHiddenByArea() const { return m_bHiddenByArea; }
@@ -224,7 +233,10 @@ public:
     void SetTranslucent(BOOL on) { m_bTranslucent = on; }
     BOOL IsSorted() const { return m_bSorted; }
     BOOL IsAdditive() const { return m_bAdditive; }
+    // Taken into the render entry by UpdateTransform.
+    void SetAdditive(BOOL on) { m_bAdditive = on; }
     BOOL IsReflect() const { return m_bReflect; }
+    void SetReflect(BOOL on) { m_bReflect = on; }
     float GetAlpha() const { return m_fAlpha; }
     void SetAlpha(float alpha) { m_fAlpha = alpha; }
     CRoomLight& GetAmbientLight() { return m_ambientLight; }
