@@ -41,8 +41,8 @@ public:
 
     // The status line of the editor (caret, selection).
     CString GetStatusText() const { return CString(); }
-    // Non-zero while the map-edit menu exists; never yet.
-    int IsEditing() const { return 0; }
+    // Non-zero while the map-edit menu exists.
+    int IsEditing() const { return editing; }
     // Non-zero while the editor edits the camera path; never yet.
     int IsCameraPathMode() const { return 0; }
     // The editor's overlay (caret, area and clipboard boxes) and the keys of the camera path
