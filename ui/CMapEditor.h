@@ -5,6 +5,11 @@
 
 #include "core/CDoubleVector.h"
 #include "platform/mfc/CString.h"
+#include "ui/CCaretParts.h"
+
+#include <vector>
+
+class CSmoothPath;
 
 class CMapEditor {
 public:
@@ -36,14 +41,27 @@ public:
 
     // The status line of the editor (caret, selection).
     CString GetStatusText() const { return CString(); }
-    // Non-zero while the map-edit menu exists; never yet.
-    int IsEditing() const { return 0; }
+    // Non-zero while the map-edit menu exists.
+    int IsEditing() const { return editing; }
     // Non-zero while the editor edits the camera path; never yet.
     int IsCameraPathMode() const { return 0; }
     // The editor's overlay (caret, area and clipboard boxes) and the keys of the camera path
     // being edited; none yet.
     void Render() {}
     void RenderCameraPath() {}
+
+    // --- State. The map-edit menu, the caret control, the caret jump and the scenario-edit
+    // menu read and write these directly.
+    int editing = 0;                       // 1 while the map-edit menu exists
+    CDoubleVector caretPosition;           // the caret cube's smallest corner
+    double caretSize = 1.0;                // the caret cube's edge
+    CString statusText;                    // written by the last area collection
+    std::vector<CCaretParts> clipboard;   // records pasted at the caret
+    int areaActive = 0;                    // an area selection is being made
+    CDoubleVector areaAnchor;              // the caret cube's centre when the selection began
+    int pathMode = 0;                      // camera-path editing is shown
+    CSmoothPath* cameraPath = nullptr;     // the camera path being edited (owned)
+    int currentKey = 0;                    // index of the current key of cameraPath
 
 private:
     CMapEditor() = default;

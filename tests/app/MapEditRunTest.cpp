@@ -1,0 +1,184 @@
+// The real program on the sample, started as main() starts it, with the map editor reached as
+// an author reaches it: MAPEDITMENU typed in the developer console, then the menu key opens the
+// map-edit menu over the stage with the built-in widget layout (the sample ships no
+// menu_mapedit.txt). Holding left Alt shows the stage without the widgets; a click on Quit
+// closes the menu and the stage is drawn without them again. Keys and clicks travel the event
+// pump through TARVIN_GAME_INPUT; the pictures come from TARVIN_SCREENSHOT.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// A TARVIN_GAME_INPUT script built step by step: each group of steps at its frame.
+class InputScript {
+public:
+    explicit InputScript(int firstFrame) : m_frame(firstFrame) {}
+    // `steps` ("A", "+F11,+Escape", "Mouse.to=64/465,Mouse.left") at the current frame, the
+    // next group `gap` frames later.
+    InputScript& At(const std::string& steps, int gap)
+    {
+        m_text += (m_text.empty() ? "" : " ") + std::to_string(m_frame) + ":" + steps;
+        m_frame += gap;
+        return *this;
+    }
+    InputScript& Wait(int frames)
+    {
+        m_frame += frames;
+        return *this;
+    }
+    const std::string& Text() const { return m_text; }
+    int Frame() const { return m_frame; }
+
+private:
+    int m_frame;
+    std::string m_text;
+};
+
+// A widget of the built-in layout at BUTTONSCALE 100, in screen fractions.
+struct Widget {
+    const char* name;
+    float x, y, w, h;
+    int PixelLeft() const { return static_cast<int>(x * kWidth); }
+    int PixelTop() const { return static_cast<int>(y * kHeight); }
+    int PixelWidth() const { return static_cast<int>(w * kWidth); }
+    int PixelHeight() const { return static_cast<int>(h * kHeight); }
+    int CentreX() const { return static_cast<int>(std::lround((x + w * 0.5f) * kWidth)); }
+    int CentreY() const { return static_cast<int>(std::lround((y + h * 0.5f) * kHeight)); }
+};
+
+// Buttons in each part of the layout: the left column, the bottom rows, the top right.
+const Widget kObject = {"OBJECT_BTN", 0.0f, 0.05f, 0.15f, 0.04f};
+const Widget kDelete = {"DELETE_BTN", 0.0f, 0.33f, 0.15f, 0.04f};
+const Widget kMapButton = {"MAP_BTN", 0.0f, 0.74f, 0.2f, 0.04f};
+const Widget kQuit = {"QUIT_BTN", 0.0f, 0.95f, 0.2f, 0.04f};
+const Widget kTestPilot = {"TESTPILOT_BTN", 0.8f, 0.01f, 0.2f, 0.04f};
+const Widget kInfo = {"INFO_BTN", 0.8f, 0.19f, 0.2f, 0.04f};
+const std::vector<Widget> kButtons = {kObject, kDelete, kMapButton, kQuit, kTestPilot, kInfo};
+
+struct Rgb {
+    int r, g, b;
+};
+
+int Distance(const Rgb& a, const Rgb& b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+std::string Describe(const Rgb& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// A pixel inside the right-hand piece of a button's frame, clear of its caption.
+Rgb FramePixel(const PpmImage& picture, const Widget& w)
+{
+    const float corner = std::min(w.w, w.h) * 0.3f;
+    const int x = static_cast<int>((w.x + w.w - corner * 0.5f) * kWidth);
+    const int y = static_cast<int>((w.y + w.h * 0.5f) * kHeight);
+    const unsigned char* p = picture.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+class MapEditRunTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        CopySampleInto(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+    }
+
+    std::string File(const char* name) const { return m_folder.path + "/" + name; }
+};
+
+TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt)
+{
+    ASSERT_FALSE(std::filesystem::exists(File("sample/menu_mapedit.txt")));
+    ASSERT_FALSE(std::filesystem::exists(File("__common/menu_mapedit.txt")));
+
+    InputScript script(40);
+    // F11 with Escape opens the console; the switch is typed and applied, Escape on the
+    // empty line closes the console.
+    script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
+    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
+        script.At(key, 2);
+    script.At("Return", 4).At("Escape", 6);
+    const int beforeFrame = script.Frame();
+    script.Wait(2);
+    // The menu key opens the map-edit menu.
+    script.At("Escape", 10);
+    const int openFrame = script.Frame();
+    script.Wait(2);
+    // Left Alt held: the stage without the widgets.
+    script.At("+Left_Alt", 4);
+    const int altFrame = script.Frame();
+    script.Wait(2).At("-Left_Alt", 6);
+    const int againFrame = script.Frame();
+    script.Wait(4);
+
+    // ---- Caret and view pads ----
+    // Clicks on the caret control's pad and the view control's pad come here once those
+    // controls are complete, with their checks below ("@EditCaret(x)" of the report and the
+    // camera line of the entity trace).
+
+    // The Quit button; the picture a few frames later has the stage alone again.
+    script.At("Mouse.to=" + std::to_string(kQuit.CentreX()) + "/" + std::to_string(kQuit.CentreY()), 2)
+        .At("Mouse.left", 10);
+    const int closedFrame = script.Frame();
+    const int lastFrame = closedFrame + 4;
+
+    const std::string before = File("before.ppm");
+    const std::string open = File("open.ppm");
+    const std::string alt = File("alt.ppm");
+    const std::string again = File("again.ppm");
+    const std::string closed = File("closed.ppm");
+    const std::string shots = std::to_string(beforeFrame) + ":" + before + "," + std::to_string(openFrame) + ":" +
+                              open + "," + std::to_string(altFrame) + ":" + alt + "," + std::to_string(againFrame) +
+                              ":" + again + "," + std::to_string(closedFrame) + ":" + closed;
+    ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_SCREENSHOT='" + shots + "'"), 0)
+        << Output();
+
+    EXPECT_EQ(LineStarting("switch MAPEDITMENU "), "switch MAPEDITMENU 1 -1") << Report();
+    // Opening the editor gave the camera to it, and it stays so after Quit.
+    EXPECT_EQ(LineStarting("switch MANUALCAMERA "), "switch MANUALCAMERA 1 -1");
+    EXPECT_EQ(LineStarting("switch TESTPILOT "), "switch TESTPILOT 0 -1");
+
+    PpmImage shotBefore, shotOpen, shotAlt, shotAgain, shotClosed;
+    ASSERT_TRUE(ReadPpm(before, shotBefore));
+    ASSERT_TRUE(ReadPpm(open, shotOpen));
+    ASSERT_TRUE(ReadPpm(alt, shotAlt));
+    ASSERT_TRUE(ReadPpm(again, shotAgain));
+    ASSERT_TRUE(ReadPpm(closed, shotClosed));
+    ASSERT_EQ(shotOpen.width, kWidth);
+    ASSERT_EQ(shotOpen.height, kHeight);
+
+    // Every part of the layout is drawn while the menu is open: each button shows the same
+    // frame texture at the right end of its rectangle and a white caption. Before, while Alt
+    // is held and after Quit the stage shows there instead.
+    const Rgb frame = FramePixel(shotOpen, kQuit);
+    for (const Widget& w : kButtons) {
+        SCOPED_TRACE(w.name);
+        EXPECT_LT(Distance(FramePixel(shotOpen, w), frame), 24) << Describe(FramePixel(shotOpen, w));
+        EXPECT_GT(WhitePixels(shotOpen, w.PixelLeft(), w.PixelTop(), w.PixelWidth(), w.PixelHeight()), 20);
+        EXPECT_LT(Distance(FramePixel(shotAgain, w), frame), 24) << Describe(FramePixel(shotAgain, w));
+        for (const PpmImage* without : {&shotBefore, &shotAlt, &shotClosed}) {
+            const Rgb stage = FramePixel(*without, w);
+            EXPECT_GT(Distance(stage, frame), 40) << Describe(stage) << " against the frame " << Describe(frame);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "ui/CHighEditCaretControl.h"
+
+CHighEditCaretControl::CHighEditCaretControl() = default;
+
+CHighEditCaretControl::~CHighEditCaretControl() = default;

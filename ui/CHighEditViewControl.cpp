@@ -1,0 +1,5 @@
+#include "ui/CHighEditViewControl.h"
+
+CHighEditViewControl::CHighEditViewControl() = default;
+
+CHighEditViewControl::~CHighEditViewControl() = default;
