@@ -35,6 +35,20 @@ constexpr BYTE kEditorWallSlot = 2;
 constexpr uint32_t kSavedVibrationBytes = 4 * 4;
 
 const D3DXVECTOR3 kUp(0.0f, 1.0f, 0.0f);
+// The up vector of a view straight up or down: +y would give the view no sideways axis.
+const D3DXVECTOR3 kUpAlongZ(0.0f, 0.0f, 1.0f);
+// How near to vertical (the sine of the angle) a view direction takes kUpAlongZ.
+constexpr double kVerticalViewSine = 1e-4;
+
+// +y, or +z for a view direction within kVerticalViewSine of parallel to +y.
+const D3DXVECTOR3& GetUpVector(const CDoubleVector& direction)
+{
+    const double horizontal = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    const double length = std::sqrt(horizontal * horizontal + direction.y * direction.y);
+    if (length > 0.0 && horizontal < kVerticalViewSine * length)
+        return kUpAlongZ;
+    return kUp;
+}
 
 D3DXVECTOR3 ToFloat(const CDoubleVector& v)
 {
@@ -386,11 +400,12 @@ void CCamera::UpdateView()
                                                                : kDefaultWorldScale;
     const D3DXVECTOR3 deviceEye = ToFloat(m_vecEye * scale);
     const D3DXVECTOR3 deviceLookAt = ToFloat(m_vecLookAt * scale);
-    D3DXMatrixLookAtLH(&m_matDeviceView, &deviceEye, &deviceLookAt, &kUp);
+    const D3DXVECTOR3& up = GetUpVector(m_vecLookAt - m_vecEye);
+    D3DXMatrixLookAtLH(&m_matDeviceView, &deviceEye, &deviceLookAt, &up);
 
     const D3DXVECTOR3 eye = ToFloat(m_vecEye);
     const D3DXVECTOR3 lookAt = ToFloat(m_vecLookAt);
-    D3DXMatrixLookAtLH(&m_matView, &eye, &lookAt, &kUp);
+    D3DXMatrixLookAtLH(&m_matView, &eye, &lookAt, &up);
     m_matViewRotation = m_matView;
     m_matViewRotation._41 = 0.0f;
     m_matViewRotation._42 = 0.0f;

@@ -1,5 +1,6 @@
 #include "ui/CMapEditor.h"
 
+#include "core/DebugUtil.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 
@@ -33,4 +34,15 @@ void CMapEditor::ShowObjectsInBox(const CDoubleVector& minCorner, const CDoubleV
 {
     for (CObjParts* object : CollectInBox(minCorner, maxCorner))
         object->SetHiddenByArea(FALSE);
+}
+
+// TEMPORARY (caret/view panels' branch): a plain version so that the caret panel links; the
+// map editor's own version replaces it.
+void CMapEditor::SetCaretPosition(const CDoubleVector& move)
+{
+    caretPosition += move;
+    if (!clipboard.empty() && IsKeyDown(17)) {
+        for (CCaretParts& record : clipboard)
+            record.offset -= move;
+    }
 }

@@ -39,6 +39,10 @@ public:
 
     // --- The editor proper (least).
 
+    // Moves the caret by the vector; with Ctrl held the clipboard's records stay where they
+    // are in the world (their offsets to the caret take the move back).
+    void SetCaretPosition(const CDoubleVector& move);
+
     // The status line of the editor (caret, selection).
     CString GetStatusText() const { return CString(); }
     // Non-zero while the map-edit menu exists.

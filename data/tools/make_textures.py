@@ -11,8 +11,10 @@ picture the visual effects use: spark.dds (a four-rayed star), smoke.dds (a grey
 splash.dds (a spray of drops), light.dds (the glow again, for the attack spheres), dust.dds (a brown puff) and ripple.dds (a thin ring). And the frames of the editor widgets,
 cut into nine pieces at 0.4 and 0.6 like every frame: button_normal.dds (a grey panel with a
 raised rim), button_standby.dds (a lighter, bluish panel with a bright rim, while the pointer
-is over it) and button_pushed.dds (a dark panel with a sunken rim). Uses only the standard
-library so anyone can re-make them.
+is over it) and button_pushed.dds (a dark panel with a sunken rim); frame_simple.dds, the
+backdrop of the caret and view panels' pads and the bar that names the view: a thin light
+line round a dark, half-transparent middle. Uses only the standard library so anyone can
+re-make them.
 """
 import math
 import os
@@ -197,6 +199,19 @@ def button(panel, light, dark, rim=6):
     return pixels
 
 
+def frame_simple(line=(210, 215, 225), middle=(24, 28, 36), width=3):
+    # A flat frame: the outer `width` pixels opaque in `line`, the rest `middle` at about 40 %
+    # alpha, so the world shows through the pads while their edge stays clear.
+    pixels = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            inner = min(x, y, SIZE - 1 - x, SIZE - 1 - y)
+            row.append(line + (255,) if inner < width else middle + (100,))
+        pixels.append(row)
+    return pixels
+
+
 def main():
     rng = random.Random(7)
     os.makedirs(OUT, exist_ok=True)
@@ -218,6 +233,7 @@ def main():
     write_dds("button_normal.dds", button((96, 96, 104), (200, 200, 210), (40, 40, 48)))
     write_dds("button_standby.dds", button((150, 170, 210), (250, 250, 255), (70, 80, 110)))
     write_dds("button_pushed.dds", button((40, 44, 56), (20, 20, 26), (150, 150, 160)))
+    write_dds("frame_simple.dds", frame_simple())
 
 
 if __name__ == "__main__":
