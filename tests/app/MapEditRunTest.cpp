@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ const Widget kQuit = {"QUIT_BTN", 0.0f, 0.95f, 0.2f, 0.04f};
 const Widget kTestPilot = {"TESTPILOT_BTN", 0.8f, 0.01f, 0.2f, 0.04f};
 const Widget kInfo = {"INFO_BTN", 0.8f, 0.19f, 0.2f, 0.04f};
 const std::vector<Widget> kButtons = {kObject, kDelete, kMapButton, kQuit, kTestPilot, kInfo};
+// The right arrows of the caret control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve
+// columns, four rows) and of the view control's pad (0.86, 0.79, 0.13, 0.2: three columns).
+const Widget kCaretRight = {"CARET_CONTROL RightButton", 0.36f + 0.5f * 11.0f / 12.0f, 0.89f, 0.5f / 12.0f, 0.05f};
+const Widget kViewRight = {"VIEW_CONTROL RightButton", 0.86f + 0.13f * 2.0f / 3.0f, 0.89f, 0.13f / 3.0f, 0.05f};
 
 struct Rgb {
     int r, g, b;
@@ -129,10 +134,17 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
     const int againFrame = script.Frame();
     script.Wait(4);
 
-    // ---- Caret and view pads ----
-    // Clicks on the caret control's pad and the view control's pad come here once those
-    // controls are complete, with their checks below ("@EditCaret(x)" of the report and the
-    // camera line of the entity trace).
+    // The caret control's pad: one click on its right arrow moves the caret one step along +x
+    // (the view looks along +z at the start). Then the view control's right arrow held for
+    // half a second turns the camera around the caret.
+    script.At("Mouse.to=" + std::to_string(kCaretRight.CentreX()) + "/" + std::to_string(kCaretRight.CentreY()), 2)
+        .At("Mouse.left", 10);
+    const int caretFrame = script.Frame();
+    script.Wait(2);
+    script.At("Mouse.to=" + std::to_string(kViewRight.CentreX()) + "/" + std::to_string(kViewRight.CentreY()), 2);
+    const int turnStart = script.Frame();
+    script.At("+Mouse.left", 30).At("-Mouse.left", 4);
+    const int turnEnd = script.Frame();
 
     // The Quit button; the picture a few frames later has the stage alone again.
     script.At("Mouse.to=" + std::to_string(kQuit.CentreX()) + "/" + std::to_string(kQuit.CentreY()), 2)
@@ -145,11 +157,45 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
     const std::string alt = File("alt.ppm");
     const std::string again = File("again.ppm");
     const std::string closed = File("closed.ppm");
+    const std::string moved = File("moved.ppm");
     const std::string shots = std::to_string(beforeFrame) + ":" + before + "," + std::to_string(openFrame) + ":" +
                               open + "," + std::to_string(altFrame) + ":" + alt + "," + std::to_string(againFrame) +
-                              ":" + again + "," + std::to_string(closedFrame) + ":" + closed;
-    ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_SCREENSHOT='" + shots + "'"), 0)
+                              ":" + again + "," + std::to_string(caretFrame) + ":" + moved + "," +
+                              std::to_string(closedFrame) + ":" + closed;
+    ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_SCREENSHOT='" + shots +
+                                        "' TARVIN_ENTITY_TRACE='" + File("trace.txt") + "'"),
+              0)
         << Output();
+
+    // The caret moved one step along x and no other way.
+    EXPECT_EQ(LineStarting("state \"@EditCaret(x)\" "), "state \"@EditCaret(x)\" \"1.000\"") << Report();
+    EXPECT_EQ(LineStarting("state \"@EditCaret(y)\" "), "state \"@EditCaret(y)\" \"0.000\"");
+    EXPECT_EQ(LineStarting("state \"@EditCaret(z)\" "), "state \"@EditCaret(z)\" \"0.000\"");
+
+    // The camera turned around the caret while the view pad was held: the same distance to
+    // the look-at, another direction.
+    std::vector<double> startView, endView;
+    for (const std::string& line : Lines(ReadBytes(File("trace.txt")))) {
+        int frame = 0;
+        double eye[3], at[3];
+        if (std::sscanf(line.c_str(), "%d camera %lf %lf %lf %lf %lf %lf", &frame, &eye[0], &eye[1], &eye[2], &at[0],
+                        &at[1], &at[2]) != 7)
+            continue;
+        std::vector<double> view = {eye[0] - at[0], eye[1] - at[1], eye[2] - at[2], at[0], at[1], at[2]};
+        if (frame == turnStart)
+            startView = view;
+        if (frame == turnEnd)
+            endView = view;
+    }
+    ASSERT_EQ(startView.size(), 6u) << "no camera line at frame " << turnStart;
+    ASSERT_EQ(endView.size(), 6u) << "no camera line at frame " << turnEnd;
+    const double startLength = std::hypot(startView[0], startView[1], startView[2]);
+    const double endLength = std::hypot(endView[0], endView[1], endView[2]);
+    EXPECT_NEAR(startLength, endLength, 0.01);
+    for (int i = 3; i < 6; ++i)
+        EXPECT_NEAR(startView[i], endView[i], 0.001) << "the look-at moved";
+    const double turned = std::atan2(endView[2], endView[0]) - std::atan2(startView[2], startView[0]);
+    EXPECT_GT(std::abs(std::remainder(turned, 2.0 * M_PI)), 0.3) << "the camera did not turn around the caret";
 
     EXPECT_EQ(LineStarting("switch MAPEDITMENU "), "switch MAPEDITMENU 1 -1") << Report();
     // Opening the editor gave the camera to it, and it stays so after Quit.
