@@ -58,16 +58,21 @@ const std::string kCube =
 
 // The lines of the trace that tell what the overlay draws: depth states, materials, world
 // transforms, the textures set and the draws.
-std::vector<std::string> Overlay(const AnnotatingDevice& device)
+std::vector<std::string> Overlay(const std::vector<std::string>& trace)
 {
     std::vector<std::string> out;
-    for (const std::string& line : device.Annotated()) {
+    for (const std::string& line : trace) {
         if (line.rfind("SetRenderState ZENABLE", 0) == 0 || line.rfind("SetRenderState ZWRITEENABLE", 0) == 0 ||
             line.rfind("SetMaterial", 0) == 0 || line.rfind("SetTransform WORLD", 0) == 0 ||
             line.rfind("Draw", 0) == 0 || line.rfind("SetFVF", 0) == 0)
             out.push_back(line);
     }
     return out;
+}
+
+std::vector<std::string> Overlay(const AnnotatingDevice& device)
+{
+    return Overlay(device.Annotated());
 }
 
 class MapEditorDrawTest : public ::testing::Test {
@@ -375,6 +380,113 @@ TEST_F(MapEditorDrawTest, AFilledClipboardHangsItsModelsAtTheCaretInsteadOfTheSe
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             EXPECT_NEAR(model.m[i][j], expected.m[i][j], 1e-5) << i << "," << j;
+}
+
+// The edit part of the game scene: the play picture, then the overlay unless Action is held.
+class MapEditorEditPartTest : public MapEditorDrawTest {
+protected:
+    void SetUp() override
+    {
+        MapEditorDrawTest::SetUp();
+        SetInputBackendForTests(nullptr);
+        SetClockForTests([this] { return m_now; });
+        ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
+        ASSERT_EQ(CInput::GetInstance()->Create(m_window.GetHwnd()), 0);
+        Push(SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, false);
+        Poll();
+        CInput::GetInstance()->Flush();
+    }
+
+    void TearDown() override
+    {
+        CInput::GetInstance()->Flush();
+        CInputDevices::GetInstance()->RemoveAllDevices();
+        m_window.Destroy();
+        SetClockForTests({});
+        MapEditorDrawTest::TearDown();
+    }
+
+    // A key event (or, for SDL_WINDOWEVENT, the focus) for the window.
+    void Push(Uint32 type, SDL_Scancode scancode, bool down)
+    {
+        SDL_Event e{};
+        const Uint32 window = SDL_GetWindowID(m_window.Sdl().GetWindow());
+        if (type == SDL_WINDOWEVENT) {
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            e.window.windowID = window;
+        } else {
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = scancode;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+            e.key.windowID = window;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    void Poll()
+    {
+        m_now += 16;
+        m_window.PumpEvents();
+        CInput::GetInstance()->Poll();
+    }
+
+    void Alt(bool down)
+    {
+        Push(SDL_KEYDOWN, SDL_SCANCODE_LALT, down);
+        Poll();
+        ASSERT_EQ(IsActionDown(ActionSlot::ACTION) != 0, down);
+    }
+
+    std::vector<std::string> DrawEditPart()
+    {
+        m_device->Forget();
+        CSceneGame_Edit::GetInstance()->Render();
+        return m_device->Annotated();
+    }
+
+    DWORD m_now = 10000;
+    CAppWindow m_window;
+};
+
+TEST_F(MapEditorEditPartTest, HoldingLeftAltLeavesThePlayPictureWithoutTheOverlay)
+{
+    stage.Load({kCube}, {Place("a", "cube", 0, 0, 0)});
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->editing = 1;
+    // The overlay once its texture is loaded.
+    editor->Render();
+    m_device->Forget();
+    editor->Render();
+    const std::vector<std::string> overlay = m_device->Annotated();
+    ASSERT_FALSE(overlay.empty());
+
+    ASSERT_NO_FATAL_FAILURE(Alt(true));
+    const std::vector<std::string> held = DrawEditPart();
+    ASSERT_NO_FATAL_FAILURE(Alt(false));
+    const std::vector<std::string> released = DrawEditPart();
+    ASSERT_NO_FATAL_FAILURE(Alt(true));
+    const std::vector<std::string> heldAgain = DrawEditPart();
+
+    // Released: the play picture, then the overlay. Held: the play picture alone (which is
+    // not compared line by line: the clock moves on between the frames).
+    auto endsWith = [](const std::vector<std::string>& all, const std::vector<std::string>& tail) {
+        return all.size() >= tail.size() && std::equal(tail.begin(), tail.end(), all.end() - static_cast<long>(tail.size()));
+    };
+    auto caretMaterials = [](const std::vector<std::string>& trace) {
+        return std::count_if(trace.begin(), trace.end(), [](const std::string& line) {
+            return line.find("e(1,0.8,0,0") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(endsWith(Overlay(released), Overlay(overlay)));
+    EXPECT_EQ(caretMaterials(released), 3);   // axes, caret box, caret box through walls
+    for (const std::vector<std::string>* trace : {&held, &heldAgain}) {
+        EXPECT_GT(trace->size(), 100u);
+        EXPECT_EQ(caretMaterials(*trace), 0);
+        EXPECT_FALSE(endsWith(Overlay(*trace), Overlay(overlay)));
+    }
+    EXPECT_EQ(std::count(held.begin(), held.end(), "DrawPrimitiveUP LINELIST 1 16"), 0);
 }
 
 }  // namespace
