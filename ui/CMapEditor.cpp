@@ -1,12 +1,33 @@
 #include "ui/CMapEditor.h"
 
+#include "core/DataLine.h"
 #include "core/DebugUtil.h"
+#include "core/MathUtil.h"
+#include "editor/CFurnitureListDlg.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CSmoothPath.h"
+#include "engine/CSoundEffect.h"
+#include "platform/d3dx/D3DX.h"
+#include "render/CParts.h"
+#include "render/CPartsManager.h"
+#include "render/CTextureManager.h"
+#include "world/CCollision.h"
 #include "world/CCompositeField.h"
+#include "world/CFurniture.h"
 #include "world/CObjParts.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
 
-#include <vector>
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+constexpr int kCtrlKey = 17;
+constexpr float kDegreeToRadian = 3.14159265358979f / 180.0f;
+constexpr const char* kWhiteTexture = "solid_white.bmp";
+constexpr const char* kBoxPiece = "collision_box:";
 
 // The objects whose volume overlaps the box, switched-off collision included.
 std::vector<CObjParts*> CollectInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner)
@@ -17,7 +38,131 @@ std::vector<CObjParts*> CollectInBox(const CDoubleVector& minCorner, const CDoub
     return objects;
 }
 
+CDoubleVector Uniform(double value)
+{
+    return CDoubleVector(value, value, value);
+}
+
+// A material set on the device as it is: no specular, power 0.
+void SetDeviceMaterial(const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& emissive)
+{
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device)
+        return;
+    D3DMATERIAL9 material{};
+    material.Diffuse = diffuse;
+    material.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
+    material.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
+    material.Emissive = emissive;
+    material.Power = 0.0f;
+    device->SetMaterial(&material);
+}
+
+// Yellow, lit a little; `alpha` its opacity.
+void SetCaretMaterial(float alpha)
+{
+    SetDeviceMaterial({0.2f, 0.2f, 0.2f, alpha}, {1.0f, 0.8f, 0.0f, 1.0f - alpha});
+}
+
+// A triangle wave of the game clock: from 1 down to 0 in even seconds, up again in odd ones.
+float Blink()
+{
+    const float t = CGeneral::GetInstance()->GetGameClock();
+    const float whole = std::trunc(t);
+    const float fraction = t - whole;
+    return std::fmod(whole, 2.0f) == 0.0f ? 1.0f - fraction : fraction;
+}
+
+// Green between half and full with the blink.
+void SetSelectionMaterial()
+{
+    SetDeviceMaterial({0.0f, 0.0f, 0.0f, 0.4f}, {0.0f, (Blink() + 1.0f) * 0.5f, 0.0f, 1.0f});
+}
+
+void SetAreaMaterial()
+{
+    SetDeviceMaterial({0.2f, 0.2f, 0.2f, 0.4f}, {0.5f, 0.4f, 0.0f, 0.5f});
+}
+
+void SetZStates(BOOL test, BOOL write)
+{
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device)
+        return;
+    device->SetRenderState(D3DRS_ZENABLE, test);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, write);
+}
+
+// Draws a drawable piece of that name when the registry has one; never creates it.
+void DrawPiece(const char* name)
+{
+    CParts* parts = CPartsManager::GetInstance()->FindParts(name);
+    if (parts && parts->GetType() == CParts::kDrawableType)
+        parts->Render();
+}
+
+D3DXMATRIX Scaling(const CDoubleVector& s)
+{
+    D3DXMATRIX m;
+    D3DXMatrixScaling(&m, static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
+    return m;
+}
+
+D3DXMATRIX Translation(const CDoubleVector& t)
+{
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(t.z));
+    return m;
+}
+
+D3DXMATRIX Translation(const D3DXVECTOR3& t)
+{
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, t.x, t.y, t.z);
+    return m;
+}
+
+// `world` followed by `next` (next is applied to the vertex after world).
+void Then(D3DXMATRIX& world, const D3DXMATRIX& next)
+{
+    D3DXMatrixMultiply(&world, &world, &next);
+}
+
+// The box piece stretched over the box from `minCorner` to `maxCorner`.
+void DrawBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner)
+{
+    D3DXMATRIX world = Scaling(maxCorner - minCorner);
+    Then(world, Translation(minCorner));
+    CGeneral::GetInstance()->SetWorldTransform(world);
+    DrawPiece(kBoxPiece);
+}
+
+// The debug drawing of a volume and its function area at a position and Y angle.
+void DrawVolume(const CCollision& volume, const CDoubleVector& position, float angle)
+{
+    volume.RenderVolume(position, CDoubleVector(), angle);
+    volume.RenderFunctionArea(position, CDoubleVector(), angle);
+}
+
+struct TAxisVertex {
+    float x, y, z;
+    DWORD color;
+};
+static_assert(sizeof(TAxisVertex) == 16, "an axis vertex is position and colour");
+constexpr DWORD kAxisFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
 }  // namespace
+
+CMapEditor::CMapEditor() : cameraPath(new CSmoothPath) {}
+
+CMapEditor::~CMapEditor()
+{
+    delete cameraPath;
+    cameraPath = nullptr;
+    clipboard.clear();
+}
+
+// --- Services for missions.
 
 void CMapEditor::LoadMap(const char* path)
 {
@@ -36,13 +181,428 @@ void CMapEditor::ShowObjectsInBox(const CDoubleVector& minCorner, const CDoubleV
         object->SetHiddenByArea(FALSE);
 }
 
-// TEMPORARY (caret/view panels' branch): a plain version so that the caret panel links; the
-// map editor's own version replaces it.
+// --- Selection.
+
+void CMapEditor::GetAreaBox(CDoubleVector& outMin, CDoubleVector& outMax) const
+{
+    const CDoubleVector caretEnd = caretPosition + Uniform(caretSize);
+    if (!areaActive) {
+        outMin = caretPosition;
+        outMax = caretEnd;
+        return;
+    }
+    const CDoubleVector half = Uniform(caretSize * 0.5);
+    const CDoubleVector anchorLow = areaAnchor - half;
+    const CDoubleVector anchorHigh = areaAnchor + half;
+    outMin = MinOf(MinOf(anchorLow, anchorHigh), MinOf(caretPosition, caretEnd));
+    outMax = MaxOf(MaxOf(anchorLow, anchorHigh), MaxOf(caretPosition, caretEnd));
+}
+
+void CMapEditor::BeginAreaSelect()
+{
+    areaAnchor = caretPosition + Uniform(caretSize * 0.5);
+}
+
+void CMapEditor::CollectAreaObjects(std::vector<CObjParts*>& out, BOOL withModels)
+{
+    CDoubleVector lo;
+    CDoubleVector hi;
+    GetAreaBox(lo, hi);
+    auto f = [](double value) { return FormatFloat(static_cast<float>(value)); };
+    statusText.Format("Area Start=%s,%s,%s End=%s,%s,%s", f(lo.x).GetString(), f(lo.y).GetString(),
+                      f(lo.z).GetString(), f(hi.x).GetString(), f(hi.y).GetString(), f(hi.z).GetString());
+    out = CollectInBox(lo, hi);
+    if (withModels)
+        CCompositeField::GetInstance()->CollectModelObjects(out);
+}
+
+int CMapEditor::CountAreaObjects()
+{
+    if (!clipboard.empty())
+        return 0;
+    return static_cast<int>(CollectArea().size());
+}
+
+std::vector<CObjParts*> CMapEditor::CollectArea()
+{
+    std::vector<CObjParts*> objects;
+    CollectAreaObjects(objects, FALSE);
+    return objects;
+}
+
+// --- Clipboard and object commands.
+
+void CMapEditor::ClearClipboard()
+{
+    clipboard.clear();
+}
+
+void CMapEditor::AddToClipboard(const CCaretParts& record)
+{
+    clipboard.push_back(record);
+}
+
+void CMapEditor::CopyArea()
+{
+    const std::vector<CObjParts*> objects = CollectArea();
+    ClearClipboard();
+    for (const CObjParts* object : objects) {
+        CCaretParts record;
+        record.defineName = object->GetDefineName();
+        record.offset = object->GetPosition() - caretPosition;
+        record.postureY = object->GetPostureY();
+        record.turnX = object->GetVisibleRotateX();
+        record.turnY = object->GetVisibleRotateY();
+        record.turnZ = object->GetVisibleRotateZ();
+        record.recordLine = object->ToString();
+        AddToClipboard(record);
+    }
+}
+
+void CMapEditor::CutArea()
+{
+    CopyArea();
+    DeleteArea();
+}
+
+void CMapEditor::PasteClipboard()
+{
+    for (const CCaretParts& record : clipboard) {
+        CFurniture* object = new CFurniture;
+        if (!record.recordLine.IsEmpty()) {
+            object->SetRecordLine(record.recordLine);
+            object->LoadFromLine();
+        }
+        object->SetPosition(caretPosition + record.offset);
+        object->SetDefineName(record.defineName);
+        object->SetPostureY(record.postureY);
+        object->SetVisibleRotateX(record.turnX);
+        object->SetVisibleRotateY(record.turnY);
+        object->SetVisibleRotateZ(record.turnZ);
+        object->Reset();
+        object->UpdateTransform();
+        CCompositeField::GetInstance()->AddObject(object);
+    }
+}
+
+void CMapEditor::DeleteArea()
+{
+    for (CObjParts* object : CollectArea())
+        CCompositeField::GetInstance()->DeleteObject(object);
+}
+
+void CMapEditor::HideArea()
+{
+    for (CObjParts* object : CollectArea())
+        object->SetEditorHidden(TRUE);
+}
+
+void CMapEditor::ShowAllObjects()
+{
+    CCompositeField::GetInstance()->ShowAllObjects();
+}
+
+void CMapEditor::HideObjectsByName()
+{
+    CFurnitureListDlg picker;
+    if (picker.DoModal() != IDOK)
+        return;
+    // Nothing picked: an empty name would match every generated name, which the picker
+    // never lists.
+    if (picker.GetPickedName().IsEmpty())
+        return;
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectObjectsByName(picker.GetPickedName(), objects);
+    for (CObjParts* object : objects)
+        object->SetEditorHidden(TRUE);
+}
+
+CDoubleVector CMapEditor::RotatePointLeft(const CDoubleVector& point, const CDoubleVector& centre)
+{
+    const CDoubleVector d = point - centre;
+    return CDoubleVector(centre.x - d.z, centre.y + d.y, centre.z + d.x);
+}
+
+CDoubleVector CMapEditor::RotatePointRight(const CDoubleVector& point, const CDoubleVector& centre)
+{
+    const CDoubleVector d = point - centre;
+    return CDoubleVector(centre.x + d.z, centre.y + d.y, centre.z - d.x);
+}
+
+void CMapEditor::RotateArea(bool left)
+{
+    const CDoubleVector centre = caretPosition + Uniform(caretSize * 0.5);
+    for (CObjParts* object : CollectArea()) {
+        const CDoubleVector position = object->GetPosition();
+        object->SetPosition(left ? RotatePointLeft(position, centre) : RotatePointRight(position, centre));
+        object->SetPostureY(object->GetPostureY() + (left ? -90.0f : 90.0f));
+    }
+    areaAnchor = left ? RotatePointLeft(areaAnchor, centre) : RotatePointRight(areaAnchor, centre);
+}
+
+void CMapEditor::RotateAreaLeft()
+{
+    RotateArea(true);
+}
+
+void CMapEditor::RotateAreaRight()
+{
+    RotateArea(false);
+}
+
+void CMapEditor::RotateClipboardLeft()
+{
+    for (CCaretParts& record : clipboard) {
+        record.offset = RotatePointLeft(record.offset, CDoubleVector());
+        record.postureY = WrapAngle180(record.postureY - 90.0f);
+    }
+}
+
+void CMapEditor::RotateClipboardRight()
+{
+    for (CCaretParts& record : clipboard) {
+        record.offset = RotatePointRight(record.offset, CDoubleVector());
+        record.postureY = WrapAngle180(record.postureY + 90.0f);
+    }
+}
+
+namespace {
+
+float* TurnOf(CCaretParts& record, int axis)
+{
+    switch (axis) {
+    case CMapEditor::AXIS_X:
+        return &record.turnX;
+    case CMapEditor::AXIS_Y:
+        return &record.turnY;
+    case CMapEditor::AXIS_Z:
+        return &record.turnZ;
+    default:
+        return nullptr;
+    }
+}
+
+float PostureOf(const CObjParts& object, int axis)
+{
+    return axis == CMapEditor::AXIS_X ? object.GetPostureX()
+         : axis == CMapEditor::AXIS_Y ? object.GetPostureY()
+                                      : object.GetPostureZ();
+}
+
+void SetPosture(CObjParts& object, int axis, float degrees)
+{
+    if (axis == CMapEditor::AXIS_X)
+        object.SetPostureX(degrees);
+    else if (axis == CMapEditor::AXIS_Y)
+        object.SetPostureY(degrees);
+    else if (axis == CMapEditor::AXIS_Z)
+        object.SetPostureZ(degrees);
+}
+
+}  // namespace
+
+void CMapEditor::TurnClipboard(int axis, float degrees)
+{
+    for (CCaretParts& record : clipboard) {
+        if (float* turn = TurnOf(record, axis))
+            *turn = WrapAngle180(*turn + degrees);
+    }
+}
+
+void CMapEditor::TurnClipboard(int axis)
+{
+    for (CCaretParts& record : clipboard) {
+        if (float* turn = TurnOf(record, axis))
+            *turn = 0.0f;
+    }
+}
+
+void CMapEditor::TurnArea(int axis, float degrees)
+{
+    for (CObjParts* object : CollectArea())
+        SetPosture(*object, axis, PostureOf(*object, axis) + degrees);
+}
+
+void CMapEditor::TurnArea(int axis)
+{
+    for (CObjParts* object : CollectArea())
+        SetPosture(*object, axis, 0.0f);
+}
+
+// --- Caret.
+
 void CMapEditor::SetCaretPosition(const CDoubleVector& move)
 {
-    caretPosition += move;
-    if (!clipboard.empty() && IsKeyDown(17)) {
+    caretPosition = caretPosition + move;
+    if (!clipboard.empty() && IsKeyDown(kCtrlKey)) {
         for (CCaretParts& record : clipboard)
-            record.offset -= move;
+            record.offset = record.offset - move;
     }
+}
+
+// --- Other services.
+
+void CMapEditor::SetMapFolder(const char* folder)
+{
+    CGeneral::GetInstance()->SetMapFolder(folder);
+    CTextureManager* textures = CTextureManager::GetInstance();
+    textures->RemoveAll();
+    textures->LoadMultiTextures();
+    CSoundEffect::GetInstance()->ReleaseAll();
+}
+
+// --- Drawing.
+
+void CMapEditor::Render()
+{
+    RenderCaretAxes();
+    if (clipboard.empty()) {
+        RenderAreaObjects();
+        if (areaActive)
+            RenderAreaBox();
+    }
+    if (CCheat::GetInstance()->IsEnabled(CheatId::VISIBLEFORCECARET)) {
+        RenderClipboard(0.5f, TRUE);
+    } else {
+        RenderClipboard(0.5f, FALSE);
+        RenderClipboard(0.15f, TRUE);
+    }
+}
+
+void CMapEditor::RenderCaretAxes()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    IDirect3DDevice9* device = general->GetDevice();
+    if (!device)
+        return;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    general->SetWorldTransform(identity);
+    SetCaretMaterial(1.0f);
+    CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
+
+    const float length = static_cast<float>(CCheat::GetInstance()->GetValue(CheatId::VISIBLEDISTANCE));
+    const float x = static_cast<float>(caretPosition.x);
+    const float y = static_cast<float>(caretPosition.y);
+    const float z = static_cast<float>(caretPosition.z);
+    constexpr DWORD red = 0xFFFF0000;
+    struct Axis {
+        TAxisVertex line[2];
+        float r, g, b;
+    };
+    const Axis axes[3] = {
+        {{{x, y, z, red}, {x + length, y, z, red}}, 0.0f, 0.0f, 1.0f},
+        {{{x, y, z, red}, {x, y + length, z, red}}, 0.0f, 1.0f, 0.0f},
+        {{{x, y, z, red}, {x, y, z + length, red}}, 1.0f, 0.0f, 0.0f},
+    };
+    device->SetFVF(kAxisFvf);
+    for (const Axis& axis : axes) {
+        general->SetMaterial(1.0f, 1.0f, axis.r, axis.g, axis.b, 1.0f);
+        device->DrawPrimitiveUP(D3DPT_LINELIST, 1, axis.line, sizeof(TAxisVertex));
+    }
+}
+
+void CMapEditor::RenderClipboard(float alpha, BOOL overlay)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    if (!general->GetDevice())
+        return;
+    CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
+    if (overlay)
+        SetZStates(FALSE, FALSE);
+    else
+        SetZStates(TRUE, TRUE);
+    SetCaretMaterial(alpha);
+
+    if (clipboard.empty()) {
+        D3DXMATRIX world = Scaling(Uniform(caretSize));
+        Then(world, Translation(caretPosition));
+        general->SetWorldTransform(world);
+        DrawPiece(kBoxPiece);
+    }
+
+    CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    for (const CCaretParts& record : clipboard) {
+        CIdentify identify;
+        identify.SetName(record.defineName);
+        const CObjPartsDefine* define = defines->GetDefine(identify);
+        const D3DXVECTOR3 s = CObjPartsManager::GetDefineScale(identify);
+        const D3DXVECTOR3 o = CObjPartsManager::GetDefineOffset(identify);
+        const CDoubleVector place = caretPosition + record.offset;
+
+        // The model, turned as the pasted object will show it.
+        D3DXMATRIX world;
+        D3DXMatrixScaling(&world, s.x, s.y, s.z);
+        Then(world, Translation(o));
+        D3DXMATRIX r;
+        D3DXMatrixRotationX(&r, record.turnX * kDegreeToRadian);
+        Then(world, r);
+        D3DXMatrixRotationZ(&r, record.turnZ * kDegreeToRadian);
+        Then(world, r);
+        D3DXMatrixRotationY(&r, (record.postureY + record.turnY) * kDegreeToRadian);
+        Then(world, r);
+        Then(world, Translation(place));
+        general->SetWorldTransform(world);
+        // The volume drawing below sets a material of its own.
+        SetCaretMaterial(alpha);
+        CParts* model = CPartsManager::GetInstance()->FindParts(CObjPartsManager::GetDefineModelName(identify));
+        if (model && model->GetMode() == 0 && model->GetType() == CParts::kDrawableType)
+            model->Render();
+
+        // The volume, turned by the posture alone.
+        D3DXMatrixScaling(&world, s.x, s.y, s.z);
+        Then(world, Translation(o));
+        D3DXMatrixRotationY(&r, record.postureY * kDegreeToRadian);
+        Then(world, r);
+        Then(world, Translation(place));
+        general->SetWorldTransform(world);
+        if (define && define->GetCollision())
+            DrawVolume(*define->GetCollision(), place, record.postureY);
+    }
+    SetZStates(TRUE, TRUE);
+}
+
+void CMapEditor::RenderAreaBox()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    IDirect3DDevice9* device = general->GetDevice();
+    if (!device)
+        return;
+    SetAreaMaterial();
+    CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    if (CCheat::GetInstance()->IsEnabled(CheatId::VISIBLEFORCECARET))
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    CDoubleVector lo;
+    CDoubleVector hi;
+    GetAreaBox(lo, hi);
+    DrawBox(lo, hi);
+    SetZStates(TRUE, TRUE);
+}
+
+void CMapEditor::RenderAreaObjects()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    if (!general->GetDevice())
+        return;
+    CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
+    if (CCheat::GetInstance()->IsEnabled(CheatId::VISIBLEFORCECARET))
+        SetZStates(FALSE, FALSE);
+    CDoubleVector lo;
+    CDoubleVector hi;
+    GetAreaBox(lo, hi);
+    for (const CObjParts* object : CollectInBox(lo, hi)) {
+        // The volume drawing of the object before sets a material of its own.
+        SetSelectionMaterial();
+        general->SetWorldTransform(object->GetPartsNode().matWorld);
+        DrawPiece(object->GetModelName());
+        if (const CCollision* volume = object->GetCollision()) {
+            D3DXMATRIX world = Scaling(CDoubleVector(object->GetScale()));
+            Then(world, Translation(object->GetOffset()));
+            Then(world, Translation(object->GetPosition()));
+            general->SetWorldTransform(world);
+            DrawVolume(*volume, object->GetPosition(), object->GetPostureY());
+        }
+    }
+    SetZStates(TRUE, TRUE);
 }

@@ -1,14 +1,23 @@
 #pragma once
-// The map editor. Its services for the running game (loading a whole map, hiding and
-// showing the objects of an area) are built; the editing itself (caret, selection,
-// clipboard, overlay) is completed by the map-editor subsystem and never edits yet.
+// The map editor that runs inside the game: the caret (a cube in the world where objects
+// are placed, which the editor camera looks at), the area selection (a box from the caret
+// cube where it began to the caret cube now), the clipboard (objects copied relative to the
+// caret, or a new object to be placed) and the camera path being edited. Its commands copy,
+// cut, paste, delete, hide, show and turn the placed objects of the object tree, and it
+// draws its own overlay over the game picture. It also serves the mission events that load
+// a whole map and hide or show the objects of an area.
+//
+// One instance for the whole run; its state outlives the map-edit menu that drives it.
+// Positions and sizes are world units, angles degrees. Main thread only.
 
 #include "core/CDoubleVector.h"
 #include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
 #include "ui/CCaretParts.h"
 
 #include <vector>
 
+class CObjParts;
 class CSmoothPath;
 
 class CMapEditor {
@@ -19,9 +28,12 @@ public:
         return &instance;
     }
 
-    virtual ~CMapEditor() = default;
+    virtual ~CMapEditor();
     CMapEditor(const CMapEditor&) = delete;
     CMapEditor& operator=(const CMapEditor&) = delete;
+
+    // The axes of the turn commands.
+    enum Axis : int { AXIS_X = 0, AXIS_Y = 1, AXIS_Z = 2 };
 
     // --- Services for missions.
 
@@ -29,7 +41,7 @@ public:
     // back to a 1024-unit root, the file's objects are loaded and the scene manager
     // remembers the path. A file that cannot be opened leaves no placed object. During a
     // walk of the tree the load waits for the walk's end. Entities are not filed again
-    // here: the caller does that.
+    // here: the caller does that. Caret, clipboard and selection stay.
     void LoadMap(const char* path);
     // Sets / clears the hidden-by-area flag of every object whose collision volume
     // overlaps the box (world units, minimum corner first), with collision switched off
@@ -37,21 +49,89 @@ public:
     void HideObjectsInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner);
     void ShowObjectsInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner);
 
-    // --- The editor proper (least).
+    // --- Selection.
 
-    // Moves the caret by the vector; with Ctrl held the clipboard's records stay where they
-    // are in the world (their offsets to the caret take the move back).
+    // The selection box: the caret cube, or, while an area selection is made, the box
+    // holding the caret cube where the selection began (its centre is the anchor, its edge
+    // the caret size now) and the caret cube now.
+    void GetAreaBox(CDoubleVector& outMin, CDoubleVector& outMax) const;
+    // The anchor becomes the centre of the caret cube. (The menu sets areaActive itself.)
+    void BeginAreaSelect();
+    // Empties `out` and fills it with the objects whose volume overlaps the selection box
+    // (collision switched off or not; editor-hidden objects and objects without a volume
+    // never), then, with `withModels`, every object whose model is no map piece, wherever
+    // it stands. Writes the status text "Area Start=x,y,z End=x,y,z".
+    void CollectAreaObjects(std::vector<CObjParts*>& out, BOOL withModels);
+    // 0 while the clipboard holds a record; else the number of objects of the selection.
+    int CountAreaObjects();
+
+    // --- Clipboard and object commands.
+
+    void ClearClipboard();
+    // Appends a copy of the record.
+    void AddToClipboard(const CCaretParts& record);
+    // The clipboard becomes the objects of the selection, relative to the caret.
+    void CopyArea();
+    // CopyArea, then DeleteArea.
+    void CutArea();
+    // A new object for every record at the caret plus its offset, appended to the root of
+    // the tree. A copied object keeps its instance name, so repeated pastes give objects of
+    // the same name. The clipboard stays filled.
+    void PasteClipboard();
+    // Deletes the objects of the selection from the tree.
+    void DeleteArea();
+    // Sets the editor-hidden flag of the objects of the selection: they are no longer drawn
+    // nor found by area searches until ShowAllObjects.
+    void HideArea();
+    void ShowAllObjects();
+    // Asks for an instance name with the placed-object picker and hides every object of
+    // that name. Cancel, or OK without a picked name, changes nothing.
+    void HideObjectsByName();
+
+    // Quarter turns of a point about the vertical axis through `centre`.
+    static CDoubleVector RotatePointLeft(const CDoubleVector& point, const CDoubleVector& centre);
+    static CDoubleVector RotatePointRight(const CDoubleVector& point, const CDoubleVector& centre);
+    // The objects of the selection, and the anchor, a quarter turn about the centre of the
+    // caret cube; each object's posture Y turns with them (left -90, right +90).
+    void RotateAreaLeft();
+    void RotateAreaRight();
+    // Every record's offset a quarter turn about the caret corner, its posture Y with it.
+    void RotateClipboardLeft();
+    void RotateClipboardRight();
+    // Adds `degrees` to the visible rotation of that axis of every record (wrapped into
+    // -180..180); the one-argument form sets it to 0.
+    void TurnClipboard(int axis, float degrees);
+    void TurnClipboard(int axis);
+    // Adds `degrees` to the posture of that axis of every object of the selection; the
+    // one-argument form sets it to 0.
+    void TurnArea(int axis, float degrees);
+    void TurnArea(int axis);
+
+    // --- Caret.
+
+    // Moves the caret. With Ctrl held and a filled clipboard the records' offsets move the
+    // other way, so the clipboard objects stay where they are in the world.
     void SetCaretPosition(const CDoubleVector& move);
 
-    // The status line of the editor (caret, selection).
-    CString GetStatusText() const { return CString(); }
+    // --- Other services.
+
+    // A copy of the status text.
+    CString GetStatusText() const { return statusText; }
+    // Makes `folder` the map folder; textures and sound effects are loaded again from it on
+    // next use.
+    void SetMapFolder(const char* folder);
     // Non-zero while the map-edit menu exists.
     int IsEditing() const { return editing; }
-    // Non-zero while the editor edits the camera path; never yet.
-    int IsCameraPathMode() const { return 0; }
-    // The editor's overlay (caret, area and clipboard boxes) and the keys of the camera path
-    // being edited; none yet.
-    void Render() {}
+    // Non-zero while the camera path is edited.
+    int IsCameraPathMode() const { return pathMode; }
+
+    // --- Drawing (after the game picture).
+
+    // The caret axes; with an empty clipboard the highlight of the selected objects and,
+    // during an area selection, the area box; then the clipboard (or the caret box when it
+    // is empty), solid where it is visible and faintly through walls.
+    void Render();
+    // The keys of the camera path being edited; none yet.
     void RenderCameraPath() {}
 
     // --- State. The map-edit menu, the caret control, the caret jump and the scenario-edit
@@ -68,5 +148,14 @@ public:
     int currentKey = 0;                    // index of the current key of cameraPath
 
 private:
-    CMapEditor() = default;
+    CMapEditor();
+
+    // The objects of the selection box, without the model objects.
+    std::vector<CObjParts*> CollectArea();
+    void RotateArea(bool left);
+
+    void RenderCaretAxes();
+    void RenderClipboard(float alpha, BOOL overlay);
+    void RenderAreaBox();
+    void RenderAreaObjects();
 };
