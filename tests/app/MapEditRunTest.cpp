@@ -172,6 +172,16 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
     EXPECT_EQ(LineStarting("state \"@EditCaret(y)\" "), "state \"@EditCaret(y)\" \"0.000\"");
     EXPECT_EQ(LineStarting("state \"@EditCaret(z)\" "), "state \"@EditCaret(z)\" \"0.000\"");
 
+    // The camera looks at the caret cube's centre: after the move the yellow cube is in the
+    // middle of the picture; once the menu is closed the overlay is gone.
+    {
+        PpmImage shot;
+        ASSERT_TRUE(ReadPpm(moved, shot));
+        const unsigned char* centre = shot.At(kWidth / 2, kHeight / 2);
+        EXPECT_TRUE(centre[0] > 200 && centre[1] > 180 && centre[2] + 100 < centre[0])
+            << "not the yellow caret: " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+    }
+
     // The camera turned around the caret while the view pad was held: the same distance to
     // the look-at, another direction.
     std::vector<double> startView, endView;
