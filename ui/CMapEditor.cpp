@@ -606,3 +606,9 @@ void CMapEditor::RenderAreaObjects()
     }
     SetZStates(TRUE, TRUE);
 }
+
+// --- Camera path editing.
+
+// --- Test play.
+
+// --- Editor data commands.

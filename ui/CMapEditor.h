@@ -134,6 +134,12 @@ public:
     // The keys of the camera path being edited; none yet.
     void RenderCameraPath() {}
 
+    // --- Camera path editing.
+
+    // --- Test play.
+
+    // --- Editor data commands (the dialogs that edit, load and save the data files).
+
     // --- State. The map-edit menu, the caret control, the caret jump and the scenario-edit
     // menu read and write these directly.
     int editing = 0;                       // 1 while the map-edit menu exists
