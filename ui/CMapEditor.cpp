@@ -4,11 +4,13 @@
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
 #include "editor/CFurnitureListDlg.h"
+#include "editor/CTextEditDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSmoothPath.h"
 #include "engine/CSoundEffect.h"
 #include "platform/d3dx/D3DX.h"
+#include "platform/win32/MessageBox.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
@@ -608,6 +610,162 @@ void CMapEditor::RenderAreaObjects()
 }
 
 // --- Camera path editing.
+
+namespace {
+
+constexpr const char* kPathHeader = "// <Camera>, [?], posX, posY, posZ, vX, vY, vZ, fSpeed";
+constexpr const char* kPathBreak = "\r\n";
+// Fields of a key line: category, keyword, position, tangent, length.
+constexpr int kPathKeyFields = 9;
+constexpr const char* kKeyMarkerPiece = "_a_box:";
+
+float* PathFieldOf(TSmoothPathKey& key, int field)
+{
+    switch (field) {
+    case CMapEditor::PATH_X:
+        return &key.m_vecPosition.x;
+    case CMapEditor::PATH_Y:
+        return &key.m_vecPosition.y;
+    case CMapEditor::PATH_Z:
+        return &key.m_vecPosition.z;
+    case CMapEditor::PATH_HX:
+        return &key.m_vecTangent.x;
+    case CMapEditor::PATH_HY:
+        return &key.m_vecTangent.y;
+    case CMapEditor::PATH_HZ:
+        return &key.m_vecTangent.z;
+    default:
+        return nullptr;
+    }
+}
+
+// The header line, then one camera line per key with an empty keyword.
+CString FormatPathText(const CSmoothPath& path)
+{
+    CString text(kPathHeader);
+    for (int i = 0; i < path.GetKeyCount(); ++i) {
+        const TSmoothPathKey* key = path.GetKey(i);
+        if (!key)
+            continue;
+        const D3DXVECTOR3& p = key->m_vecPosition;
+        const D3DXVECTOR3& t = key->m_vecTangent;
+        text += kPathBreak;
+        text.AppendFormat("<Camera>, [], %07.3f, %07.3f, %07.3f, %07.3f, %07.3f, %07.3f, %07.3f", p.x, p.y, p.z,
+                          t.x, t.y, t.z, key->m_fLength);
+    }
+    return text;
+}
+
+// The keys of the key lines of `text`: lines of nine fields or more that are no comment.
+std::vector<TSmoothPathKey> ParsePathText(const CString& text)
+{
+    std::vector<TSmoothPathKey> keys;
+    CStringArray lines;
+    SplitFields(text, lines, "\n", FALSE);
+    CStringArray fields;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        if (SplitFields(lines[i], fields, ",", TRUE) < kPathKeyFields)
+            continue;
+        if (fields[0].View().starts_with("/"))
+            continue;
+        const D3DXVECTOR3 position(ParseFloat(fields[2]), ParseFloat(fields[3]), ParseFloat(fields[4]));
+        const D3DXVECTOR3 tangent(ParseFloat(fields[5]), ParseFloat(fields[6]), ParseFloat(fields[7]));
+        keys.emplace_back(position, tangent, ParseFloat(fields[8]));
+    }
+    return keys;
+}
+
+}  // namespace
+
+void CMapEditor::AddPathKey()
+{
+    if (!cameraPath)
+        return;
+    const int count = cameraPath->GetKeyCount();
+    // A full path would drop its first key and, with its time at the start, lose every key
+    // but the new one.
+    if (count >= CSmoothPath::kMaxKeys) {
+        CString line;
+        line.Format("Camera path : %d keys at most, no key added", CSmoothPath::kMaxKeys);
+        CGeneral::GetInstance()->AddMessage(line);
+        return;
+    }
+    // Always appended, and the new key is the current one.
+    currentKey = count;
+    const D3DXVECTOR3 position(static_cast<float>(caretPosition.x), static_cast<float>(caretPosition.y),
+                               static_cast<float>(caretPosition.z));
+    cameraPath->InsertKey(currentKey, TSmoothPathKey(position, D3DXVECTOR3(0.0f, 0.0f, 0.0f), -1.0f));
+}
+
+void CMapEditor::SelectPreviousPathKey()
+{
+    if (!cameraPath)
+        return;
+    --currentKey;
+    if (currentKey < 0)
+        currentKey = cameraPath->GetKeyCount() - 1;
+}
+
+void CMapEditor::SelectNextPathKey()
+{
+    if (!cameraPath)
+        return;
+    ++currentKey;
+    if (currentKey >= cameraPath->GetKeyCount())
+        currentKey = 0;
+}
+
+void CMapEditor::MovePathKey(int field, float delta)
+{
+    if (!cameraPath)
+        return;
+    TSmoothPathKey* key = cameraPath->GetKey(currentKey);
+    if (!key)
+        return;
+    if (float* value = PathFieldOf(*key, field))
+        *value += delta;
+}
+
+void CMapEditor::RenderCameraPath()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    if (!cameraPath || !general->GetDevice())
+        return;
+    cameraPath->Render(0.0f, 1.0f, 0.0f, 1.0f);
+    const CDoubleVector p = cameraPath->GetKeyPosition(currentKey);
+    general->SetMaterial(0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f);
+    D3DXMATRIX world = Scaling(Uniform(0.6));
+    Then(world, Translation(p));
+    general->SetWorldTransform(world);
+    DrawPiece(kKeyMarkerPiece);
+}
+
+void CMapEditor::EditPathText()
+{
+    if (!cameraPath)
+        return;
+    CTextEditDlg dialog;
+    dialog.m_strText = FormatPathText(*cameraPath);
+    dialog.m_choices.Add("[EyeSetPath]");
+    dialog.m_choices.Add("[LookAtSetPath]");
+    if (dialog.DoModal() != IDOK)
+        return;
+
+    const std::vector<TSmoothPathKey> keys = ParsePathText(dialog.m_strText);
+    cameraPath->Reset();
+    currentKey = 0;
+    // More keys than the path holds would push the first ones out and, with the path's time
+    // at the start, wipe it down to the last one: the first ones are kept instead.
+    const size_t kept = std::min(keys.size(), static_cast<size_t>(CSmoothPath::kMaxKeys));
+    for (size_t i = 0; i < kept; ++i)
+        cameraPath->AddKey(keys[i]);
+    if (kept < keys.size()) {
+        CString text;
+        text.Format("A camera path holds %d keys at most.\nThe last %d key lines were dropped.",
+                    CSmoothPath::kMaxKeys, static_cast<int>(keys.size() - kept));
+        AfxMessageBox(text, MB_OK);
+    }
+}
 
 // --- Test play.
 

@@ -131,10 +131,34 @@ public:
     // during an area selection, the area box; then the clipboard (or the caret box when it
     // is empty), solid where it is visible and faintly through walls.
     void Render();
-    // The keys of the camera path being edited; none yet.
-    void RenderCameraPath() {}
+    // The camera path being edited, in green, and a small white box at its current key
+    // (at the origin when there is no such key). Drawn while pathMode is set.
+    void RenderCameraPath();
 
     // --- Camera path editing.
+    //
+    // The editor keeps one camera path (cameraPath) built key by key at the caret; one key is
+    // current (currentKey) and can be nudged. The path is edited as text lines of the
+    // mission's camera events, so that the author can paste them into a mission once the
+    // keyword "[]" is filled in. It is not saved with the map and moves no camera.
+
+    // The fields of a key that MovePathKey nudges: position x, y, z, then tangent x, y, z.
+    enum PathField : int { PATH_X = 0, PATH_Y, PATH_Z, PATH_HX, PATH_HY, PATH_HZ };
+
+    // Appends a key at the caret (no tangent, its length measured from the key before) and
+    // makes it current. A path of CSmoothPath::kMaxKeys keys takes no more: it stays as it
+    // is and a message line says so.
+    void AddPathKey();
+    // The key before / after the current one, wrapping at the ends; -1 with no keys.
+    void SelectPreviousPathKey();
+    void SelectNextPathKey();
+    // Adds `delta` to one field (PathField) of the current key; nothing without a current
+    // key. The lengths of the segments stay as they are.
+    void MovePathKey(int field, float delta);
+    // Shows the path as text in the text dialog. OK replaces every key by the key lines of
+    // the text (the first kMaxKeys of them; a message box tells that the rest were dropped)
+    // and makes key 0 current; Cancel changes nothing.
+    void EditPathText();
 
     // --- Test play.
 
