@@ -18,6 +18,7 @@
 #include "world/CFieldLoader.h"
 #include "world/CFurniture.h"
 #include "world/CObjParts.h"
+#include "world/CObjPartsDefine.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -214,6 +215,8 @@ void CCompositeField::RemoveAllNow()
     for (CObjParts* object : m_objects)
         delete object;
     m_objects.clear();
+    m_pObjectIndex.reset();
+    NoteObjectBoundsChanged();
     // Unfiling takes each entity out of this very list: walk a copy.
     const std::list<CEntity*> entities = m_entities;
     for (CEntity* entity : entities)
@@ -229,7 +232,79 @@ void CCompositeField::RemoveAllNow()
 void CCompositeField::AddObject(CObjParts* object)
 {
     if (object != nullptr)
-        m_objects.push_back(object);
+        FileObject(object);
+}
+
+void CCompositeField::FileObject(CObjParts* object)
+{
+    m_objects.push_back(object);
+    object->SetFieldNode(this);
+    NoteObjectBoundsChanged();
+}
+
+void CCompositeField::FileObjects(const std::vector<CObjParts*>& objects)
+{
+    m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+    for (CObjParts* object : objects)
+        object->SetFieldNode(this);
+    NoteObjectBoundsChanged();
+}
+
+void CCompositeField::NoteObjectBoundsChanged()
+{
+    m_bObjectIndexStale = true;
+    m_bScannedSinceChange = false;
+}
+
+const CObjectBoundsIndex* CCompositeField::GetObjectIndex() const
+{
+    if (m_objects.size() < CObjectBoundsIndex::kMinObjects || !GetInstance()->m_bObjectIndex)
+        return nullptr;
+    // A volume or a definition table changed: any object's bounds may have.
+    const auto stamp = [] {
+        return (static_cast<uint64_t>(CCollision::GetShapeRevision()) << 32) |
+               CObjPartsDefine::GetHeldRenameCount();
+    };
+    if (stamp() != m_nObjectIndexStamp) {
+        m_nObjectIndexStamp = stamp();
+        m_bObjectIndexStale = true;
+        m_bScannedSinceChange = false;
+    }
+    if (!m_bObjectIndexStale)
+        return m_pObjectIndex.get();
+    if (!m_bScannedSinceChange) {
+        m_bScannedSinceChange = true;
+        return nullptr;
+    }
+    if (!m_pObjectIndex)
+        m_pObjectIndex = std::make_unique<CObjectBoundsIndex>();
+    m_pObjectIndex->Build(m_objects);
+    ++GetInstance()->m_nIndexBuilds;
+    m_bObjectIndexStale = false;
+    // Looking up the definitions may have made some (implicit ones): that changes no bounds
+    // already taken.
+    m_nObjectIndexStamp = stamp();
+    return m_pObjectIndex.get();
+}
+
+template <class Test>
+void CCompositeField::ForEachObjectNear(const CDoubleVector& lo, const CDoubleVector& hi, double margin,
+                                        double turnMargin, const Test& test) const
+{
+    if (const CObjectBoundsIndex* index = GetObjectIndex()) {
+        // Taken out while in use: nothing a test does can reach it.
+        std::vector<uint32_t> candidates = std::move(m_candidates);
+        candidates.clear();
+        if (index->Collect(lo, hi, margin, turnMargin, candidates)) {
+            for (uint32_t position : candidates)
+                test(m_objects[position]);
+            m_candidates = std::move(candidates);
+            return;
+        }
+        m_candidates = std::move(candidates);
+    }
+    for (CObjParts* object : m_objects)
+        test(object);
 }
 
 void CCompositeField::Rebuild()
@@ -263,7 +338,7 @@ void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL chi
     const size_t limit =
         static_cast<size_t>(std::max(1, CCheat::GetInstance()->GetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL)));
     if (objects.size() <= limit) {
-        m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+        FileObjects(objects);
         return;
     }
 
@@ -337,9 +412,9 @@ void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL chi
         m_pSecond = second;
         second->BuildTree(upper, TRUE);
 
-        m_objects.insert(m_objects.end(), stay.begin(), stay.end());
+        FileObjects(stay);
     } else {
-        m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+        FileObjects(objects);
     }
 
     if (child) {
@@ -467,6 +542,8 @@ BOOL CCompositeField::DetachObject(CObjParts* object)
     for (size_t i = m_objects.size(); i-- > 0;) {
         if (m_objects[i] == object) {
             m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(i));
+            object->SetFieldNode(nullptr);
+            NoteObjectBoundsChanged();
             return TRUE;
         }
     }
@@ -481,7 +558,7 @@ BOOL CCompositeField::PlaceObject(CObjParts* object)
         return FALSE;
     if ((m_pFirst && m_pFirst->PlaceObject(object)) || (m_pSecond && m_pSecond->PlaceObject(object)))
         return TRUE;
-    m_objects.push_back(object);
+    FileObject(object);
     return TRUE;
 }
 
@@ -507,17 +584,22 @@ BOOL CCompositeField::CollectObjectsInBox(const CDoubleVector& minCorner, const 
             addNormal(normal);
         }
     }
-    for (CObjParts* object : m_objects) {
-        if (object->IsEditorHidden())
-            continue;
-        CDoubleVector normal;
-        if (object->GetOverlapNormal(minCorner, maxCorner, force, &normal)) {
-            any = TRUE;
-            if (outObjects)
-                outObjects->push_back(object);
-            addNormal(normal);
-        }
-    }
+    // The box turns into an object's frame by its two corners: what it reaches there lies
+    // within the turn margin of its own box.
+    const CDoubleVector lo = MinOf(minCorner, maxCorner) * kUnits;
+    const CDoubleVector hi = MaxOf(minCorner, maxCorner) * kUnits;
+    ForEachObjectNear(lo, hi, CObjectBoundsIndex::SweepMargin(hi - lo, CDoubleVector()),
+                      CObjectBoundsIndex::TurnMargin(hi - lo), [&](CObjParts* object) {
+                          if (object->IsEditorHidden())
+                              return;
+                          CDoubleVector normal;
+                          if (object->GetOverlapNormal(minCorner, maxCorner, force, &normal)) {
+                              any = TRUE;
+                              if (outObjects)
+                                  outObjects->push_back(object);
+                              addNormal(normal);
+                          }
+                      });
     return any;
 }
 
@@ -531,13 +613,18 @@ BOOL CCompositeField::CollectAreaHits(const CDoubleVector& minCorner, const CDou
         any = TRUE;
     if (m_pSecond && m_pSecond->CollectAreaHits(minCorner, maxCorner, outObjects))
         any = TRUE;
-    for (CObjParts* object : m_objects) {
-        if (object->IsActive() && object->IsAreaHitCollision() && object->IsFunctionAreaHit(minCorner, maxCorner)) {
-            any = TRUE;
-            if (outObjects)
-                outObjects->push_back(object);
-        }
-    }
+    // Function areas are compared with the box unturned.
+    const CDoubleVector lo = MinOf(minCorner, maxCorner) * kUnits;
+    const CDoubleVector hi = MaxOf(minCorner, maxCorner) * kUnits;
+    ForEachObjectNear(lo, hi, CObjectBoundsIndex::SweepMargin(hi - lo, CDoubleVector()), 0.0,
+                      [&](CObjParts* object) {
+                          if (object->IsActive() && object->IsAreaHitCollision() &&
+                              object->IsFunctionAreaHit(minCorner, maxCorner)) {
+                              any = TRUE;
+                              if (outObjects)
+                                  outObjects->push_back(object);
+                          }
+                      });
     return any;
 }
 
@@ -594,32 +681,37 @@ BYTE CCompositeField::PickupShadeNode(const CDoubleVector& start, const CDoubleV
 
     const CDoubleVector probeCorner(start.x - probe * 0.5, start.y, start.z - probe * 0.5);
     const CDoubleVector probeSize(probe, probe, probe);
-    for (CObjParts* object : m_objects) {
-        const CCollision* volume = object->GetCollision();
-        if (!object->IsReflect() || volume == nullptr)
-            continue;
-        if (!object->IsInView() && !object->IsActive() && !object->IsCollisionEnabled() &&
-            !object->IsAreaHitCollision())
-            continue;
-        const float angle = object->GetPostureY();
-        CDoubleVector corner, size, turned;
-        ToObjectFrame(probeCorner, probeSize, object->GetPosition(), angle, &corner, &size);
-        RotateAroundY(&turned, segment, -angle);
-        CDoubleVector move, normal;
-        const BYTE hit = volume->Collide(corner * kUnits, size * kUnits, turned * kUnits, move, normal, nullptr, 1);
-        if (hit == 0)
-            continue;
-        const CDoubleVector worldMove = move / kUnits;
-        const double length = DoubleVectorLength(worldMove);
-        if (length < best + kEpsilon) {
-            best = length;
-            bits = hit;
-            if (outMove)
-                *outMove = worldMove;
-            if (outObject)
-                *outObject = object;
-        }
-    }
+    CDoubleVector sweptLo, sweptHi;
+    CObjectBoundsIndex::SweptBox(probeCorner * kUnits, probeSize * kUnits, segment * kUnits, &sweptLo, &sweptHi);
+    ForEachObjectNear(
+        sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(probeSize * kUnits, segment * kUnits),
+        CObjectBoundsIndex::TurnMargin(probeSize * kUnits), [&](CObjParts* object) {
+            const CCollision* volume = object->GetCollision();
+            if (!object->IsReflect() || volume == nullptr)
+                return;
+            if (!object->IsInView() && !object->IsActive() && !object->IsCollisionEnabled() &&
+                !object->IsAreaHitCollision())
+                return;
+            const float angle = object->GetPostureY();
+            CDoubleVector corner, size, turned;
+            ToObjectFrame(probeCorner, probeSize, object->GetPosition(), angle, &corner, &size);
+            RotateAroundY(&turned, segment, -angle);
+            CDoubleVector move, normal;
+            const BYTE hit =
+                volume->Collide(corner * kUnits, size * kUnits, turned * kUnits, move, normal, nullptr, 1);
+            if (hit == 0)
+                return;
+            const CDoubleVector worldMove = move / kUnits;
+            const double length = DoubleVectorLength(worldMove);
+            if (length < best + kEpsilon) {
+                best = length;
+                bits = hit;
+                if (outMove)
+                    *outMove = worldMove;
+                if (outObject)
+                    *outObject = object;
+            }
+        });
     return bits;
 }
 
@@ -854,16 +946,16 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
             ground = childGround;
     }
 
-    for (CObjParts* object : m_objects) {
+    const auto test = [&](CObjParts* object) {
         if (SameName(object->GetName(), excludedName))
-            continue;
+            return;
         if (cameraQuery && object->IsCamera())
-            continue;
+            return;
         if (!object->IsCollisionEnabled())
-            continue;
+            return;
         const CCollision* volume = object->GetCollision();
         if (volume == nullptr)
-            continue;
+            return;
         ++root->m_nQueryObjects;
 
         const float angle = object->GetPostureY();
@@ -875,10 +967,10 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
         double top = kNone;
         const BYTE hit = volume->Collide(corner, turnedSize, turnedMove, hitMove, hitNormal, &top, force);
         if (hit == 0)
-            continue;
+            return;
         const double length = DoubleVectorLength(hitMove);
         if (!(length < best + kEpsilon))
-            continue;
+            return;
         CDoubleVector allowed, normal;
         RotateAroundY(&allowed, hitMove, angle);
         RotateAroundY(&normal, hitNormal, angle);
@@ -902,7 +994,11 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
             ground = kNone;
         if (outObjects)
             outObjects->push_back(object);
-    }
+    };
+    CDoubleVector sweptLo, sweptHi;
+    CObjectBoundsIndex::SweptBox(position, size, move, &sweptLo, &sweptHi);
+    ForEachObjectNear(sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(size, move),
+                      CObjectBoundsIndex::TurnMargin(size), test);
     return bits;
 }
 
@@ -1296,7 +1392,7 @@ BOOL CCompositeField::Serialize(CArchive& ar)
                 ok = FALSE;
                 break;
             }
-            m_objects.push_back(object);
+            FileObject(object);
         }
     } else {
         ok = FALSE;

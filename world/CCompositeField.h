@@ -11,6 +11,13 @@
 // registration of the visible objects for drawing. It reads and writes the stage map file
 // and is part of a saved game.
 //
+// Each node with enough objects of its own keeps an index of their bounds
+// (CObjectBoundsIndex), so that a query tests the objects near its box in the order it
+// would test them all. It is built at a query, again after the node's list or an object's
+// bounds changed (the object tells its node: CObjParts::NoteBoundsChanged) or a volume or
+// the definition tables changed (CCollision::GetShapeRevision); which node holds which
+// object does not depend on it.
+//
 // Walks: while the root runs the objects' frames or the entities' updates, a map load, an
 // emptying of the tree, the deletion of an object or of an entity is not done at once but
 // at the end of that walk, so that nothing the walk still holds disappears under it.
@@ -20,6 +27,7 @@
 #include "platform/win32/WinTypes.h"
 #include "world/CEntityGrid.h"
 #include "world/CField.h"
+#include "world/CObjectBoundsIndex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +129,15 @@ public:
     // Files the object in the deepest node of this subtree whose box holds its bounds
     // (closed test); FALSE when this node's box does not.
     BOOL PlaceObject(CObjParts* object);
+    // An object of this node moved, turned or changed its definition: the index of the
+    // node's objects is built again before it is used.
+    void NoteObjectBoundsChanged();
+    // On the root: FALSE makes every query test every object of the nodes it reaches (for
+    // comparing the two ways; on by default).
+    void SetObjectIndex(BOOL on) { m_bObjectIndex = on; }
+    BOOL IsObjectIndex() const { return m_bObjectIndex; }
+    // On the root: how many times a node's index was built (counted apart, not saved).
+    size_t GetObjectIndexBuilds() const { return m_nIndexBuilds; }
 
     // Objects that overlap the box (world units), children first; each contact normal is
     // added to `outNormal` (may be null), which is normalised after each addition. `force`
@@ -236,6 +253,16 @@ private:
     void DeleteObjectNow(CObjParts* object);
     void LoadObjectFileNow(const char* path);
     BOOL IsDeletePending(const CObjParts* object) const;
+    // Appends objects to this node's list, which now holds them.
+    void FileObject(CObjParts* object);
+    void FileObjects(const std::vector<CObjParts*>& objects);
+    // The node's index of its objects, built when due; null: test every object.
+    const CObjectBoundsIndex* GetObjectIndex() const;
+    // Runs `test` on this node's objects in list order: those the index finds near the box
+    // from lo to hi (collision units, see CObjectBoundsIndex::Collect), or all of them.
+    template <class Test>
+    void ForEachObjectNear(const CDoubleVector& lo, const CDoubleVector& hi, double margin, double turnMargin,
+                           const Test& test) const;
 
     // Closed overlap of this node's box (scaled) with the box from lo to hi.
     BOOL Touches(const CDoubleVector& lo, const CDoubleVector& hi, double scale = 1.0) const;
@@ -277,4 +304,17 @@ private:
     size_t m_nQueryObjects = 0;
     std::unique_ptr<CEntityGrid> m_pEntityGrid;
     BOOL m_bEntityBroadPhase = TRUE;
+    BOOL m_bObjectIndex = TRUE;
+    mutable size_t m_nIndexBuilds = 0;
+
+    // The index of this node's own objects and when it is due: after a change the first
+    // query tests every object and the next one builds it, so that a node that changes
+    // between all its queries (a lift under a few queries a frame) costs no more than
+    // before. The stamp is the shape revision and the definitions' renames it was built at.
+    mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
+    mutable bool m_bObjectIndexStale = true;
+    mutable bool m_bScannedSinceChange = false;
+    mutable uint64_t m_nObjectIndexStamp = 0;
+    // The positions a query found, kept for the next query's use.
+    mutable std::vector<uint32_t> m_candidates;
 };

@@ -80,6 +80,7 @@ void CObjPartsDefine::SetCollisionType(const char* typeName)
 {
     m_volume.reset();
     m_volume = CCollision::CreateByTypeName(typeName);
+    CCollision::NoteShapeChanged();
 }
 
 void CObjPartsDefine::Parse(WORD start, const CStringArray& tokens)
