@@ -24,6 +24,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <iterator>
 
 namespace {
@@ -80,6 +81,17 @@ bool IsBlank(const CString& line)
             return false;
     }
     return true;
+}
+
+// Asks for the lines of a node a query reads (its box, children, objects and their reach)
+// ahead of reading them: on a large stage they are seldom in the cache.
+void Prefetch(const CCompositeField* node)
+{
+    if (node == nullptr)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(node);
+    for (int line = 0; line < 3; ++line)
+        __builtin_prefetch(bytes + line * 64);
 }
 
 bool SameName(const CString& name, const char* wanted)
@@ -182,10 +194,10 @@ BOOL CCompositeField::Touches(const CDoubleVector& lo, const CDoubleVector& hi, 
     // As for drawing: what lies outside the root's nominal box still collides.
     if (this == GetInstance())
         return TRUE;
-    const CDoubleVector nodeLo = m_vecOrigin * scale;
-    const CDoubleVector nodeHi = (m_vecOrigin + m_vecSize) * scale;
-    return lo.x <= nodeHi.x && hi.x >= nodeLo.x && lo.y <= nodeHi.y && hi.y >= nodeLo.y && lo.z <= nodeHi.z &&
-           hi.z >= nodeLo.z;
+    // Component by component, as (origin) * scale and (origin + size) * scale.
+    return lo.x <= (m_vecOrigin.x + m_vecSize.x) * scale && hi.x >= m_vecOrigin.x * scale &&
+           lo.y <= (m_vecOrigin.y + m_vecSize.y) * scale && hi.y >= m_vecOrigin.y * scale &&
+           lo.z <= (m_vecOrigin.z + m_vecSize.z) * scale && hi.z >= m_vecOrigin.z * scale;
 }
 
 BOOL CCompositeField::Holds(const CDoubleVector& lo, const CDoubleVector& hi) const
@@ -252,56 +264,82 @@ void CCompositeField::FileObjects(const std::vector<CObjParts*>& objects)
 
 void CCompositeField::NoteObjectBoundsChanged()
 {
+    m_bObjectReachStale = true;
     m_bObjectIndexStale = true;
     m_bScannedSinceChange = false;
 }
 
-const CObjectBoundsIndex* CCompositeField::GetObjectIndex() const
+uint64_t CCompositeField::GetShapeStamp()
 {
-    if (m_objects.size() < CObjectBoundsIndex::kMinObjects || !GetInstance()->m_bObjectIndex)
-        return nullptr;
-    // A volume or a definition table changed: any object's bounds may have.
-    const auto stamp = [] {
-        return (static_cast<uint64_t>(CCollision::GetShapeRevision()) << 32) |
-               CObjPartsDefine::GetHeldRenameCount();
-    };
-    if (stamp() != m_nObjectIndexStamp) {
-        m_nObjectIndexStamp = stamp();
-        m_bObjectIndexStale = true;
-        m_bScannedSinceChange = false;
+    // A volume or a definition table changed, or a held definition was renamed: any
+    // object's bounds may have changed.
+    return (static_cast<uint64_t>(CCollision::GetShapeRevision()) << 32) | CObjPartsDefine::GetHeldRenameCount();
+}
+
+void CCompositeField::CheckShapeStamp() const
+{
+    const uint64_t stamp = GetShapeStamp();
+    if (stamp == m_nObjectStamp)
+        return;
+    m_nObjectStamp = stamp;
+    m_bObjectReachStale = true;
+    m_bObjectIndexStale = true;
+    m_bScannedSinceChange = false;
+}
+
+const CObjectBoundsIndex::TReach& CCompositeField::GetObjectReach() const
+{
+    if (m_bObjectReachStale) {
+        m_objectReach = CObjectBoundsIndex::MakeReach(m_objects);
+        ++GetInstance()->m_nIndexBuilds;
+        m_bObjectReachStale = false;
+        // Looking up the definitions may have made some (implicit ones): that changes no
+        // bounds already taken.
+        m_nObjectStamp = GetShapeStamp();
     }
+    return m_objectReach;
+}
+
+bool CCompositeField::IsObjectIndexReady() const
+{
     if (!m_bObjectIndexStale)
-        return m_pObjectIndex.get();
+        return true;
     if (!m_bScannedSinceChange) {
         m_bScannedSinceChange = true;
-        return nullptr;
+        return false;
     }
     if (!m_pObjectIndex)
         m_pObjectIndex = std::make_unique<CObjectBoundsIndex>();
     m_pObjectIndex->Build(m_objects);
     ++GetInstance()->m_nIndexBuilds;
     m_bObjectIndexStale = false;
-    // Looking up the definitions may have made some (implicit ones): that changes no bounds
-    // already taken.
-    m_nObjectIndexStamp = stamp();
-    return m_pObjectIndex.get();
+    // The same bounds, taken at the same time.
+    m_objectReach = m_pObjectIndex->GetReach();
+    m_bObjectReachStale = false;
+    m_nObjectStamp = GetShapeStamp();
+    return true;
 }
 
 template <class Test>
-void CCompositeField::ForEachObjectNear(const CDoubleVector& lo, const CDoubleVector& hi, double margin,
-                                        double turnMargin, const Test& test) const
+void CCompositeField::ForEachObjectNear(const CObjectBoundsIndex::TQuery& query, const Test& test) const
 {
-    if (const CObjectBoundsIndex* index = GetObjectIndex()) {
-        // Taken out while in use: nothing a test does can reach it.
-        std::vector<uint32_t> candidates = std::move(m_candidates);
-        candidates.clear();
-        if (index->Collect(lo, hi, margin, turnMargin, candidates)) {
+    if (!m_objects.empty() && query.finite && GetInstance()->m_bObjectIndex) {
+        CheckShapeStamp();
+        if (m_objects.size() < CObjectBoundsIndex::kMinObjects) {
+            if (!GetObjectReach().Meets(query))
+                return;
+        } else if (IsObjectIndexReady()) {
+            if (!m_objectReach.Meets(query))
+                return;
+            // Taken out while in use: nothing a test does can reach it.
+            std::vector<uint32_t> candidates = std::move(m_candidates);
+            candidates.clear();
+            m_pObjectIndex->Collect(query, candidates);
             for (uint32_t position : candidates)
                 test(m_objects[position]);
             m_candidates = std::move(candidates);
             return;
         }
-        m_candidates = std::move(candidates);
     }
     for (CObjParts* object : m_objects)
         test(object);
@@ -575,6 +613,12 @@ BOOL CCompositeField::CollectObjectsInBox(const CDoubleVector& minCorner, const 
             outNormal->Normalize();
         }
     };
+    // The box turns into an object's frame by its two corners: what it reaches there lies
+    // within the turn margin of its own box.
+    const CDoubleVector lo = MinOf(minCorner, maxCorner) * kUnits;
+    const CDoubleVector hi = MaxOf(minCorner, maxCorner) * kUnits;
+    const CObjectBoundsIndex::TQuery query = CObjectBoundsIndex::MakeQuery(
+        lo, hi, CObjectBoundsIndex::SweepMargin(hi - lo, CDoubleVector()), CObjectBoundsIndex::TurnMargin(hi - lo));
     for (const CCompositeField* child : {m_pFirst, m_pSecond}) {
         if (!child)
             continue;
@@ -584,22 +628,17 @@ BOOL CCompositeField::CollectObjectsInBox(const CDoubleVector& minCorner, const 
             addNormal(normal);
         }
     }
-    // The box turns into an object's frame by its two corners: what it reaches there lies
-    // within the turn margin of its own box.
-    const CDoubleVector lo = MinOf(minCorner, maxCorner) * kUnits;
-    const CDoubleVector hi = MaxOf(minCorner, maxCorner) * kUnits;
-    ForEachObjectNear(lo, hi, CObjectBoundsIndex::SweepMargin(hi - lo, CDoubleVector()),
-                      CObjectBoundsIndex::TurnMargin(hi - lo), [&](CObjParts* object) {
-                          if (object->IsEditorHidden())
-                              return;
-                          CDoubleVector normal;
-                          if (object->GetOverlapNormal(minCorner, maxCorner, force, &normal)) {
-                              any = TRUE;
-                              if (outObjects)
-                                  outObjects->push_back(object);
-                              addNormal(normal);
-                          }
-                      });
+    ForEachObjectNear(query, [&](CObjParts* object) {
+        if (object->IsEditorHidden())
+            return;
+        CDoubleVector normal;
+        if (object->GetOverlapNormal(minCorner, maxCorner, force, &normal)) {
+            any = TRUE;
+            if (outObjects)
+                outObjects->push_back(object);
+            addNormal(normal);
+        }
+    });
     return any;
 }
 
@@ -608,23 +647,23 @@ BOOL CCompositeField::CollectAreaHits(const CDoubleVector& minCorner, const CDou
 {
     if (!Touches(minCorner, maxCorner))
         return FALSE;
+    // Function areas are compared with the box unturned.
+    const CDoubleVector lo = MinOf(minCorner, maxCorner) * kUnits;
+    const CDoubleVector hi = MaxOf(minCorner, maxCorner) * kUnits;
+    const CObjectBoundsIndex::TQuery query =
+        CObjectBoundsIndex::MakeQuery(lo, hi, CObjectBoundsIndex::SweepMargin(hi - lo, CDoubleVector()), 0.0);
     BOOL any = FALSE;
     if (m_pFirst && m_pFirst->CollectAreaHits(minCorner, maxCorner, outObjects))
         any = TRUE;
     if (m_pSecond && m_pSecond->CollectAreaHits(minCorner, maxCorner, outObjects))
         any = TRUE;
-    // Function areas are compared with the box unturned.
-    const CDoubleVector lo = MinOf(minCorner, maxCorner) * kUnits;
-    const CDoubleVector hi = MaxOf(minCorner, maxCorner) * kUnits;
-    ForEachObjectNear(lo, hi, CObjectBoundsIndex::SweepMargin(hi - lo, CDoubleVector()), 0.0,
-                      [&](CObjParts* object) {
-                          if (object->IsActive() && object->IsAreaHitCollision() &&
-                              object->IsFunctionAreaHit(minCorner, maxCorner)) {
-                              any = TRUE;
-                              if (outObjects)
-                                  outObjects->push_back(object);
-                          }
-                      });
+    ForEachObjectNear(query, [&](CObjParts* object) {
+        if (object->IsActive() && object->IsAreaHitCollision() && object->IsFunctionAreaHit(minCorner, maxCorner)) {
+            any = TRUE;
+            if (outObjects)
+                outObjects->push_back(object);
+        }
+    });
     return any;
 }
 
@@ -661,6 +700,14 @@ BYTE CCompositeField::PickupShadeNode(const CDoubleVector& start, const CDoubleV
     if (!Touches(lo, hi))
         return 0;
 
+    const CDoubleVector probeCorner(start.x - probe * 0.5, start.y, start.z - probe * 0.5);
+    const CDoubleVector probeSize(probe, probe, probe);
+    CDoubleVector sweptLo, sweptHi;
+    CObjectBoundsIndex::SweptBox(probeCorner * kUnits, probeSize * kUnits, segment * kUnits, &sweptLo, &sweptHi);
+    const CObjectBoundsIndex::TQuery query = CObjectBoundsIndex::MakeQuery(
+        sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(probeSize * kUnits, segment * kUnits),
+        CObjectBoundsIndex::TurnMargin(probeSize * kUnits));
+
     double best = DoubleVectorLength(segment);
     BYTE bits = 0;
     for (const CCompositeField* child : {m_pFirst, m_pSecond}) {
@@ -679,39 +726,32 @@ BYTE CCompositeField::PickupShadeNode(const CDoubleVector& start, const CDoubleV
         }
     }
 
-    const CDoubleVector probeCorner(start.x - probe * 0.5, start.y, start.z - probe * 0.5);
-    const CDoubleVector probeSize(probe, probe, probe);
-    CDoubleVector sweptLo, sweptHi;
-    CObjectBoundsIndex::SweptBox(probeCorner * kUnits, probeSize * kUnits, segment * kUnits, &sweptLo, &sweptHi);
-    ForEachObjectNear(
-        sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(probeSize * kUnits, segment * kUnits),
-        CObjectBoundsIndex::TurnMargin(probeSize * kUnits), [&](CObjParts* object) {
-            const CCollision* volume = object->GetCollision();
-            if (!object->IsReflect() || volume == nullptr)
-                return;
-            if (!object->IsInView() && !object->IsActive() && !object->IsCollisionEnabled() &&
-                !object->IsAreaHitCollision())
-                return;
-            const float angle = object->GetPostureY();
-            CDoubleVector corner, size, turned;
-            ToObjectFrame(probeCorner, probeSize, object->GetPosition(), angle, &corner, &size);
-            RotateAroundY(&turned, segment, -angle);
-            CDoubleVector move, normal;
-            const BYTE hit =
-                volume->Collide(corner * kUnits, size * kUnits, turned * kUnits, move, normal, nullptr, 1);
-            if (hit == 0)
-                return;
-            const CDoubleVector worldMove = move / kUnits;
-            const double length = DoubleVectorLength(worldMove);
-            if (length < best + kEpsilon) {
-                best = length;
-                bits = hit;
-                if (outMove)
-                    *outMove = worldMove;
-                if (outObject)
-                    *outObject = object;
-            }
-        });
+    ForEachObjectNear(query, [&](CObjParts* object) {
+        const CCollision* volume = object->GetCollision();
+        if (!object->IsReflect() || volume == nullptr)
+            return;
+        if (!object->IsInView() && !object->IsActive() && !object->IsCollisionEnabled() &&
+            !object->IsAreaHitCollision())
+            return;
+        const float angle = object->GetPostureY();
+        CDoubleVector corner, size, turned;
+        ToObjectFrame(probeCorner, probeSize, object->GetPosition(), angle, &corner, &size);
+        RotateAroundY(&turned, segment, -angle);
+        CDoubleVector move, normal;
+        const BYTE hit = volume->Collide(corner * kUnits, size * kUnits, turned * kUnits, move, normal, nullptr, 1);
+        if (hit == 0)
+            return;
+        const CDoubleVector worldMove = move / kUnits;
+        const double length = DoubleVectorLength(worldMove);
+        if (length < best + kEpsilon) {
+            best = length;
+            bits = hit;
+            if (outMove)
+                *outMove = worldMove;
+            if (outObject)
+                *outObject = object;
+        }
+    });
     return bits;
 }
 
@@ -898,33 +938,90 @@ BYTE CCompositeField::Collide(BOOL cameraQuery, const char* excludedName, const 
     return static_cast<BYTE>(entityHit);
 }
 
+// One swept box through the tree: what CollideObjects was asked, and what every node it
+// reaches tests (the box its node boxes are tested against, and the query of the indexes).
+struct CCompositeField::TSweep {
+    const CCompositeField* root;
+    const CDoubleVector& position;
+    const CDoubleVector& size;
+    const CDoubleVector& move;
+    const char* excludedName;
+    BOOL cameraQuery;
+    int force;
+    double stepHeight;
+    CDoubleVector lo;
+    CDoubleVector hi;
+    CObjectBoundsIndex::TQuery query;
+};
+
+namespace {
+// The lists of objects hit below each level of a sweep, kept from one sweep to the next
+// (a deque keeps each level's list in place while deeper levels are added). The tree is
+// queried from one thread at a time.
+std::deque<std::vector<CObjParts*>> g_childObjects;
+}  // namespace
+
+bool CCompositeField::IsReachedBy(const TSweep& sweep) const
+{
+    // Touches, with the root known.
+    if (this == sweep.root)
+        return true;
+    return sweep.lo.x <= (m_vecOrigin.x + m_vecSize.x) * kUnits && sweep.hi.x >= m_vecOrigin.x * kUnits &&
+           sweep.lo.y <= (m_vecOrigin.y + m_vecSize.y) * kUnits && sweep.hi.y >= m_vecOrigin.y * kUnits &&
+           sweep.lo.z <= (m_vecOrigin.z + m_vecSize.z) * kUnits && sweep.hi.z >= m_vecOrigin.z * kUnits;
+}
+
 BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubleVector& size,
                                      const CDoubleVector& move, CDoubleVector* outMove, CDoubleVector* outNormal,
                                      double* outGroundHeight, const char* excludedName,
                                      std::vector<CObjParts*>* outObjects, BOOL cameraQuery, int force,
                                      double stepHeight)
 {
-    const CDoubleVector lo = MinOf(position, position + move);
-    const CDoubleVector hi = MaxOf(position, position + move) + size;
-    if (!Touches(lo, hi, kUnits))
+    const CDoubleVector end = position + move;
+    TSweep sweep{GetInstance(), position, size, move, excludedName, cameraQuery, force, stepHeight,
+                 MinOf(position, end), MaxOf(position, end) + size, {}};
+    if (!IsReachedBy(sweep))
         return 0;
+    CDoubleVector sweptLo, sweptHi;
+    CObjectBoundsIndex::SweptBox(position, size, move, &sweptLo, &sweptHi);
+    sweep.query = CObjectBoundsIndex::MakeQuery(sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(size, move),
+                                                CObjectBoundsIndex::TurnMargin(size));
+    return CollideObjectsIn(sweep, 0, outMove, outNormal, outGroundHeight, outObjects);
+}
+
+BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubleVector* outMove,
+                                       CDoubleVector* outNormal, double* outGroundHeight,
+                                       std::vector<CObjParts*>* outObjects)
+{
     CCompositeField* root = GetInstance();
     ++root->m_nQueryNodes;
+    const CDoubleVector& position = sweep.position;
+    const CDoubleVector& size = sweep.size;
+    const CDoubleVector& move = sweep.move;
+    const char* const excludedName = sweep.excludedName;
+    const int force = sweep.force;
+    const double stepHeight = sweep.stepHeight;
 
     double localGround = kNone;
     double& ground = outGroundHeight ? *outGroundHeight : localGround;
     double best = kNone;
     BYTE bits = 0;
 
+    // Both children are read next: ask for them together.
+    Prefetch(m_pFirst);
+    Prefetch(m_pSecond);
+    if (g_childObjects.size() <= depth)
+        g_childObjects.resize(depth + 1);
+    std::vector<CObjParts*>& childObjects = g_childObjects[depth];
     for (CCompositeField* child : {m_pFirst, m_pSecond}) {
-        if (!child)
+        if (!child || !child->IsReachedBy(sweep))
             continue;
         CDoubleVector childMove = move;
         CDoubleVector childNormal;
         double childGround = kNone;
-        std::vector<CObjParts*> childObjects;
-        const BYTE hit = child->CollideObjects(position, size, move, &childMove, &childNormal, &childGround,
-                                               excludedName, &childObjects, cameraQuery, force, stepHeight);
+        childObjects.clear();
+        const BYTE hit = child->CollideObjectsIn(sweep, depth + 1, &childMove, &childNormal, &childGround,
+                                                 &childObjects);
         if (hit == 0)
             continue;
         const double length = DoubleVectorLength(childMove);
@@ -949,7 +1046,7 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
     const auto test = [&](CObjParts* object) {
         if (SameName(object->GetName(), excludedName))
             return;
-        if (cameraQuery && object->IsCamera())
+        if (sweep.cameraQuery && object->IsCamera())
             return;
         if (!object->IsCollisionEnabled())
             return;
@@ -995,10 +1092,8 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
         if (outObjects)
             outObjects->push_back(object);
     };
-    CDoubleVector sweptLo, sweptHi;
-    CObjectBoundsIndex::SweptBox(position, size, move, &sweptLo, &sweptHi);
-    ForEachObjectNear(sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(size, move),
-                      CObjectBoundsIndex::TurnMargin(size), test);
+    if (!m_objects.empty())
+        ForEachObjectNear(sweep.query, test);
     return bits;
 }
 
@@ -1007,9 +1102,12 @@ BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoub
                                       CDoubleVector* outNormal, const char* excludedName,
                                       std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts)
 {
+    // No entity was ever filed (the grid comes with the first): no node has one to hit.
+    CCompositeField* root = GetInstance();
+    if (!root->m_pEntityGrid)
+        return FALSE;
     // The entities near the swept box, in filing order: every entity the box test below
     // would not skip is among them. No entity near: no node has one to hit.
-    CCompositeField* root = GetInstance();
     if (root->m_bEntityBroadPhase && root->m_pEntityGrid) {
         const CDoubleVector lo = MinOf(position, position + move);
         const CDoubleVector hi = MaxOf(position, position + move) + size;

@@ -11,10 +11,10 @@
 // registration of the visible objects for drawing. It reads and writes the stage map file
 // and is part of a saved game.
 //
-// Each node with enough objects of its own keeps an index of their bounds
-// (CObjectBoundsIndex), so that a query tests the objects near its box in the order it
-// would test them all. It is built at a query, again after the node's list or an object's
-// bounds changed (the object tells its node: CObjParts::NoteBoundsChanged) or a volume or
+// Each node keeps the reach of its own objects' bounds and, with enough of them, an index
+// of their bounds (CObjectBoundsIndex), so that a query tests the objects near its box in
+// the order it would test them all. Both are built at a query, again after the node's list
+// or an object's bounds changed (the object tells its node: CObjParts::NoteBoundsChanged) or a volume or
 // the definition tables changed (CCollision::GetShapeRevision); which node holds which
 // object does not depend on it.
 //
@@ -41,7 +41,9 @@ class CObjParts;
 class CRoomLight;
 class CStdioFile;
 
-class CCompositeField : public CField {
+// Aligned so that what a query reads of a node shares as few cache lines as it can: a
+// query on a large stage reaches nodes that are not in the cache.
+class alignas(64) CCompositeField : public CField {
 public:
     static CCompositeField* GetInstance()
     {
@@ -136,7 +138,8 @@ public:
     // comparing the two ways; on by default).
     void SetObjectIndex(BOOL on) { m_bObjectIndex = on; }
     BOOL IsObjectIndex() const { return m_bObjectIndex; }
-    // On the root: how many times a node's index was built (counted apart, not saved).
+    // On the root: how many times a node's reach and index were built (counted apart, not
+    // saved).
     size_t GetObjectIndexBuilds() const { return m_nIndexBuilds; }
 
     // Objects that overlap the box (world units), children first; each contact normal is
@@ -256,14 +259,19 @@ private:
     // Appends objects to this node's list, which now holds them.
     void FileObject(CObjParts* object);
     void FileObjects(const std::vector<CObjParts*>& objects);
-    // The node's index of its objects, built when due; null: test every object.
-    const CObjectBoundsIndex* GetObjectIndex() const;
-    // Runs `test` on this node's objects in list order: those the index finds near the box
-    // from lo to hi (collision units, see CObjectBoundsIndex::Collect), or all of them.
+    // The stamp of the shapes (see CCollision::GetShapeRevision) and the definitions'
+    // renames; when it moved on, the reach and the index of the node's objects are stale.
+    static uint64_t GetShapeStamp();
+    void CheckShapeStamp() const;
+    // The reach of this node's own objects, taken again after a change.
+    const CObjectBoundsIndex::TReach& GetObjectReach() const;
+    // A large node's index of its objects (and their reach), built when due; FALSE: test
+    // every object.
+    bool IsObjectIndexReady() const;
+    // Runs `test` on this node's objects in list order: those the index finds near the
+    // query, or all of them.
     template <class Test>
-    void ForEachObjectNear(const CDoubleVector& lo, const CDoubleVector& hi, double margin, double turnMargin,
-                           const Test& test) const;
-
+    void ForEachObjectNear(const CObjectBoundsIndex::TQuery& query, const Test& test) const;
     // Closed overlap of this node's box (scaled) with the box from lo to hi.
     BOOL Touches(const CDoubleVector& lo, const CDoubleVector& hi, double scale = 1.0) const;
     // Closed containment of the box from lo to hi in this node's box.
@@ -280,17 +288,38 @@ private:
                            DWORD mask, CDoubleVector* outMove, CDoubleVector* outNormal, const char* excludedName,
                            std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts,
                            const std::vector<CEntityGrid::Candidate>* near);
+    // CollideObjects over this subtree (which the sweep reaches) at a depth below the node
+    // it was asked of.
+    struct TSweep;
+    bool IsReachedBy(const TSweep& sweep) const;
+    BYTE CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubleVector* outMove, CDoubleVector* outNormal,
+                          double* outGroundHeight, std::vector<CObjParts*>* outObjects);
     void SerializeCounters(CArchive& ar);
     void RegisterObjects();
     template <class Draw>
     void RenderVolumes(const Draw& draw) const;
 
-    CDoubleVector m_vecSize{1.0, 1.0, 1.0};
-    int32_t m_nReserved = 0;
+    // What a query reads of every node it reaches stands first, in the first three cache
+    // lines (after the origin): the children, the flags, the size, the objects and their
+    // reach.
     CCompositeField* m_pFirst = nullptr;
     CCompositeField* m_pSecond = nullptr;
-    int32_t m_nCounter[kCounterCount] = {};
+    // The reach of this node's own objects is taken again when needed after a change; a
+    // large node's index of them is built when due: after a change the first query tests
+    // every object and the next one builds it, so that a node that changes between all its
+    // queries (a lift under a few queries a frame) costs no more than before. The stamp is
+    // the shape stamp (GetShapeStamp) both were checked against.
+    mutable bool m_bObjectReachStale = true;
+    mutable bool m_bObjectIndexStale = true;
+    mutable bool m_bScannedSinceChange = false;
+    CDoubleVector m_vecSize{1.0, 1.0, 1.0};
     std::vector<CObjParts*> m_objects;
+    mutable uint64_t m_nObjectStamp = 0;
+    mutable CObjectBoundsIndex::TReach m_objectReach;
+    mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
+
+    int32_t m_nReserved = 0;
+    int32_t m_nCounter[kCounterCount] = {};
     std::list<CEntity*> m_entities;
     std::vector<CObjParts*> m_spareObjects;
 
@@ -307,14 +336,6 @@ private:
     BOOL m_bObjectIndex = TRUE;
     mutable size_t m_nIndexBuilds = 0;
 
-    // The index of this node's own objects and when it is due: after a change the first
-    // query tests every object and the next one builds it, so that a node that changes
-    // between all its queries (a lift under a few queries a frame) costs no more than
-    // before. The stamp is the shape revision and the definitions' renames it was built at.
-    mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
-    mutable bool m_bObjectIndexStale = true;
-    mutable bool m_bScannedSinceChange = false;
-    mutable uint64_t m_nObjectIndexStamp = 0;
     // The positions a query found, kept for the next query's use.
     mutable std::vector<uint32_t> m_candidates;
 };

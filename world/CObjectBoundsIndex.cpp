@@ -23,6 +23,8 @@ constexpr double kTypicalQuery = kUnits;
 // An entry longer than this many times the median along the axis is kept apart, so that
 // one long wall does not widen every search.
 constexpr double kWideFactor = 4.0;
+// Bounds beyond this are not held in single precision.
+constexpr double kLargestSingle = 1.0e38;
 
 // RotateAroundY turns exactly (no rounding) at these angles, and the bounds of a volume
 // are then the exact turned box; at any other angle a query turns its mover into the
@@ -66,8 +68,100 @@ void CObjectBoundsIndex::SweptBox(const CDoubleVector& position, const CDoubleVe
     *outHi = MaxOf(MaxOf(position, end), MaxOf(position + size, end + size));
 }
 
+CObjectBoundsIndex::TQuery CObjectBoundsIndex::MakeQuery(const CDoubleVector& lo, const CDoubleVector& hi,
+                                                         double margin, double turnMargin)
+{
+    TQuery query;
+    query.turnMargin = std::fabs(turnMargin);
+    query.finite = std::isfinite(query.turnMargin);
+    for (int axis = 0; axis < 3; ++axis) {
+        query.lo[axis] = Axis(lo, axis) - margin;
+        query.hi[axis] = Axis(hi, axis) + margin;
+        query.finite = query.finite && std::isfinite(query.lo[axis]) && std::isfinite(query.hi[axis]);
+    }
+    return query;
+}
+
+bool CObjectBoundsIndex::MakeEntry(const CObjParts* object, uint32_t position, TEntry* out)
+{
+    const CCollision* volume = object->GetCollision();
+    if (volume == nullptr)
+        return false;
+    const CDoubleVector place = object->GetPosition();
+    const float angle = object->GetPostureY();
+    const double margin = kRelativeMargin * kUnits *
+                              (Length(volume->GetOffset()) + Length(volume->GetSizeVector()) +
+                               Length(volume->GetFunctionAreaOffset()) + Length(volume->GetFunctionAreaSizeVector())) +
+                          kAbsoluteMargin;
+    const CDoubleVector lo = volume->GetBoundsMin(place, angle) * kUnits;
+    const CDoubleVector hi = volume->GetBoundsMax(place, angle) * kUnits;
+    out->finite = std::isfinite(margin);
+    for (int axis = 0; axis < 3; ++axis) {
+        out->lo[axis] = Axis(lo, axis) - margin;
+        out->hi[axis] = Axis(hi, axis) + margin;
+        out->finite = out->finite && std::isfinite(out->lo[axis]) && std::isfinite(out->hi[axis]);
+    }
+    out->position = position;
+    out->turned = !IsQuarterTurn(angle);
+    return true;
+}
+
+void CObjectBoundsIndex::Extend(TReach* reach, const TEntry& entry)
+{
+    if (entry.finite)
+        reach->Add(entry.lo, entry.hi, entry.turned);
+    else
+        reach->m_unbounded = true;
+}
+
+void CObjectBoundsIndex::TReach::Add(const double* lo, const double* hi, bool turned)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        // Outwards to single precision; beyond its range the bounds are not known.
+        if (!(std::fabs(lo[axis]) < kLargestSingle && std::fabs(hi[axis]) < kLargestSingle)) {
+            m_unbounded = true;
+            return;
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        float low = static_cast<float>(lo[axis]);
+        if (static_cast<double>(low) > lo[axis])
+            low = std::nextafter(low, -std::numeric_limits<float>::infinity());
+        float high = static_cast<float>(hi[axis]);
+        if (static_cast<double>(high) < hi[axis])
+            high = std::nextafter(high, std::numeric_limits<float>::infinity());
+        m_lo[axis] = m_empty ? low : std::min(m_lo[axis], low);
+        m_hi[axis] = m_empty ? high : std::max(m_hi[axis], high);
+    }
+    m_empty = false;
+    m_turned = m_turned || turned;
+}
+
+bool CObjectBoundsIndex::TReach::Meets(const TQuery& query) const
+{
+    if (m_unbounded || !query.finite)
+        return true;
+    if (m_empty)
+        return false;
+    const double across = m_turned ? query.turnMargin : 0.0;
+    return m_lo[0] <= query.hi[0] + across && m_hi[0] >= query.lo[0] - across && m_lo[1] <= query.hi[1] &&
+           m_hi[1] >= query.lo[1] && m_lo[2] <= query.hi[2] + across && m_hi[2] >= query.lo[2] - across;
+}
+
+CObjectBoundsIndex::TReach CObjectBoundsIndex::MakeReach(const std::vector<CObjParts*>& objects)
+{
+    TReach reach;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        TEntry entry;
+        if (MakeEntry(objects[i], static_cast<uint32_t>(i), &entry))
+            Extend(&reach, entry);
+    }
+    return reach;
+}
+
 void CObjectBoundsIndex::Build(const std::vector<CObjParts*>& objects)
 {
+    m_reach = TReach();
     m_entries.clear();
     m_keys.clear();
     m_wide.clear();
@@ -78,36 +172,17 @@ void CObjectBoundsIndex::Build(const std::vector<CObjParts*>& objects)
     std::vector<TEntry> entries;
     entries.reserve(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
-        const CObjParts* object = objects[i];
-        const CCollision* volume = object->GetCollision();
-        if (volume == nullptr)
-            continue;
-        const CDoubleVector position = object->GetPosition();
-        const float angle = object->GetPostureY();
-        const double margin = kRelativeMargin * kUnits *
-                                  (Length(volume->GetOffset()) + Length(volume->GetSizeVector()) +
-                                   Length(volume->GetFunctionAreaOffset()) +
-                                   Length(volume->GetFunctionAreaSizeVector())) +
-                              kAbsoluteMargin;
-        const CDoubleVector lo = volume->GetBoundsMin(position, angle) * kUnits;
-        const CDoubleVector hi = volume->GetBoundsMax(position, angle) * kUnits;
         TEntry entry;
-        bool finite = std::isfinite(margin);
-        for (int axis = 0; axis < 3; ++axis) {
-            entry.lo[axis] = Axis(lo, axis) - margin;
-            entry.hi[axis] = Axis(hi, axis) + margin;
-            finite = finite && std::isfinite(entry.lo[axis]) && std::isfinite(entry.hi[axis]);
-        }
-        entry.position = static_cast<uint32_t>(i);
-        entry.turned = !IsQuarterTurn(angle);
-        if (finite)
+        if (!MakeEntry(objects[i], static_cast<uint32_t>(i), &entry))
+            continue;
+        Extend(&m_reach, entry);
+        if (entry.finite)
             entries.push_back(entry);
         else
             m_always.push_back(entry);
     }
     if (entries.empty())
         return;
-
     // The axis along which a query of the usual size finds the fewest entries in its
     // range: the entries spread along it, and are short against that spread.
     const size_t n = entries.size();
@@ -160,45 +235,34 @@ void CObjectBoundsIndex::Build(const std::vector<CObjParts*>& objects)
         m_keys.push_back(entry.lo[axis]);
 }
 
-bool CObjectBoundsIndex::Meets(const TEntry& entry, const double* lo, const double* hi, double turnMargin) const
+bool CObjectBoundsIndex::Meets(const TEntry& entry, const TQuery& query)
 {
-    const double across = entry.turned ? turnMargin : 0.0;
-    return entry.lo[0] <= hi[0] + across && entry.hi[0] >= lo[0] - across && entry.lo[1] <= hi[1] &&
-           entry.hi[1] >= lo[1] && entry.lo[2] <= hi[2] + across && entry.hi[2] >= lo[2] - across;
+    const double across = entry.turned ? query.turnMargin : 0.0;
+    return entry.lo[0] <= query.hi[0] + across && entry.hi[0] >= query.lo[0] - across &&
+           entry.lo[1] <= query.hi[1] && entry.hi[1] >= query.lo[1] && entry.lo[2] <= query.hi[2] + across &&
+           entry.hi[2] >= query.lo[2] - across;
 }
 
-bool CObjectBoundsIndex::Collect(const CDoubleVector& lo, const CDoubleVector& hi, double margin,
-                                 double turnMargin, std::vector<uint32_t>& out) const
+void CObjectBoundsIndex::Collect(const TQuery& query, std::vector<uint32_t>& out) const
 {
-    const double queryLo[3] = {lo.x - margin, lo.y - margin, lo.z - margin};
-    const double queryHi[3] = {hi.x + margin, hi.y + margin, hi.z + margin};
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!std::isfinite(queryLo[axis]) || !std::isfinite(queryHi[axis]))
-            return false;
-    }
-    if (!std::isfinite(turnMargin))
-        return false;
-    turnMargin = std::fabs(turnMargin);
-
     const size_t first = out.size();
     const int axis = m_axis;
-    const double across = axis != 1 ? turnMargin : 0.0;
+    const double across = axis != 1 ? query.turnMargin : 0.0;
     // An entry reaches at most m_maxExtent above its key; a collision unit more covers the
     // rounding of the extents.
     const auto begin = std::lower_bound(m_keys.begin(), m_keys.end(),
-                                        queryLo[axis] - across - m_maxExtent - kAbsoluteMargin);
-    const auto end = std::upper_bound(begin, m_keys.end(), queryHi[axis] + across);
+                                        query.lo[axis] - across - m_maxExtent - kAbsoluteMargin);
+    const auto end = std::upper_bound(begin, m_keys.end(), query.hi[axis] + across);
     for (auto key = begin; key != end; ++key) {
         const TEntry& entry = m_entries[static_cast<size_t>(key - m_keys.begin())];
-        if (Meets(entry, queryLo, queryHi, turnMargin))
+        if (Meets(entry, query))
             out.push_back(entry.position);
     }
     for (const TEntry& entry : m_wide) {
-        if (Meets(entry, queryLo, queryHi, turnMargin))
+        if (Meets(entry, query))
             out.push_back(entry.position);
     }
     for (const TEntry& entry : m_always)
         out.push_back(entry.position);
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
-    return true;
 }

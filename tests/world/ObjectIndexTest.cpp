@@ -20,6 +20,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace field_test;
@@ -525,10 +526,11 @@ TEST_F(ObjectIndexTest, ContactsBeyondTheBoundsAreFoundAsByThePlainScan)
     }
 }
 
-// A small stage where the fault shows: twelve boxes in the root's own list and an object
-// away from the spot the query sweeps. Each row first has the index built and used without
-// a hit there, then changes the object's bounds so that it reaches the spot, in one way of
-// those that move, turn, resize or redefine an object; the next query must find it.
+// A small stage where the fault shows: boxes in the root's own list (twelve, which the
+// root indexes, or one, where it keeps only their reach) and an object away from the spot
+// the query sweeps. Each row first has the index built and used without a hit there, then
+// changes the object's bounds so that it reaches the spot, in one way of those that move,
+// turn, resize or redefine an object; the next query must find it.
 TEST_F(ObjectIndexTest, AChangeOfBoundsIsSeenByTheNextQuery)
 {
     // The spot: x 100 to 101, z 0 to 1, swept from above.
@@ -602,15 +604,22 @@ TEST_F(ObjectIndexTest, AChangeOfBoundsIsSeenByTheNextQuery)
          },
          Kind::Area},
     };
-    for (const Row& row : rows) {
+    std::vector<std::pair<int, const Row*>> cases;
+    for (int fillers : {12, 1}) {
+        for (const Row& row : rows)
+            cases.emplace_back(fillers, &row);
+    }
+    for (const auto& [fillers, rowInCase] : cases) {
+        const Row& row = *rowInCase;
         SCOPED_TRACE(row.what);
+        SCOPED_TRACE(fillers);
         ResetWorld();
         AddDefine("box", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
         AddDefine("big", CDoubleVector(0, 0, 0), CDoubleVector(3, 1, 3));
         AddDefine("other", CDoubleVector(0, 0, 0), CDoubleVector(3, 1, 3));
         AddDefine("bar", CDoubleVector(0, 0, -0.5), CDoubleVector(20, 1, 1));
         AddDefine("grow", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < fillers; ++i) {
             const std::string name = "b" + std::to_string(i);
             Add(name.c_str(), "box", i * 7.0, 0, 30, keep);
         }
@@ -619,7 +628,7 @@ TEST_F(ObjectIndexTest, AChangeOfBoundsIsSeenByTheNextQuery)
         if (std::string(row.what) == "back at its stored place")
             mover->SetCurrentPosition(CDoubleVector(50, 0, 50));
         Root()->Rebuild();
-        ASSERT_EQ(13u, Root()->GetObjects().size());
+        ASSERT_EQ(static_cast<size_t>(fillers) + 1, Root()->GetObjects().size());
 
         auto hits = [&](BOOL index) {
             if (row.kind == Kind::Area)
