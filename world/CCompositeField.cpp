@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <deque>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -92,6 +93,28 @@ void Prefetch(const CCompositeField* node)
     const char* bytes = reinterpret_cast<const char*>(node);
     for (int line = 0; line < 3; ++line)
         __builtin_prefetch(bytes + line * 64);
+}
+
+// A double rounded down or up to single precision (NaN stays NaN, beyond the range of
+// single precision the infinite value).
+float RoundedDown(double value)
+{
+    if (!(value > -std::numeric_limits<float>::max()))
+        return std::isnan(value) ? static_cast<float>(value) : -std::numeric_limits<float>::infinity();
+    if (value >= std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::max();
+    const float f = static_cast<float>(value);
+    return static_cast<double>(f) > value ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float RoundedUp(double value)
+{
+    if (!(value < std::numeric_limits<float>::max()))
+        return std::isnan(value) ? static_cast<float>(value) : std::numeric_limits<float>::infinity();
+    if (value <= -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::max();
+    const float f = static_cast<float>(value);
+    return static_cast<double>(f) < value ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 
 bool SameName(const CString& name, const char* wanted)
@@ -177,6 +200,7 @@ void CCompositeField::ResetBounds(const CDoubleVector& origin, const CDoubleVect
 {
     m_vecOrigin = origin;
     m_vecSize = size;
+    NoteBoxChanged();
     RemoveAll();
 }
 
@@ -362,6 +386,7 @@ void CCompositeField::Rebuild()
         }
         m_vecOrigin = lo;
         m_vecSize = hi - lo;
+        NoteBoxChanged();
     }
     BuildTree(objects, FALSE);
 }
@@ -455,6 +480,9 @@ void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL chi
         FileObjects(objects);
     }
 
+    // The children were cut from this box and may have shrunk to their objects; this box
+    // shrinks now.
+    NoteBoxChanged();
     if (child) {
         m_vecOrigin = unionMin;
         m_vecSize = unionMax - unionMin;
@@ -961,6 +989,38 @@ namespace {
 std::deque<std::vector<CObjParts*>> g_childObjects;
 }  // namespace
 
+bool CCompositeField::TChildBox::Holds(const TSweep& sweep) const
+{
+    return sweep.lo.x <= hi[0] && sweep.hi.x >= lo[0] && sweep.lo.y <= hi[1] && sweep.hi.y >= lo[1] &&
+           sweep.lo.z <= hi[2] && sweep.hi.z >= lo[2];
+}
+
+void CCompositeField::TakeChildBoxes() const
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const CCompositeField* children[2] = {m_pFirst, m_pSecond};
+    for (int i = 0; i < 2; ++i) {
+        TChildBox& box = m_childBoxes[i];
+        const CCompositeField* child = children[i];
+        if (child == nullptr || child == GetInstance()) {
+            std::fill(std::begin(box.lo), std::end(box.lo), -kInfinity);
+            std::fill(std::begin(box.hi), std::end(box.hi), kInfinity);
+            continue;
+        }
+        // The values IsReachedBy compares with, rounded outwards to single precision.
+        const double lo[3] = {child->m_vecOrigin.x * kUnits, child->m_vecOrigin.y * kUnits,
+                              child->m_vecOrigin.z * kUnits};
+        const double hi[3] = {(child->m_vecOrigin.x + child->m_vecSize.x) * kUnits,
+                              (child->m_vecOrigin.y + child->m_vecSize.y) * kUnits,
+                              (child->m_vecOrigin.z + child->m_vecSize.z) * kUnits};
+        for (int axis = 0; axis < 3; ++axis) {
+            box.lo[axis] = RoundedDown(lo[axis]);
+            box.hi[axis] = RoundedUp(hi[axis]);
+        }
+    }
+    m_nChildBoxRevision = GetBoxRevision();
+}
+
 bool CCompositeField::IsReachedBy(const TSweep& sweep) const
 {
     // Touches, with the root known.
@@ -1007,14 +1067,22 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubl
     double best = kNone;
     BYTE bits = 0;
 
-    // Both children are read next: ask for them together.
-    Prefetch(m_pFirst);
-    Prefetch(m_pSecond);
     if (g_childObjects.size() <= depth)
         g_childObjects.resize(depth + 1);
     std::vector<CObjParts*>& childObjects = g_childObjects[depth];
-    for (CCompositeField* child : {m_pFirst, m_pSecond}) {
-        if (!child || !child->IsReachedBy(sweep))
+    if (m_pFirst || m_pSecond) {
+        if (m_nChildBoxRevision != GetBoxRevision())
+            TakeChildBoxes();
+        for (int i = 0; i < 2; ++i) {
+            if (m_childBoxes[i].Holds(sweep))
+                Prefetch(i == 0 ? m_pFirst : m_pSecond);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        CCompositeField* child = i == 0 ? m_pFirst : m_pSecond;
+        // The copy of the child's box tells most of those the sweep misses without reading
+        // the child; its own box decides.
+        if (!child || !m_childBoxes[i].Holds(sweep) || !child->IsReachedBy(sweep))
             continue;
         CDoubleVector childMove = move;
         CDoubleVector childNormal;
@@ -1468,6 +1536,7 @@ BOOL CCompositeField::Serialize(CArchive& ar)
 
     BOOL ok = CField::Serialize(ar);
     ar >> m_vecSize.x >> m_vecSize.y >> m_vecSize.z >> m_nReserved;
+    NoteBoxChanged();
     for (CCompositeField** slot : {&m_pFirst, &m_pSecond}) {
         int32_t present = 0;
         ar >> present;

@@ -292,6 +292,14 @@ private:
     // it was asked of.
     struct TSweep;
     bool IsReachedBy(const TSweep& sweep) const;
+    // A child's box as the sweep tests it (collision units), rounded outwards to single
+    // precision: a sweep it does not hold misses the child.
+    struct TChildBox {
+        float lo[3];
+        float hi[3];
+        bool Holds(const TSweep& sweep) const;
+    };
+    void TakeChildBoxes() const;
     BYTE CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubleVector* outMove, CDoubleVector* outNormal,
                           double* outGroundHeight, std::vector<CObjParts*>* outObjects);
     void SerializeCounters(CArchive& ar);
@@ -304,6 +312,9 @@ private:
     // reach.
     CCompositeField* m_pFirst = nullptr;
     CCompositeField* m_pSecond = nullptr;
+    // The box revision (CField::GetBoxRevision) the copies of the children's boxes were
+    // taken at.
+    mutable unsigned m_nChildBoxRevision = 0;
     // The reach of this node's own objects is taken again when needed after a change; a
     // large node's index of them is built when due: after a change the first query tests
     // every object and the next one builds it, so that a node that changes between all its
@@ -315,6 +326,7 @@ private:
     CDoubleVector m_vecSize{1.0, 1.0, 1.0};
     std::vector<CObjParts*> m_objects;
     mutable uint64_t m_nObjectStamp = 0;
+    mutable TChildBox m_childBoxes[2];
     mutable CObjectBoundsIndex::TReach m_objectReach;
     mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
 

@@ -434,6 +434,7 @@ TEST_F(ObjectIndexTest, QueriesAnswerAsThePlainScanThroughEveryChangeOfTheStage)
              }
          }},
         {"every object re-filed", [&] { Root()->RelocateAllObjects(); }},
+        {"a subtree rebuilt", [&] { Root()->GetSecondChild()->Rebuild(); }},
         {"the tree rebuilt", [&] { Root()->Rebuild(); }},
         {"the tree saved and loaded",
          [&] {
@@ -523,6 +524,77 @@ TEST_F(ObjectIndexTest, ContactsBeyondTheBoundsAreFoundAsByThePlainScan)
         EXPECT_TRUE(SameBits(plain.move, indexed.move));
         EXPECT_TRUE(SameBits(plain.normal, indexed.normal));
         EXPECT_EQ(plain.objects, indexed.objects);
+    }
+}
+
+// The sweep passes a child by a copy of the child's box that its parent keeps; a child
+// whose box changed (reset and given an object, moved and given one, loaded from another
+// subtree's record) must be reached where it is now. Four objects split the root in two
+// children shrunk to their objects, x 0 to 4 and 100 to 111; the second's box is then
+// changed to reach the spot x 200 to 201, where an object of it stands.
+TEST_F(ObjectIndexTest, AChildWhoseBoxChangedIsReachedWhereItIsNow)
+{
+    const SweepQuery fall{CDoubleVector(200.25, 3, 0.25) * U, CDoubleVector(0.5, 0.5, 0.5) * U,
+                          CDoubleVector(0, -3, 0) * U, "", FALSE, 0, 0.0};
+    // The record of a tree whose only object stands on the spot.
+    Add("there", "box", 200, 0, 0);
+    Root()->Rebuild();
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        ASSERT_TRUE(Root()->Serialize(store));
+    }
+    const std::vector<BYTE> record = file.Data();
+
+    struct Row {
+        const char* what;
+        std::function<void(CCompositeField*)> change;
+    };
+    const Row rows[] = {
+        {"reset, then given an object",
+         [](CCompositeField* leaf) {
+             leaf->ResetBounds(CDoubleVector(195, 0, -5), CDoubleVector(10, 10, 10));
+             ASSERT_TRUE(leaf->PlaceObject(MakeObject(Line("there", "box", 200, 0, 0))));
+         }},
+        {"moved, then given an object",
+         [](CCompositeField* leaf) {
+             leaf->SetOrigin(CDoubleVector(199, 0, 0));
+             leaf->AddObject(MakeObject(Line("there", "box", 200, 0, 0)));
+         }},
+        {"loaded from the record of a subtree there",
+         [&](CCompositeField* leaf) {
+             CMemFile in(record);
+             CArchive load(&in, CArchive::load);
+             ASSERT_TRUE(leaf->Serialize(load));
+         }},
+    };
+    const SweepQuery onA{CDoubleVector(0.25, 3, 0.25) * U, CDoubleVector(0.5, 0.5, 0.5) * U,
+                         CDoubleVector(0, -3, 0) * U, "", FALSE, 0, 0.0};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ResetWorld();
+        CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 1);
+        AddDefine("box", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+        Add("a0", "box", 0, 0, 0);
+        Add("a1", "box", 3, 0, 0);
+        Add("c0", "box", 100, 0, 0);
+        Add("c1", "box", 110, 0, 0);
+        Root()->Rebuild();
+        CCompositeField* leaf = Root()->GetSecondChild();
+        ASSERT_NE(nullptr, leaf);
+        ASSERT_EQ(111.0, leaf->GetOrigin().x + leaf->GetSize().x);
+        // The copies are taken, and the spot is away from both leaves.
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(0, Sweep(fall, TRUE).bits);
+            ASSERT_EQ(1u, Sweep(onA, TRUE).objects.size());
+        }
+        row.change(leaf);
+        if (HasFatalFailure())
+            return;
+        const SweepAnswer plain = Sweep(fall, FALSE);
+        ASSERT_EQ(1u, plain.objects.size());
+        EXPECT_EQ("there", std::string(plain.objects[0]->GetName().GetString()));
+        EXPECT_EQ(plain.objects, Sweep(fall, TRUE).objects);
     }
 }
 
