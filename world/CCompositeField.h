@@ -13,10 +13,13 @@
 //
 // Each node keeps the reach of its own objects' bounds and, with enough of them, an index
 // of their bounds (CObjectBoundsIndex), so that a query tests the objects near its box in
-// the order it would test them all. Both are built at a query, again after the node's list
-// or an object's bounds changed (the object tells its node: CObjParts::NoteBoundsChanged) or a volume or
-// the definition tables changed (CCollision::GetShapeRevision); which node holds which
-// object does not depend on it.
+// the order it would test them all. Both are built at a query, again after the node's
+// list or an object's bounds changed (the object tells its node:
+// CObjParts::NoteBoundsChanged) or a volume or the definition tables changed
+// (CCollision::GetShapeRevision). A node also keeps copies of its children's boxes, so that
+// a movement sweep passes a child it misses without reading it (taken again after any box
+// changed: CField::GetBoxRevision). Which node holds which object, and what any query
+// answers, does not depend on them.
 //
 // Walks: while the root runs the objects' frames or the entities' updates, a map load, an
 // emptying of the tree, the deletion of an object or of an entity is not done at once but
@@ -131,8 +134,8 @@ public:
     // Files the object in the deepest node of this subtree whose box holds its bounds
     // (closed test); FALSE when this node's box does not.
     BOOL PlaceObject(CObjParts* object);
-    // An object of this node moved, turned or changed its definition: the index of the
-    // node's objects is built again before it is used.
+    // An object of this node moved, turned or changed its definition: the reach and the
+    // index of the node's objects are taken again before they are used.
     void NoteObjectBoundsChanged();
     // On the root: FALSE makes every query test every object of the nodes it reaches (for
     // comparing the two ways; on by default).
