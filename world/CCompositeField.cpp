@@ -84,17 +84,6 @@ bool IsBlank(const CString& line)
     return true;
 }
 
-// Asks for the lines of a node a query reads (its box, children, objects and their reach)
-// ahead of reading them: on a large stage they are seldom in the cache.
-void Prefetch(const CCompositeField* node)
-{
-    if (node == nullptr)
-        return;
-    const char* bytes = reinterpret_cast<const char*>(node);
-    for (int line = 0; line < 3; ++line)
-        __builtin_prefetch(bytes + line * 64);
-}
-
 // A double rounded down or up to single precision (NaN stays NaN, beyond the range of
 // single precision the infinite value).
 float RoundedDown(double value)
@@ -291,18 +280,14 @@ void CCompositeField::NoteObjectBoundsChanged()
     m_bObjectReachStale = true;
     m_bObjectIndexStale = true;
     m_bScannedSinceChange = false;
-}
-
-uint64_t CCompositeField::GetShapeStamp()
-{
-    // A volume or a definition table changed, or a held definition was renamed: any
-    // object's bounds may have changed.
-    return (static_cast<uint64_t>(CCollision::GetShapeRevision()) << 32) | CObjPartsDefine::GetHeldRenameCount();
+    m_bLarge = m_objects.size() >= CObjectBoundsIndex::kMinObjects;
 }
 
 void CCompositeField::CheckShapeStamp() const
 {
-    const uint64_t stamp = GetShapeStamp();
+    // A volume or a definition table changed, or a held definition was renamed: any
+    // object's bounds may have changed.
+    const unsigned stamp = CCollision::GetShapeRevision();
     if (stamp == m_nObjectStamp)
         return;
     m_nObjectStamp = stamp;
@@ -319,7 +304,7 @@ const CObjectBoundsIndex::TReach& CCompositeField::GetObjectReach() const
         m_bObjectReachStale = false;
         // Looking up the definitions may have made some (implicit ones): that changes no
         // bounds already taken.
-        m_nObjectStamp = GetShapeStamp();
+        m_nObjectStamp = CCollision::GetShapeRevision();
     }
     return m_objectReach;
 }
@@ -340,16 +325,18 @@ bool CCompositeField::IsObjectIndexReady() const
     // The same bounds, taken at the same time.
     m_objectReach = m_pObjectIndex->GetReach();
     m_bObjectReachStale = false;
-    m_nObjectStamp = GetShapeStamp();
+    m_nObjectStamp = CCollision::GetShapeRevision();
     return true;
 }
 
 template <class Test>
 void CCompositeField::ForEachObjectNear(const CObjectBoundsIndex::TQuery& query, const Test& test) const
 {
-    if (!m_objects.empty() && query.finite && GetInstance()->m_bObjectIndex) {
+    // The reach is read before the list: a node none of whose objects is near is passed
+    // with what its box and reach take.
+    if (query.finite && GetInstance()->m_bObjectIndex) {
         CheckShapeStamp();
-        if (m_objects.size() < CObjectBoundsIndex::kMinObjects) {
+        if (!m_bLarge) {
             if (!GetObjectReach().Meets(query))
                 return;
         } else if (IsObjectIndexReady()) {
@@ -1073,10 +1060,7 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubl
     if (m_pFirst || m_pSecond) {
         if (m_nChildBoxRevision != GetBoxRevision())
             TakeChildBoxes();
-        for (int i = 0; i < 2; ++i) {
-            if (m_childBoxes[i].Holds(sweep))
-                Prefetch(i == 0 ? m_pFirst : m_pSecond);
-        }
+
     }
     for (int i = 0; i < 2; ++i) {
         CCompositeField* child = i == 0 ? m_pFirst : m_pSecond;
@@ -1160,8 +1144,7 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubl
         if (outObjects)
             outObjects->push_back(object);
     };
-    if (!m_objects.empty())
-        ForEachObjectNear(sweep.query, test);
+    ForEachObjectNear(sweep.query, test);
     return bits;
 }
 

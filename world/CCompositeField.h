@@ -262,9 +262,8 @@ private:
     // Appends objects to this node's list, which now holds them.
     void FileObject(CObjParts* object);
     void FileObjects(const std::vector<CObjParts*>& objects);
-    // The stamp of the shapes (see CCollision::GetShapeRevision) and the definitions'
-    // renames; when it moved on, the reach and the index of the node's objects are stale.
-    static uint64_t GetShapeStamp();
+    // When the shape revision (CCollision::GetShapeRevision) moved on, the reach and the
+    // index of the node's objects are stale.
     void CheckShapeStamp() const;
     // The reach of this node's own objects, taken again after a change.
     const CObjectBoundsIndex::TReach& GetObjectReach() const;
@@ -311,8 +310,8 @@ private:
     void RenderVolumes(const Draw& draw) const;
 
     // What a query reads of every node it reaches stands first, in the first three cache
-    // lines (after the origin): the children, the flags, the size, the objects and their
-    // reach.
+    // lines: the box, the children, the flags and the reach of the node's own objects, then
+    // the copies of the children's boxes; the list of objects after them.
     CCompositeField* m_pFirst = nullptr;
     CCompositeField* m_pSecond = nullptr;
     // The box revision (CField::GetBoxRevision) the copies of the children's boxes were
@@ -322,16 +321,17 @@ private:
     // large node's index of them is built when due: after a change the first query tests
     // every object and the next one builds it, so that a node that changes between all its
     // queries (a lift under a few queries a frame) costs no more than before. The stamp is
-    // the shape stamp (GetShapeStamp) both were checked against.
+    // the shape revision both were checked against.
     mutable bool m_bObjectReachStale = true;
     mutable bool m_bObjectIndexStale = true;
     mutable bool m_bScannedSinceChange = false;
+    bool m_bLarge = false;   // kMinObjects objects or more: indexed
     CDoubleVector m_vecSize{1.0, 1.0, 1.0};
-    std::vector<CObjParts*> m_objects;
-    mutable uint64_t m_nObjectStamp = 0;
-    mutable TChildBox m_childBoxes[2];
     mutable CObjectBoundsIndex::TReach m_objectReach;
+    mutable unsigned m_nObjectStamp = 0;
+    mutable TChildBox m_childBoxes[2];
     mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
+    std::vector<CObjParts*> m_objects;
 
     int32_t m_nReserved = 0;
     int32_t m_nCounter[kCounterCount] = {};
