@@ -106,6 +106,19 @@ float RoundedUp(double value)
     return static_cast<double>(f) < value ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
 }
 
+// Within a node's true bound where single precision `bound` (rounded outwards from it) is:
+// below an upper bound, above a lower one. The true bound lies less than a unit in the last
+// place of `bound` inside it; these are farther in.
+double InsideUpper(float bound)
+{
+    return static_cast<double>(bound) - std::fabs(static_cast<double>(bound)) * 0x1p-22 - 0x1p-126;
+}
+
+double InsideLower(float bound)
+{
+    return static_cast<double>(bound) + std::fabs(static_cast<double>(bound)) * 0x1p-22 + 0x1p-126;
+}
+
 bool SameName(const CString& name, const char* wanted)
 {
     return wanted != nullptr && name == wanted;
@@ -114,6 +127,7 @@ bool SameName(const CString& name, const char* wanted)
 }  // namespace
 
 // --- Life and the walk bracket.
+
 
 CCompositeField::~CCompositeField()
 {
@@ -233,6 +247,9 @@ void CCompositeField::RemoveAll()
 
 void CCompositeField::RemoveAllNow()
 {
+    // The cards of the nodes deleted here are made again.
+    if (m_pFirst || m_pSecond)
+        NoteBoxChanged();
     delete m_pFirst;
     m_pFirst = nullptr;
     delete m_pSecond;
@@ -281,6 +298,10 @@ void CCompositeField::NoteObjectBoundsChanged()
     m_bObjectIndexStale = true;
     m_bScannedSinceChange = false;
     m_bLarge = m_objects.size() >= CObjectBoundsIndex::kMinObjects;
+    // The sweeps read this node again until its reach is taken again.
+    std::vector<TCard>& cards = GetInstance()->m_cards;
+    if (m_nCard < cards.size() && cards[m_nCard].node == this)
+        cards[m_nCard].reach = CObjectBoundsIndex::TReach::Unbounded();
 }
 
 void CCompositeField::CheckShapeStamp() const
@@ -976,36 +997,59 @@ namespace {
 std::deque<std::vector<CObjParts*>> g_childObjects;
 }  // namespace
 
-bool CCompositeField::TChildBox::Holds(const TSweep& sweep) const
+uint32_t CCompositeField::AddCard(CCompositeField* node)
 {
-    return sweep.lo.x <= hi[0] && sweep.hi.x >= lo[0] && sweep.lo.y <= hi[1] && sweep.hi.y >= lo[1] &&
-           sweep.lo.z <= hi[2] && sweep.hi.z >= lo[2];
+    static_assert(sizeof(TCard) == 64, "a card is one cache line");
+    const uint32_t index = static_cast<uint32_t>(m_cards.size());
+    m_cards.emplace_back();
+    TCard& card = m_cards.back();
+    card.node = node;
+    // The values IsReachedBy compares with, rounded outwards to single precision.
+    const CDoubleVector& origin = node->m_vecOrigin;
+    const CDoubleVector& size = node->m_vecSize;
+    const double lo[3] = {origin.x * kUnits, origin.y * kUnits, origin.z * kUnits};
+    const double hi[3] = {(origin.x + size.x) * kUnits, (origin.y + size.y) * kUnits, (origin.z + size.z) * kUnits};
+    for (int axis = 0; axis < 3; ++axis) {
+        card.lo[axis] = RoundedDown(lo[axis]);
+        card.hi[axis] = RoundedUp(hi[axis]);
+    }
+    card.reach = CObjectBoundsIndex::TReach::Unbounded();
+    card.link = kNoCard;
+    node->m_nCard = index;
+    // The first child's cards follow at once; `card` may move as they are added.
+    uint32_t link = kNoCard;
+    if (node->m_pFirst) {
+        AddCard(node->m_pFirst);
+        link |= kHasFirst;
+    }
+    if (node->m_pSecond)
+        link = (link & kHasFirst) | AddCard(node->m_pSecond);
+    m_cards[index].link = link;
+    return index;
 }
 
-void CCompositeField::TakeChildBoxes() const
+void CCompositeField::TakeCards(const CCompositeField* top)
 {
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    const CCompositeField* children[2] = {m_pFirst, m_pSecond};
-    for (int i = 0; i < 2; ++i) {
-        TChildBox& box = m_childBoxes[i];
-        const CCompositeField* child = children[i];
-        if (child == nullptr || child == GetInstance()) {
-            std::fill(std::begin(box.lo), std::end(box.lo), -kInfinity);
-            std::fill(std::begin(box.hi), std::end(box.hi), kInfinity);
-            continue;
-        }
-        // The values IsReachedBy compares with, rounded outwards to single precision.
-        const double lo[3] = {child->m_vecOrigin.x * kUnits, child->m_vecOrigin.y * kUnits,
-                              child->m_vecOrigin.z * kUnits};
-        const double hi[3] = {(child->m_vecOrigin.x + child->m_vecSize.x) * kUnits,
-                              (child->m_vecOrigin.y + child->m_vecSize.y) * kUnits,
-                              (child->m_vecOrigin.z + child->m_vecSize.z) * kUnits};
-        for (int axis = 0; axis < 3; ++axis) {
-            box.lo[axis] = RoundedDown(lo[axis]);
-            box.hi[axis] = RoundedUp(hi[axis]);
-        }
+    const unsigned stamp = CCollision::GetShapeRevision();
+    if (m_pCardTop != top || m_nCardBoxRevision != GetBoxRevision() || m_cards.empty()) {
+        m_cards.clear();
+        AddCard(const_cast<CCompositeField*>(top));
+        m_pCardTop = top;
+        m_nCardBoxRevision = GetBoxRevision();
+        m_nCardShapeStamp = stamp;
+    } else if (m_nCardShapeStamp != stamp) {
+        for (TCard& card : m_cards)
+            card.reach = CObjectBoundsIndex::TReach::Unbounded();
+        m_nCardShapeStamp = stamp;
     }
-    m_nChildBoxRevision = GetBoxRevision();
+}
+
+CObjectBoundsIndex::TReach CCompositeField::GetKnownReach() const
+{
+    const bool stale = m_bLarge ? m_bObjectIndexStale : m_bObjectReachStale;
+    if (stale || m_nObjectStamp != CCollision::GetShapeRevision())
+        return CObjectBoundsIndex::TReach::Unbounded();
+    return m_objectReach;
 }
 
 bool CCompositeField::IsReachedBy(const TSweep& sweep) const
@@ -1033,14 +1077,22 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
     CObjectBoundsIndex::SweptBox(position, size, move, &sweptLo, &sweptHi);
     sweep.query = CObjectBoundsIndex::MakeQuery(sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(size, move),
                                                 CObjectBoundsIndex::TurnMargin(size));
-    return CollideObjectsIn(sweep, 0, outMove, outNormal, outGroundHeight, outObjects);
+    CCompositeField* root = GetInstance();
+    root->TakeCards(this);
+    return CollideObjectsIn(sweep, 0, 0, outMove, outNormal, outGroundHeight, outObjects);
 }
 
-BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubleVector* outMove,
-                                       CDoubleVector* outNormal, double* outGroundHeight,
+BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, uint32_t card, size_t depth,
+                                       CDoubleVector* outMove, CDoubleVector* outNormal, double* outGroundHeight,
                                        std::vector<CObjParts*>* outObjects)
 {
+    // Only what the cards do not tell is read of this node: the exact box where single
+    // precision cannot tell, and the list of objects when they are near the sweep.
     CCompositeField* root = GetInstance();
+    const uint32_t link = root->m_cards[card].link;
+    const uint32_t children[2] = {(link & kHasFirst) ? card + 1 : kNoCard, link & ~kHasFirst};
+    if (children[1] != kNoCard)
+        __builtin_prefetch(&root->m_cards[children[1]]);
     ++root->m_nQueryNodes;
     const CDoubleVector& position = sweep.position;
     const CDoubleVector& size = sweep.size;
@@ -1057,23 +1109,28 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubl
     if (g_childObjects.size() <= depth)
         g_childObjects.resize(depth + 1);
     std::vector<CObjParts*>& childObjects = g_childObjects[depth];
-    if (m_pFirst || m_pSecond) {
-        if (m_nChildBoxRevision != GetBoxRevision())
-            TakeChildBoxes();
-
-    }
     for (int i = 0; i < 2; ++i) {
-        CCompositeField* child = i == 0 ? m_pFirst : m_pSecond;
-        // The copy of the child's box tells most of those the sweep misses without reading
-        // the child; its own box decides.
-        if (!child || !m_childBoxes[i].Holds(sweep) || !child->IsReachedBy(sweep))
+        if (children[i] == kNoCard)
+            continue;
+        const TCard& box = root->m_cards[children[i]];
+        CCompositeField* const child = box.node;
+        // The child's box in single precision, rounded outwards: a sweep that misses it
+        // misses the child; one well inside its bounds touches it; the child's own box
+        // decides between.
+        if (!(sweep.lo.x <= box.hi[0] && sweep.hi.x >= box.lo[0] && sweep.lo.y <= box.hi[1] &&
+              sweep.hi.y >= box.lo[1] && sweep.lo.z <= box.hi[2] && sweep.hi.z >= box.lo[2]))
+            continue;
+        const bool inside = sweep.lo.x <= InsideUpper(box.hi[0]) && sweep.hi.x >= InsideLower(box.lo[0]) &&
+                            sweep.lo.y <= InsideUpper(box.hi[1]) && sweep.hi.y >= InsideLower(box.lo[1]) &&
+                            sweep.lo.z <= InsideUpper(box.hi[2]) && sweep.hi.z >= InsideLower(box.lo[2]);
+        if (!inside && !child->IsReachedBy(sweep))
             continue;
         CDoubleVector childMove = move;
         CDoubleVector childNormal;
         double childGround = kNone;
         childObjects.clear();
-        const BYTE hit = child->CollideObjectsIn(sweep, depth + 1, &childMove, &childNormal, &childGround,
-                                                 &childObjects);
+        const BYTE hit = child->CollideObjectsIn(sweep, children[i], depth + 1, &childMove, &childNormal,
+                                                 &childGround, &childObjects);
         if (hit == 0)
             continue;
         const double length = DoubleVectorLength(childMove);
@@ -1144,6 +1201,16 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubl
         if (outObjects)
             outObjects->push_back(object);
     };
+    // The copy of the reach passes a node none of whose objects is near without reading
+    // it, as ForEachObjectNear would; where it is not known the node is read and its reach
+    // copied as it is then.
+    if (sweep.query.finite && root->m_bObjectIndex) {
+        if (!root->m_cards[card].reach.Meets(sweep.query))
+            return bits;
+        ForEachObjectNear(sweep.query, test);
+        root->m_cards[card].reach = GetKnownReach();
+        return bits;
+    }
     ForEachObjectNear(sweep.query, test);
     return bits;
 }

@@ -16,10 +16,13 @@
 // the order it would test them all. Both are built at a query, again after the node's
 // list or an object's bounds changed (the object tells its node:
 // CObjParts::NoteBoundsChanged) or a volume or the definition tables changed
-// (CCollision::GetShapeRevision). A node also keeps copies of its children's boxes, so that
-// a movement sweep passes a child it misses without reading it (taken again after any box
-// changed: CField::GetBoxRevision). Which node holds which object, and what any query
-// answers, does not depend on them.
+// (CCollision::GetShapeRevision). For the movement sweeps the root keeps a card of every
+// node, side by side in the order of a walk (a node, its first child's subtree, then its
+// second's): the node's box in single precision, its children and a copy of the reach of
+// its objects, so that a sweep runs down the cards and reads a node only to test objects
+// that are near, or where single precision cannot tell whether the sweep touches its box.
+// The cards are made again after any box changed (CField::GetBoxRevision). Which node
+// holds which object, and what any query answers, does not depend on them.
 //
 // Walks: while the root runs the objects' frames or the entities' updates, a map load, an
 // emptying of the tree, the deletion of an object or of an entity is not done at once but
@@ -290,33 +293,45 @@ private:
                            DWORD mask, CDoubleVector* outMove, CDoubleVector* outNormal, const char* excludedName,
                            std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts,
                            const std::vector<CEntityGrid::Candidate>* near);
-    // CollideObjects over this subtree (which the sweep reaches) at a depth below the node
-    // it was asked of.
+    // CollideObjects over this subtree (which the sweep reaches; `card` is this node's) at
+    // a depth below the node it was asked of.
     struct TSweep;
     bool IsReachedBy(const TSweep& sweep) const;
-    // A child's box as the sweep tests it (collision units), rounded outwards to single
-    // precision: a sweep it does not hold misses the child.
-    struct TChildBox {
+    // What a movement sweep reads of a node, one cache line: the node, its box as the sweep
+    // tests it (collision units, rounded outwards to single precision: a sweep that misses
+    // it misses the node), a copy of the reach of its objects (one that meets everything
+    // while not known) and its children: the first one's card follows, the second's is at
+    // `link` (kNoCard: none), the top bit tells whether there is a first.
+    struct alignas(64) TCard {
+        CCompositeField* node;
         float lo[3];
         float hi[3];
-        bool Holds(const TSweep& sweep) const;
+        CObjectBoundsIndex::TReach reach;
+        uint32_t link;
     };
-    void TakeChildBoxes() const;
-    BYTE CollideObjectsIn(const TSweep& sweep, size_t depth, CDoubleVector* outMove, CDoubleVector* outNormal,
-                          double* outGroundHeight, std::vector<CObjParts*>* outObjects);
+    static constexpr uint32_t kHasFirst = 0x80000000u;
+    static constexpr uint32_t kNoCard = 0x7FFFFFFFu;
+    // On the root: the cards of the subtree of `top`, made again when a box changed or the
+    // sweep starts at another node; the copies of the reaches are dropped when the shape
+    // revision moved on.
+    void TakeCards(const CCompositeField* top);
+    uint32_t AddCard(CCompositeField* node);
+    // The reach of this node's objects as ForEachObjectNear would test it now, without
+    // building anything; one that meets everything where it would build or test them all.
+    CObjectBoundsIndex::TReach GetKnownReach() const;
+    BYTE CollideObjectsIn(const TSweep& sweep, uint32_t card, size_t depth, CDoubleVector* outMove,
+                          CDoubleVector* outNormal, double* outGroundHeight, std::vector<CObjParts*>* outObjects);
     void SerializeCounters(CArchive& ar);
     void RegisterObjects();
     template <class Draw>
     void RenderVolumes(const Draw& draw) const;
 
-    // What a query reads of every node it reaches stands first, in the first three cache
-    // lines: the box, the children, the flags and the reach of the node's own objects, then
-    // the copies of the children's boxes; the list of objects after them.
+    // What a query reads of every node it reaches stands first: the box, the children,
+    // the flags and the reach of the node's own objects; the list of objects after them.
     CCompositeField* m_pFirst = nullptr;
     CCompositeField* m_pSecond = nullptr;
-    // The box revision (CField::GetBoxRevision) the copies of the children's boxes were
-    // taken at.
-    mutable unsigned m_nChildBoxRevision = 0;
+    // This node's place among the root's cards (checked against the card's node).
+    uint32_t m_nCard = kNoCard;
     // The reach of this node's own objects is taken again when needed after a change; a
     // large node's index of them is built when due: after a change the first query tests
     // every object and the next one builds it, so that a node that changes between all its
@@ -329,7 +344,6 @@ private:
     CDoubleVector m_vecSize{1.0, 1.0, 1.0};
     mutable CObjectBoundsIndex::TReach m_objectReach;
     mutable unsigned m_nObjectStamp = 0;
-    mutable TChildBox m_childBoxes[2];
     mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
     std::vector<CObjParts*> m_objects;
 
@@ -353,4 +367,10 @@ private:
 
     // The positions a query found, kept for the next query's use.
     mutable std::vector<uint32_t> m_candidates;
+    // Root only: the cards of the movement sweeps, the node they were made from and the box
+    // and shape revisions they were made at.
+    std::vector<TCard> m_cards;
+    const CCompositeField* m_pCardTop = nullptr;
+    unsigned m_nCardBoxRevision = 0;
+    unsigned m_nCardShapeStamp = 0;
 };

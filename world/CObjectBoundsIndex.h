@@ -49,6 +49,13 @@ public:
     public:
         // May the query meet any of the objects? Always when either is not finite.
         bool Meets(const TQuery& query) const;
+        // A reach that meets every query (bounds not known).
+        static TReach Unbounded()
+        {
+            TReach reach;
+            reach.m_unbounded = true;
+            return reach;
+        }
 
     private:
         friend class CObjectBoundsIndex;
