@@ -299,7 +299,7 @@ void CCompositeField::NoteObjectBoundsChanged()
     m_bScannedSinceChange = false;
     m_bLarge = m_objects.size() >= CObjectBoundsIndex::kMinObjects;
     // The sweeps read this node again until its reach is taken again.
-    std::vector<TCard>& cards = GetInstance()->m_cards;
+    auto& cards = GetInstance()->m_cards;
     if (m_nCard < cards.size() && cards[m_nCard].node == this)
         cards[m_nCard].reach = CObjectBoundsIndex::TReach::Unbounded();
 }
@@ -368,10 +368,17 @@ void CCompositeField::ForEachObjectNear(const CObjectBoundsIndex::TQuery& query,
             candidates.clear();
             m_pObjectIndex->Collect(query, candidates);
             for (uint32_t position : candidates)
+                __builtin_prefetch(&m_objects[position]->GetName());
+            for (uint32_t position : candidates)
                 test(m_objects[position]);
             m_candidates = std::move(candidates);
             return;
         }
+    }
+    // A few objects are asked for at once; the test reads each beginning at its name.
+    if (m_objects.size() < CObjectBoundsIndex::kMinObjects) {
+        for (CObjParts* object : m_objects)
+            __builtin_prefetch(&object->GetName());
     }
     for (CObjParts* object : m_objects)
         test(object);
@@ -1089,10 +1096,23 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, uint32_t card, size_
     // Only what the cards do not tell is read of this node: the exact box where single
     // precision cannot tell, and the list of objects when they are near the sweep.
     CCompositeField* root = GetInstance();
-    const uint32_t link = root->m_cards[card].link;
+    const TCard& own = root->m_cards[card];
+    const uint32_t link = own.link;
     const uint32_t children[2] = {(link & kHasFirst) ? card + 1 : kNoCard, link & ~kHasFirst};
-    if (children[1] != kNoCard)
+    // The cards of a subtree follow its node's: the first children of the children are
+    // asked for a level ahead of their turn.
+    const size_t cardCount = root->m_cards.size();
+    if (children[1] != kNoCard) {
         __builtin_prefetch(&root->m_cards[children[1]]);
+        if (children[1] + 1 < cardCount)
+            __builtin_prefetch(&root->m_cards[children[1] + 1]);
+    }
+    if (children[0] != kNoCard && children[0] + 1 < cardCount)
+        __builtin_prefetch(&root->m_cards[children[0] + 1]);
+    // A node whose objects are near is read after its children: ask for it now.
+    const bool byReach = sweep.query.finite && root->m_bObjectIndex;
+    if (byReach && own.reach.Meets(sweep.query))
+        __builtin_prefetch(&m_nCard);
     ++root->m_nQueryNodes;
     const CDoubleVector& position = sweep.position;
     const CDoubleVector& size = sweep.size;
@@ -1204,7 +1224,7 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, uint32_t card, size_
     // The copy of the reach passes a node none of whose objects is near without reading
     // it, as ForEachObjectNear would; where it is not known the node is read and its reach
     // copied as it is then.
-    if (sweep.query.finite && root->m_bObjectIndex) {
+    if (byReach) {
         if (!root->m_cards[card].reach.Meets(sweep.query))
             return bits;
         ForEachObjectNear(sweep.query, test);

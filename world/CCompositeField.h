@@ -326,12 +326,14 @@ private:
     template <class Draw>
     void RenderVolumes(const Draw& draw) const;
 
-    // What a query reads of every node it reaches stands first: the box, the children,
-    // the flags and the reach of the node's own objects; the list of objects after them.
+    // The sweeps read a node from its cards, and the node itself only for the objects near
+    // them: what they then read of it (the flags, the reach and the list of its objects)
+    // fills the second cache line; the children and the exact box stand around it.
     CCompositeField* m_pFirst = nullptr;
     CCompositeField* m_pSecond = nullptr;
+    mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
     // This node's place among the root's cards (checked against the card's node).
-    uint32_t m_nCard = kNoCard;
+    alignas(64) uint32_t m_nCard = kNoCard;
     // The reach of this node's own objects is taken again when needed after a change; a
     // large node's index of them is built when due: after a change the first query tests
     // every object and the next one builds it, so that a node that changes between all its
@@ -341,11 +343,10 @@ private:
     mutable bool m_bObjectIndexStale = true;
     mutable bool m_bScannedSinceChange = false;
     bool m_bLarge = false;   // kMinObjects objects or more: indexed
-    CDoubleVector m_vecSize{1.0, 1.0, 1.0};
-    mutable CObjectBoundsIndex::TReach m_objectReach;
     mutable unsigned m_nObjectStamp = 0;
-    mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
+    mutable CObjectBoundsIndex::TReach m_objectReach;
     std::vector<CObjParts*> m_objects;
+    CDoubleVector m_vecSize{1.0, 1.0, 1.0};
 
     int32_t m_nReserved = 0;
     int32_t m_nCounter[kCounterCount] = {};
