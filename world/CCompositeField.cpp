@@ -27,6 +27,7 @@
 #include <deque>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -1004,35 +1005,44 @@ namespace {
 std::deque<std::vector<CObjParts*>> g_childObjects;
 }  // namespace
 
-uint32_t CCompositeField::AddCard(CCompositeField* node)
+void CCompositeField::FillCard(uint32_t index, CCompositeField* node)
 {
     static_assert(sizeof(TCard) == 64, "a card is one cache line");
-    const uint32_t index = static_cast<uint32_t>(m_cards.size());
-    m_cards.emplace_back();
-    TCard& card = m_cards.back();
-    card.node = node;
-    // The values IsReachedBy compares with, rounded outwards to single precision.
-    const CDoubleVector& origin = node->m_vecOrigin;
-    const CDoubleVector& size = node->m_vecSize;
-    const double lo[3] = {origin.x * kUnits, origin.y * kUnits, origin.z * kUnits};
-    const double hi[3] = {(origin.x + size.x) * kUnits, (origin.y + size.y) * kUnits, (origin.z + size.z) * kUnits};
-    for (int axis = 0; axis < 3; ++axis) {
-        card.lo[axis] = RoundedDown(lo[axis]);
-        card.hi[axis] = RoundedUp(hi[axis]);
+    {
+        TCard& card = m_cards[index];
+        card.node = node;
+        // The values IsReachedBy compares with, rounded outwards to single precision.
+        const CDoubleVector& origin = node->m_vecOrigin;
+        const CDoubleVector& size = node->m_vecSize;
+        const double lo[3] = {origin.x * kUnits, origin.y * kUnits, origin.z * kUnits};
+        const double hi[3] = {(origin.x + size.x) * kUnits, (origin.y + size.y) * kUnits,
+                              (origin.z + size.z) * kUnits};
+        for (int axis = 0; axis < 3; ++axis) {
+            card.lo[axis] = RoundedDown(lo[axis]);
+            card.hi[axis] = RoundedUp(hi[axis]);
+        }
+        card.reach = CObjectBoundsIndex::TReach::Unbounded();
+        card.link = 0;
+        node->m_nCard = index;
     }
-    card.reach = CObjectBoundsIndex::TReach::Unbounded();
-    card.link = kNoCard;
-    node->m_nCard = index;
-    // The first child's cards follow at once; `card` may move as they are added.
-    uint32_t link = kNoCard;
-    if (node->m_pFirst) {
-        AddCard(node->m_pFirst);
-        link |= kHasFirst;
+    if (!node->m_pFirst && !node->m_pSecond)
+        return;
+    // The children's pair starts on an even card; `m_cards` may move as cards are added.
+    if (m_cards.size() % 2 != 0) {
+        m_cards.emplace_back();
+        m_cards.back().node = nullptr;
     }
+    const uint32_t pair = static_cast<uint32_t>(m_cards.size());
+    if (pair > kCardMask)
+        throw std::length_error("object tree too large");
+    m_cards.resize(m_cards.size() + 2);
+    m_cards[pair].node = nullptr;
+    m_cards[pair + 1].node = nullptr;
+    m_cards[index].link = pair | (node->m_pFirst ? kHasFirst : 0u) | (node->m_pSecond ? kHasSecond : 0u);
+    if (node->m_pFirst)
+        FillCard(pair, node->m_pFirst);
     if (node->m_pSecond)
-        link = (link & kHasFirst) | AddCard(node->m_pSecond);
-    m_cards[index].link = link;
-    return index;
+        FillCard(pair + 1, node->m_pSecond);
 }
 
 void CCompositeField::TakeCards(const CCompositeField* top)
@@ -1040,7 +1050,8 @@ void CCompositeField::TakeCards(const CCompositeField* top)
     const unsigned stamp = CCollision::GetShapeRevision();
     if (m_pCardTop != top || m_nCardBoxRevision != GetBoxRevision() || m_cards.empty()) {
         m_cards.clear();
-        AddCard(const_cast<CCompositeField*>(top));
+        m_cards.emplace_back();
+        FillCard(0, const_cast<CCompositeField*>(top));
         m_pCardTop = top;
         m_nCardBoxRevision = GetBoxRevision();
         m_nCardShapeStamp = stamp;
@@ -1098,17 +1109,12 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, uint32_t card, size_
     CCompositeField* root = GetInstance();
     const TCard& own = root->m_cards[card];
     const uint32_t link = own.link;
-    const uint32_t children[2] = {(link & kHasFirst) ? card + 1 : kNoCard, link & ~kHasFirst};
-    // The cards of a subtree follow its node's: the first children of the children are
-    // asked for a level ahead of their turn.
-    const size_t cardCount = root->m_cards.size();
-    if (children[1] != kNoCard) {
-        __builtin_prefetch(&root->m_cards[children[1]]);
-        if (children[1] + 1 < cardCount)
-            __builtin_prefetch(&root->m_cards[children[1] + 1]);
+    const uint32_t pair = link & kCardMask;
+    const uint32_t children[2] = {(link & kHasFirst) ? pair : kNoCard, (link & kHasSecond) ? pair + 1 : kNoCard};
+    if (link & (kHasFirst | kHasSecond)) {
+        __builtin_prefetch(&root->m_cards[pair]);
+        __builtin_prefetch(&root->m_cards[pair + 1]);
     }
-    if (children[0] != kNoCard && children[0] + 1 < cardCount)
-        __builtin_prefetch(&root->m_cards[children[0] + 1]);
     // A node whose objects are near is read after its children: ask for it now.
     const bool byReach = sweep.query.finite && root->m_bObjectIndex;
     if (byReach && own.reach.Meets(sweep.query))

@@ -300,8 +300,9 @@ private:
     // What a movement sweep reads of a node, one cache line: the node, its box as the sweep
     // tests it (collision units, rounded outwards to single precision: a sweep that misses
     // it misses the node), a copy of the reach of its objects (one that meets everything
-    // while not known) and its children: the first one's card follows, the second's is at
-    // `link` (kNoCard: none), the top bit tells whether there is a first.
+    // while not known) and its children: their cards stand side by side, the first at
+    // `link` (low bits), the second after it; the top bits tell which of them there are.
+    // A sweep checks both children of a node it visits: they share a pair of lines.
     struct alignas(64) TCard {
         CCompositeField* node;
         float lo[3];
@@ -310,12 +311,15 @@ private:
         uint32_t link;
     };
     static constexpr uint32_t kHasFirst = 0x80000000u;
-    static constexpr uint32_t kNoCard = 0x7FFFFFFFu;
+    static constexpr uint32_t kHasSecond = 0x40000000u;
+    static constexpr uint32_t kCardMask = 0x3FFFFFFFu;
+    static constexpr uint32_t kNoCard = 0xFFFFFFFFu;
     // On the root: the cards of the subtree of `top`, made again when a box changed or the
     // sweep starts at another node; the copies of the reaches are dropped when the shape
     // revision moved on.
     void TakeCards(const CCompositeField* top);
-    uint32_t AddCard(CCompositeField* node);
+    // Fills the card at `index` for `node` and adds the cards of its subtree after the end.
+    void FillCard(uint32_t index, CCompositeField* node);
     // The reach of this node's objects as ForEachObjectNear would test it now, without
     // building anything; one that meets everything where it would build or test them all.
     CObjectBoundsIndex::TReach GetKnownReach() const;
