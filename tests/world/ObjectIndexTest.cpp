@@ -527,7 +527,7 @@ TEST_F(ObjectIndexTest, ContactsBeyondTheBoundsAreFoundAsByThePlainScan)
     }
 }
 
-// The sweep passes a child by a copy of the child's box that its parent keeps; a child
+// The sweep passes a child by a copy of the child's box that the root keeps; a child
 // whose box changed (reset and given an object, moved and given one, loaded from another
 // subtree's record) must be reached where it is now. Four objects split the root in two
 // children shrunk to their objects, x 0 to 4 and 100 to 111; the second's box is then
@@ -595,6 +595,63 @@ TEST_F(ObjectIndexTest, AChildWhoseBoxChangedIsReachedWhereItIsNow)
         ASSERT_EQ(1u, plain.objects.size());
         EXPECT_EQ("there", std::string(plain.objects[0]->GetName().GetString()));
         EXPECT_EQ(plain.objects, Sweep(fall, TRUE).objects);
+    }
+}
+
+// The copies of the nodes' boxes the sweep runs down are in single precision, rounded
+// outwards; where a node's box ends between two single values, a sweep that just touches
+// it reaches the node (and tests its objects) and one a double step beyond does not. Two
+// leaves of two objects each (the root keeps none); the second's box (its objects' bounds,
+// x 100 to 111) is moved up by a millionth, so that in collision units both its ends lie
+// between single values. On either end, the sweep whose edge is on it visits one node more
+// (the leaf) than the one whose edge is a step beyond.
+TEST_F(ObjectIndexTest, ASweepJustTouchingANodesBoxReachesItAndOneBeyondDoesNot)
+{
+    CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 2);
+    AddDefine("unit", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+    Add("a0", "unit", 0, 0, 0);
+    Add("a1", "unit", 3, 0, 0);
+    Add("c0", "unit", 100, 0, 0);
+    Add("c1", "unit", 110, 0, 0);
+    Root()->Rebuild();
+    CCompositeField* leaf = Root()->GetSecondChild();
+    ASSERT_NE(nullptr, leaf);
+    ASSERT_EQ(nullptr, leaf->GetFirstChild());
+    leaf->SetOrigin(leaf->GetOrigin() + CDoubleVector(1e-6, 0, 0));
+    ASSERT_TRUE(Root()->GetObjects().empty());
+    const double lo = leaf->GetOrigin().x * U;
+    const double hi = (leaf->GetOrigin().x + leaf->GetSize().x) * U;
+    ASSERT_NE(lo, static_cast<double>(static_cast<float>(lo)));
+    ASSERT_NE(hi, static_cast<double>(static_cast<float>(hi)));
+    const CDoubleVector size(0.5 * U, 0.5 * U, 0.5 * U);
+    const CDoubleVector move(0, -0.1 * U, 0);
+
+    // The nodes a sweep visits whose box ends on x at `edge`: its lower end there for the
+    // box's upper end, else its upper end.
+    const auto visits = [&](double edge, bool upper, BOOL index) {
+        const double x = upper ? edge : edge - size.x;
+        EXPECT_EQ(edge, upper ? x : x + size.x);
+        Root()->ClearQueryVisits();
+        Sweep({CDoubleVector(x, 0.25 * U, 0.25 * U), size, move, "", FALSE, 0, 0.0}, index);
+        return Root()->GetQueryNodeVisits();
+    };
+    struct Row {
+        const char* what;
+        double edge;
+        double beyond;
+        bool upper;
+    };
+    const Row rows[] = {
+        {"the upper end", hi, std::nextafter(hi, 1e300), true},
+        {"the lower end", lo, std::nextafter(lo, -1e300), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (BOOL index : {TRUE, FALSE}) {
+            // Twice: the second sweeps run on the copies the first ones took.
+            for (int pass = 0; pass < 2; ++pass)
+                EXPECT_EQ(visits(row.beyond, row.upper, index) + 1, visits(row.edge, row.upper, index));
+        }
     }
 }
 
