@@ -11,6 +11,8 @@
 // BM_MovementQuery/N: a living-sized box swept through the tree on a stage of N placed
 // objects (5,000, 20,000 and 50,000) of the same density: the floor grid grows with N, walls
 // and crates keep their share. The counters give the nodes and the objects tested per query.
+// BM_MovementQueryPlainScan/N: the same queries with the nodes' indexes of their objects
+// switched off, so that every object of a node reached is tested (the tree as it was).
 // BM_ScriptedObjects: 1,000 functional objects near the camera running function scripts like
 // the sample stage's door, lift and lamp, and in the same run the same 1,000 objects from
 // definitions without functions, which stay inactive: the counters give each per-frame cost
@@ -162,7 +164,7 @@ void BM_WorldFrame(benchmark::State& state)
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_MovementQuery(benchmark::State& state)
+void MovementQueries(benchmark::State& state, BOOL objectIndex)
 {
     MakeStage();
     const int objects = static_cast<int>(state.range(0));
@@ -185,6 +187,7 @@ void BM_MovementQuery(benchmark::State& state)
         q.move = CDoubleVector(step(random), -0.1, step(random)) * U;
     }
     const CDoubleVector size(0.5 * U, 1.5 * U, 0.5 * U);
+    root->SetObjectIndex(objectIndex);
     root->ClearQueryVisits();
     size_t i = 0;
     for (auto _ : state) {
@@ -198,9 +201,21 @@ void BM_MovementQuery(benchmark::State& state)
     state.counters["objects"] = objects;
     state.counters["nodesPerQuery"] = static_cast<double>(root->GetQueryNodeVisits()) / n;
     state.counters["objectsPerQuery"] = static_cast<double>(root->GetQueryObjectVisits()) / n;
+    root->SetObjectIndex(TRUE);
     root->RemoveAll();
 }
+
+void BM_MovementQuery(benchmark::State& state)
+{
+    MovementQueries(state, TRUE);
+}
 BENCHMARK(BM_MovementQuery)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+void BM_MovementQueryPlainScan(benchmark::State& state)
+{
+    MovementQueries(state, FALSE);
+}
+BENCHMARK(BM_MovementQueryPlainScan)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 constexpr int kScripted = 1000;
 constexpr int kScriptedRows = 25;   // 40 columns of 25 rows, one unit apart, ahead of the eye

@@ -222,6 +222,7 @@ int CCollision::Parse(WORD start, const CStringArray& tokens)
             ++i;
         }
     }
+    NoteShapeChanged();
     return count;
 }
 
@@ -300,6 +301,12 @@ BOOL CCollision::Overlap(const CDoubleVector& volumeMin, const CDoubleVector& vo
 }
 
 void CCollision::CopyFrom(const CCollision& other)
+{
+    CopyValuesFrom(other);
+    NoteShapeChanged();
+}
+
+void CCollision::CopyValuesFrom(const CCollision& other)
 {
     m_offset = other.m_offset;
     m_size = other.m_size;

@@ -21,6 +21,7 @@
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
 
+#include <atomic>
 #include <memory>
 
 class CCollision {
@@ -125,6 +126,16 @@ public:
 
     // Copies offset, size, the switches and the function area; the class stays.
     void CopyFrom(const CCollision& other);
+    // The same for a volume a query makes for itself and drops: it counts as no change of
+    // shape (see GetShapeRevision).
+    void CopyValuesFrom(const CCollision& other);
+
+    // Counts every change of a volume's offset, size or function area, every volume a
+    // definition is given, every change of the definition tables and every rename of a
+    // definition they hold: the object tree keeps indexes of its objects' bounds and
+    // builds them again when this has moved on since.
+    static unsigned GetShapeRevision() { return s_shapeRevision.load(std::memory_order_relaxed); }
+    static void NoteShapeChanged() { s_shapeRevision.fetch_add(1, std::memory_order_relaxed); }
 
     // Bounds for a position and a Y angle in degrees. Quarter turns give the turned box
     // exactly; other angles give the box around all eight turned corners.
@@ -162,15 +173,31 @@ public:
 
     // Fields.
     const CDoubleVector& GetOffset() const { return m_offset; }
-    void SetOffset(const CDoubleVector& offset) { m_offset = offset; }
+    void SetOffset(const CDoubleVector& offset)
+    {
+        m_offset = offset;
+        NoteShapeChanged();
+    }
     const CDoubleVector& GetSizeVector() const { return m_size; }
-    void SetSizeVector(const CDoubleVector& size) { m_size = size; }
+    void SetSizeVector(const CDoubleVector& size)
+    {
+        m_size = size;
+        NoteShapeChanged();
+    }
     int GetSwitch(int which) const;
     void SetSwitch(int which, int value);
     const CDoubleVector& GetFunctionAreaOffset() const { return m_functionAreaOffset; }
-    void SetFunctionAreaOffset(const CDoubleVector& offset) { m_functionAreaOffset = offset; }
+    void SetFunctionAreaOffset(const CDoubleVector& offset)
+    {
+        m_functionAreaOffset = offset;
+        NoteShapeChanged();
+    }
     const CDoubleVector& GetFunctionAreaSizeVector() const { return m_functionAreaSize; }
-    void SetFunctionAreaSizeVector(const CDoubleVector& size) { m_functionAreaSize = size; }
+    void SetFunctionAreaSizeVector(const CDoubleVector& size)
+    {
+        m_functionAreaSize = size;
+        NoteShapeChanged();
+    }
 
 protected:
     // A force pointer that may be null.
@@ -184,6 +211,8 @@ protected:
     CDoubleVector m_functionAreaSize;
 
 private:
+    static inline std::atomic<unsigned> s_shapeRevision{0};
+
     // Draws the named map piece; false when there is none to draw.
     static bool DrawPiece(const CString& name);
 };

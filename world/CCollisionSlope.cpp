@@ -229,7 +229,7 @@ BYTE CCollisionSlope::CollideMirrored(CCollision& floor, const CDoubleVector& po
 {
     // The floor shape works on its own copy of the switches: a query never changes the
     // definition's volume, which other queries may read at the same time.
-    floor.CopyFrom(*this);
+    floor.CopyValuesFrom(*this);
     floor.SetSwitch(kSwitchTop, GetSwitch(kSwitchBottom));
     floor.SetSwitch(kSwitchBottom, GetSwitch(kSwitchTop));
     floor.SetSwitch(kSwitchSlope, GetSwitch(kSwitchRoofSlope));

@@ -18,12 +18,16 @@
 #include "world/CFieldLoader.h"
 #include "world/CFurniture.h"
 #include "world/CObjParts.h"
+#include "world/CObjPartsDefine.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <iterator>
+#include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -81,6 +85,41 @@ bool IsBlank(const CString& line)
     return true;
 }
 
+// A double rounded down or up to single precision (NaN stays NaN, beyond the range of
+// single precision the infinite value).
+float RoundedDown(double value)
+{
+    if (!(value > -std::numeric_limits<float>::max()))
+        return std::isnan(value) ? static_cast<float>(value) : -std::numeric_limits<float>::infinity();
+    if (value >= std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::max();
+    const float f = static_cast<float>(value);
+    return static_cast<double>(f) > value ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float RoundedUp(double value)
+{
+    if (!(value < std::numeric_limits<float>::max()))
+        return std::isnan(value) ? static_cast<float>(value) : std::numeric_limits<float>::infinity();
+    if (value <= -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::max();
+    const float f = static_cast<float>(value);
+    return static_cast<double>(f) < value ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
+// Within a node's true bound where single precision `bound` (rounded outwards from it) is:
+// below an upper bound, above a lower one. The true bound lies less than a unit in the last
+// place of `bound` inside it; these are farther in.
+double InsideUpper(float bound)
+{
+    return static_cast<double>(bound) - std::fabs(static_cast<double>(bound)) * 0x1p-22 - 0x1p-126;
+}
+
+double InsideLower(float bound)
+{
+    return static_cast<double>(bound) + std::fabs(static_cast<double>(bound)) * 0x1p-22 + 0x1p-126;
+}
+
 bool SameName(const CString& name, const char* wanted)
 {
     return wanted != nullptr && name == wanted;
@@ -89,6 +128,7 @@ bool SameName(const CString& name, const char* wanted)
 }  // namespace
 
 // --- Life and the walk bracket.
+
 
 CCompositeField::~CCompositeField()
 {
@@ -164,6 +204,7 @@ void CCompositeField::ResetBounds(const CDoubleVector& origin, const CDoubleVect
 {
     m_vecOrigin = origin;
     m_vecSize = size;
+    NoteBoxChanged();
     RemoveAll();
 }
 
@@ -181,10 +222,10 @@ BOOL CCompositeField::Touches(const CDoubleVector& lo, const CDoubleVector& hi, 
     // As for drawing: what lies outside the root's nominal box still collides.
     if (this == GetInstance())
         return TRUE;
-    const CDoubleVector nodeLo = m_vecOrigin * scale;
-    const CDoubleVector nodeHi = (m_vecOrigin + m_vecSize) * scale;
-    return lo.x <= nodeHi.x && hi.x >= nodeLo.x && lo.y <= nodeHi.y && hi.y >= nodeLo.y && lo.z <= nodeHi.z &&
-           hi.z >= nodeLo.z;
+    // Component by component, as (origin) * scale and (origin + size) * scale.
+    return lo.x <= (m_vecOrigin.x + m_vecSize.x) * scale && hi.x >= m_vecOrigin.x * scale &&
+           lo.y <= (m_vecOrigin.y + m_vecSize.y) * scale && hi.y >= m_vecOrigin.y * scale &&
+           lo.z <= (m_vecOrigin.z + m_vecSize.z) * scale && hi.z >= m_vecOrigin.z * scale;
 }
 
 BOOL CCompositeField::Holds(const CDoubleVector& lo, const CDoubleVector& hi) const
@@ -207,6 +248,9 @@ void CCompositeField::RemoveAll()
 
 void CCompositeField::RemoveAllNow()
 {
+    // The cards of the nodes deleted here are made again.
+    if (m_pFirst || m_pSecond)
+        NoteBoxChanged();
     delete m_pFirst;
     m_pFirst = nullptr;
     delete m_pSecond;
@@ -214,6 +258,8 @@ void CCompositeField::RemoveAllNow()
     for (CObjParts* object : m_objects)
         delete object;
     m_objects.clear();
+    m_pObjectIndex.reset();
+    NoteObjectBoundsChanged();
     // Unfiling takes each entity out of this very list: walk a copy.
     const std::list<CEntity*> entities = m_entities;
     for (CEntity* entity : entities)
@@ -229,7 +275,114 @@ void CCompositeField::RemoveAllNow()
 void CCompositeField::AddObject(CObjParts* object)
 {
     if (object != nullptr)
-        m_objects.push_back(object);
+        FileObject(object);
+}
+
+void CCompositeField::FileObject(CObjParts* object)
+{
+    m_objects.push_back(object);
+    object->SetFieldNode(this);
+    NoteObjectBoundsChanged();
+}
+
+void CCompositeField::FileObjects(const std::vector<CObjParts*>& objects)
+{
+    m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+    for (CObjParts* object : objects)
+        object->SetFieldNode(this);
+    NoteObjectBoundsChanged();
+}
+
+void CCompositeField::NoteObjectBoundsChanged()
+{
+    m_bObjectReachStale = true;
+    m_bObjectIndexStale = true;
+    m_bScannedSinceChange = false;
+    m_bLarge = m_objects.size() >= CObjectBoundsIndex::kMinObjects;
+    // The sweeps read this node again until its reach is taken again.
+    auto& cards = GetInstance()->m_cards;
+    if (m_nCard < cards.size() && cards[m_nCard].node == this)
+        cards[m_nCard].reach = CObjectBoundsIndex::TReach::Unbounded();
+}
+
+void CCompositeField::CheckShapeStamp() const
+{
+    // A volume or a definition table changed, or a held definition was renamed: any
+    // object's bounds may have changed.
+    const unsigned stamp = CCollision::GetShapeRevision();
+    if (stamp == m_nObjectStamp)
+        return;
+    m_nObjectStamp = stamp;
+    m_bObjectReachStale = true;
+    m_bObjectIndexStale = true;
+    m_bScannedSinceChange = false;
+}
+
+const CObjectBoundsIndex::TReach& CCompositeField::GetObjectReach() const
+{
+    if (m_bObjectReachStale) {
+        m_objectReach = CObjectBoundsIndex::MakeReach(m_objects);
+        ++GetInstance()->m_nIndexBuilds;
+        m_bObjectReachStale = false;
+        // Looking up the definitions may have made some (implicit ones): that changes no
+        // bounds already taken.
+        m_nObjectStamp = CCollision::GetShapeRevision();
+    }
+    return m_objectReach;
+}
+
+bool CCompositeField::IsObjectIndexReady() const
+{
+    if (!m_bObjectIndexStale)
+        return true;
+    if (!m_bScannedSinceChange) {
+        m_bScannedSinceChange = true;
+        return false;
+    }
+    if (!m_pObjectIndex)
+        m_pObjectIndex = std::make_unique<CObjectBoundsIndex>();
+    m_pObjectIndex->Build(m_objects);
+    ++GetInstance()->m_nIndexBuilds;
+    m_bObjectIndexStale = false;
+    // The same bounds, taken at the same time.
+    m_objectReach = m_pObjectIndex->GetReach();
+    m_bObjectReachStale = false;
+    m_nObjectStamp = CCollision::GetShapeRevision();
+    return true;
+}
+
+template <class Test>
+void CCompositeField::ForEachObjectNear(const CObjectBoundsIndex::TQuery& query, const Test& test) const
+{
+    // The reach is read before the list: a node none of whose objects is near is passed
+    // with what its box and reach take.
+    if (query.finite && GetInstance()->m_bObjectIndex) {
+        CheckShapeStamp();
+        if (!m_bLarge) {
+            if (!GetObjectReach().Meets(query))
+                return;
+        } else if (IsObjectIndexReady()) {
+            if (!m_objectReach.Meets(query))
+                return;
+            // Taken out while in use: nothing a test does can reach it.
+            std::vector<uint32_t> candidates = std::move(m_candidates);
+            candidates.clear();
+            m_pObjectIndex->Collect(query, candidates);
+            for (uint32_t position : candidates)
+                __builtin_prefetch(&m_objects[position]->GetName());
+            for (uint32_t position : candidates)
+                test(m_objects[position]);
+            m_candidates = std::move(candidates);
+            return;
+        }
+    }
+    // A few objects are asked for at once; the test reads each beginning at its name.
+    if (m_objects.size() < CObjectBoundsIndex::kMinObjects) {
+        for (CObjParts* object : m_objects)
+            __builtin_prefetch(&object->GetName());
+    }
+    for (CObjParts* object : m_objects)
+        test(object);
 }
 
 void CCompositeField::Rebuild()
@@ -249,6 +402,7 @@ void CCompositeField::Rebuild()
         }
         m_vecOrigin = lo;
         m_vecSize = hi - lo;
+        NoteBoxChanged();
     }
     BuildTree(objects, FALSE);
 }
@@ -263,7 +417,7 @@ void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL chi
     const size_t limit =
         static_cast<size_t>(std::max(1, CCheat::GetInstance()->GetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL)));
     if (objects.size() <= limit) {
-        m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+        FileObjects(objects);
         return;
     }
 
@@ -337,11 +491,14 @@ void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL chi
         m_pSecond = second;
         second->BuildTree(upper, TRUE);
 
-        m_objects.insert(m_objects.end(), stay.begin(), stay.end());
+        FileObjects(stay);
     } else {
-        m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+        FileObjects(objects);
     }
 
+    // The children were cut from this box and may have shrunk to their objects; this box
+    // shrinks now.
+    NoteBoxChanged();
     if (child) {
         m_vecOrigin = unionMin;
         m_vecSize = unionMax - unionMin;
@@ -467,6 +624,8 @@ BOOL CCompositeField::DetachObject(CObjParts* object)
     for (size_t i = m_objects.size(); i-- > 0;) {
         if (m_objects[i] == object) {
             m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(i));
+            object->SetFieldNode(nullptr);
+            NoteObjectBoundsChanged();
             return TRUE;
         }
     }
@@ -481,7 +640,7 @@ BOOL CCompositeField::PlaceObject(CObjParts* object)
         return FALSE;
     if ((m_pFirst && m_pFirst->PlaceObject(object)) || (m_pSecond && m_pSecond->PlaceObject(object)))
         return TRUE;
-    m_objects.push_back(object);
+    FileObject(object);
     return TRUE;
 }
 
@@ -498,6 +657,12 @@ BOOL CCompositeField::CollectObjectsInBox(const CDoubleVector& minCorner, const 
             outNormal->Normalize();
         }
     };
+    // The box turns into an object's frame by its two corners: what it reaches there lies
+    // within the turn margin of its own box.
+    const CDoubleVector lo = MinOf(minCorner, maxCorner) * kUnits;
+    const CDoubleVector hi = MaxOf(minCorner, maxCorner) * kUnits;
+    const CObjectBoundsIndex::TQuery query = CObjectBoundsIndex::MakeQuery(
+        lo, hi, CObjectBoundsIndex::SweepMargin(hi - lo, CDoubleVector()), CObjectBoundsIndex::TurnMargin(hi - lo));
     for (const CCompositeField* child : {m_pFirst, m_pSecond}) {
         if (!child)
             continue;
@@ -507,9 +672,9 @@ BOOL CCompositeField::CollectObjectsInBox(const CDoubleVector& minCorner, const 
             addNormal(normal);
         }
     }
-    for (CObjParts* object : m_objects) {
+    ForEachObjectNear(query, [&](CObjParts* object) {
         if (object->IsEditorHidden())
-            continue;
+            return;
         CDoubleVector normal;
         if (object->GetOverlapNormal(minCorner, maxCorner, force, &normal)) {
             any = TRUE;
@@ -517,7 +682,7 @@ BOOL CCompositeField::CollectObjectsInBox(const CDoubleVector& minCorner, const 
                 outObjects->push_back(object);
             addNormal(normal);
         }
-    }
+    });
     return any;
 }
 
@@ -526,18 +691,23 @@ BOOL CCompositeField::CollectAreaHits(const CDoubleVector& minCorner, const CDou
 {
     if (!Touches(minCorner, maxCorner))
         return FALSE;
+    // Function areas are compared with the box unturned.
+    const CDoubleVector lo = MinOf(minCorner, maxCorner) * kUnits;
+    const CDoubleVector hi = MaxOf(minCorner, maxCorner) * kUnits;
+    const CObjectBoundsIndex::TQuery query =
+        CObjectBoundsIndex::MakeQuery(lo, hi, CObjectBoundsIndex::SweepMargin(hi - lo, CDoubleVector()), 0.0);
     BOOL any = FALSE;
     if (m_pFirst && m_pFirst->CollectAreaHits(minCorner, maxCorner, outObjects))
         any = TRUE;
     if (m_pSecond && m_pSecond->CollectAreaHits(minCorner, maxCorner, outObjects))
         any = TRUE;
-    for (CObjParts* object : m_objects) {
+    ForEachObjectNear(query, [&](CObjParts* object) {
         if (object->IsActive() && object->IsAreaHitCollision() && object->IsFunctionAreaHit(minCorner, maxCorner)) {
             any = TRUE;
             if (outObjects)
                 outObjects->push_back(object);
         }
-    }
+    });
     return any;
 }
 
@@ -574,6 +744,14 @@ BYTE CCompositeField::PickupShadeNode(const CDoubleVector& start, const CDoubleV
     if (!Touches(lo, hi))
         return 0;
 
+    const CDoubleVector probeCorner(start.x - probe * 0.5, start.y, start.z - probe * 0.5);
+    const CDoubleVector probeSize(probe, probe, probe);
+    CDoubleVector sweptLo, sweptHi;
+    CObjectBoundsIndex::SweptBox(probeCorner * kUnits, probeSize * kUnits, segment * kUnits, &sweptLo, &sweptHi);
+    const CObjectBoundsIndex::TQuery query = CObjectBoundsIndex::MakeQuery(
+        sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(probeSize * kUnits, segment * kUnits),
+        CObjectBoundsIndex::TurnMargin(probeSize * kUnits));
+
     double best = DoubleVectorLength(segment);
     BYTE bits = 0;
     for (const CCompositeField* child : {m_pFirst, m_pSecond}) {
@@ -592,15 +770,13 @@ BYTE CCompositeField::PickupShadeNode(const CDoubleVector& start, const CDoubleV
         }
     }
 
-    const CDoubleVector probeCorner(start.x - probe * 0.5, start.y, start.z - probe * 0.5);
-    const CDoubleVector probeSize(probe, probe, probe);
-    for (CObjParts* object : m_objects) {
+    ForEachObjectNear(query, [&](CObjParts* object) {
         const CCollision* volume = object->GetCollision();
         if (!object->IsReflect() || volume == nullptr)
-            continue;
+            return;
         if (!object->IsInView() && !object->IsActive() && !object->IsCollisionEnabled() &&
             !object->IsAreaHitCollision())
-            continue;
+            return;
         const float angle = object->GetPostureY();
         CDoubleVector corner, size, turned;
         ToObjectFrame(probeCorner, probeSize, object->GetPosition(), angle, &corner, &size);
@@ -608,7 +784,7 @@ BYTE CCompositeField::PickupShadeNode(const CDoubleVector& start, const CDoubleV
         CDoubleVector move, normal;
         const BYTE hit = volume->Collide(corner * kUnits, size * kUnits, turned * kUnits, move, normal, nullptr, 1);
         if (hit == 0)
-            continue;
+            return;
         const CDoubleVector worldMove = move / kUnits;
         const double length = DoubleVectorLength(worldMove);
         if (length < best + kEpsilon) {
@@ -619,7 +795,7 @@ BYTE CCompositeField::PickupShadeNode(const CDoubleVector& start, const CDoubleV
             if (outObject)
                 *outObject = object;
         }
-    }
+    });
     return bits;
 }
 
@@ -806,33 +982,181 @@ BYTE CCompositeField::Collide(BOOL cameraQuery, const char* excludedName, const 
     return static_cast<BYTE>(entityHit);
 }
 
+// One swept box through the tree: what CollideObjects was asked, and what every node it
+// reaches tests (the box its node boxes are tested against, and the query of the indexes).
+struct CCompositeField::TSweep {
+    const CCompositeField* root;
+    const CDoubleVector& position;
+    const CDoubleVector& size;
+    const CDoubleVector& move;
+    const char* excludedName;
+    BOOL cameraQuery;
+    int force;
+    double stepHeight;
+    CDoubleVector lo;
+    CDoubleVector hi;
+    CObjectBoundsIndex::TQuery query;
+};
+
+namespace {
+// The lists of objects hit below each level of a sweep, kept from one sweep to the next
+// (a deque keeps each level's list in place while deeper levels are added). The tree is
+// queried from one thread at a time.
+std::deque<std::vector<CObjParts*>> g_childObjects;
+}  // namespace
+
+void CCompositeField::FillCard(uint32_t index, CCompositeField* node)
+{
+    static_assert(sizeof(TCard) == 64, "a card is one cache line");
+    {
+        TCard& card = m_cards[index];
+        card.node = node;
+        // The values IsReachedBy compares with, rounded outwards to single precision.
+        const CDoubleVector& origin = node->m_vecOrigin;
+        const CDoubleVector& size = node->m_vecSize;
+        const double lo[3] = {origin.x * kUnits, origin.y * kUnits, origin.z * kUnits};
+        const double hi[3] = {(origin.x + size.x) * kUnits, (origin.y + size.y) * kUnits,
+                              (origin.z + size.z) * kUnits};
+        for (int axis = 0; axis < 3; ++axis) {
+            card.lo[axis] = RoundedDown(lo[axis]);
+            card.hi[axis] = RoundedUp(hi[axis]);
+        }
+        card.reach = CObjectBoundsIndex::TReach::Unbounded();
+        card.link = 0;
+        node->m_nCard = index;
+    }
+    if (!node->m_pFirst && !node->m_pSecond)
+        return;
+    // The children's pair starts on an even card; `m_cards` may move as cards are added.
+    if (m_cards.size() % 2 != 0) {
+        m_cards.emplace_back();
+        m_cards.back().node = nullptr;
+    }
+    const uint32_t pair = static_cast<uint32_t>(m_cards.size());
+    if (pair > kCardMask)
+        throw std::length_error("object tree too large");
+    m_cards.resize(m_cards.size() + 2);
+    m_cards[pair].node = nullptr;
+    m_cards[pair + 1].node = nullptr;
+    m_cards[index].link = pair | (node->m_pFirst ? kHasFirst : 0u) | (node->m_pSecond ? kHasSecond : 0u);
+    if (node->m_pFirst)
+        FillCard(pair, node->m_pFirst);
+    if (node->m_pSecond)
+        FillCard(pair + 1, node->m_pSecond);
+}
+
+void CCompositeField::TakeCards(const CCompositeField* top)
+{
+    const unsigned stamp = CCollision::GetShapeRevision();
+    if (m_pCardTop != top || m_nCardBoxRevision != GetBoxRevision() || m_cards.empty()) {
+        m_cards.clear();
+        m_cards.emplace_back();
+        FillCard(0, const_cast<CCompositeField*>(top));
+        m_pCardTop = top;
+        m_nCardBoxRevision = GetBoxRevision();
+        m_nCardShapeStamp = stamp;
+    } else if (m_nCardShapeStamp != stamp) {
+        for (TCard& card : m_cards)
+            card.reach = CObjectBoundsIndex::TReach::Unbounded();
+        m_nCardShapeStamp = stamp;
+    }
+}
+
+CObjectBoundsIndex::TReach CCompositeField::GetKnownReach() const
+{
+    const bool stale = m_bLarge ? m_bObjectIndexStale : m_bObjectReachStale;
+    if (stale || m_nObjectStamp != CCollision::GetShapeRevision())
+        return CObjectBoundsIndex::TReach::Unbounded();
+    return m_objectReach;
+}
+
+bool CCompositeField::IsReachedBy(const TSweep& sweep) const
+{
+    // Touches, with the root known.
+    if (this == sweep.root)
+        return true;
+    return sweep.lo.x <= (m_vecOrigin.x + m_vecSize.x) * kUnits && sweep.hi.x >= m_vecOrigin.x * kUnits &&
+           sweep.lo.y <= (m_vecOrigin.y + m_vecSize.y) * kUnits && sweep.hi.y >= m_vecOrigin.y * kUnits &&
+           sweep.lo.z <= (m_vecOrigin.z + m_vecSize.z) * kUnits && sweep.hi.z >= m_vecOrigin.z * kUnits;
+}
+
 BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubleVector& size,
                                      const CDoubleVector& move, CDoubleVector* outMove, CDoubleVector* outNormal,
                                      double* outGroundHeight, const char* excludedName,
                                      std::vector<CObjParts*>* outObjects, BOOL cameraQuery, int force,
                                      double stepHeight)
 {
-    const CDoubleVector lo = MinOf(position, position + move);
-    const CDoubleVector hi = MaxOf(position, position + move) + size;
-    if (!Touches(lo, hi, kUnits))
+    const CDoubleVector end = position + move;
+    TSweep sweep{GetInstance(), position, size, move, excludedName, cameraQuery, force, stepHeight,
+                 MinOf(position, end), MaxOf(position, end) + size, {}};
+    if (!IsReachedBy(sweep))
         return 0;
+    CDoubleVector sweptLo, sweptHi;
+    CObjectBoundsIndex::SweptBox(position, size, move, &sweptLo, &sweptHi);
+    sweep.query = CObjectBoundsIndex::MakeQuery(sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(size, move),
+                                                CObjectBoundsIndex::TurnMargin(size));
     CCompositeField* root = GetInstance();
+    root->TakeCards(this);
+    return CollideObjectsIn(sweep, 0, 0, outMove, outNormal, outGroundHeight, outObjects);
+}
+
+BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, uint32_t card, size_t depth,
+                                       CDoubleVector* outMove, CDoubleVector* outNormal, double* outGroundHeight,
+                                       std::vector<CObjParts*>* outObjects)
+{
+    // Only what the cards do not tell is read of this node: the exact box where single
+    // precision cannot tell, and the list of objects when they are near the sweep.
+    CCompositeField* root = GetInstance();
+    const TCard& own = root->m_cards[card];
+    const uint32_t link = own.link;
+    const uint32_t pair = link & kCardMask;
+    const uint32_t children[2] = {(link & kHasFirst) ? pair : kNoCard, (link & kHasSecond) ? pair + 1 : kNoCard};
+    if (link & (kHasFirst | kHasSecond)) {
+        __builtin_prefetch(&root->m_cards[pair]);
+        __builtin_prefetch(&root->m_cards[pair + 1]);
+    }
+    // A node whose objects are near is read after its children: ask for it now.
+    const bool byReach = sweep.query.finite && root->m_bObjectIndex;
+    if (byReach && own.reach.Meets(sweep.query))
+        __builtin_prefetch(&m_nCard);
     ++root->m_nQueryNodes;
+    const CDoubleVector& position = sweep.position;
+    const CDoubleVector& size = sweep.size;
+    const CDoubleVector& move = sweep.move;
+    const char* const excludedName = sweep.excludedName;
+    const int force = sweep.force;
+    const double stepHeight = sweep.stepHeight;
 
     double localGround = kNone;
     double& ground = outGroundHeight ? *outGroundHeight : localGround;
     double best = kNone;
     BYTE bits = 0;
 
-    for (CCompositeField* child : {m_pFirst, m_pSecond}) {
-        if (!child)
+    if (g_childObjects.size() <= depth)
+        g_childObjects.resize(depth + 1);
+    std::vector<CObjParts*>& childObjects = g_childObjects[depth];
+    for (int i = 0; i < 2; ++i) {
+        if (children[i] == kNoCard)
+            continue;
+        const TCard& box = root->m_cards[children[i]];
+        CCompositeField* const child = box.node;
+        // The child's box in single precision, rounded outwards: a sweep that misses it
+        // misses the child; one well inside its bounds touches it; the child's own box
+        // decides between.
+        if (!(sweep.lo.x <= box.hi[0] && sweep.hi.x >= box.lo[0] && sweep.lo.y <= box.hi[1] &&
+              sweep.hi.y >= box.lo[1] && sweep.lo.z <= box.hi[2] && sweep.hi.z >= box.lo[2]))
+            continue;
+        const bool inside = sweep.lo.x <= InsideUpper(box.hi[0]) && sweep.hi.x >= InsideLower(box.lo[0]) &&
+                            sweep.lo.y <= InsideUpper(box.hi[1]) && sweep.hi.y >= InsideLower(box.lo[1]) &&
+                            sweep.lo.z <= InsideUpper(box.hi[2]) && sweep.hi.z >= InsideLower(box.lo[2]);
+        if (!inside && !child->IsReachedBy(sweep))
             continue;
         CDoubleVector childMove = move;
         CDoubleVector childNormal;
         double childGround = kNone;
-        std::vector<CObjParts*> childObjects;
-        const BYTE hit = child->CollideObjects(position, size, move, &childMove, &childNormal, &childGround,
-                                               excludedName, &childObjects, cameraQuery, force, stepHeight);
+        childObjects.clear();
+        const BYTE hit = child->CollideObjectsIn(sweep, children[i], depth + 1, &childMove, &childNormal,
+                                                 &childGround, &childObjects);
         if (hit == 0)
             continue;
         const double length = DoubleVectorLength(childMove);
@@ -854,16 +1178,16 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
             ground = childGround;
     }
 
-    for (CObjParts* object : m_objects) {
+    const auto test = [&](CObjParts* object) {
         if (SameName(object->GetName(), excludedName))
-            continue;
-        if (cameraQuery && object->IsCamera())
-            continue;
+            return;
+        if (sweep.cameraQuery && object->IsCamera())
+            return;
         if (!object->IsCollisionEnabled())
-            continue;
+            return;
         const CCollision* volume = object->GetCollision();
         if (volume == nullptr)
-            continue;
+            return;
         ++root->m_nQueryObjects;
 
         const float angle = object->GetPostureY();
@@ -875,10 +1199,10 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
         double top = kNone;
         const BYTE hit = volume->Collide(corner, turnedSize, turnedMove, hitMove, hitNormal, &top, force);
         if (hit == 0)
-            continue;
+            return;
         const double length = DoubleVectorLength(hitMove);
         if (!(length < best + kEpsilon))
-            continue;
+            return;
         CDoubleVector allowed, normal;
         RotateAroundY(&allowed, hitMove, angle);
         RotateAroundY(&normal, hitNormal, angle);
@@ -902,7 +1226,18 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
             ground = kNone;
         if (outObjects)
             outObjects->push_back(object);
+    };
+    // The copy of the reach passes a node none of whose objects is near without reading
+    // it, as ForEachObjectNear would; where it is not known the node is read and its reach
+    // copied as it is then.
+    if (byReach) {
+        if (!root->m_cards[card].reach.Meets(sweep.query))
+            return bits;
+        ForEachObjectNear(sweep.query, test);
+        root->m_cards[card].reach = GetKnownReach();
+        return bits;
     }
+    ForEachObjectNear(sweep.query, test);
     return bits;
 }
 
@@ -911,9 +1246,12 @@ BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoub
                                       CDoubleVector* outNormal, const char* excludedName,
                                       std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts)
 {
+    // No entity was ever filed (the grid comes with the first): no node has one to hit.
+    CCompositeField* root = GetInstance();
+    if (!root->m_pEntityGrid)
+        return FALSE;
     // The entities near the swept box, in filing order: every entity the box test below
     // would not skip is among them. No entity near: no node has one to hit.
-    CCompositeField* root = GetInstance();
     if (root->m_bEntityBroadPhase && root->m_pEntityGrid) {
         const CDoubleVector lo = MinOf(position, position + move);
         const CDoubleVector hi = MaxOf(position, position + move) + size;
@@ -1274,6 +1612,7 @@ BOOL CCompositeField::Serialize(CArchive& ar)
 
     BOOL ok = CField::Serialize(ar);
     ar >> m_vecSize.x >> m_vecSize.y >> m_vecSize.z >> m_nReserved;
+    NoteBoxChanged();
     for (CCompositeField** slot : {&m_pFirst, &m_pSecond}) {
         int32_t present = 0;
         ar >> present;
@@ -1296,7 +1635,7 @@ BOOL CCompositeField::Serialize(CArchive& ar)
                 ok = FALSE;
                 break;
             }
-            m_objects.push_back(object);
+            FileObject(object);
         }
     } else {
         ok = FALSE;

@@ -11,6 +11,19 @@
 // registration of the visible objects for drawing. It reads and writes the stage map file
 // and is part of a saved game.
 //
+// Each node keeps the reach of its own objects' bounds and, with enough of them, an index
+// of their bounds (CObjectBoundsIndex), so that a query tests the objects near its box in
+// the order it would test them all. Both are built at a query, again after the node's
+// list or an object's bounds changed (the object tells its node:
+// CObjParts::NoteBoundsChanged) or a volume or the definition tables changed
+// (CCollision::GetShapeRevision). For the movement sweeps the root keeps a card of every
+// node, side by side in the order of a walk (a node, its first child's subtree, then its
+// second's): the node's box in single precision, its children and a copy of the reach of
+// its objects, so that a sweep runs down the cards and reads a node only to test objects
+// that are near, or where single precision cannot tell whether the sweep touches its box.
+// The cards are made again after any box changed (CField::GetBoxRevision). Which node
+// holds which object, and what any query answers, does not depend on them.
+//
 // Walks: while the root runs the objects' frames or the entities' updates, a map load, an
 // emptying of the tree, the deletion of an object or of an entity is not done at once but
 // at the end of that walk, so that nothing the walk still holds disappears under it.
@@ -20,6 +33,7 @@
 #include "platform/win32/WinTypes.h"
 #include "world/CEntityGrid.h"
 #include "world/CField.h"
+#include "world/CObjectBoundsIndex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +47,9 @@ class CObjParts;
 class CRoomLight;
 class CStdioFile;
 
-class CCompositeField : public CField {
+// Aligned so that what a query reads of a node shares as few cache lines as it can: a
+// query on a large stage reaches nodes that are not in the cache.
+class alignas(64) CCompositeField : public CField {
 public:
     static CCompositeField* GetInstance()
     {
@@ -121,6 +137,16 @@ public:
     // Files the object in the deepest node of this subtree whose box holds its bounds
     // (closed test); FALSE when this node's box does not.
     BOOL PlaceObject(CObjParts* object);
+    // An object of this node moved, turned or changed its definition: the reach and the
+    // index of the node's objects are taken again before they are used.
+    void NoteObjectBoundsChanged();
+    // On the root: FALSE makes every query test every object of the nodes it reaches (for
+    // comparing the two ways; on by default).
+    void SetObjectIndex(BOOL on) { m_bObjectIndex = on; }
+    BOOL IsObjectIndex() const { return m_bObjectIndex; }
+    // On the root: how many times a node's reach and index were built (counted apart, not
+    // saved).
+    size_t GetObjectIndexBuilds() const { return m_nIndexBuilds; }
 
     // Objects that overlap the box (world units), children first; each contact normal is
     // added to `outNormal` (may be null), which is normalised after each addition. `force`
@@ -236,7 +262,21 @@ private:
     void DeleteObjectNow(CObjParts* object);
     void LoadObjectFileNow(const char* path);
     BOOL IsDeletePending(const CObjParts* object) const;
-
+    // Appends objects to this node's list, which now holds them.
+    void FileObject(CObjParts* object);
+    void FileObjects(const std::vector<CObjParts*>& objects);
+    // When the shape revision (CCollision::GetShapeRevision) moved on, the reach and the
+    // index of the node's objects are stale.
+    void CheckShapeStamp() const;
+    // The reach of this node's own objects, taken again after a change.
+    const CObjectBoundsIndex::TReach& GetObjectReach() const;
+    // A large node's index of its objects (and their reach), built when due; FALSE: test
+    // every object.
+    bool IsObjectIndexReady() const;
+    // Runs `test` on this node's objects in list order: those the index finds near the
+    // query, or all of them.
+    template <class Test>
+    void ForEachObjectNear(const CObjectBoundsIndex::TQuery& query, const Test& test) const;
     // Closed overlap of this node's box (scaled) with the box from lo to hi.
     BOOL Touches(const CDoubleVector& lo, const CDoubleVector& hi, double scale = 1.0) const;
     // Closed containment of the box from lo to hi in this node's box.
@@ -253,17 +293,67 @@ private:
                            DWORD mask, CDoubleVector* outMove, CDoubleVector* outNormal, const char* excludedName,
                            std::vector<CEntity*>* outEntities, CString* outText, BOOL withGhosts,
                            const std::vector<CEntityGrid::Candidate>* near);
+    // CollideObjects over this subtree (which the sweep reaches; `card` is this node's) at
+    // a depth below the node it was asked of.
+    struct TSweep;
+    bool IsReachedBy(const TSweep& sweep) const;
+    // What a movement sweep reads of a node, one cache line: the node, its box as the sweep
+    // tests it (collision units, rounded outwards to single precision: a sweep that misses
+    // it misses the node), a copy of the reach of its objects (one that meets everything
+    // while not known) and its children: their cards stand side by side, the first at
+    // `link` (low bits), the second after it; the top bits tell which of them there are.
+    // A sweep checks both children of a node it visits: they share a pair of lines.
+    struct alignas(64) TCard {
+        CCompositeField* node;
+        float lo[3];
+        float hi[3];
+        CObjectBoundsIndex::TReach reach;
+        uint32_t link;
+    };
+    static constexpr uint32_t kHasFirst = 0x80000000u;
+    static constexpr uint32_t kHasSecond = 0x40000000u;
+    static constexpr uint32_t kCardMask = 0x3FFFFFFFu;
+    static constexpr uint32_t kNoCard = 0xFFFFFFFFu;
+    // On the root: the cards of the subtree of `top`, made again when a box changed or the
+    // sweep starts at another node; the copies of the reaches are dropped when the shape
+    // revision moved on.
+    void TakeCards(const CCompositeField* top);
+    // Fills the card at `index` for `node` and adds the cards of its subtree after the end.
+    void FillCard(uint32_t index, CCompositeField* node);
+    // The reach of this node's objects as ForEachObjectNear would test it now, without
+    // building anything; one that meets everything where it would build or test them all.
+    CObjectBoundsIndex::TReach GetKnownReach() const;
+    BYTE CollideObjectsIn(const TSweep& sweep, uint32_t card, size_t depth, CDoubleVector* outMove,
+                          CDoubleVector* outNormal, double* outGroundHeight, std::vector<CObjParts*>* outObjects);
     void SerializeCounters(CArchive& ar);
     void RegisterObjects();
     template <class Draw>
     void RenderVolumes(const Draw& draw) const;
 
-    CDoubleVector m_vecSize{1.0, 1.0, 1.0};
-    int32_t m_nReserved = 0;
+    // The sweeps read a node from its cards, and the node itself only for the objects near
+    // them: what they then read of it (the flags, the reach and the list of its objects)
+    // fills the second cache line; the children and the exact box stand around it.
     CCompositeField* m_pFirst = nullptr;
     CCompositeField* m_pSecond = nullptr;
-    int32_t m_nCounter[kCounterCount] = {};
+    mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
+    // This node's place among the root's cards (checked against the card's node).
+    alignas(64) uint32_t m_nCard = kNoCard;
+    // The reach of this node's own objects is taken again when needed after a change; a
+    // large node's index of them is built when due: after a change the first query tests
+    // every object and the next one builds it, so that a node that changes between all its
+    // queries (a lift under a few queries a frame) costs no more than before. The stamp is
+    // the shape revision both were checked against.
+    mutable bool m_bObjectReachStale = true;
+    mutable bool m_bObjectIndexStale = true;
+    mutable bool m_bScannedSinceChange = false;
+    bool m_bLarge = false;   // kMinObjects objects or more: indexed
+    mutable unsigned m_nObjectStamp = 0;
+    mutable CObjectBoundsIndex::TReach m_objectReach;
     std::vector<CObjParts*> m_objects;
+    CDoubleVector m_vecSize{1.0, 1.0, 1.0};
+
+    int32_t m_nReserved = 0;
+    int32_t m_nCounter[kCounterCount] = {};
     std::list<CEntity*> m_entities;
     std::vector<CObjParts*> m_spareObjects;
 
@@ -277,4 +367,15 @@ private:
     size_t m_nQueryObjects = 0;
     std::unique_ptr<CEntityGrid> m_pEntityGrid;
     BOOL m_bEntityBroadPhase = TRUE;
+    BOOL m_bObjectIndex = TRUE;
+    mutable size_t m_nIndexBuilds = 0;
+
+    // The positions a query found, kept for the next query's use.
+    mutable std::vector<uint32_t> m_candidates;
+    // Root only: the cards of the movement sweeps, the node they were made from and the box
+    // and shape revisions they were made at.
+    std::vector<TCard> m_cards;
+    const CCompositeField* m_pCardTop = nullptr;
+    unsigned m_nCardBoxRevision = 0;
+    unsigned m_nCardShapeStamp = 0;
 };

@@ -13,5 +13,6 @@ BOOL CField::Serialize(CArchive& ar)
     if (ar.IsFailed())
         return FALSE;
     m_vecOrigin = origin;
+    NoteBoxChanged();
     return TRUE;
 }

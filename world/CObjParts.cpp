@@ -168,6 +168,7 @@ void CObjParts::CopyFrom(const CObjParts& other)
     m_bAreaHitCollision = other.m_bAreaHitCollision;
     m_bEditorHidden = other.m_bEditorHidden;
     m_bHiddenByArea = other.m_bHiddenByArea;
+    NoteBoundsChanged();
 }
 
 BOOL CObjParts::Serialize(CArchive& ar)
@@ -252,6 +253,8 @@ BOOL CObjParts::Serialize(CArchive& ar)
     serializeBool(m_bAreaHitCollision);
     serializeBool(m_bEditorHidden);
     serializeBool(m_bHiddenByArea);
+    if (ar.IsLoading())
+        NoteBoundsChanged();
     return ar.IsFailed() ? FALSE : TRUE;
 }
 
@@ -349,6 +352,7 @@ void CObjParts::Reset()
     m_bCollision = TRUE;
     m_bAreaHitCollision = TRUE;
     m_define.SetId(-1);
+    NoteBoundsChanged();
 }
 
 CString CObjParts::ExpandOwnName(const char* token) const
@@ -495,6 +499,7 @@ int CObjParts::Parse(int start, const CStringArray& tokens)
             index += 11;
         }
     }
+    NoteBoundsChanged();
     return index;
 }
 
@@ -547,6 +552,7 @@ void CObjParts::SetPosition(const CDoubleVector& position)
 {
     m_vecStoredPosition = position;
     m_vecPosition = position;
+    NoteBoundsChanged();
     UpdateTransform();
 }
 
@@ -563,6 +569,7 @@ void CObjParts::SetDefineName(const char* name)
 {
     m_define.SetName(name);
     m_define.SetId(-1);
+    NoteBoundsChanged();
 }
 
 CObjPartsDefine* CObjParts::GetDefine() const
@@ -737,6 +744,7 @@ void CObjParts::SetPostureX(float degrees)
 void CObjParts::SetPostureY(float degrees)
 {
     m_fPostureY = WrapAngle180(degrees);
+    NoteBoundsChanged();
     UpdateTransform();
 }
 
@@ -795,6 +803,12 @@ void CObjParts::UpdateTransform()
     Append(world, r);
     AppendTranslation(world, ToFloatVector(m_vecPosition));
     m_partsNode.matWorld = world;
+}
+
+void CObjParts::NoteBoundsChanged()
+{
+    if (m_pFieldNode != nullptr)
+        m_pFieldNode->NoteObjectBoundsChanged();
 }
 
 BOOL CObjParts::IsBacklightLit() const
@@ -894,6 +908,7 @@ BOOL CObjParts::MoveBy(const CDoubleVector& move, const char* mode)
         AddMessageOnce("Invalid Data : %s", what);
     }
     const CDoubleVector delta = m_vecPosition - oldPosition;
+    NoteBoundsChanged();
     UpdateTransform();
 
     // Down by the distance actually moved.
@@ -951,6 +966,7 @@ BOOL CObjParts::MoveUntilTouch(const CDoubleVector& move)
 
     if (objectHit == 0 && !entityHit) {
         m_vecPosition += move;
+        NoteBoundsChanged();
         return FALSE;
     }
     if (IsNearlyEqual(objectDistance, 0.0) || IsNearlyEqual(entityDistance, 0.0))
@@ -959,6 +975,7 @@ BOOL CObjParts::MoveUntilTouch(const CDoubleVector& move)
         m_vecPosition += objectMove;
     else
         m_vecPosition += entityMove;
+    NoteBoundsChanged();
     return TRUE;
 }
 

@@ -25,6 +25,7 @@
 
 class CArchive;
 class CCollision;
+class CCompositeField;
 class CObjPartsDefine;
 
 class CObjParts {
@@ -89,6 +90,7 @@ public:
     const CString& GetDefineName() const { return m_define.GetName(); }
     // Definition name := name; its cached id := -1.
     void SetDefineName(const char* name);
+    // A caller that changes the identify of a filed object calls NoteBoundsChanged.
     CIdentify& GetDefineIdentify() { return m_define; }
     const CIdentify& GetDefineIdentify() const { return m_define; }
     // The definition through the definition manager (the id is cached); may be null.
@@ -156,7 +158,11 @@ public:
     CDoubleVector GetPosition() const { return m_vecPosition; }
     CDoubleVector GetStoredPosition() const { return m_vecStoredPosition; }
     // The current position alone (scripts move objects); no UpdateTransform.
-    void SetCurrentPosition(const CDoubleVector& position) { m_vecPosition = position; }
+    void SetCurrentPosition(const CDoubleVector& position)
+    {
+        m_vecPosition = position;
+        NoteBoundsChanged();
+    }
     float GetPostureX() const { return m_fPostureX; }
     float GetPostureY() const { return m_fPostureY; }
     float GetPostureZ() const { return m_fPostureZ; }
@@ -203,6 +209,16 @@ public:
     // Rebuilds the render entry: model, piece id, texture, additive and draw flags and the
     // world matrix.
     void UpdateTransform();
+
+    // --- Filing in the object tree.
+
+    // The node of the object tree whose list holds the object (the tree sets it), or null.
+    CCompositeField* GetFieldNode() const { return m_pFieldNode; }
+    void SetFieldNode(CCompositeField* node) { m_pFieldNode = node; }
+    // The bounds may have changed (position, posture y or definition): the node that holds
+    // the object indexes its objects' bounds again before its next query. The object's own
+    // setters call it.
+    void NoteBoundsChanged();
     // What the renderer receives.
     TPartsNode& GetPartsNode() { return m_partsNode; }
     const TPartsNode& GetPartsNode() const { return m_partsNode; }
@@ -277,13 +293,11 @@ protected:
     CString m_strPhase;
     D3DXMATRIX m_matBase;
     CString m_strName;
-    mutable CIdentify m_define;            // the id caches the definition manager's index
     int32_t m_nLoadedDefineId = -1;
     BOOL m_bArrangeByArea = TRUE;
     BOOL m_bReflect = TRUE;
     CRoomLight m_reflectLight;
     CDoubleVector m_vecStoredPosition;
-    CDoubleVector m_vecPosition;
     CString m_strStoredTexture;
     CString m_strTexture;
     CString m_strFieldMaterial;
@@ -291,7 +305,6 @@ protected:
     BOOL m_bPushable = FALSE;
     BOOL m_bPullable = FALSE;
     float m_fPostureX = 0.0f;              // degrees
-    float m_fPostureY = 0.0f;
     float m_fPostureZ = 0.0f;
     CDoubleVector m_vecPivotX;             // centres of the visible rotations
     CDoubleVector m_vecPivotY;
@@ -326,4 +339,11 @@ protected:
     BOOL m_bAreaHitCollision = TRUE;
     BOOL m_bEditorHidden = FALSE;
     BOOL m_bHiddenByArea = FALSE;
+
+private:
+    // What the bounds depend on: written only where the tree is told (NoteBoundsChanged).
+    mutable CIdentify m_define;            // the id caches the definition manager's index
+    CDoubleVector m_vecPosition;
+    float m_fPostureY = 0.0f;              // degrees
+    CCompositeField* m_pFieldNode = nullptr;
 };

@@ -43,6 +43,8 @@ void CObjPartsDefine::AssignName(const CString& name)
 {
     if (m_bHeld && name != m_name) {
         s_heldRenames.fetch_add(1, std::memory_order_relaxed);
+        // Placed objects that look their definition up by name may find another one.
+        CCollision::NoteShapeChanged();
     }
     m_name = name;
 }
@@ -80,6 +82,7 @@ void CObjPartsDefine::SetCollisionType(const char* typeName)
 {
     m_volume.reset();
     m_volume = CCollision::CreateByTypeName(typeName);
+    CCollision::NoteShapeChanged();
 }
 
 void CObjPartsDefine::Parse(WORD start, const CStringArray& tokens)

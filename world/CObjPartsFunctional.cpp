@@ -287,7 +287,7 @@ void CObjPartsFunctional::FrameMove(float dt)
 
     if (!m_effects.empty()) {
         D3DXMATRIX turn;
-        D3DXMatrixRotationY(&turn, m_fPostureY * kDegreeToRadian);
+        D3DXMatrixRotationY(&turn, GetPostureY() * kDegreeToRadian);
         const CDoubleVector centre = GetCollisionCenter();
         const CDoubleVector boundsMin = GetBoundsMin();
         const CDoubleVector boundsSize = GetBoundsMax() - boundsMin;
@@ -818,14 +818,14 @@ BOOL CObjPartsFunctional::CmdMoveEx(TCommand& command)
     const BOOL relative = ReadBoolean(command);
     if (relative) {
         CDoubleVector already;
-        RotateAroundY(&already, m_vecPosition - m_vecStoredPosition, -m_fPostureY);
+        RotateAroundY(&already, GetPosition() - m_vecStoredPosition, -GetPostureY());
         m_move.vecTarget += already;
     }
     if (std::fabs(m_move.fSpeed) < kEpsilon) {
         // At once; the next frame's step finds the target reached, re-files and ends.
         CDoubleVector turned;
-        RotateAroundY(&turned, m_move.vecTarget, m_fPostureY);
-        m_vecPosition = m_vecStoredPosition + turned;
+        RotateAroundY(&turned, m_move.vecTarget, GetPostureY());
+        SetCurrentPosition(m_vecStoredPosition + turned);
     }
     return m_move.bWait ? FALSE : TRUE;
 }
@@ -897,7 +897,7 @@ BOOL CObjPartsFunctional::CmdPosition(TCommand& command)
     position.x = ReadNumber(command);
     position.y = ReadNumber(command);
     position.z = ReadNumber(command);
-    m_vecPosition = position;
+    SetCurrentPosition(position);
     CCompositeField::GetInstance()->RelocateObject(this);
     UpdateTransform();
     return TRUE;
@@ -999,8 +999,8 @@ void CObjPartsFunctional::ReflectAreaHit()
 CDoubleVector CObjPartsFunctional::GetMoveStep(float dt) const
 {
     CDoubleVector turned;
-    RotateAroundY(&turned, m_move.vecTarget, m_fPostureY);
-    const CDoubleVector remaining = m_vecStoredPosition + turned - m_vecPosition;
+    RotateAroundY(&turned, m_move.vecTarget, GetPostureY());
+    const CDoubleVector remaining = m_vecStoredPosition + turned - GetPosition();
     CDoubleVector step = remaining;
     step.Normalize();
     step *= static_cast<double>(m_move.fSpeed) * dt;
@@ -1016,8 +1016,8 @@ BOOL CObjPartsFunctional::StepMove(float dt)
     BOOL done = FALSE;
     if (DoubleVectorLength(step) < 0.0001 + kEpsilon) {
         CDoubleVector turned;
-        RotateAroundY(&turned, m_move.vecTarget, m_fPostureY);
-        m_vecPosition = m_vecStoredPosition + turned;
+        RotateAroundY(&turned, m_move.vecTarget, GetPostureY());
+        SetCurrentPosition(m_vecStoredPosition + turned);
         done = TRUE;
     }
     if (IsKeyword(m_move.strCollisionMode, "TouchStop") && hit)
@@ -1100,7 +1100,7 @@ void CObjPartsFunctional::ApplyForce(CEntity* entity, const CDoubleVector& force
             corner = volume->GetBoundsMin(CDoubleVector(), 0.0f);
         }
         CDoubleVector relative;
-        RotateAroundY(&relative, entity->GetPosition() - (m_vecPosition + corner), -m_fPostureY);
+        RotateAroundY(&relative, entity->GetPosition() - (GetPosition() + corner), -GetPostureY());
         const double f[3] = {force.x, force.y, force.z};
         const double r[3] = {relative.x, relative.y, relative.z};
         const double s[3] = {size.x, size.y, size.z};
@@ -1117,7 +1117,7 @@ void CObjPartsFunctional::ApplyForce(CEntity* entity, const CDoubleVector& force
             factor = 0.0;
     }
     CDoubleVector push;
-    RotateAroundY(&push, force * factor, m_fPostureY);
+    RotateAroundY(&push, force * factor, GetPostureY());
     // Nothing is added along an axis on which the living already moves faster that way.
     const CDoubleVector inertia = entity->GetInertia();
     double* p[3] = {&push.x, &push.y, &push.z};
@@ -1223,11 +1223,11 @@ BOOL CObjPartsFunctional::CmdStoreTmpPosition(TCommand& /*command*/)
     const char* name = m_strName.GetString();
     CString key;
     key.Format("@posX(%s)", name);
-    store->SetFloat(key, static_cast<float>(m_vecPosition.x));
+    store->SetFloat(key, static_cast<float>(GetPosition().x));
     key.Format("@posY(%s)", name);
-    store->SetFloat(key, static_cast<float>(m_vecPosition.y));
+    store->SetFloat(key, static_cast<float>(GetPosition().y));
     key.Format("@posZ(%s)", name);
-    store->SetFloat(key, static_cast<float>(m_vecPosition.z));
+    store->SetFloat(key, static_cast<float>(GetPosition().z));
     return TRUE;
 }
 
@@ -1262,8 +1262,8 @@ BOOL CObjPartsFunctional::CmdFixedCamera(TCommand& command)
     offset.y = ReadNumber(command);
     offset.z = ReadNumber(command);
     CDoubleVector turned;
-    RotateAroundY(&turned, offset, m_fPostureY);
-    CCamera::GetInstance()->SetFixedCamera(on, m_vecPosition + turned);
+    RotateAroundY(&turned, offset, GetPostureY());
+    CCamera::GetInstance()->SetFixedCamera(on, GetPosition() + turned);
     return TRUE;
 }
 
@@ -1435,7 +1435,7 @@ BOOL CObjPartsFunctional::CmdParticle(TCommand& command)
     effect.fLiveTimeSpan = ReadNumber(command);
     effect.fOutTimeSpan = ReadNumber(command);
     effect.nAdditive = ReadBoolean(command);
-    RotateAroundY(&effect.vecDirection, direction, m_fPostureY);
+    RotateAroundY(&effect.vecDirection, direction, GetPostureY());
     effect.fInterval = static_cast<float>(interval + random * GetRandomFraction());
     effect.fElapsed = effect.fInterval;
     m_effects.push_back(effect);

@@ -113,6 +113,8 @@ void CObjPartsManager::TDefineTable::Append(std::unique_ptr<CObjPartsDefine> def
     }
     define->SetHeld(true);
     entries.push_back(std::move(define));
+    // An object whose name found no definition before may find this one now.
+    CCollision::NoteShapeChanged();
 }
 
 void CObjPartsManager::TDefineTable::Clear()
@@ -120,6 +122,8 @@ void CObjPartsManager::TDefineTable::Clear()
     entries.clear();
     firstByName.clear();
     indexed = false;
+    // Cached ids now lead to nothing, or to another definition once the table is filled.
+    CCollision::NoteShapeChanged();
 }
 
 CObjPartsDefine* CObjPartsManager::At(const TDefineTable& table, int index)
