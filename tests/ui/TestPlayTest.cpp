@@ -12,6 +12,7 @@
 #include "engine/CMp3.h"
 #include "engine/CSceneGame_Play.h"
 #include "entity/CEntity.h"
+#include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
 #include "mission/CFramedMessage.h"
@@ -283,12 +284,15 @@ TEST_F(TestPlayTest, TheTestMissionComesFromEitherFileAndWithoutOneTheWorldStill
     }
 }
 
-// A second test play starts from the stored map again, not from where the first left off,
-// and its test mission runs again.
-TEST_F(TestPlayTest, ASecondTestPlayStartsFromTheStoredMapAgain)
+// A test play starts from the stored map, not from where the game before the editor or an
+// earlier test play left the objects, and its test mission runs again each time.
+TEST_F(TestPlayTest, EachTestPlayStartsFromTheStoredMap)
 {
     ASSERT_NO_FATAL_FAILURE(LoadMissions(kTestPilot, ""));
     const std::vector<std::string> before = MapLines();
+    // The game ran a while before the editor was opened: the lift is on its way up.
+    Play(15);
+    ASSERT_GT(LiftAt().y, 5.0);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         editor->TestPilot();
@@ -301,6 +305,29 @@ TEST_F(TestPlayTest, ASecondTestPlayStartsFromTheStoredMapAgain)
         EXPECT_EQ(LiftAt(), CDoubleVector(2, 0, 2));
         EXPECT_EQ(CEntityManager::GetInstance()->FindEntity("TestPilot"), nullptr);
     }
+}
+
+// The sample's first stage can be test-played by the keys: its test mission bears the test
+// character of the player's type, hands it the keys and points the camera at it.
+TEST_F(TestPlayTest, TheSampleTestMissionBearsATestPilotPlayedByTheKeys)
+{
+    const std::string data = TARVIN_DATA;
+    CLivingManager::GetInstance()->LoadFrom((data + "/sample/living.txt").c_str());
+    ASSERT_TRUE(stageMissions->Load((data + "/sample/stage1/stage.mapmission").c_str()));
+    ASSERT_TRUE(scenarioMissions->Load((data + "/sample/scenario.mapmission").c_str()));
+
+    editor->TestPilot();
+    Play(3);
+    auto* pilot = dynamic_cast<CEntityLiving*>(CEntityManager::GetInstance()->FindEntity("TestPilot"));
+    ASSERT_NE(pilot, nullptr);
+    EXPECT_EQ(Str(pilot->GetLivingType()), "Player");
+    EXPECT_TRUE(pilot->IsPlayer());
+    EXPECT_EQ(CEntityManager::GetInstance()->FindEntity("Player"), pilot);
+    EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), 1) << "nothing else of the stage starts";
+    EXPECT_EQ(Str(CCamera::GetInstance()->GetTargetName()), "TestPilot");
+
+    editor->EndTestPilot();
+    EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), 0);
 }
 
 }  // namespace
