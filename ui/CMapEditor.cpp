@@ -7,10 +7,17 @@
 #include "editor/CTextEditDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CMp3.h"
+#include "engine/CSceneManager.h"
 #include "engine/CSmoothPath.h"
 #include "engine/CSoundEffect.h"
+#include "entity/CEntityManager.h"
+#include "mission/CFramedMessage.h"
+#include "mission/CMissionManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/win32/MessageBox.h"
+#include "render/CCamera.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
@@ -768,5 +775,39 @@ void CMapEditor::EditPathText()
 }
 
 // --- Test play.
+
+void CMapEditor::TestPilot()
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::TESTPILOT, TRUE);
+    CFramedMessage::GetInstance()->Reset();
+    CMissionManager::GetStageInstance()->ResetAll();
+    CMissionManager::GetScenarioInstance()->ResetAll();
+    // Entities from before the test go too: the test mission bears whom it needs.
+    CEntityManager::GetInstance()->RemoveAll();
+    CCompositeField* field = CCompositeField::GetInstance();
+    field->ResetAllObjects();
+    field->RelocateAllObjects();
+    CCamera::GetInstance()->Reset();
+    ExecuteEventLine("<Mission>, \"[Enable]\", \"__testpilot\", TRUE");
+    cheat->SetEnabled(CheatId::MUTELIVINGSOUND, FALSE);
+    cheat->SetEnabled(CheatId::MUTEOBJECTSOUND, FALSE);
+    CSceneManager::GetInstance()->ResetPlayState();
+}
+
+void CMapEditor::EndTestPilot()
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::TESTPILOT, FALSE);
+    CCamera::GetInstance()->SetLookAt(caretPosition);
+    CCompositeField* field = CCompositeField::GetInstance();
+    field->ResetAllObjects();
+    field->RelocateAllObjects();
+    CEntityManager::GetInstance()->EndTestRun();
+    CFramedMessage::GetInstance()->Reset();
+    CMp3::GetInstance()->Stop();
+    // The start of the test play switched it off; the editor's camera keys need it.
+    cheat->SetEnabled(CheatId::MANUALCAMERA, TRUE);
+}
 
 // --- Editor data commands.

@@ -161,6 +161,33 @@ public:
     void EditPathText();
 
     // --- Test play.
+    //
+    // A test play runs the map being edited as the game, from the stage's own test
+    // mission: the mission named "__testpilot" in the stage's or the scenario's mission
+    // file, which bears the test character (named "TestPilot", found when the player is
+    // asked for) and hands it the camera and the keys. The map-edit menu runs its frames
+    // and ends it with Escape.
+    //
+    // For stage authors: the end of a test play puts the placed objects back, removes the
+    // characters the test made, clears the overlay's messages and pictures and stops the
+    // music. It does NOT roll back what the missions changed meanwhile (the state store,
+    // item counts, which missions are enabled or done, the player name, switches other than
+    // those named below): a test mission that sets states leaves them set for the editing
+    // and for the game that goes on when the editor is closed. The characters that were
+    // there before the test play were removed at its start and do not come back.
+
+    // Starts a test play: switch TESTPILOT on; the overlay cleared; every mission of the
+    // stage, then of the scenario, reset and disabled; every entity removed; every placed
+    // object back to its stored state and filed again; the camera reset; "__testpilot"
+    // enabled in both mission sets; the living and object sounds unmuted; the scene's play
+    // state reset (MANUALCAMERA and WORLDSTOP off, passed time 0, the save-state key
+    // emptied).
+    void TestPilot();
+    // Ends a test play: switch TESTPILOT off; the camera looks at the caret; every placed
+    // object back to its stored state and filed again; the entities made during the test
+    // removed and the others reset; the overlay cleared; the music stopped; MANUALCAMERA on
+    // again, since the editor keeps the camera under manual control.
+    void EndTestPilot();
 
     // --- Editor data commands (the dialogs that edit, load and save the data files).
 

@@ -407,7 +407,7 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
     const std::vector<std::vector<std::string>> stageNames = {
         {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot",
-         "save_point"},
+         "save_point", "__testpilot"},
         {"__startup", "__menu_close", "rooms"}};
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
         SCOPED_TRACE(i);
