@@ -609,6 +609,42 @@ void CMapEditor::RenderAreaObjects()
 
 // --- Camera path editing.
 
+void CMapEditor::AddPathKey() {}
+
+void CMapEditor::SelectPreviousPathKey() {}
+
+void CMapEditor::SelectNextPathKey() {}
+
+void CMapEditor::MovePathKey(int /*field*/, float /*delta*/) {}
+
+void CMapEditor::EditPathText() {}
+
 // --- Test play.
 
+void CMapEditor::TestPilot() {}
+
 // --- Editor data commands.
+
+void CMapEditor::EditLivingDefines() {}
+
+void CMapEditor::LoadLivingDefines() {}
+
+void CMapEditor::SaveLivingDefines() {}
+
+void CMapEditor::EditFieldMaterials() {}
+
+void CMapEditor::LoadFieldMaterials() {}
+
+void CMapEditor::SaveFieldMaterials() {}
+
+void CMapEditor::EditScenarioMissions() {}
+
+void CMapEditor::LoadScenarioMissions() {}
+
+void CMapEditor::SaveScenarioMissions() {}
+
+void CMapEditor::EditMapMissions() {}
+
+void CMapEditor::LoadMapMissions() {}
+
+void CMapEditor::SaveMapMissions() {}

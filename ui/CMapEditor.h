@@ -136,9 +136,43 @@ public:
 
     // --- Camera path editing.
 
+    // A key at the caret, appended and made current.
+    void AddPathKey();
+    // The current key steps back or on, wrapping at the ends.
+    void SelectPreviousPathKey();
+    void SelectNextPathKey();
+    // Adds `delta` to a field of the current key: 0, 1, 2 position x, y, z; 3, 4, 5 tangent
+    // x, y, z.
+    void MovePathKey(int field, float delta);
+    // The whole path edited as text lines.
+    void EditPathText();
+
     // --- Test play.
 
+    // Resets the world and starts the stage's "__testpilot" mission; the map-edit menu runs
+    // the frames until Escape.
+    void TestPilot();
+
     // --- Editor data commands (the dialogs that edit, load and save the data files).
+
+    // Each works on a copy of its data in its dialog, or loads or saves the data through a
+    // file dialog. For now they do nothing; they come with their dialogs.
+    // Living types: the living list dialog, "living.txt" in the scenario folder.
+    void EditLivingDefines();
+    void LoadLivingDefines();
+    void SaveLivingDefines();
+    // Field materials: the field material list, "fieldmaterial.txt" in the map folder.
+    void EditFieldMaterials();
+    void LoadFieldMaterials();
+    void SaveFieldMaterials();
+    // The scenario's missions: the mission list, "scenario.mapmission".
+    void EditScenarioMissions();
+    void LoadScenarioMissions();
+    void SaveScenarioMissions();
+    // The map's missions: the mission list, "stage.mapmission" in the map folder.
+    void EditMapMissions();
+    void LoadMapMissions();
+    void SaveMapMissions();
 
     // --- State. The map-edit menu, the caret control, the caret jump and the scenario-edit
     // menu read and write these directly.
