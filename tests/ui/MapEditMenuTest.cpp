@@ -43,6 +43,7 @@ const Key kDelete = {SDLK_DELETE, SDL_SCANCODE_DELETE};
 const Key kBackspace = {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE};
 const Key kReturn = {SDLK_RETURN, SDL_SCANCODE_RETURN};
 const Key kF11 = {SDLK_F11, SDL_SCANCODE_F11};
+const Key kTab = {SDLK_TAB, SDL_SCANCODE_TAB};
 const Key kOne = {SDLK_1, SDL_SCANCODE_1};
 const Key kTwo = {SDLK_2, SDL_SCANCODE_2};
 
@@ -287,6 +288,13 @@ TEST_F(MapEditMenuTest, AFieldBeingTypedIntoKeepsItsLettersDeleteAndEscape)
     ASSERT_NO_FATAL_FAILURE(Chord({kV}));
     EXPECT_TRUE(Widget("VIEW_CONTROL")->IsActive());
     EXPECT_FALSE(Widget("CARET_CONTROL")->IsActive());
+
+    // Tab still moves the keyboard on from a field being typed into.
+    ASSERT_NO_FATAL_FAILURE(ClickOn(field));
+    ASSERT_TRUE(field->GetActiveFlag());
+    ASSERT_NO_FATAL_FAILURE(Chord({kTab}));
+    EXPECT_FALSE(field->GetActiveFlag());
+    EXPECT_EQ(menu->IsTypingIntoField(), 0);
 }
 
 TEST_F(MapEditMenuTest, GroupsUnfoldTheirButtonsAndAnotherButtonScaleBuildsEverythingAnew)
