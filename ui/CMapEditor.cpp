@@ -811,3 +811,27 @@ void CMapEditor::EndTestPilot()
 }
 
 // --- Editor data commands.
+
+void CMapEditor::EditLivingDefines() {}
+
+void CMapEditor::LoadLivingDefines() {}
+
+void CMapEditor::SaveLivingDefines() {}
+
+void CMapEditor::EditFieldMaterials() {}
+
+void CMapEditor::LoadFieldMaterials() {}
+
+void CMapEditor::SaveFieldMaterials() {}
+
+void CMapEditor::EditScenarioMissions() {}
+
+void CMapEditor::LoadScenarioMissions() {}
+
+void CMapEditor::SaveScenarioMissions() {}
+
+void CMapEditor::EditMapMissions() {}
+
+void CMapEditor::LoadMapMissions() {}
+
+void CMapEditor::SaveMapMissions() {}

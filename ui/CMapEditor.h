@@ -191,6 +191,25 @@ public:
 
     // --- Editor data commands (the dialogs that edit, load and save the data files).
 
+    // Each works on a copy of its data in its dialog, or loads or saves the data through a
+    // file dialog. For now they do nothing; they come with their dialogs.
+    // Living types: the living list dialog, "living.txt" in the scenario folder.
+    void EditLivingDefines();
+    void LoadLivingDefines();
+    void SaveLivingDefines();
+    // Field materials: the field material list, "fieldmaterial.txt" in the map folder.
+    void EditFieldMaterials();
+    void LoadFieldMaterials();
+    void SaveFieldMaterials();
+    // The scenario's missions: the mission list, "scenario.mapmission".
+    void EditScenarioMissions();
+    void LoadScenarioMissions();
+    void SaveScenarioMissions();
+    // The map's missions: the mission list, "stage.mapmission" in the map folder.
+    void EditMapMissions();
+    void LoadMapMissions();
+    void SaveMapMissions();
+
     // --- State. The map-edit menu, the caret control, the caret jump and the scenario-edit
     // menu read and write these directly.
     int editing = 0;                       // 1 while the map-edit menu exists

@@ -2,14 +2,116 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "core/DebugUtil.h"
 #include "engine/CCheat.h"
 #include "engine/CInput.h"
+#include "engine/CMp3.h"
+#include "engine/CSceneGame_Play.h"
+#include "engine/CSceneManager.h"
+#include "entity/CEntityManager.h"
+#include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
+#include "platform/win32/MessageBox.h"
 #include "render/CCamera.h"
+#include "render/CPartsRenderer.h"
+#include "ui/CHighEdit.h"
+#include "ui/CHighEditComposite.h"
+#include "ui/CHighEditEdit.h"
 #include "ui/CHighEditManager.h"
 #include "ui/CMapEditor.h"
+#include "world/CCompositeField.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kVkTab = 9;
+constexpr int kVkShift = 16;
+constexpr int kVkControl = 17;
+constexpr int kVkMenu = 18;
+constexpr int kVkEscape = 27;
+constexpr int kVkF11 = 122;
+
+// A change of BUTTONSCALE smaller than this keeps the widgets.
+constexpr float kScaleTolerance = 0.000125f;
+
+// Degrees per frame while L or R is held, and per click of 5 and 45.
+constexpr float kHeldTurn = 90.0f * (1.0f / 30.0f);
+constexpr float kSmallTurn = 90.0f * (1.0f / 18.0f);
+constexpr float kLargeTurn = 90.0f * 0.5f;
+
+// The fields of the current path key that its buttons move, and how far per held frame.
+constexpr int kPathPositionX = CMapEditor::PATH_X;
+constexpr int kPathTangentX = CMapEditor::PATH_HX;
+constexpr float kPathStep = 0.5f;
+
+bool AnyFieldActive(const CHighEditManager* manager)
+{
+    if (manager == nullptr)
+        return false;
+    for (int i = 0; i < manager->GetCount(); ++i) {
+        const CHighEdit* widget = manager->GetAt(i);
+        if (const auto* field = dynamic_cast<const CHighEditEdit*>(widget)) {
+            if (field->GetActiveFlag())
+                return true;
+        } else if (const auto* composite = dynamic_cast<const CHighEditComposite*>(widget)) {
+            if (AnyFieldActive(composite->GetChildren()))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// op, key, Ctrl, Shift, Alt, then allowed with: nothing, one, several, clipboard, area.
+const CMenuHighEditMapEdit::TMapEditOperation CMenuHighEditMapEdit::MapEditOperations[kMapEditOperationCount] = {
+    {1, 67, 1, 0, 0, 0, 1, 1, 0, 0},   // Ctrl+C copy
+    {2, 88, 1, 0, 0, 0, 1, 1, 0, 0},   // Ctrl+X cut
+    {3, 86, 1, 0, 0, 0, 0, 0, 1, 0},   // Ctrl+V paste
+    {4, 46, 0, 0, 0, 0, 1, 1, 0, 0},   // Delete
+    {5, 38, 0, 0, 1, 1, 1, 1, 0, 0},   // Alt+arrows begin an area selection
+    {5, 40, 0, 0, 1, 1, 1, 1, 0, 0},
+    {5, 37, 0, 0, 1, 1, 1, 1, 0, 0},
+    {5, 39, 0, 0, 1, 1, 1, 1, 0, 0},
+    {6, 27, 0, 0, 0, 0, 0, 0, 1, 1},   // Escape clears the selection
+    {10, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {11, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {16, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {17, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {18, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {19, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {20, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {21, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {22, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {23, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {24, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {25, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {26, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {27, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {28, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {29, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {30, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {31, 0, 0, 0, 0, 1, 1, 1, 1, 1},
+    {32, 0, 0, 0, 0, 1, 1, 1, 1, 1},
+    {33, 0, 0, 0, 0, 1, 1, 1, 1, 1},
+    {34, 0, 0, 0, 0, 1, 1, 1, 1, 1},
+    {35, 0, 0, 0, 0, 1, 1, 1, 1, 1},
+    {14, 79, 1, 0, 0, 1, 1, 1, 0, 0},  // Ctrl+O placed objects
+    {41, 9, 0, 0, 0, 1, 1, 1, 1, 0},   // Tab
+    {42, 9, 0, 1, 0, 1, 1, 1, 1, 0},   // Shift+Tab
+    {43, 67, 0, 0, 0, 1, 1, 1, 1, 0},  // C: the caret control
+    {44, 86, 0, 0, 0, 1, 1, 1, 1, 0},  // V: the view control
+    {45, 83, 1, 0, 0, 1, 1, 1, 1, 0},  // Ctrl+S save the map
+    {46, 0, 0, 0, 0, 1, 1, 1, 1, 0},
+    {47, 0, 0, 0, 0, 1, 1, 1, 1, 0},
+    {50, 0, 0, 0, 0, 1, 1, 1, 0, 0},   // test play
+    {51, 0, 0, 0, 0, 1, 1, 1, 1, 0},
+    {52, 0, 0, 0, 0, 1, 1, 1, 1, 0},   // quit
+};
 
 // x, y, width, height in screen fractions at scale 1.0. The bottom rows keep their distance
 // to the bottom edge, the panel at the top right its distance to the right edge, and the two
@@ -134,12 +236,503 @@ void CMenuHighEditMapEdit::Render()
 
 int CMenuHighEditMapEdit::Update(float step)
 {
+    if (CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT))
+        return UpdateTestPilot(step);
+    return DispatchCommands(step);
+}
+
+// --- Availability.
+
+CMenuHighEditMapEdit::SelectionState CMenuHighEditMapEdit::ReadSelectionState()
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    SelectionState state;
+    state.clip = editor->clipboard.empty() ? 0 : 1;
+    state.count = editor->CountAreaObjects();
+    state.area = editor->areaActive ? 1 : 0;
+    return state;
+}
+
+int CMenuHighEditMapEdit::IsOperationAllowed(int op)
+{
+    const SelectionState state = inPass ? selection : ReadSelectionState();
+    const bool nothing = state.count == 0 && !state.clip;
+    const bool one = state.count == 1;
+    const bool several = state.count > 1;
+    for (const TMapEditOperation& row : MapEditOperations) {
+        if (row.op != op)
+            continue;
+        if ((nothing && row.nothing) || (one && row.one) || (several && row.several) ||
+            (state.clip && row.clipboard) || (state.area && row.area))
+            return 1;
+    }
+    return 0;
+}
+
+int CMenuHighEditMapEdit::IsTypingIntoField() const
+{
+    return AnyFieldActive(widgetManager) ? 1 : 0;
+}
+
+// --- Shortcuts and operations.
+
+void CMenuHighEditMapEdit::RunShortcuts()
+{
+    const int ctrl = IsKeyDown(kVkControl) ? 1 : 0;
+    const int shift = IsKeyDown(kVkShift) ? 1 : 0;
+    const int alt = IsKeyDown(kVkMenu) ? 1 : 0;
+    // A field being typed into keeps its keys: Delete must not delete the objects at the
+    // caret, nor a typed C move the keyboard to the caret control.
+    const bool typing = IsTypingIntoField() != 0;
+
+    const int outer = inPass;
+    inPass = 1;
+    selection = ReadSelectionState();
+    for (const TMapEditOperation& row : MapEditOperations) {
+        if (row.key == 0)
+            continue;
+        if (row.ctrl != ctrl || row.shift != shift || row.alt != alt)
+            continue;
+        if (typing && !row.ctrl && !row.alt && row.key != kVkTab)
+            continue;
+        if (!IsKeyHit(row.key))
+            continue;
+        if (!IsOperationAllowed(row.op))
+            continue;
+        RunOperation(row.op);
+        // A copy lets a paste of the same frame through.
+        selection = ReadSelectionState();
+    }
+    inPass = outer;
+}
+
+void CMenuHighEditMapEdit::RunOperation(int op)
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    switch (op) {
+    case OP_COPY:
+        editor->CopyArea();
+        break;
+    case OP_CUT:
+        editor->CutArea();
+        break;
+    case OP_PASTE:
+        editor->PasteClipboard();
+        break;
+    case OP_DELETE:
+        editor->DeleteArea();
+        break;
+    case OP_BEGIN_AREA:
+        BeginArea();
+        break;
+    case OP_CLEAR_SELECTION:
+        ClearSelection();
+        break;
+    case OP_PLACED_OBJECTS:
+        EditPlacedObjects();
+        break;
+    case OP_NEXT_WIDGET:
+        SelectNextWidget();
+        break;
+    case OP_PREVIOUS_WIDGET:
+        SelectPreviousWidget();
+        break;
+    case OP_FOCUS_CARET:
+        FocusWidget("CARET_CONTROL");
+        break;
+    case OP_FOCUS_VIEW:
+        FocusWidget("VIEW_CONTROL");
+        break;
+    case OP_SAVE_MAP:
+        if (CSceneManager::GetInstance()->GetMapFile().IsEmpty())
+            SaveMapAs();
+        else
+            SaveMap();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMenuHighEditMapEdit::BeginArea()
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    if (editor->areaActive)
+        return;
+    editor->BeginAreaSelect();
+    editor->areaActive = 1;
+    editor->ClearClipboard();
+}
+
+void CMenuHighEditMapEdit::ClearSelection()
+{
+    BeginArea();
+    CMapEditor::GetInstance()->areaActive = 0;
+}
+
+void CMenuHighEditMapEdit::SelectNextWidget()
+{
+    if (widgetManager->ActivateNext())
+        widgetManager->ActivateFirst(1);
+}
+
+void CMenuHighEditMapEdit::SelectPreviousWidget()
+{
+    if (widgetManager->ActivatePrevious())
+        widgetManager->ActivateLast(1);
+}
+
+void CMenuHighEditMapEdit::FocusWidget(const char* name)
+{
+    CHighEdit* widget = widgetManager->FindByName(name);
+    if (widget == nullptr)
+        return;
+    widgetManager->ClearActiveAll();
+    widget->ActivateFirst(1);
+}
+
+// --- The frame.
+
+int CMenuHighEditMapEdit::DispatchCommands(float step)
+{
+    const float scale = static_cast<float>(CCheat::GetInstance()->GetValue(CheatId::BUTTONSCALE)) * 0.01f;
+    if (scale - layoutScale >= kScaleTolerance || layoutScale - scale >= kScaleTolerance) {
+        layoutScale = scale;
+        LoadLayout();
+    }
+    RunShortcuts();
     ForwardMouse();
     widgetManager->UpdateWidgets(step);
+    RunWidgetCommands();
     if (IsClicked("QUIT_BTN", 1, 0))
         m_bOpen = FALSE;
+    UpdateWidgetStates();
     return m_bOpen ? 0 : 1;
 }
+
+void CMenuHighEditMapEdit::TurnSelection(int axis, float degrees)
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    if (!editor->clipboard.empty())
+        editor->TurnClipboard(axis, degrees);
+    else
+        editor->TurnArea(axis, degrees);
+}
+
+void CMenuHighEditMapEdit::ResetSelectionTurn(int axis)
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    if (!editor->clipboard.empty())
+        editor->TurnClipboard(axis);
+    else
+        editor->TurnArea(axis);
+}
+
+void CMenuHighEditMapEdit::RunWidgetCommands()
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    CCheat* cheat = CCheat::GetInstance();
+
+    if (IsClicked("TESTPILOT_BTN", 1, 1))
+        editor->TestPilot();
+    if (IsClicked("SHADE_BTN", 1, 0)) {
+        // Down is shaded; up draws everything fully lit.
+        const CHighEdit* shade = widgetManager->FindByName("SHADE_BTN");
+        if (shade != nullptr && !shade->IsDown()) {
+            cheat->SetEnabled(CheatId::VISIBLEMAXEMISSIVE, TRUE);
+            cheat->SetValue(CheatId::VISIBLEMAXEMISSIVE, 100);
+        } else {
+            cheat->SetEnabled(CheatId::VISIBLEMAXEMISSIVE, FALSE);
+            cheat->SetValue(CheatId::VISIBLEMAXEMISSIVE, 0);
+        }
+    }
+    if (IsClicked("FOG_BTN", 1, 0)) {
+        const CHighEdit* fog = widgetManager->FindByName("FOG_BTN");
+        cheat->SetEnabled(CheatId::VISIBLEFOG, (fog != nullptr && fog->IsDown()) ? TRUE : FALSE);
+    }
+    if (IsClicked("CARET_JUMP_BTN", 1, 0))
+        CaretJump();
+    if (IsClicked("INFO_BTN", 1, 0))
+        ShowInfo();
+    // The buttons end the area selection; the shortcuts keep it.
+    if (IsClicked("COPY_BTN", 1, 0)) {
+        editor->CopyArea();
+        editor->areaActive = 0;
+    }
+    if (IsClicked("CUT_BTN", 1, 0)) {
+        editor->CutArea();
+        editor->areaActive = 0;
+    }
+    if (IsClicked("PASTE_BTN", 1, 0))
+        editor->PasteClipboard();
+    if (IsClicked("HIDE_ON_BTN", 1, 0))
+        editor->HideArea();
+    if (IsClicked("HIDE_OFF_BTN", 1, 0))
+        editor->ShowAllObjects();
+    if (IsClicked("HIDE_CHOICE_BTN", 1, 0))
+        editor->HideObjectsByName();
+    if (IsClicked("DELETE_BTN", 1, 1))
+        editor->DeleteArea();
+    if (IsClicked("EDIT_ROTATE_L_BTN", 1, 1)) {
+        if (!editor->clipboard.empty())
+            editor->RotateClipboardLeft();
+        else
+            editor->RotateAreaLeft();
+    }
+    if (IsClicked("EDIT_ROTATE_R_BTN", 1, 1)) {
+        if (!editor->clipboard.empty())
+            editor->RotateClipboardRight();
+        else
+            editor->RotateAreaRight();
+    }
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
+    for (int axis = CMapEditor::AXIS_X; axis <= CMapEditor::AXIS_Z; ++axis) {
+        const std::string prefix = std::string("EDIT_VISIBLEROTATE_") + kAxes[axis];
+        if (IsClicked((prefix + "_N_BTN").c_str(), 1, 1))
+            ResetSelectionTurn(axis);
+        if (IsClicked((prefix + "_L_BTN").c_str(), 0, 1))
+            TurnSelection(axis, -kHeldTurn);
+        if (IsClicked((prefix + "_R_BTN").c_str(), 0, 1))
+            TurnSelection(axis, kHeldTurn);
+        if (IsClicked((prefix + "_45R_BTN").c_str(), 1, 1))
+            TurnSelection(axis, kLargeTurn);
+        if (IsClicked((prefix + "_5R_BTN").c_str(), 1, 1))
+            TurnSelection(axis, kSmallTurn);
+    }
+    if (IsClicked("EDIT_OBJECTZ_BTN", 1, 1))
+        EditPlacedObjects();
+    if (IsClicked("CARET_INIT_BTN", 1, 1))
+        ClearSelection();
+    if (IsClicked("AREA_SELECT_BTN", 1, 0)) {
+        const CHighEdit* area = widgetManager->FindByName("AREA_SELECT_BTN");
+        if (area != nullptr && area->IsDown())
+            BeginArea();
+        else
+            editor->areaActive = 0;
+    }
+    if (IsClicked("OBJECT_GENERATE_BTN", 1, 0))
+        GenerateObject();
+    if (IsClicked("OBJECT_REF_BTN", 1, 0))
+        ReferObject();
+    if (IsClicked("PATH_EDIT_BTN", 1, 0))
+        editor->EditPathText();
+    if (IsClicked("PATH_ADD_BTN", 1, 0))
+        editor->AddPathKey();
+    if (IsClicked("PATH_PREV_BTN", 1, 0))
+        editor->SelectPreviousPathKey();
+    if (IsClicked("PATH_NEXT_BTN", 1, 0))
+        editor->SelectNextPathKey();
+    static const char* const kPathAxes[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string position = std::string("PATH_") + kPathAxes[i];
+        const std::string tangent = std::string("PATH_H") + kPathAxes[i];
+        if (IsClicked((position + "_INC_BTN").c_str(), 0, 1))
+            editor->MovePathKey(kPathPositionX + i, kPathStep);
+        if (IsClicked((position + "_DEC_BTN").c_str(), 0, 1))
+            editor->MovePathKey(kPathPositionX + i, -kPathStep);
+        if (IsClicked((tangent + "_INC_BTN").c_str(), 0, 1))
+            editor->MovePathKey(kPathTangentX + i, kPathStep);
+        if (IsClicked((tangent + "_DEC_BTN").c_str(), 0, 1))
+            editor->MovePathKey(kPathTangentX + i, -kPathStep);
+    }
+    if (IsClicked("MODELZ_BTN", 1, 0))
+        EditModelTable();
+    if (IsClicked("MAP_NEW_BTN", 1, 0)) {
+        if (AfxMessageBox("Map New?", MB_OKCANCEL) == IDOK)
+            NewMap();
+    }
+    if (IsClicked("MAP_SAVE_BTN", 1, 0))
+        SaveMapAs();
+    if (IsClicked("MAP_LOAD_BTN", 1, 0))
+        LoadMapFile();
+    if (IsClicked("MATERIAL_EDIT_BTN", 1, 0))
+        editor->EditFieldMaterials();
+    if (IsClicked("MATERIAL_SAVE_BTN", 1, 0))
+        editor->SaveFieldMaterials();
+    if (IsClicked("MATERIAL_LOAD_BTN", 1, 0))
+        editor->LoadFieldMaterials();
+    if (IsClicked("MISSION_EDIT_BTN_SCENARIO", 1, 0))
+        editor->EditScenarioMissions();
+    if (IsClicked("MISSION_SAVE_BTN_SCENARIO", 1, 0))
+        editor->SaveScenarioMissions();
+    if (IsClicked("MISSION_LOAD_BTN_SCENARIO", 1, 0))
+        editor->LoadScenarioMissions();
+    if (IsClicked("MISSION_EDIT_BTN_MAP", 1, 0))
+        editor->EditMapMissions();
+    if (IsClicked("MISSION_SAVE_BTN_MAP", 1, 0))
+        editor->SaveMapMissions();
+    if (IsClicked("MISSION_LOAD_BTN_MAP", 1, 0))
+        editor->LoadMapMissions();
+    if (IsClicked("LIVING_EDIT_BTN", 1, 0))
+        editor->EditLivingDefines();
+    if (IsClicked("LIVING_SAVE_BTN", 1, 0))
+        editor->SaveLivingDefines();
+    if (IsClicked("LIVING_LOAD_BTN", 1, 0))
+        editor->LoadLivingDefines();
+    if (IsClicked("DEFINE_EDIT_BTN_SCENARIO", 1, 0))
+        EditScenarioDefines();
+    if (IsClicked("DEFINE_LOAD_BTN_SCENARIO", 1, 0))
+        LoadScenarioDefines();
+    if (IsClicked("DEFINE_SAVE_BTN_SCENARIO", 1, 0))
+        SaveScenarioDefines();
+    if (IsClicked("DEFINE_EDIT_BTN_MAP", 1, 0))
+        EditMapDefines();
+    if (IsClicked("DEFINE_LOAD_BTN_MAP", 1, 0))
+        LoadMapDefines();
+    if (IsClicked("DEFINE_SAVE_BTN_MAP", 1, 0))
+        SaveMapDefines();
+}
+
+int CMenuHighEditMapEdit::UpdateTestPilot(float step)
+{
+    CSceneGame_Play::GetInstance()->FrameMove(step);
+    CCheat* cheat = CCheat::GetInstance();
+    if (!cheat->IsEnabled(CheatId::WORLDSTOP))
+        CPartsRenderer::GetInstance()->RemoveAll();
+    if (IsKeyHit(kVkEscape) && !IsKeyDown(kVkF11))
+        CMapEditor::GetInstance()->EndTestPilot();
+    return 0;
+}
+
+// --- The refresh.
+
+void CMenuHighEditMapEdit::UpdateWidgetStates()
+{
+    const int outer = inPass;
+    inPass = 1;
+    selection = ReadSelectionState();
+
+    // The nine toggle groups unfold their buttons; a layout without all the group widgets
+    // shows every group.
+    static const char* const kGroupWidgets[] = {"OBJECT_BTN", "OBJECT_GENERATE_BTN", "OBJECT_REF_BTN", "HIDE_BTN",
+                                                "EDIT_BTN",   "PATH_BTN",            "MAP_BTN",        "MATERIAL_BTN",
+                                                "MISSION_BTN", "LIVING_BTN",         "DEFINE_BTN"};
+    bool allGroups = true;
+    for (const char* name : kGroupWidgets)
+        allGroups = allGroups && widgetManager->FindByName(name) != nullptr;
+    auto group = [&](const char* name) -> int {
+        if (!allGroups)
+            return 1;
+        return widgetManager->FindByName(name)->IsDown() ? 1 : 0;
+    };
+    const int objectGroup = group("OBJECT_BTN");
+    const int hideGroup = group("HIDE_BTN");
+    const int editGroup = group("EDIT_BTN");
+    const int pathGroup = group("PATH_BTN");
+    const int mapGroup = group("MAP_BTN");
+    const int materialGroup = group("MATERIAL_BTN");
+    const int missionGroup = group("MISSION_BTN");
+    const int livingGroup = group("LIVING_BTN");
+    const int defineGroup = group("DEFINE_BTN");
+
+    SetWidgetState("TESTPILOT_BTN", 1, IsOperationAllowed(OP_TEST_PLAY));
+    SetWidgetState("OBJECT_BTN", 1, 1);
+    SetWidgetState("OBJECT_GENERATE_BTN", objectGroup, objectGroup);
+    SetWidgetState("OBJECT_REF_BTN", objectGroup, objectGroup);
+    SetWidgetState("AREA_SELECT_BTN", 1, IsOperationAllowed(OP_BEGIN_AREA));
+    SetWidgetState("COPY_BTN", 1, IsOperationAllowed(OP_COPY));
+    SetWidgetState("CUT_BTN", 1, IsOperationAllowed(OP_CUT));
+    SetWidgetState("PASTE_BTN", 1, IsOperationAllowed(OP_PASTE));
+    SetWidgetState("HIDE_BTN", 1, 1);
+    SetWidgetState("HIDE_ON_BTN", hideGroup, IsOperationAllowed(OP_PLACED_OBJECTS));
+    SetWidgetState("HIDE_OFF_BTN", hideGroup, 1);
+    SetWidgetState("HIDE_CHOICE_BTN", hideGroup, 1);
+    SetWidgetState("DELETE_BTN", 1, IsOperationAllowed(OP_DELETE));
+    SetWidgetState("EDIT_BTN", 1, 1);
+    SetWidgetState("EDIT_ROTATE_L_BTN", editGroup, IsOperationAllowed(OP_ROTATE_LEFT));
+    SetWidgetState("EDIT_ROTATE_R_BTN", editGroup, IsOperationAllowed(OP_ROTATE_RIGHT));
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
+    static const char* const kTurns[5] = {"L", "R", "N", "45R", "5R"};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int turn = 0; turn < 5; ++turn) {
+            const std::string name = std::string("EDIT_VISIBLEROTATE_") + kAxes[axis] + "_" + kTurns[turn] + "_BTN";
+            SetWidgetState(name.c_str(), editGroup, IsOperationAllowed(OP_VISIBLE_ROTATE_X + axis * 5 + turn));
+        }
+    }
+    SetWidgetState("EDIT_OBJECTZ_BTN", editGroup, IsOperationAllowed(OP_PLACED_OBJECTS));
+    SetWidgetState("PATH_BTN", 1, 1);
+    static const char* const kPathButtons[5] = {"PATH_EDIT_BTN", "PATH_ADD_BTN", "PATH_DEL_BTN", "PATH_PREV_BTN",
+                                                "PATH_NEXT_BTN"};
+    for (int i = 0; i < 5; ++i)
+        SetWidgetState(kPathButtons[i], pathGroup, IsOperationAllowed(OP_PATH_EDIT + i));
+    static const char* const kPathFields[6] = {"X", "Y", "Z", "HX", "HY", "HZ"};
+    const int keyMoves = IsOperationAllowed(OP_PATH_PREVIOUS);
+    for (const char* field : kPathFields) {
+        const std::string stem = std::string("PATH_") + field;
+        SetWidgetState((stem + "_BTN").c_str(), pathGroup, keyMoves);
+        SetWidgetState((stem + "_DEC_BTN").c_str(), pathGroup, keyMoves);
+        SetWidgetState((stem + "_INC_BTN").c_str(), pathGroup, keyMoves);
+    }
+    SetWidgetState("MAP_BTN", 1, 1);
+    for (const char* name : {"MAP_NEW_BTN", "MAP_SAVE_BTN", "MAP_LOAD_BTN"})
+        SetWidgetState(name, mapGroup, mapGroup);
+    SetWidgetState("MATERIAL_BTN", 1, 1);
+    for (const char* name : {"MATERIAL_EDIT_BTN", "MATERIAL_SAVE_BTN", "MATERIAL_LOAD_BTN"})
+        SetWidgetState(name, materialGroup, 1);
+    SetWidgetState("MISSION_BTN", 1, 1);
+    for (const char* name : {"MISSION_EDIT_BTN_SCENARIO", "MISSION_SAVE_BTN_SCENARIO", "MISSION_LOAD_BTN_SCENARIO",
+                             "MISSION_EDIT_BTN_MAP", "MISSION_SAVE_BTN_MAP", "MISSION_LOAD_BTN_MAP"})
+        SetWidgetState(name, missionGroup, 1);
+    SetWidgetState("LIVING_BTN", 1, 1);
+    for (const char* name : {"LIVING_EDIT_BTN", "LIVING_SAVE_BTN", "LIVING_LOAD_BTN"})
+        SetWidgetState(name, livingGroup, 1);
+    SetWidgetState("DEFINE_BTN", 1, 1);
+    for (const char* name : {"DEFINE_EDIT_BTN_SCENARIO", "DEFINE_SAVE_BTN_SCENARIO", "DEFINE_LOAD_BTN_SCENARIO",
+                             "DEFINE_EDIT_BTN_MAP", "DEFINE_SAVE_BTN_MAP", "DEFINE_LOAD_BTN_MAP"})
+        SetWidgetState(name, defineGroup, 1);
+    SetWidgetState("QUIT_BTN", 1, IsOperationAllowed(OP_QUIT));
+    SetWidgetState("CARET_CONTROL", 1, 1);
+    SetWidgetState("VIEW_CONTROL", 1, 1);
+
+    // The buttons show the state, however it was changed.
+    CHighEdit* shade = widgetManager->FindByName("SHADE_BTN");
+    CHighEdit* fog = widgetManager->FindByName("FOG_BTN");
+    CHighEdit* area = widgetManager->FindByName("AREA_SELECT_BTN");
+    if (shade != nullptr && fog != nullptr && area != nullptr) {
+        CCheat* cheat = CCheat::GetInstance();
+        shade->SetDown(cheat->IsEnabled(CheatId::VISIBLEMAXEMISSIVE) ? 0 : 1);
+        fog->SetDown(cheat->IsEnabled(CheatId::VISIBLEFOG) ? 1 : 0);
+        area->SetDown(CMapEditor::GetInstance()->areaActive ? 1 : 0);
+    }
+
+    CMapEditor::GetInstance()->pathMode = pathGroup;
+    inPass = outer;
+}
+
+// --- Editor data commands. Each waits for its dialogs; until then it does nothing.
+
+// The object definition list on the scenario's definitions.
+void CMenuHighEditMapEdit::EditScenarioDefines() {}
+// The object definition list on the map's definitions.
+void CMenuHighEditMapEdit::EditMapDefines() {}
+// An open dialog for "scenario_obj_define.txt".
+void CMenuHighEditMapEdit::LoadScenarioDefines() {}
+// An open dialog for "obj_define.txt" in the map folder.
+void CMenuHighEditMapEdit::LoadMapDefines() {}
+// A save dialog for "scenario_obj_define.txt".
+void CMenuHighEditMapEdit::SaveScenarioDefines() {}
+// A save dialog for "obj_define.txt" in the map folder.
+void CMenuHighEditMapEdit::SaveMapDefines() {}
+// The object generator; its definition goes on the clipboard.
+void CMenuHighEditMapEdit::GenerateObject() {}
+// The object definition picker; the picked definition goes on the clipboard.
+void CMenuHighEditMapEdit::ReferObject() {}
+// The placed-object table.
+void CMenuHighEditMapEdit::EditPlacedObjects() {}
+// The model table, then the placed objects take the reloaded models.
+void CMenuHighEditMapEdit::EditModelTable() {}
+// The object tree emptied to a 1024-unit root.
+void CMenuHighEditMapEdit::NewMap() {}
+// A save dialog for the map file, then SaveMap.
+void CMenuHighEditMapEdit::SaveMapAs() {}
+// The placed objects written to the current map file.
+void CMenuHighEditMapEdit::SaveMap() {}
+// An open dialog for a map file, loaded into the editor.
+void CMenuHighEditMapEdit::LoadMapFile() {}
+// The caret skip dialog.
+void CMenuHighEditMapEdit::CaretJump() {}
+// The folders and the map file in a message box.
+void CMenuHighEditMapEdit::ShowInfo() {}
 
 void CMenuHighEditMapEdit::LoadLayout()
 {

@@ -58,14 +58,15 @@ struct Widget {
     int CentreY() const { return static_cast<int>(std::lround((y + h * 0.5f) * kHeight)); }
 };
 
-// Buttons in each part of the layout: the left column, the bottom rows, the top right.
+// Buttons in each part of the layout that are usable with nothing selected: the left column,
+// the bottom rows, the top right.
 const Widget kObject = {"OBJECT_BTN", 0.0f, 0.05f, 0.15f, 0.04f};
-const Widget kDelete = {"DELETE_BTN", 0.0f, 0.33f, 0.15f, 0.04f};
+const Widget kHide = {"HIDE_BTN", 0.0f, 0.29f, 0.15f, 0.04f};
 const Widget kMapButton = {"MAP_BTN", 0.0f, 0.74f, 0.2f, 0.04f};
 const Widget kQuit = {"QUIT_BTN", 0.0f, 0.95f, 0.2f, 0.04f};
 const Widget kTestPilot = {"TESTPILOT_BTN", 0.8f, 0.01f, 0.2f, 0.04f};
 const Widget kInfo = {"INFO_BTN", 0.8f, 0.19f, 0.2f, 0.04f};
-const std::vector<Widget> kButtons = {kObject, kDelete, kMapButton, kQuit, kTestPilot, kInfo};
+const std::vector<Widget> kButtons = {kObject, kHide, kMapButton, kQuit, kTestPilot, kInfo};
 // The right arrows of the caret control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve
 // columns, four rows) and of the view control's pad (0.86, 0.79, 0.13, 0.2: three columns).
 const Widget kCaretRight = {"CARET_CONTROL RightButton", 0.36f + 0.5f * 11.0f / 12.0f, 0.89f, 0.5f / 12.0f, 0.05f};

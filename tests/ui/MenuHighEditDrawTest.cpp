@@ -13,6 +13,7 @@
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
+#include "ui/CHighEdit.h"
 #include "ui/CHighEditManager.h"
 #include "ui/CMenuHighEditMapEdit.h"
 
@@ -151,7 +152,13 @@ TEST_F(MenuHighEditDrawTest, TheMapEditMenuDrawsNothingDuringATestPlay)
     menu.Render();
     EXPECT_NE(std::find(m_log.begin(), m_log.end(), "quads"), m_log.end());
     const size_t drawn = m_log.size();
-    EXPECT_GT(drawn, 90u);
+    // The groups start folded: only their toggle buttons and the ungrouped widgets show.
+    size_t visible = 0;
+    for (int i = 0; i < menu.GetWidgets()->GetCount(); ++i)
+        visible += menu.GetWidgets()->GetAt(i)->IsVisible() ? 1 : 0;
+    EXPECT_GT(visible, 20u);
+    EXPECT_LT(visible, 90u);
+    EXPECT_GT(drawn, visible);
 
     m_log.clear();
     CCheat::GetInstance()->SetEnabled(CheatId::TESTPILOT, TRUE);
