@@ -2,9 +2,12 @@
 // and with no dialog host installed by the test: the console's MAPEDITMENU and the menu key
 // open the map editor; AreaSEL, the caret pad and Copy take the objects of a box, the pad
 // moves the caret on and Paste places copies of them there; New asks "Map New?" in the
-// window's own message box, which Escape answers Cancel, and the map stays as it was. Clicks
-// and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT; the placed
-// objects are read from the object lines of TARVIN_ENTITY_TRACE.
+// window's own message box, which Escape answers Cancel, and the map stays as it was. Then
+// Path-> builds a camera path key by key, nudges a key, edits the path as text in the
+// window's text dialog and fills it up to its limit; TestPilot plays the map from the
+// stage's test mission and Escape returns to the editor. Clicks and keys travel the event
+// pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT; the placed objects and the
+// entities are read from TARVIN_ENTITY_TRACE, the drawing from TARVIN_SCREENSHOT.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -62,6 +66,13 @@ const Widget kPaste = {0.0f, 0.25f, 0.15f, 0.04f};
 const Widget kMapGroup = {0.0f, 0.74f, 0.2f, 0.04f};
 const Widget kMapNew = {0.2f, 0.74f, 0.1f, 0.04f};
 const Widget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+const Widget kClearSelection = {0.0f, 0.09f, 0.15f, 0.04f};
+const Widget kTestPilot = {0.8f, 0.01f, 0.2f, 0.04f};
+const Widget kPathGroup = {0.0f, 0.0f, 0.15f, 0.04f};
+const Widget kPathEdit = {0.15f, 0.0f, 0.1f, 0.04f};
+const Widget kPathAdd = {0.25f, 0.0f, 0.1f, 0.04f};
+const Widget kPathPrevious = {0.35f, 0.0f, 0.05f, 0.04f};
+const Widget kPathYUp = {0.3f, 0.08f, 0.05f, 0.04f};
 // The caret control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve columns, four rows).
 constexpr float kPadColumn = 0.5f / 12.0f;
 const Widget kCaretRight = {0.36f + kPadColumn * 11.0f, 0.89f, kPadColumn, 0.05f};
@@ -98,6 +109,27 @@ bool SamePlace(const Placed& a, const Placed& b, double dx)
            std::fabs(a.z - b.z) < 1e-3;
 }
 
+// The pixels of the stage's part of a picture (below the Path-> buttons, right of the left
+// column's buttons and above the bottom rows) that show one of the colours the path gives
+// its keys: key i is drawn in kKeyColours[i % 6], fully lit over the half-grey ambient light.
+struct Rgb {
+    int r, g, b;
+};
+const Rgb kKeyColours[6] = {{255, 32, 32}, {255, 255, 32}, {32, 255, 32}, {32, 255, 255}, {32, 32, 255}, {255, 32, 255}};
+
+int PixelsOf(const PpmImage& picture, const Rgb& colour)
+{
+    int count = 0;
+    for (int y = 135; y < 330; ++y) {
+        for (int x = y < 200 ? 100 : 0; x < kWidth; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            if (std::abs(p[0] - colour.r) + std::abs(p[1] - colour.g) + std::abs(p[2] - colour.b) <= 9)
+                ++count;
+        }
+    }
+    return count;
+}
+
 std::string Describe(const std::vector<Placed>& objects)
 {
     std::string text;
@@ -130,9 +162,11 @@ protected:
     }
 };
 
-TEST_F(MapEditSessionRunTest, AnAuthorCopiesTheObjectsOfABoxPastesThemFurtherOnAndKeepsTheMapOnCancel)
+TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheMapAndReturns)
 {
-    InputScript script(40);
+    // The console opens before the lift's timer first moves it, and the game stands still
+    // while the console and the editor are open: the lift stays where the map puts it.
+    InputScript script(8);
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
     script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
     for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
@@ -163,18 +197,69 @@ TEST_F(MapEditSessionRunTest, AnAuthorCopiesTheObjectsOfABoxPastesThemFurtherOnA
     click(kMapNew, 20);
     const int afterNewFrame = script.Frame();
     script.Wait(2);
+
+    // Path->: five keys one caret step apart along x (x 6 to 10, y -1); "<" twice makes the
+    // middle key current, and Y ">" held for four frames lifts it by 2.
+    click(kPathGroup, 6);
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            click(kCaretRight, 4);
+        click(kPathAdd, 4);
+    }
+    click(kPathPrevious, 4);
+    click(kPathPrevious, 4);
+    script.At(kPathYUp.Click(), 2).At("+Mouse.left", 4).At("-Mouse.left", 8);
+    const int pathFrame = script.Frame();
+    script.Wait(2);
+    // Path-> folded: the same view without the path.
+    click(kPathGroup, 8);
+    const int foldedFrame = script.Frame();
+    script.Wait(2);
+    click(kPathGroup, 6);
+    // Edit: the text dialog, answered by the dialog input below.
+    click(kPathEdit, 10);
+    const int editedFrame = script.Frame();
+    script.Wait(2);
+    // Add clicked makes it the active button: Return held clicks it once a frame, well past
+    // the hundred keys a path holds.
+    click(kPathAdd, 4);
+    script.At("+Return", 110).At("-Return", 8);
+    const int fullFrame = script.Frame();
+    script.Wait(2);
+
+    // ClearSEL empties the clipboard, which a test play is not started with; TestPilot.
+    click(kClearSelection, 6);
+    const int beforePlayFrame = script.Frame();
+    script.Wait(2);
+    click(kTestPilot, 2);
+    const int playFrame = script.Frame();
+    script.Wait(100);
+    const int playShotFrame = script.Frame();
+    script.Wait(2).At("Escape", 2);
+    const int escapeFrame = script.Frame();
+    script.Wait(8);
+    const int backFrame = script.Frame();
+    script.Wait(2);
     click(kQuit, 10);
     const int lastFrame = script.Frame();
 
     const std::string trace = File("trace.txt");
-    m_timeLimit = 180;
-    ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='escape' " +
-                                        "TARVIN_ENTITY_TRACE='" + trace + "'"),
+    // The text dialog: a click at the start of the first key line, a new key line typed in
+    // front of it (the path's new first key, at 11, 1, 0), then OK.
+    const std::string keyLine = "text:<Camera>%2C%20[]%2C%2011%2C%201%2C%200%2C%200%2C%200%2C%200%2C%20-1%0A";
+    const std::string dialogSteps = "escape click:40:88 " + keyLine + " click:461:424";
+    auto shot = [&](int frame, const char* name) { return std::to_string(frame) + ":" + File(name); };
+    const std::string shots = shot(pathFrame, "path.ppm") + "," + shot(foldedFrame, "folded.ppm") + "," +
+                              shot(editedFrame, "edited.ppm") + "," + shot(fullFrame, "full.ppm") + "," +
+                              shot(playShotFrame, "play.ppm") + "," + shot(backFrame, "back.ppm");
+    m_timeLimit = 240;
+    ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + dialogSteps +
+                                        "' TARVIN_SCREENSHOT='" + shots + "' TARVIN_ENTITY_TRACE='" + trace + "'"),
               0)
         << Output();
 
-    // The caret went six steps along x and one down.
-    EXPECT_EQ(LineStarting("state \"@EditCaret(x)\" "), "state \"@EditCaret(x)\" \"6.000\"") << Report();
+    // The caret went six steps along x and one down, then four more along x.
+    EXPECT_EQ(LineStarting("state \"@EditCaret(x)\" "), "state \"@EditCaret(x)\" \"10.000\"") << Report();
     EXPECT_EQ(LineStarting("state \"@EditCaret(y)\" "), "state \"@EditCaret(y)\" \"-1.000\"");
     EXPECT_EQ(LineStarting("state \"@EditCaret(z)\" "), "state \"@EditCaret(z)\" \"0.000\"");
 
@@ -209,9 +294,11 @@ TEST_F(MapEditSessionRunTest, AnAuthorCopiesTheObjectsOfABoxPastesThemFurtherOnA
         << Describe(added);
 
     // "Map New?" was shown once and cancelled: the map is the one with the pasted objects.
+    // The path's text dialog came next.
     const std::vector<std::string> dialogs = LinesStarting("dialog ");
-    ASSERT_EQ(dialogs.size(), 1u) << Report();
+    ASSERT_EQ(dialogs.size(), 2u) << Report();
     EXPECT_EQ(dialogs[0].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CTextEditDlg ", 0), 0u) << dialogs[1];
     const std::vector<Placed> beforeNew = ObjectsAt(lines, beforeNewFrame);
     const std::vector<Placed> afterNew = ObjectsAt(lines, afterNewFrame);
     ASSERT_EQ(beforeNew.size(), pasted.size());
@@ -219,8 +306,77 @@ TEST_F(MapEditSessionRunTest, AnAuthorCopiesTheObjectsOfABoxPastesThemFurtherOnA
     for (size_t i = 0; i < beforeNew.size(); ++i)
         EXPECT_TRUE(SamePlace(beforeNew[i], afterNew[i], 0.0)) << beforeNew[i].name;
 
+    // The path: five keys drawn in the first five key colours while Path-> is unfolded, and
+    // none with it folded. The text's new first key makes six: the sixth colour shows. The
+    // hundred keys Return added keep the path: its first keys are still drawn, and every
+    // press past the hundredth was refused with a message line.
+    PpmImage path, folded, edited, full;
+    ASSERT_TRUE(ReadPpm(File("path.ppm"), path));
+    ASSERT_TRUE(ReadPpm(File("folded.ppm"), folded));
+    ASSERT_TRUE(ReadPpm(File("edited.ppm"), edited));
+    ASSERT_TRUE(ReadPpm(File("full.ppm"), full));
+    for (int key = 0; key < 5; ++key) {
+        SCOPED_TRACE(testing::Message() << "key colour " << key);
+        EXPECT_GT(PixelsOf(path, kKeyColours[key]), 20);
+        EXPECT_EQ(PixelsOf(folded, kKeyColours[key]), 0);
+    }
+    EXPECT_EQ(PixelsOf(path, kKeyColours[5]), 0);
+    EXPECT_GT(PixelsOf(edited, kKeyColours[5]), 20) << "the typed key line made no sixth key";
+    for (int key = 0; key < 3; ++key)
+        EXPECT_GT(PixelsOf(full, kKeyColours[key]), 20) << "the full path lost key " << key;
+    const std::vector<std::string> messages = LinesStarting("message Camera path");
+    ASSERT_FALSE(messages.empty()) << Report();
+    for (const std::string& line : messages)
+        EXPECT_EQ(line, "message Camera path : 100 keys at most, no key added");
+
+    // The test play: the test mission's "TestPilot" walks the stage and the lift rises; after
+    // Escape every named placed object is where it was before the test, and no TestPilot is
+    // left.
+    const std::vector<Placed> beforePlay = ObjectsAt(lines, beforePlayFrame);
+    const std::vector<Placed> back = ObjectsAt(lines, backFrame);
+    ASSERT_FALSE(beforePlay.empty());
+    ASSERT_EQ(back.size(), beforePlay.size()) << Describe(back);
+    for (size_t i = 0; i < beforePlay.size(); ++i)
+        EXPECT_TRUE(SamePlace(beforePlay[i], back[i], 0.0)) << beforePlay[i].name << " " << back[i].x << ", "
+                                                            << back[i].y << ", " << back[i].z;
+    const auto lift = std::find_if(beforePlay.begin(), beforePlay.end(), [](const Placed& p) { return p.name == "lift"; });
+    ASSERT_NE(lift, beforePlay.end());
+    double highest = lift->y;
+    int pilotFrom = -1;
+    int pilotUntil = -1;
+    for (const std::string& line : lines) {
+        const int frame = std::atoi(line.c_str());
+        if (line.find(" \"TestPilot\" ") != std::string::npos) {
+            pilotFrom = pilotFrom < 0 ? frame : pilotFrom;
+            pilotUntil = frame;
+        }
+        if (frame > playFrame && frame < escapeFrame) {
+            for (const Placed& p : ObjectsAt({line}, frame)) {
+                if (p.name == "lift")
+                    highest = std::max(highest, p.y);
+            }
+        }
+    }
+    EXPECT_GT(highest, lift->y + 0.5) << "the lift did not rise during the test play";
+    EXPECT_GE(pilotFrom, playFrame - 2) << "TestPilot before the test play";
+    EXPECT_GT(pilotUntil, playFrame + 50) << "no TestPilot during the test play";
+    EXPECT_LT(pilotUntil, escapeFrame + 2) << "TestPilot is still there after Escape";
+
+    // During the test play the editor's widgets are gone; after it they are back.
+    PpmImage play, after;
+    ASSERT_TRUE(ReadPpm(File("play.ppm"), play));
+    ASSERT_TRUE(ReadPpm(File("back.ppm"), after));
+    auto whiteInQuit = [](const PpmImage& picture) {
+        return WhitePixels(picture, 0, static_cast<int>(0.95f * kHeight), static_cast<int>(0.2f * kWidth),
+                           static_cast<int>(0.04f * kHeight));
+    };
+    EXPECT_GT(whiteInQuit(after), 20);
+    EXPECT_LT(whiteInQuit(play), 5);
+
     EXPECT_EQ(LineStarting("switch MAPEDITMENU "), "switch MAPEDITMENU 1 -1");
+    // The end of the test play gave the camera back to the editor, and Quit keeps it so.
     EXPECT_EQ(LineStarting("switch MANUALCAMERA "), "switch MANUALCAMERA 1 -1");
+    EXPECT_EQ(LineStarting("switch TESTPILOT "), "switch TESTPILOT 0 -1");
 }
 
 }  // namespace
