@@ -16,6 +16,7 @@
 #include "render/ITextGlyphBackend.h"
 #include "tests/support/D3D9TestVertices.h"
 #include "tests/support/GlTestDevice.h"
+#include "tests/support/LoggedGlyphs.h"
 #include "tests/support/RecordingTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"
@@ -112,8 +113,6 @@ void FreshOverlay()
 
 // One log of what reaches the screen, in call order: screen quads from the device and text
 // runs from the glyph surface.
-using TraceLog = std::vector<std::string>;
-
 std::string Hex(uint32_t v)
 {
     char buffer[16];
@@ -148,101 +147,24 @@ private:
     TraceLog* m_log;
 };
 
-// A glyph surface with fixed metrics (a one-byte character is half the font height wide, a
-// two-byte one the full height) that logs runs; a run that goes on where the last one ended,
-// in the same font and colour, is joined to it.
-class LoggingGlyphs : public ITextGlyphBackend {
-public:
-    explicit LoggingGlyphs(TraceLog* log) : m_log(log) {}
-
-    BOOL Begin() override { return TRUE; }
-    void End() override { m_lastEnd = -1; }
-    void SelectFont(CLogFont& font) override
-    {
-        m_font = *font.BuildLogFont(nullptr);
-        m_lastEnd = -1;
-    }
-    void SetTextColor(COLORREF color) override
-    {
-        m_colour = color;
-        m_lastEnd = -1;
-    }
-    SIZE Measure(const char* bytes, int length) override
-    {
-        const int em = Em();
-        int width = 0;
-        for (int i = 0; i < length; ++i) {
-            const unsigned char b = static_cast<unsigned char>(bytes[i]);
-            if (((b >= 0x81 && b <= 0x9F) || b >= 0xE0) && i + 1 < length) {
-                width += em;
-                ++i;
-            } else {
-                width += em / 2;
-            }
-        }
-        return SIZE{width, em};
-    }
-    void Draw(int x, int y, const char* bytes, int length) override
-    {
-        const std::string text(bytes, static_cast<size_t>(length));
-        if (x == m_lastEnd && y == m_lastY && !m_log->empty() && m_log->back().rfind("text ", 0) == 0) {
-            std::string& line = m_log->back();
-            line.insert(line.size() - 1, text);
-        } else {
-            m_log->push_back("text " + std::to_string(x) + "," + std::to_string(y) + " h" + std::to_string(Em()) +
-                             (m_font.lfWeight == FW_BOLD ? " B " : " ") + Hex(m_colour).substr(2) + " '" + text +
-                             "'");
-        }
-        m_lastEnd = x + Measure(bytes, length).cx;
-        m_lastY = y;
-    }
-    void DrawInRect(const RECT& rect, const char* text, int length) override
-    {
-        m_log->push_back("rect " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " '" +
-                         std::string(text, static_cast<size_t>(length)) + "'");
-    }
-
-    int Em() const { return m_font.lfHeight < 0 ? -m_font.lfHeight : m_font.lfHeight; }
-
-private:
-    TraceLog* m_log;
-    LOGFONTA m_font{};
-    COLORREF m_colour = 0;
-    int m_lastEnd = -1;
-    int m_lastY = -1;
-};
-
 class FramedMessageLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
         WriteOverlayFiles();
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("scenario");
-        general->SetMapFolder("stage1");
-        general->SetModFolder("");
         m_device = new QuadLoggingDevice(&m_log);
-        m_desc.Width = 640;
-        m_desc.Height = 480;
-        general->SetDevice(m_device);
-        general->SetBackBufferDesc(&m_desc);
-        CTextFont::GetInstance()->SetGlyphBackend(&m_glyphs);
-        CTextureManager::GetInstance()->RemoveAll();
+        UseRecordingDevice(m_device, m_desc, &m_glyphs, "scenario", "stage1");
         FreshOverlay();
     }
 
     void TearDown() override
     {
         FreshOverlay();
-        CTextFont::GetInstance()->SetGlyphBackend(nullptr);
-        CTextureManager::GetInstance()->RemoveAll();
-        CGeneral::GetInstance()->SetDevice(nullptr);
-        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
-        m_device->Release();
+        DropRecordingDevice(m_device);
     }
 
     TraceLog m_log;
-    LoggingGlyphs m_glyphs{&m_log};
+    LoggedGlyphs m_glyphs{&m_log};
     QuadLoggingDevice* m_device = nullptr;
     D3DSURFACE_DESC m_desc{};
     CFramedMessage* overlay = CFramedMessage::GetInstance();

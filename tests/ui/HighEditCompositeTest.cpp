@@ -4,20 +4,8 @@
 // chain, the list box's thumb drag, rail paging and step buttons, the combo list opening,
 // picking and closing, Tab through a composite, and SetRect rebuilding the children.
 
-#include "engine/CAppForm.h"
-
-#include "engine/CAppFrameWnd.h"
-#include "engine/CCheat.h"
-#include "engine/CGeneral.h"
-#include "engine/CInput.h"
-#include "engine/CSceneManager.h"
 #include "core/DebugUtil.h"
-#include "platform/window/CKeyStateTable.h"
-#include "platform/window/ClockForTests.h"
-#include "tests/support/KeyEvents.h"
-#include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/PushedInputOnly.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/WidgetScene.h"
 #include "ui/CHighEditButton.h"
 #include "ui/CHighEditComboList.h"
 #include "ui/CHighEditEdit.h"
@@ -29,170 +17,36 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
-DWORD g_now = 1000;
-
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
-class HighEditCompositeTest : public ::testing::Test {
+// The list rows are whole pixels of the fixture's own back buffer.
+class HighEditCompositeTest : public WidgetScene {
 protected:
+    HighEditCompositeTest() { m_options.ownBackBuffer = true; }
+
     void SetUp() override
     {
-        // A scenario whose first stage puts the game scene up: the scene manager's fixture.
-        const std::string folder = ProgramFolderEnvironment::Folder();
-        std::filesystem::copy(std::string(TARVIN_FIXTURES) + "/scenemgr/scen", folder + "/scen",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-        WriteBytes(folder + "/tarvin.ini", "[Scenario]\r\nDefault=scen\r\n");
-        g_now = 1000;
-        SetClockForTests([] { return g_now; });
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetStageLoaderRunning(FALSE);
-        general->SetModelLoaderRunning(FALSE);
-        general->SetScreenWidth(kWidth);
-        general->SetScreenHeight(kHeight);
-        // The list rows are whole pixels of the back buffer.
-        m_backBuffer.Width = kWidth;
-        m_backBuffer.Height = kHeight;
-        general->SetBackBufferDesc(&m_backBuffer);
-        CCheat* cheat = CCheat::GetInstance();
-        cheat->SetValue(CheatId::FPS, 60);
-        cheat->SetEnabled(CheatId::COMAOKURI, FALSE);
-        cheat->SetEnabled(CheatId::DEBUGINPUT, FALSE);
-        cheat->SetConsoleOpen(FALSE);
-
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        // Other tests' windows share the display.
-        m_input = std::make_unique<PushedInputOnly>();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
-        CSceneManager* scenes = CSceneManager::GetInstance();
-        for (int i = 0; i < 50 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
-            g_now += 100;
-            m_form->FrameMove();
-            scenes->WaitForLoaders();
-            CSceneManager::ReclaimContext();
-        }
-        ASSERT_EQ(scenes->GetSceneKind(), CSceneManager::SceneGame);
-        ASSERT_FALSE(general->IsLoaderRunning());
-        m_form->SetLastFrameStart(g_now);
-
-        ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
-        // Other windows on the display can take the focus in the same pump: take it back
-        // until it stays, since the scene moves only in the focused window.
-        for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
-            SDL_Event focus{};
-            focus.type = SDL_WINDOWEVENT;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            SDL_PushEvent(&focus);
-            m_frame->GetWindow().PumpEvents();
-        }
-        ASSERT_TRUE(m_frame->IsActive());
-        // The first frame gives the window the configured size, so a pixel is a pixel.
-        RunFrame();
-        int width = 0;
-        int height = 0;
-        m_frame->GetWindow().GetClientSize(width, height);
-        ASSERT_EQ(width, kWidth);
-        ASSERT_EQ(height, kHeight);
+        ASSERT_NO_FATAL_FAILURE(WidgetScene::SetUp());
+        ASSERT_EQ(m_width, kWidth);
+        ASSERT_EQ(m_height, kHeight);
     }
-
-    void TearDown() override
-    {
-        Widgets()->RemoveAll();
-        m_frame.reset();
-        m_input.reset();
-        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
-        SetClockForTests({});
-    }
-
-    static CHighEditManager* Widgets() { return CHighEditManager::GetInstance(); }
-
-    // Events first, as the message loop does, then one frame past the limiter.
-    void RunFrame()
-    {
-        m_frame->GetWindow().PumpEvents();
-        g_now = m_form->GetLastFrameStart() + 100;
-        const int before = m_form->GetFramesRun();
-        m_form->FrameMove();
-        ASSERT_NE(m_form->GetFramesRun(), before);
-    }
-
-    // Screen fractions to the window pixel under them.
-    static int PixelX(float fx) { return static_cast<int>(std::lround(fx * kWidth)); }
-    static int PixelY(float fy) { return static_cast<int>(std::lround(fy * kHeight)); }
 
     void MoveTo(int px, int py)
     {
-        m_x = px;
-        m_y = py;
-        m_input->PointerTo(px, py);
-        PushMouseMove(px, py);
+        PointTo(px, py);
         RunFrame();
     }
     // Pointer there and the left button down, in one frame.
     void Press(int px, int py)
     {
-        m_x = px;
-        m_y = py;
-        m_input->PointerTo(px, py);
-        PushMouseMove(px, py);
+        PointTo(px, py);
         PushMouseButton(SDL_BUTTON_LEFT, true, px, py);
         RunFrame();
     }
-    void Release()
-    {
-        PushMouseButton(SDL_BUTTON_LEFT, false, m_x, m_y);
-        RunFrame();
-    }
-    // A quick click: down and up in one batch; the window holds the release to the next frame.
-    void Click(float fx, float fy)
-    {
-        m_x = PixelX(fx);
-        m_y = PixelY(fy);
-        m_input->PointerTo(m_x, m_y);
-        PushMouseMove(m_x, m_y);
-        PushMouseButton(SDL_BUTTON_LEFT, true, m_x, m_y);
-        PushMouseButton(SDL_BUTTON_LEFT, false, m_x, m_y);
-        RunFrame();
-        RunFrame();
-    }
-    // A click at the centre of a widget's rectangle.
-    void ClickOn(const CHighEdit* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        Click(widget->GetX() + widget->GetWidth() * 0.5f, widget->GetY() + widget->GetHeight() * 0.5f);
-    }
-    // One key hit: a hit counts while the key is down, so it is held through one frame.
-    void Type(SDL_Keycode sym, SDL_Scancode scancode)
-    {
-        PushKey(sym, scancode, true);
-        RunFrame();
-        PushKey(sym, scancode, false);
-        RunFrame();
-    }
-
-    D3DSURFACE_DESC m_backBuffer{};
-    std::unique_ptr<PushedInputOnly> m_input;
-    std::unique_ptr<CAppFrameWnd> m_frame;
-    CAppForm* m_form = nullptr;
-    int m_x = 0;
-    int m_y = 0;
 };
 
 // ---- Spin field ----

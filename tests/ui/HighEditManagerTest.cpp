@@ -7,21 +7,8 @@
 
 #include "ui/CHighEditManager.h"
 
-#include "engine/CAppForm.h"
-#include "engine/CAppFrameWnd.h"
-#include "engine/CCheat.h"
-#include "engine/CGeneral.h"
-#include "engine/CInput.h"
-#include "engine/CSceneGame.h"
-#include "engine/CSceneManager.h"
 #include "platform/window/CGameInputScript.h"
-#include "platform/window/CKeyStateTable.h"
-#include "platform/window/ClockForTests.h"
-#include "render/CTextureManager.h"
-#include "tests/support/KeyEvents.h"
-#include "tests/support/PinGlDriver.h"
-#include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/WidgetScene.h"
 #include "ui/CHighEdit.h"
 #include "ui/CHighEditButton.h"
 #include "ui/CHighEditSpin.h"
@@ -29,7 +16,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +23,6 @@
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-DWORD g_now = 1000;
 
 // What the widgets were given, "<name> <call>", in call order. Moves, updates and draws are
 // counted apart.
@@ -101,68 +85,17 @@ private:
 
 // The shell as the program runs it: a window, the form, the sample's first scene (the game
 // scene), the input layer, and frames that pump the events first.
-class HighEditFormTest : public ::testing::Test {
+class HighEditFormTest : public WidgetScene {
 protected:
     void SetUp() override
     {
-        const std::string folder = ProgramFolderEnvironment::Folder();
-        std::filesystem::copy(std::string(TARVIN_FIXTURES) + "/scenemgr/scen", folder + "/scen",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-        WriteBytes(folder + "/tarvin.ini", "[Scenario]\r\nDefault=scen\r\n");
-        g_now = 1000;
-        SetClockForTests([] { return g_now; });
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetStageLoaderRunning(FALSE);
-        general->SetModelLoaderRunning(FALSE);
-        general->SetScreenWidth(640);
-        general->SetScreenHeight(480);
         CCheat* cheat = CCheat::GetInstance();
-        cheat->SetValue(CheatId::FPS, 60);
         cheat->SetEnabled(CheatId::FLEXIBLEFPS, FALSE);
         cheat->SetEnabled(CheatId::SPEEDLEVEL, FALSE);
-        cheat->SetEnabled(CheatId::COMAOKURI, FALSE);
-        cheat->SetConsoleOpen(FALSE);
-
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        // Other tests' windows share the display.
-        m_input = std::make_unique<PushedInputOnly>();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
-        CSceneManager* scenes = CSceneManager::GetInstance();
-        for (int i = 0; i < 50 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
-            g_now += 100;
-            m_form->FrameMove();
-            scenes->WaitForLoaders();
-            CSceneManager::ReclaimContext();
-        }
-        ASSERT_EQ(scenes->GetSceneKind(), CSceneManager::SceneGame);
-        ASSERT_NE(dynamic_cast<CSceneGame*>(scenes->GetScene()), nullptr);
-        ASSERT_FALSE(general->IsLoaderRunning());
-        m_form->SetLastFrameStart(g_now);
-        ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
-        // The display is shared with other tests' windows: take the focus back until it stays.
-        for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
-            SDL_Event focus{};
-            focus.type = SDL_WINDOWEVENT;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            SDL_PushEvent(&focus);
-            m_frame->GetWindow().PumpEvents();
-        }
-        ASSERT_TRUE(m_frame->IsActive());
-        // The first frame sizes the window to the configured size.
-        ASSERT_NO_FATAL_FAILURE(RunFrame());
-        int width = 0;
-        int height = 0;
-        m_frame->GetWindow().GetClientSize(width, height);
-        ASSERT_EQ(width, 640);
-        ASSERT_EQ(height, 480);
+        ASSERT_NO_FATAL_FAILURE(WidgetScene::SetUp());
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_EQ(m_width, 640);
+        ASSERT_EQ(m_height, 480);
         Widgets()->RemoveAll();
         Widgets()->Update(0.0f);   // nothing left pending from before
         g_calls.clear();
@@ -170,24 +103,9 @@ protected:
 
     void TearDown() override
     {
-        m_input.reset();
-        Widgets()->RemoveAll();
+        WidgetScene::TearDown();
         CGeneral::GetInstance()->SetScreenWidth(640);
         CGeneral::GetInstance()->SetScreenHeight(480);
-        m_frame.reset();
-        SetClockForTests({});
-    }
-
-    static CHighEditManager* Widgets() { return CHighEditManager::GetInstance(); }
-
-    // Events first, as the message loop does, then one frame that passes the limiter.
-    void RunFrame()
-    {
-        m_frame->GetWindow().PumpEvents();
-        g_now = m_form->GetLastFrameStart() + 100;
-        const int before = m_form->GetFramesRun();
-        m_form->FrameMove();
-        ASSERT_NE(m_form->GetFramesRun(), before);
     }
 
     ProbeWidget* AddProbe(const char* widgetName, float left, float top, float w, float h)
@@ -196,10 +114,6 @@ protected:
         Widgets()->Add(probe);
         return probe;
     }
-
-    std::unique_ptr<CAppFrameWnd> m_frame;
-    std::unique_ptr<PushedInputOnly> m_input;
-    CAppForm* m_form = nullptr;
 };
 
 // One SDL mouse event of a frame, at window pixels.

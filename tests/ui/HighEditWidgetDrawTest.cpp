@@ -9,11 +9,9 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "platform/d3d/CRecordingDevice.h"
-#include "core/CLogFont.h"
-#include "render/CTextFont.h"
 #include "render/CTextureManager.h"
-#include "render/ITextGlyphBackend.h"
 #include "tests/support/D3D9TestVertices.h"
+#include "tests/support/LoggedGlyphs.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
 #include "tests/support/TestBitmap.h"
@@ -29,8 +27,6 @@
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-using TraceLog = std::vector<std::string>;
 
 const char* const kTextureNames[] = {"button_normal.dds", "button_pushed.dds", "button_standby.dds",
                                      "solid_white.bmp", "solid_black.bmp"};
@@ -101,54 +97,6 @@ private:
     int m_box[4] = {};
 };
 
-// Text runs with fixed metrics (half the font height per character), one line per run.
-class LoggingGlyphs : public ITextGlyphBackend {
-public:
-    explicit LoggingGlyphs(TraceLog* log) : m_log(log) {}
-
-    BOOL Begin() override { return TRUE; }
-    void End() override { m_lastEnd = -1; }
-    void SelectFont(CLogFont& font) override
-    {
-        m_font = *font.BuildLogFont(nullptr);
-        m_lastEnd = -1;
-    }
-    void SetTextColor(COLORREF color) override
-    {
-        m_colour = color;
-        m_lastEnd = -1;
-    }
-    SIZE Measure(const char*, int length) override { return SIZE{length * (Em() / 2), Em()}; }
-    void Draw(int x, int y, const char* bytes, int length) override
-    {
-        const std::string text(bytes, static_cast<size_t>(length));
-        if (x == m_lastEnd && y == m_lastY && !m_log->empty() && m_log->back().rfind("text ", 0) == 0) {
-            std::string& line = m_log->back();
-            line.insert(line.size() - 1, text);
-        } else {
-            m_log->push_back("text " + std::to_string(x) + "," + std::to_string(y) + " h" + std::to_string(Em()) +
-                             (m_font.lfWeight == FW_BOLD ? " B " : " ") + Hex(m_colour).substr(2) + " '" + text +
-                             "'");
-        }
-        m_lastEnd = x + Measure(bytes, length).cx;
-        m_lastY = y;
-    }
-    void DrawInRect(const RECT& rect, const char* text, int length) override
-    {
-        m_log->push_back("rect " + std::to_string(rect.left) + "," + std::to_string(rect.top) + " '" +
-                         std::string(text, static_cast<size_t>(length)) + "'");
-    }
-
-private:
-    int Em() const { return m_font.lfHeight < 0 ? -m_font.lfHeight : m_font.lfHeight; }
-
-    TraceLog* m_log;
-    LOGFONTA m_font{};
-    COLORREF m_colour = 0;
-    int m_lastEnd = -1;
-    int m_lastY = -1;
-};
-
 std::string Joined(const TraceLog& log)
 {
     std::string out;
@@ -168,32 +116,19 @@ protected:
         Touch(textures + "button_standby.dds", SolidBitmap(10, 10, 0xC0C0C0));
         Touch(textures + "solid_white.bmp", SolidBitmap(4, 4, 0xFFFFFF));
         Touch(textures + "solid_black.bmp", SolidBitmap(4, 4, 0x000000));
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("widgets");
-        general->SetMapFolder("stage");
-        general->SetModFolder("");
         m_device = new QuadLoggingDevice(&m_log);
-        m_desc.Width = 640;
-        m_desc.Height = 480;
-        general->SetDevice(m_device);
-        general->SetBackBufferDesc(&m_desc);
-        CTextFont::GetInstance()->SetGlyphBackend(&m_glyphs);
-        CTextureManager::GetInstance()->RemoveAll();
+        UseRecordingDevice(m_device, m_desc, &m_glyphs, "widgets", "stage");
         CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
     }
 
     void TearDown() override
     {
-        CTextFont::GetInstance()->SetGlyphBackend(nullptr);
-        CTextureManager::GetInstance()->RemoveAll();
-        CGeneral::GetInstance()->SetDevice(nullptr);
-        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
         CGeneral::GetInstance()->SetGameClock(0.0f);
-        m_device->Release();
+        DropRecordingDevice(m_device);
     }
 
     TraceLog m_log;
-    LoggingGlyphs m_glyphs{&m_log};
+    LoggedGlyphs m_glyphs{&m_log};
     QuadLoggingDevice* m_device = nullptr;
     D3DSURFACE_DESC m_desc{};
 };

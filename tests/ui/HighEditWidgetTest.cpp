@@ -9,34 +9,17 @@
 #include "ui/CHighEditManager.h"
 
 #include "core/DebugUtil.h"
-#include "engine/CAppForm.h"
-#include "engine/CAppFrameWnd.h"
-#include "engine/CCheat.h"
-#include "engine/CGeneral.h"
-#include "engine/CInput.h"
-#include "engine/CSceneManager.h"
-#include "platform/window/CKeyStateTable.h"
-#include "platform/window/ClockForTests.h"
-#include "render/CTextureManager.h"
-#include "tests/support/KeyEvents.h"
-#include "tests/support/PinGlDriver.h"
-#include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/TestBitmap.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/WidgetScene.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-DWORD g_now = 1000;
 
 // A key as SDL reports it.
 struct Key {
@@ -65,103 +48,33 @@ Key Letter(char l)
 
 // The game running its first stage in a real window, with the input slots polled and the
 // global widget manager empty.
-class HighEditWidgetTest : public ::testing::Test {
+class HighEditWidgetTest : public WidgetScene {
 protected:
+    // The device on the frame's window, as start-up makes it: every frame draws the scene and
+    // the widgets over it, and the list's rows follow its back buffer.
+    HighEditWidgetTest()
+    {
+        m_options.device = WidgetSceneDevice::AfterLoad;
+        m_options.textures = WidgetTextures(0x808080, 0x808080, 0x808080, 0x808080, 0x808080);
+    }
+
     void SetUp() override
     {
-        const std::string folder = ProgramFolderEnvironment::Folder();
-        std::filesystem::copy(std::string(TARVIN_FIXTURES) + "/scenemgr/scen", folder + "/scen",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-        WriteBytes(folder + "/tarvin.ini", "[Scenario]\r\nDefault=scen\r\n");
-        g_now = 1000;
-        SetClockForTests([] { return g_now; });
         CGeneral* general = CGeneral::GetInstance();
-        general->SetStageLoaderRunning(FALSE);
-        general->SetModelLoaderRunning(FALSE);
-        general->SetScreenWidth(640);
-        general->SetScreenHeight(480);
         general->SetGameClock(0.0f);
         CGeneral::SetMenuApplyDelay(FALSE);
         CCheat* cheat = CCheat::GetInstance();
-        cheat->SetValue(CheatId::FPS, 60);
         cheat->SetEnabled(CheatId::FLEXIBLEFPS, TRUE);
         cheat->SetValue(CheatId::FLEXIBLEFPS, 20);
-        cheat->SetConsoleOpen(FALSE);
-        cheat->SetEnabled(CheatId::DEBUGINPUT, FALSE);
         CHighEditManager::GetInstance()->RemoveAll();
-
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        // Other tests' windows share the display.
-        m_input = std::make_unique<PushedInputOnly>();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
-        CTextureManager::GetInstance()->GetTextureId("splash.bmp");
-        CSceneManager* scenes = CSceneManager::GetInstance();
-        for (int i = 0; i < 50 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
-            g_now += 100;
-            m_form->FrameMove();
-            scenes->WaitForLoaders();
-            CSceneManager::ReclaimContext();
-        }
-        ASSERT_EQ(scenes->GetSceneKind(), CSceneManager::SceneGame);
-        ASSERT_FALSE(general->IsLoaderRunning());
-        m_form->SetLastFrameStart(g_now);
-        // The device on the frame's window, as start-up makes it: every frame draws the
-        // scene and the widgets over it, and the list's rows follow its back buffer.
-        const std::string textures = folder + "/__common/texture/";
-        for (const char* name : {"button_normal.dds", "button_pushed.dds", "button_standby.dds",
-                                 "solid_white.bmp", "solid_black.bmp"})
-            Touch(textures + name, SolidBitmap(4, 4, 0x808080));
-        PinGlDriver();
-        general->SetResizePending(FALSE);
-        ASSERT_TRUE(m_form->OnInitialUpdate());
-        ASSERT_NE(general->GetDevice(), nullptr);
-
-        ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
-        // The display is shared with other tests' windows, whose mapping can take the focus
-        // away in the same pump: give it back until it stays.
-        for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
-            SDL_Event focus{};
-            focus.type = SDL_WINDOWEVENT;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            SDL_PushEvent(&focus);
-            m_frame->GetWindow().PumpEvents();
-        }
-        ASSERT_TRUE(m_frame->IsActive());
-        // The first frame sizes the window to the configured size.
-        ASSERT_NO_FATAL_FAILURE(RunFrame());
+        ASSERT_NO_FATAL_FAILURE(WidgetScene::SetUp());
         m_frame->GetWindow().PumpEvents();
         m_frame->GetWindow().GetClientSize(m_width, m_height);
         ASSERT_GT(m_width, 0);
         ASSERT_GT(m_height, 0);
     }
 
-    void TearDown() override
-    {
-        m_input.reset();
-        CHighEditManager::GetInstance()->RemoveAll();
-        m_frame.reset();
-        SetClockForTests({});
-    }
-
-    // The events, as the message loop pumps them, then one game frame.
-    void RunFrame()
-    {
-        m_frame->GetWindow().PumpEvents();
-        g_now = m_form->GetLastFrameStart() + 100;
-        const int before = m_form->GetFramesRun();
-        m_form->FrameMove();
-        ASSERT_NE(m_form->GetFramesRun(), before);
-        m_form->Render();
-    }
-
+    // Screen fractions to window pixels of the size the window has.
     int PixelX(float x) const { return static_cast<int>(x * static_cast<float>(m_width)); }
     int PixelY(float y) const { return static_cast<int>(y * static_cast<float>(m_height)); }
 
@@ -207,14 +120,6 @@ protected:
         CHighEditManager::GetInstance()->Add(widget);
         return widget;
     }
-
-    std::unique_ptr<CAppFrameWnd> m_frame;
-    std::unique_ptr<PushedInputOnly> m_input;
-    CAppForm* m_form = nullptr;
-    int m_width = 0;
-    int m_height = 0;
-    int m_x = 0;
-    int m_y = 0;
 };
 
 TEST_F(HighEditWidgetTest, TypingIntoANumberFieldFrameByFrame)

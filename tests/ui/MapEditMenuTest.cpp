@@ -68,7 +68,6 @@ protected:
                                              Place("t2", "box", 20.5, 0, 0), Place("t3", "box", 20, 0.5, 0)});
         editor = CMapEditor::GetInstance();
         Select(kAtNothing, false, 0);
-        m_scene = dynamic_cast<CSceneGame*>(CSceneManager::GetInstance()->GetScene());
         ASSERT_NE(m_scene, nullptr);
         m_scene->OpenMenu(CSceneGame::kMenuMapEdit);
         menu = dynamic_cast<CMenuHighEditMapEdit*>(m_scene->GetMenu());
@@ -146,7 +145,6 @@ protected:
 
     CMapEditor* editor = nullptr;
     CMenuHighEditMapEdit* menu = nullptr;
-    CSceneGame* m_scene = nullptr;
     std::unique_ptr<ScriptStage> m_stage;
 };
 

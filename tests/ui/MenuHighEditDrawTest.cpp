@@ -3,13 +3,9 @@
 
 #include "ui/CMenuHighEdit.h"
 
-#include "core/CLogFont.h"
 #include "engine/CCheat.h"
-#include "engine/CGeneral.h"
 #include "platform/d3d/CRecordingDevice.h"
-#include "render/CTextFont.h"
-#include "render/CTextureManager.h"
-#include "render/ITextGlyphBackend.h"
+#include "tests/support/LoggedGlyphs.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
@@ -20,15 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
-
-using TraceLog = std::vector<std::string>;
 
 // Text runs and screen quads in the order they are drawn.
 class LoggingDevice : public CRecordingDevice {
@@ -45,52 +38,6 @@ private:
     TraceLog* m_log;
 };
 
-// Fixed metrics: half the font height per character. A run continuing the one before joins it.
-class LoggingGlyphs : public ITextGlyphBackend {
-public:
-    explicit LoggingGlyphs(TraceLog* log) : m_log(log) {}
-    BOOL Begin() override { return TRUE; }
-    void End() override { m_lastEnd = -1; }
-    void SelectFont(CLogFont& font) override
-    {
-        m_font = *font.BuildLogFont(nullptr);
-        m_lastEnd = -1;
-    }
-    void SetTextColor(COLORREF color) override
-    {
-        m_colour = color;
-        m_lastEnd = -1;
-    }
-    SIZE Measure(const char*, int length) override { return SIZE{length * (Em() / 2), Em()}; }
-    void Draw(int x, int y, const char* bytes, int length) override
-    {
-        const std::string text(bytes, static_cast<size_t>(length));
-        if (x == m_lastEnd && y == m_lastY && !m_log->empty() && m_log->back().rfind("text ", 0) == 0) {
-            m_log->back().insert(m_log->back().size() - 1, text);
-        } else {
-            char colour[8];
-            std::snprintf(colour, sizeof colour, "%06X", static_cast<unsigned>(m_colour & 0xFFFFFF));
-            m_log->push_back("text " + std::to_string(x) + "," + std::to_string(y) + " h" + std::to_string(Em()) +
-                             (m_font.lfWeight == FW_BOLD ? " B" : "") + (m_font.lfItalic ? " I" : "") + " " + colour +
-                             " '" + text + "'");
-        }
-        m_lastEnd = x + Measure(bytes, length).cx;
-        m_lastY = y;
-    }
-    void DrawInRect(const RECT&, const char* text, int length) override
-    {
-        m_log->push_back("rect '" + std::string(text, static_cast<size_t>(length)) + "'");
-    }
-
-private:
-    int Em() const { return m_font.lfHeight < 0 ? -m_font.lfHeight : m_font.lfHeight; }
-    TraceLog* m_log;
-    LOGFONTA m_font{};
-    COLORREF m_colour = 0;
-    int m_lastEnd = -1;
-    int m_lastY = -1;
-};
-
 class MenuHighEditDrawTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,17 +46,8 @@ protected:
         for (const char* name : {"button_normal.dds", "button_pushed.dds", "button_standby.dds"})
             Touch(textures + name, SolidBitmap(4, 4, 0x808080));
         Touch(textures + "solid_white.bmp", SolidBitmap(4, 4, 0xFFFFFF));
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("draw");
-        general->SetMapFolder("stage");
-        general->SetModFolder("");
         m_device = new LoggingDevice(&m_log);
-        m_desc.Width = 640;
-        m_desc.Height = 480;
-        general->SetDevice(m_device);
-        general->SetBackBufferDesc(&m_desc);
-        CTextFont::GetInstance()->SetGlyphBackend(&m_glyphs);
-        CTextureManager::GetInstance()->RemoveAll();
+        UseRecordingDevice(m_device, m_desc, &m_glyphs, "draw", "stage");
         CCheat::GetInstance()->SetEnabled(CheatId::TESTPILOT, FALSE);
         CCheat::GetInstance()->StoreValue(CheatId::BUTTONSCALE, 100);
     }
@@ -117,15 +55,11 @@ protected:
     void TearDown() override
     {
         CCheat::GetInstance()->SetEnabled(CheatId::TESTPILOT, FALSE);
-        CTextFont::GetInstance()->SetGlyphBackend(nullptr);
-        CTextureManager::GetInstance()->RemoveAll();
-        CGeneral::GetInstance()->SetDevice(nullptr);
-        CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
-        m_device->Release();
+        DropRecordingDevice(m_device);
     }
 
     TraceLog m_log;
-    LoggingGlyphs m_glyphs{&m_log};
+    LoggedGlyphs m_glyphs{&m_log};
     LoggingDevice* m_device = nullptr;
     D3DSURFACE_DESC m_desc{};
 };

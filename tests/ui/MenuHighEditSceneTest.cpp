@@ -4,26 +4,10 @@
 // control on the caret and stops every mission; its widgets are drawn over the stage (hidden
 // while Action is held); a click on Quit deletes the menu and the editor stops editing.
 
-#include "engine/CAppForm.h"
-
-#include "engine/CAppFrameWnd.h"
-#include "engine/CCheat.h"
-#include "engine/CGeneral.h"
-#include "engine/CInput.h"
-#include "engine/CSceneGame.h"
-#include "engine/CSceneManager.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "platform/d3d/DeviceExtras.h"
-#include "platform/window/CKeyStateTable.h"
-#include "platform/window/ClockForTests.h"
 #include "render/CCamera.h"
-#include "tests/support/KeyEvents.h"
-#include "tests/support/PinGlDriver.h"
-#include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/PushedInputOnly.h"
-#include "tests/support/TestBitmap.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/WidgetScene.h"
 #include "ui/CHighEdit.h"
 #include "ui/CHighEditManager.h"
 #include "ui/CMapEditor.h"
@@ -32,30 +16,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
-DWORD g_now = 1000;
-
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
 // The button frame, a colour the scene does not show.
 constexpr uint32_t kNormal = 0xC8B428;
 
-struct Colour {
-    int r, g, b;
-};
+using Colour = PixelColour;
 
 bool Near(const Colour& a, uint32_t rgb)
 {
@@ -65,123 +36,28 @@ bool Near(const Colour& a, uint32_t rgb)
     return std::abs(a.r - r) <= 8 && std::abs(a.g - g) <= 8 && std::abs(a.b - b) <= 8;
 }
 
-class MenuHighEditSceneTest : public ::testing::Test {
+class MenuHighEditSceneTest : public WidgetScene {
 protected:
+    MenuHighEditSceneTest()
+    {
+        m_options.device = WidgetSceneDevice::Presented;
+        m_options.textures = WidgetTextures(kNormal, kNormal, kNormal);
+    }
+
     void SetUp() override
     {
-        const std::string folder = ProgramFolderEnvironment::Folder();
-        std::filesystem::copy(std::string(TARVIN_FIXTURES) + "/scenemgr/scen", folder + "/scen",
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
-        WriteBytes(folder + "/tarvin.ini", "[Scenario]\r\nDefault=scen\r\n");
-        const std::string textures = folder + "/__common/texture/";
-        for (const char* name : {"button_normal.dds", "button_standby.dds", "button_pushed.dds"})
-            Touch(textures + name, SolidBitmap(4, 4, kNormal));
-        Touch(textures + "solid_white.bmp", SolidBitmap(4, 4, 0xFFFFFF));
-        Touch(textures + "solid_black.bmp", SolidBitmap(4, 4, 0x000000));
-
-        g_now = 1000;
-        SetClockForTests([] { return g_now; });
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetStageLoaderRunning(FALSE);
-        general->SetModelLoaderRunning(FALSE);
-        general->SetScreenWidth(kWidth);
-        general->SetScreenHeight(kHeight);
         CCheat* cheat = CCheat::GetInstance();
-        cheat->SetValue(CheatId::FPS, 60);
-        cheat->SetEnabled(CheatId::COMAOKURI, FALSE);
-        cheat->SetEnabled(CheatId::DEBUGINPUT, FALSE);
         cheat->SetEnabled(CheatId::DEBUGREPORT, FALSE);
         cheat->SetEnabled(CheatId::MANUALCAMERA, FALSE);
         cheat->SetEnabled(CheatId::TESTPILOT, FALSE);
-        cheat->SetConsoleOpen(FALSE);
-
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        m_input = std::make_unique<PushedInputOnly>();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
-        PinGlDriver();
-        ASSERT_TRUE(m_form->OnInitialUpdate());
-        ASSERT_NE(general->GetDevice(), nullptr);
-
-        CSceneManager* scenes = CSceneManager::GetInstance();
-        for (int i = 0; i < 50 && (scenes->GetSceneKind() != CSceneManager::SceneGame || general->IsLoaderRunning());
-             ++i) {
-            g_now += 100;
-            m_form->Render3DEnvironment();
-            scenes->WaitForLoaders();
-        }
-        ASSERT_EQ(scenes->GetSceneKind(), CSceneManager::SceneGame);
-        m_scene = dynamic_cast<CSceneGame*>(scenes->GetScene());
+        ASSERT_NO_FATAL_FAILURE(WidgetScene::SetUp());
         ASSERT_NE(m_scene, nullptr);
-
-        ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
-        for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
-            SDL_Event focus{};
-            focus.type = SDL_WINDOWEVENT;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            SDL_PushEvent(&focus);
-            m_frame->GetWindow().PumpEvents();
-        }
-        ASSERT_TRUE(m_frame->IsActive());
-        SetKeptFrameInterval(general->GetDevice(), 0);
-        ASSERT_NO_FATAL_FAILURE(RunFrame());
     }
 
     void TearDown() override
     {
-        m_frame.reset();
-        m_input.reset();
-        SetClockForTests({});
+        WidgetScene::TearDown();
         CCheat::GetInstance()->SetEnabled(CheatId::MANUALCAMERA, FALSE);
-    }
-
-    void RunFrame()
-    {
-        m_frame->GetWindow().PumpEvents();
-        g_now = m_form->GetLastFrameStart() + 100;
-        const int before = m_form->GetFramesRun();
-        ASSERT_EQ(m_form->Render3DEnvironment(), S_OK);
-        ASSERT_NE(m_form->GetFramesRun(), before);
-        int width = 0;
-        int height = 0;
-        ASSERT_TRUE(ReadKeptFrame(CGeneral::GetInstance()->GetDevice(), m_picture, width, height));
-        ASSERT_EQ(width, kWidth);
-        ASSERT_EQ(height, kHeight);
-    }
-
-    Colour At(float fx, float fy) const
-    {
-        const int x = std::clamp(static_cast<int>(fx * kWidth), 0, kWidth - 1);
-        const int y = std::clamp(static_cast<int>(fy * kHeight), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(y) * kWidth + x) * 3;
-        return {m_picture[i], m_picture[i + 1], m_picture[i + 2]};
-    }
-    // Inside the right-hand piece of a widget's frame, clear of its caption.
-    Colour FrameOf(const CHighEdit* widget) const
-    {
-        const float corner = std::min(widget->GetWidth(), widget->GetHeight()) * 0.3f;
-        return At(widget->GetX() + widget->GetWidth() - corner * 0.5f, widget->GetY() + widget->GetHeight() * 0.5f);
-    }
-
-    // Down and up in one batch: the window holds the release to the next frame.
-    void ClickOn(const CHighEdit* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        const int x = static_cast<int>(std::lround((widget->GetX() + widget->GetWidth() * 0.5f) * kWidth));
-        const int y = static_cast<int>(std::lround((widget->GetY() + widget->GetHeight() * 0.5f) * kHeight));
-        m_input->PointerTo(x, y);
-        PushMouseMove(x, y);
-        PushMouseButton(SDL_BUTTON_LEFT, true, x, y);
-        PushMouseButton(SDL_BUTTON_LEFT, false, x, y);
-        RunFrame();
-        RunFrame();
     }
 
     static CMission* AddMission(CMissionManager* manager, const char* name, BOOL enabled)
@@ -192,12 +68,6 @@ protected:
         manager->SetEnabled(name, enabled);
         return mission;
     }
-
-    std::unique_ptr<PushedInputOnly> m_input;
-    std::unique_ptr<CAppFrameWnd> m_frame;
-    CAppForm* m_form = nullptr;
-    CSceneGame* m_scene = nullptr;
-    std::vector<uint8_t> m_picture;
 };
 
 TEST_F(MenuHighEditSceneTest, OpeningEditsOnTheCaretAndQuitClosesAndGivesTheMissionsBack)
