@@ -1,0 +1,253 @@
+// The mission event form on the scripted host: what a new event opens on, comments, lines
+// no table knows, the entity name lookup, fields read by position after another keyword is
+// chosen, short lines and the reference pickers.
+
+#include "editor/CEntityListDlg.h"
+#include "editor/CEventPropertyDlg.h"
+#include "editor/CFurnitureListDlg.h"
+#include "editor/CMissionStateListDlg.h"
+#include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+using Dlg = CCommonPropertyDlg;
+
+struct Result {
+    std::string target;
+    std::string line;
+};
+
+class MissionEventDialogTest : public ::testing::Test {
+protected:
+    Result Run(const char* category, const char* line, std::function<void(CEventPropertyDlg&)> user)
+    {
+        m_host.Expect<CEventPropertyDlg>([user](CDialog& d) { user(static_cast<CEventPropertyDlg&>(d)); });
+        CEventPropertyDlg dlg;
+        dlg.m_categoryIn = category;
+        dlg.m_lineIn = line;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(m_host.PendingResponders(), 0u);
+        return {dlg.m_target.GetString(), dlg.m_resultLine.GetString()};
+    }
+    Result RunOk(const char* category, const char* line)
+    {
+        return Run(category, line, [](CEventPropertyDlg& d) { d.ClickButton(IDOK); });
+    }
+    static std::string Text(CDialog& d, int id)
+    {
+        CString text;
+        d.GetDlgItemText(id, text);
+        return text.GetString();
+    }
+    static bool AnySlotEnabled(CDialog& d)
+    {
+        for (int id : Dlg::kFloatIds)
+            if (d.FindItem(id)->enabled)
+                return true;
+        for (int id : Dlg::kStringIds)
+            if (d.FindItem(id)->enabled)
+                return true;
+        for (int id : Dlg::kCheckIds)
+            if (d.FindItem(id)->enabled)
+                return true;
+        for (int id : Dlg::kListIds)
+            if (d.FindItem(id)->enabled)
+                return true;
+        return false;
+    }
+
+    CScriptedDialogHost m_host;
+};
+
+TEST_F(MissionEventDialogTest, ANewEventOpensOnFrameWithNothingLaidOut)
+{
+    std::vector<std::string> targets;
+    const Result r = Run("<Frame>", "", [&](CEventPropertyDlg& d) {
+        for (const auto& e : d.FindItem(Dlg::IDC_TARGET)->entries)
+            targets.push_back(e.text.GetString());
+        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "Frame");
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_FALSE(AnySlotEnabled(d));
+        EXPECT_FALSE(d.FindItem(Dlg::IDC_TARGET_REF)->enabled);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(targets, (std::vector<std::string>{"<Camera>", "<Frame>", "<Mission>", "<Cheat>", "<State>", "<Living>",
+                                                 "<Object>", "<Item>", "<MissionFile>", "<----->"}));
+    EXPECT_EQ(r.target, "<Frame>");
+    EXPECT_EQ(r.line, "");
+    EXPECT_EQ(m_host.Dialogs().at(0).caption, "MissionEvent Property");
+}
+
+TEST_F(MissionEventDialogTest, ACommentComesBackAsItWas)
+{
+    const Result r = Run("<----->", "[-----], \"abc, def\"", [](CEventPropertyDlg& d) {
+        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "-----");
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[-----]");
+        EXPECT_EQ(Text(d, Dlg::kStringLabelIds[0]), "Comment");
+        EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "abc, def");
+        EXPECT_FALSE(d.FindItem(Dlg::kStringRefIds[0])->enabled);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.target, "<----->");
+    EXPECT_EQ(r.line, "[-----], \"abc, def\"");
+}
+
+TEST_F(MissionEventDialogTest, LinesNoTableKnowsSurviveOk)
+{
+    const struct {
+        const char* category;
+        const char* line;
+    } rows[] = {
+        {"<Frame>", "\"Hello, traveller\""},
+        {"<Frame>", ":L:"},
+        {"<Frame>", ":JumpIfFloat, \"L\", \"a\", \"1\", \"Equal\""},
+        {"<Frame>", "[RadioButton], \"Yes/No\""},
+        {"<Furniture>", "[VisibleType], \"door\", TRUE"},
+        {"<Macro>", "[SetMacro], \"a\", \"b\""},
+        {"<State>", "[SetStateBool], \"flag\", TRUE"},
+        {"<Camera>", "[ActionWaitEx], 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const Result r = RunOk(row.category, row.line);
+        EXPECT_EQ(r.target, row.category);
+        EXPECT_EQ(r.line, row.line);
+    }
+}
+
+TEST_F(MissionEventDialogTest, VibrationLinesAreWrittenWithTheKeywordTheGameRuns)
+{
+    for (const char* line : {"[CameraVibration], 1, 0, 2", "[Vibration], 1, 0, 2"}) {
+        SCOPED_TRACE(line);
+        std::string request;
+        const Result r = Run("<Camera>", line, [&](CEventPropertyDlg& d) {
+            request = Text(d, Dlg::IDC_REQUEST);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(request, "[CameraVibration]");
+        EXPECT_EQ(r.line, "[CameraVibration], \"1\", \"0\", \"2\"");
+    }
+}
+
+TEST_F(MissionEventDialogTest, AnotherKeywordReadsTheLinePassedInByPosition)
+{
+    const Result r = Run("<Camera>", "[TargetEyeRotate], 10, 0, 1.5, 3", [](CEventPropertyDlg& d) {
+        d.TypeText(Dlg::kFloatIds[0], "99");
+        // [Speed] is the 17th camera keyword: its two floats come from fields 1 and 2.
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 16);
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[Speed]");
+        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "10");
+        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[1]), "Eye Speed");
+        // Another target empties the request and disables every slot.
+        d.ChooseComboEntry(Dlg::IDC_TARGET, 1);
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_FALSE(AnySlotEnabled(d));
+        d.ChooseComboEntry(Dlg::IDC_TARGET, 0);
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 16);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.target, "<Camera>");
+    EXPECT_EQ(r.line, "[Speed], 10.0000, 0.0000");
+}
+
+TEST_F(MissionEventDialogTest, ATypedKnownKeywordIsBuiltWithoutBeingLaidOut)
+{
+    const Result r = Run("<Camera>", "[EyePos], 1, 2, 3", [](CEventPropertyDlg& d) {
+        d.TypeText(Dlg::IDC_REQUEST, "[Speed]");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.line, "[Speed], 1.0000, 2.0000");
+}
+
+TEST_F(MissionEventDialogTest, PathSpeedDefaultsOnlyWhenThePathIsRead)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"[LookAtSetPath], 1, 2, 3, 0, 0, 1",
+         "[LookAtSetPath], 1.0000, 2.0000, 3.0000, 0.0000, 0.0000, 1.0000, -1.0000"},
+        {"[EyeSetPath], 1, 2, 3, 0, 0, 1, 4", "[EyeSetPath], 1.0000, 2.0000, 3.0000, 0.0000, 0.0000, 1.0000, 4.0000"},
+        // Too short for the path: nothing read, the speed keeps what it had.
+        {"[LookAtSetPath], 1, 2", "[LookAtSetPath], 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk("<Camera>", row.line).line, row.expected);
+    }
+}
+
+TEST_F(MissionEventDialogTest, TwoGroupKeywordsReadTheSecondGroupWhereTheFirstWouldHaveBeen)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"[FixedCamera], TRUE", "[FixedCamera], TRUE, \"\", \"\", \"\""},
+        {"[FixedCamera], \"a\", \"b\", \"c\"", "[FixedCamera], FALSE, \"\", \"\", \"\""},
+        {"[TargetEyeGimmickPos], \"Player\"", "[TargetEyeGimmickPos], \"Player\", 0.0000, 0.0000, 0.0000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk("<Camera>", row.line).line, row.expected);
+    }
+}
+
+TEST_F(MissionEventDialogTest, ListTextsTakeTheCaseOfTheChoiceTheyBegin)
+{
+    EXPECT_EQ(RunOk("<Camera>", "[MoveType], uniform").line, "[MoveType], \"Uniform\"");
+    EXPECT_EQ(RunOk("<Camera>", "[MoveType], sl").line, "[MoveType], \"Slowdown\"");
+    EXPECT_EQ(RunOk("<Camera>", "[MoveType], Fast").line, "[MoveType], \"Fast\"");
+}
+
+TEST_F(MissionEventDialogTest, AnUnknownTargetShowsUnknownAndNoKeywords)
+{
+    const Result r = Run("<Nothing>", "[TimeWait], 2", [](CEventPropertyDlg& d) {
+        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "(unknown)");
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[TimeWait]");
+        EXPECT_TRUE(d.FindItem(Dlg::IDC_REQUEST)->entries.empty());
+        EXPECT_FALSE(AnySlotEnabled(d));
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.line, "[TimeWait], 2");
+}
+
+TEST_F(MissionEventDialogTest, ReferenceButtonsOpenThePickerOfTheirSlot)
+{
+    std::vector<int> types;
+    Run("<Camera>", "[TargetLookAtObject], \"door\"", [&](CEventPropertyDlg& d) {
+        types.push_back(d.m_refTypes[0]);
+        d.ClickButton(Dlg::kStringRefIds[0]);
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 0);   // [TargetCamera]: an entity
+        types.push_back(d.m_refTypes[0]);
+        d.ClickButton(Dlg::kStringRefIds[0]);
+        // The vibration widths keep the type the keyword before left.
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 26);
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[CameraVibration]");
+        types.push_back(d.m_refTypes[0]);
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 27);  // [FixedCamera]: mission states
+        types.push_back(d.m_refTypes[2]);
+        d.ClickButton(Dlg::kStringRefIds[2]);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(types, (std::vector<int>{Dlg::kRefFurniture, Dlg::kRefEntity, Dlg::kRefEntity, Dlg::kRefMissionState}));
+    // Pickers with no names end at once; each was opened by its button.
+    std::vector<std::string> opened;
+    for (const auto& shown : m_host.Dialogs())
+        opened.push_back(shown.className);
+    EXPECT_EQ(opened, (std::vector<std::string>{CScriptedDialogHost::ClassNameOf(typeid(CEventPropertyDlg)),
+                                                CScriptedDialogHost::ClassNameOf(typeid(CFurnitureListDlg)),
+                                                CScriptedDialogHost::ClassNameOf(typeid(CEntityListDlg)),
+                                                CScriptedDialogHost::ClassNameOf(typeid(CMissionStateListDlg))}));
+}
+
+}  // namespace
