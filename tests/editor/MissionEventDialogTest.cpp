@@ -250,4 +250,53 @@ TEST_F(MissionEventDialogTest, ReferenceButtonsOpenThePickerOfTheirSlot)
                                                 CScriptedDialogHost::ClassNameOf(typeid(CMissionStateListDlg))}));
 }
 
+TEST_F(MissionEventDialogTest, AHandWrittenWaitReadIntoAnotherFrameKeyword)
+{
+    const Result r = Run("<Frame>", "[TimeWait], 2.5", [](CEventPropertyDlg& d) {
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 20);
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[BGMFadeOut]");
+        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[0]), "Time");
+        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "2.5");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.line, "[BGMFadeOut], 2.5000");
+}
+
+TEST_F(MissionEventDialogTest, FrameKeywordsWithTwoGroupsReadWhatTheShortLineHolds)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"[FrameArea], 0, 0, 640", "[FrameArea], 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000"},
+        {"[FrameArea], 3, 4", "[FrameArea], 0.0000, 0.0000, 0.0000, 0.0000, 3.0000, 4.0000"},
+        {"[FrameArea], 1, 2, 3, 4, 5", "[FrameArea], 1.0000, 2.0000, 3.0000, 4.0000, 0.0000, 0.0000"},
+        {"[AddPrivateFont], TRUE, true",
+         "[AddPrivateFont], \"\", \"\", 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, TRUE, TRUE"},
+        {"[ImageRotate], \"face\", 90, 1", "[ImageRotate], \"face\", 90.0000, 1.0000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk("<Frame>", row.line).line, row.expected);
+    }
+}
+
+TEST_F(MissionEventDialogTest, FrameFileReferencesAskForTheirFiles)
+{
+    m_host.QueueFilePath("/data/fonts/gothic.txt");
+    const Result r = Run("<Frame>", "[ModelSet], \"a\", \"b.dds\", \"m\", 1, 2, 3, 4, 5, 6, 7", [](CEventPropertyDlg& d) {
+        // The model's button is on but opens nothing.
+        EXPECT_TRUE(d.FindItem(Dlg::kStringRefIds[2])->enabled);
+        d.ClickButton(Dlg::kStringRefIds[2]);
+        EXPECT_EQ(Text(d, Dlg::kStringIds[2]), "m");
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 36);   // [CreatePrivateFont]: a text file
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[CreatePrivateFont]");
+        d.ClickButton(Dlg::kStringRefIds[0]);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.line, "[CreatePrivateFont], \"gothic.txt\", \"b.dds\", \"m\"");
+    ASSERT_EQ(m_host.FileRequests().size(), 1u);
+    EXPECT_EQ(m_host.FileRequests()[0].filter, "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+}
+
 }  // namespace
