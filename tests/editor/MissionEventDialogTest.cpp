@@ -299,4 +299,39 @@ TEST_F(MissionEventDialogTest, FrameFileReferencesAskForTheirFiles)
     EXPECT_EQ(m_host.FileRequests()[0].filter, "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
 }
 
+TEST_F(MissionEventDialogTest, MissionAndSwitchLinesReadTheGroupsTheyHold)
+{
+    const struct {
+        const char* category;
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"<Mission>", "[Enable], \"m1\"", "[Enable], \"m1\", FALSE"},
+        {"<Mission>", "[Enable], \"m1\", true", "[Enable], \"m1\", TRUE"},
+        {"<Cheat>", "[SetParam], \"FPS\"", "[SetParam], \"FPS\", \"\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk(row.category, row.line).line, row.expected);
+    }
+}
+
+TEST_F(MissionEventDialogTest, ARandomIntegerStateIsBuiltWhenTypedAndLaidOutWhenOpened)
+{
+    const Result typed = Run("<State>", "[SetStateRandomFloat], \"dice\", 1, 6", [](CEventPropertyDlg& d) {
+        d.TypeText(Dlg::IDC_REQUEST, "[SetStateRandomInt]");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(typed.line, "[SetStateRandomInt], \"dice\", 1.0000, 6.0000");
+
+    const Result opened = Run("<State>", typed.line.c_str(), [](CEventPropertyDlg& d) {
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[SetStateRandomInt]");
+        EXPECT_EQ(Text(d, Dlg::kStringLabelIds[0]), "Key");
+        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[0]), "Min");
+        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[1]), "Max");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(opened.line, typed.line);
+}
+
 }  // namespace
