@@ -334,4 +334,60 @@ TEST_F(MissionEventDialogTest, ARandomIntegerStateIsBuiltWhenTypedAndLaidOutWhen
     EXPECT_EQ(opened.line, typed.line);
 }
 
+TEST_F(MissionEventDialogTest, ABornLineKeepsWhatFollowsItsType)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"[Born], \"a\", \"\", \"\", \"\", [LivingType], \"t\",", "[Born], \"a\", \"\", \"\", \"\", [LivingType], \"t\","},
+        {"[Born], a, 1, 2, 3, [LivingType], t", "[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t\","},
+        {"[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t, u\", [EntityPosture], 0, 90, 0, ",
+         "[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t, u\", [EntityPosture], 0, 90, 0, "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk("<Living>", row.line).line, row.expected);
+    }
+    // Edited slots are written with the groups that followed.
+    const Result r = Run("<Living>", "[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t\", [HPType], 5,",
+                         [](CEventPropertyDlg& d) {
+                             EXPECT_EQ(Text(d, Dlg::kStringIds[4]), "t");
+                             d.TypeText(Dlg::kStringIds[0], "boss");
+                             d.ClickButton(IDOK);
+                         });
+    EXPECT_EQ(r.line, "[Born], \"boss\", \"1\", \"2\", \"3\", [LivingType], \"t\", [HPType], 5,");
+}
+
+TEST_F(MissionEventDialogTest, OneFieldGroupsFillWhatTheLineHolds)
+{
+    EXPECT_EQ(RunOk("<Living>", "[SetHp], \"Player\"").line, "[SetHp], \"Player\", \"\"");
+    EXPECT_EQ(RunOk("<Living>", "[GetStateString], \"Player\", \"a\"").line,
+              "[GetStateString], \"Player\", \"a\", \"\"");
+}
+
+TEST_F(MissionEventDialogTest, EntityKeywordsAreBuiltWhenTypedUnderAnyOtherTarget)
+{
+    const struct {
+        const char* typed;
+        const char* expected;
+    } rows[] = {
+        {"[MoveReset]", "[MoveReset]"},
+        {"[Hp]", "[Hp], \"\""},
+        {"[AddHp]", "[AddHp], 0.0000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const Result r = Run("Guard", "", [&](CEventPropertyDlg& d) {
+            EXPECT_TRUE(d.FindItem(Dlg::IDC_REQUEST)->entries.empty());
+            d.TypeText(Dlg::IDC_REQUEST, row.typed);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(r.target, "Guard");
+        EXPECT_EQ(r.line, row.expected);
+    }
+    // A line opened under such a target keeps its arguments.
+    EXPECT_EQ(RunOk("Guard", "[Alpha], 0.5, 2").line, "[Alpha], 0.5000, 2.0000");
+}
+
 }  // namespace

@@ -336,7 +336,7 @@ TEST_P(MissionEventRoundTripTest, ExampleLinesComeBackUnchanged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, MissionEventRoundTripTest, ::testing::Values("camera.txt", "frame.txt", "mission.txt"),
+INSTANTIATE_TEST_SUITE_P(Families, MissionEventRoundTripTest, ::testing::Values("camera.txt", "frame.txt", "mission.txt", "living.txt"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return name.substr(0, name.find('.'));
