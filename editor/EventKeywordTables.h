@@ -1,0 +1,69 @@
+#pragma once
+// The keyword tables of the mission event form: for every event category the keywords it
+// offers and, per keyword, its arguments in line order, each with the parameter slot it goes
+// into, the slot's label, how the slot's Ref... button behaves, the list choices and the
+// group it is read in. One table drives laying a keyword out, reading a line's fields into
+// its slots and writing the line again.
+
+#include <vector>
+
+#include "editor/CCommonPropertyDlg.h"
+
+struct EventArgument {
+    // What the Ref... button of a string slot does.
+    enum class Ref {
+        None,        // stays disabled, the slot's reference type is left as it is
+        Set,         // enabled, the reference type set to `refType`
+        Keep,        // enabled, the reference type left as an earlier keyword set it
+        Clear,       // stays disabled, the reference type set to none
+        ClearButOn,  // enabled, the reference type set to none (a button that opens nothing)
+    };
+
+    CCommonPropertyDlg::Slot slot;
+    Ref ref = Ref::None;
+    // A text written as it stands and skipped on reading ("[LivingType]"); no slot then.
+    const char* fixed = nullptr;
+    // Arguments of one group are read together, only when the line holds all of them.
+    int group = 0;
+    // Given to a float slot once the group before it was read; its own group is then read
+    // only after that group (a path's speed, -1 unless the line gives one).
+    bool hasPreset = false;
+    float preset = 0.0f;
+};
+
+struct EventKeyword {
+    const char* keyword = "";
+    std::vector<EventArgument> arguments;
+    // Shown in the Request list; a keyword that is not is still read and built when typed.
+    bool offered = true;
+    // An older spelling of the keyword, read as this one and written as `keyword`.
+    const char* alsoRead = nullptr;
+    // Written after the last argument with no blank before it.
+    const char* tail = nullptr;
+};
+
+// Argument builders for the tables.
+EventArgument EventFloat(int slot, const char* label, int group = 0);
+EventArgument EventCheck(int slot, const char* label, int group = 0);
+EventArgument EventString(int slot, const char* label, int group = 0);
+EventArgument EventStringRef(int slot, const char* label, int refType, int group = 0);
+EventArgument EventStringRefKept(int slot, const char* label, int group = 0);
+EventArgument EventStringNoRef(int slot, const char* label, int group = 0);
+EventArgument EventStringDeadRef(int slot, const char* label, int group = 0);
+EventArgument EventList(int slot, const char* label, std::vector<const char*> choices, int group = 0);
+EventArgument EventFixed(const char* text, int group = 0);
+
+// The keyword tables by type word.
+const std::vector<EventKeyword>& CameraEventKeywords();
+const std::vector<EventKeyword>& FrameEventKeywords();
+const std::vector<EventKeyword>& MissionEventKeywords();
+const std::vector<EventKeyword>& CheatEventKeywords();
+const std::vector<EventKeyword>& StateEventKeywords();
+const std::vector<EventKeyword>& ItemEventKeywords();
+const std::vector<EventKeyword>& MissionFileEventKeywords();
+const std::vector<EventKeyword>& LivingEventKeywords();
+const std::vector<EventKeyword>& ObjectEventKeywords();
+// Built for any target that is none of the tags (an entity's name, or an unknown text).
+const std::vector<EventKeyword>& EntityEventKeywords();
+// The comment line "[-----]".
+const std::vector<EventKeyword>& CommentEventKeywords();

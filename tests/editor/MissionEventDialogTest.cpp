@@ -1,0 +1,393 @@
+// The mission event form on the scripted host: what a new event opens on, comments, lines
+// no table knows, the entity name lookup, fields read by position after another keyword is
+// chosen, short lines and the reference pickers.
+
+#include "editor/CEntityListDlg.h"
+#include "editor/CEventPropertyDlg.h"
+#include "editor/CFurnitureListDlg.h"
+#include "editor/CMissionStateListDlg.h"
+#include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+using Dlg = CCommonPropertyDlg;
+
+struct Result {
+    std::string target;
+    std::string line;
+};
+
+class MissionEventDialogTest : public ::testing::Test {
+protected:
+    Result Run(const char* category, const char* line, std::function<void(CEventPropertyDlg&)> user)
+    {
+        m_host.Expect<CEventPropertyDlg>([user](CDialog& d) { user(static_cast<CEventPropertyDlg&>(d)); });
+        CEventPropertyDlg dlg;
+        dlg.m_categoryIn = category;
+        dlg.m_lineIn = line;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(m_host.PendingResponders(), 0u);
+        return {dlg.m_target.GetString(), dlg.m_resultLine.GetString()};
+    }
+    Result RunOk(const char* category, const char* line)
+    {
+        return Run(category, line, [](CEventPropertyDlg& d) { d.ClickButton(IDOK); });
+    }
+    static std::string Text(CDialog& d, int id)
+    {
+        CString text;
+        d.GetDlgItemText(id, text);
+        return text.GetString();
+    }
+    static bool AnySlotEnabled(CDialog& d)
+    {
+        for (int id : Dlg::kFloatIds)
+            if (d.FindItem(id)->enabled)
+                return true;
+        for (int id : Dlg::kStringIds)
+            if (d.FindItem(id)->enabled)
+                return true;
+        for (int id : Dlg::kCheckIds)
+            if (d.FindItem(id)->enabled)
+                return true;
+        for (int id : Dlg::kListIds)
+            if (d.FindItem(id)->enabled)
+                return true;
+        return false;
+    }
+
+    CScriptedDialogHost m_host;
+};
+
+TEST_F(MissionEventDialogTest, ANewEventOpensOnFrameWithNothingLaidOut)
+{
+    std::vector<std::string> targets;
+    const Result r = Run("<Frame>", "", [&](CEventPropertyDlg& d) {
+        for (const auto& e : d.FindItem(Dlg::IDC_TARGET)->entries)
+            targets.push_back(e.text.GetString());
+        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "Frame");
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_FALSE(AnySlotEnabled(d));
+        EXPECT_FALSE(d.FindItem(Dlg::IDC_TARGET_REF)->enabled);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(targets, (std::vector<std::string>{"<Camera>", "<Frame>", "<Mission>", "<Cheat>", "<State>", "<Living>",
+                                                 "<Object>", "<Item>", "<MissionFile>", "<----->"}));
+    EXPECT_EQ(r.target, "<Frame>");
+    EXPECT_EQ(r.line, "");
+    EXPECT_EQ(m_host.Dialogs().at(0).caption, "MissionEvent Property");
+}
+
+TEST_F(MissionEventDialogTest, ACommentComesBackAsItWas)
+{
+    const Result r = Run("<----->", "[-----], \"abc, def\"", [](CEventPropertyDlg& d) {
+        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "-----");
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[-----]");
+        EXPECT_EQ(Text(d, Dlg::kStringLabelIds[0]), "Comment");
+        EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "abc, def");
+        EXPECT_FALSE(d.FindItem(Dlg::kStringRefIds[0])->enabled);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.target, "<----->");
+    EXPECT_EQ(r.line, "[-----], \"abc, def\"");
+}
+
+TEST_F(MissionEventDialogTest, LinesNoTableKnowsSurviveOk)
+{
+    const struct {
+        const char* category;
+        const char* line;
+    } rows[] = {
+        {"<Frame>", "\"Hello, traveller\""},
+        {"<Frame>", ":L:"},
+        {"<Frame>", ":JumpIfFloat, \"L\", \"a\", \"1\", \"Equal\""},
+        {"<Frame>", "[RadioButton], \"Yes/No\""},
+        {"<Furniture>", "[VisibleType], \"door\", TRUE"},
+        {"<Macro>", "[SetMacro], \"a\", \"b\""},
+        {"<State>", "[SetStateBool], \"flag\", TRUE"},
+        {"<Camera>", "[ActionWaitEx], 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const Result r = RunOk(row.category, row.line);
+        EXPECT_EQ(r.target, row.category);
+        EXPECT_EQ(r.line, row.line);
+    }
+}
+
+TEST_F(MissionEventDialogTest, VibrationLinesAreWrittenWithTheKeywordTheGameRuns)
+{
+    for (const char* line : {"[CameraVibration], 1, 0, 2", "[Vibration], 1, 0, 2"}) {
+        SCOPED_TRACE(line);
+        std::string request;
+        const Result r = Run("<Camera>", line, [&](CEventPropertyDlg& d) {
+            request = Text(d, Dlg::IDC_REQUEST);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(request, "[CameraVibration]");
+        EXPECT_EQ(r.line, "[CameraVibration], \"1\", \"0\", \"2\"");
+    }
+}
+
+TEST_F(MissionEventDialogTest, AnotherKeywordReadsTheLinePassedInByPosition)
+{
+    const Result r = Run("<Camera>", "[TargetEyeRotate], 10, 0, 1.5, 3", [](CEventPropertyDlg& d) {
+        d.TypeText(Dlg::kFloatIds[0], "99");
+        // [Speed] is the 17th camera keyword: its two floats come from fields 1 and 2.
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 16);
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[Speed]");
+        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "10");
+        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[1]), "Eye Speed");
+        // Another target empties the request and disables every slot.
+        d.ChooseComboEntry(Dlg::IDC_TARGET, 1);
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_FALSE(AnySlotEnabled(d));
+        d.ChooseComboEntry(Dlg::IDC_TARGET, 0);
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 16);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.target, "<Camera>");
+    EXPECT_EQ(r.line, "[Speed], 10.0000, 0.0000");
+}
+
+TEST_F(MissionEventDialogTest, ATypedKnownKeywordIsBuiltWithoutBeingLaidOut)
+{
+    const Result r = Run("<Camera>", "[EyePos], 1, 2, 3", [](CEventPropertyDlg& d) {
+        d.TypeText(Dlg::IDC_REQUEST, "[Speed]");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.line, "[Speed], 1.0000, 2.0000");
+}
+
+TEST_F(MissionEventDialogTest, PathSpeedDefaultsOnlyWhenThePathIsRead)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"[LookAtSetPath], 1, 2, 3, 0, 0, 1",
+         "[LookAtSetPath], 1.0000, 2.0000, 3.0000, 0.0000, 0.0000, 1.0000, -1.0000"},
+        {"[EyeSetPath], 1, 2, 3, 0, 0, 1, 4", "[EyeSetPath], 1.0000, 2.0000, 3.0000, 0.0000, 0.0000, 1.0000, 4.0000"},
+        // Too short for the path: nothing read, the speed keeps what it had.
+        {"[LookAtSetPath], 1, 2", "[LookAtSetPath], 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk("<Camera>", row.line).line, row.expected);
+    }
+}
+
+TEST_F(MissionEventDialogTest, TwoGroupKeywordsReadTheSecondGroupWhereTheFirstWouldHaveBeen)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"[FixedCamera], TRUE", "[FixedCamera], TRUE, \"\", \"\", \"\""},
+        {"[FixedCamera], \"a\", \"b\", \"c\"", "[FixedCamera], FALSE, \"\", \"\", \"\""},
+        {"[TargetEyeGimmickPos], \"Player\"", "[TargetEyeGimmickPos], \"Player\", 0.0000, 0.0000, 0.0000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk("<Camera>", row.line).line, row.expected);
+    }
+}
+
+TEST_F(MissionEventDialogTest, ListTextsTakeTheCaseOfTheChoiceTheyBegin)
+{
+    EXPECT_EQ(RunOk("<Camera>", "[MoveType], uniform").line, "[MoveType], \"Uniform\"");
+    EXPECT_EQ(RunOk("<Camera>", "[MoveType], sl").line, "[MoveType], \"Slowdown\"");
+    EXPECT_EQ(RunOk("<Camera>", "[MoveType], Fast").line, "[MoveType], \"Fast\"");
+}
+
+TEST_F(MissionEventDialogTest, AnUnknownTargetShowsUnknownAndNoKeywords)
+{
+    const Result r = Run("<Nothing>", "[TimeWait], 2", [](CEventPropertyDlg& d) {
+        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "(unknown)");
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[TimeWait]");
+        EXPECT_TRUE(d.FindItem(Dlg::IDC_REQUEST)->entries.empty());
+        EXPECT_FALSE(AnySlotEnabled(d));
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.line, "[TimeWait], 2");
+}
+
+TEST_F(MissionEventDialogTest, ReferenceButtonsOpenThePickerOfTheirSlot)
+{
+    std::vector<int> types;
+    Run("<Camera>", "[TargetLookAtObject], \"door\"", [&](CEventPropertyDlg& d) {
+        types.push_back(d.m_refTypes[0]);
+        d.ClickButton(Dlg::kStringRefIds[0]);
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 0);   // [TargetCamera]: an entity
+        types.push_back(d.m_refTypes[0]);
+        d.ClickButton(Dlg::kStringRefIds[0]);
+        // The vibration widths keep the type the keyword before left.
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 26);
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[CameraVibration]");
+        types.push_back(d.m_refTypes[0]);
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 27);  // [FixedCamera]: mission states
+        types.push_back(d.m_refTypes[2]);
+        d.ClickButton(Dlg::kStringRefIds[2]);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(types, (std::vector<int>{Dlg::kRefFurniture, Dlg::kRefEntity, Dlg::kRefEntity, Dlg::kRefMissionState}));
+    // Pickers with no names end at once; each was opened by its button.
+    std::vector<std::string> opened;
+    for (const auto& shown : m_host.Dialogs())
+        opened.push_back(shown.className);
+    EXPECT_EQ(opened, (std::vector<std::string>{CScriptedDialogHost::ClassNameOf(typeid(CEventPropertyDlg)),
+                                                CScriptedDialogHost::ClassNameOf(typeid(CFurnitureListDlg)),
+                                                CScriptedDialogHost::ClassNameOf(typeid(CEntityListDlg)),
+                                                CScriptedDialogHost::ClassNameOf(typeid(CMissionStateListDlg))}));
+}
+
+TEST_F(MissionEventDialogTest, AHandWrittenWaitReadIntoAnotherFrameKeyword)
+{
+    const Result r = Run("<Frame>", "[TimeWait], 2.5", [](CEventPropertyDlg& d) {
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 20);
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[BGMFadeOut]");
+        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[0]), "Time");
+        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "2.5");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.line, "[BGMFadeOut], 2.5000");
+}
+
+TEST_F(MissionEventDialogTest, FrameKeywordsWithTwoGroupsReadWhatTheShortLineHolds)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"[FrameArea], 0, 0, 640", "[FrameArea], 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000"},
+        {"[FrameArea], 3, 4", "[FrameArea], 0.0000, 0.0000, 0.0000, 0.0000, 3.0000, 4.0000"},
+        {"[FrameArea], 1, 2, 3, 4, 5", "[FrameArea], 1.0000, 2.0000, 3.0000, 4.0000, 0.0000, 0.0000"},
+        {"[AddPrivateFont], TRUE, true",
+         "[AddPrivateFont], \"\", \"\", 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, TRUE, TRUE"},
+        {"[ImageRotate], \"face\", 90, 1", "[ImageRotate], \"face\", 90.0000, 1.0000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk("<Frame>", row.line).line, row.expected);
+    }
+}
+
+TEST_F(MissionEventDialogTest, FrameFileReferencesAskForTheirFiles)
+{
+    m_host.QueueFilePath("/data/fonts/gothic.txt");
+    const Result r = Run("<Frame>", "[ModelSet], \"a\", \"b.dds\", \"m\", 1, 2, 3, 4, 5, 6, 7", [](CEventPropertyDlg& d) {
+        // The model's button is on but opens nothing.
+        EXPECT_TRUE(d.FindItem(Dlg::kStringRefIds[2])->enabled);
+        d.ClickButton(Dlg::kStringRefIds[2]);
+        EXPECT_EQ(Text(d, Dlg::kStringIds[2]), "m");
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 36);   // [CreatePrivateFont]: a text file
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[CreatePrivateFont]");
+        d.ClickButton(Dlg::kStringRefIds[0]);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.line, "[CreatePrivateFont], \"gothic.txt\", \"b.dds\", \"m\"");
+    ASSERT_EQ(m_host.FileRequests().size(), 1u);
+    EXPECT_EQ(m_host.FileRequests()[0].filter, "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
+}
+
+TEST_F(MissionEventDialogTest, MissionAndSwitchLinesReadTheGroupsTheyHold)
+{
+    const struct {
+        const char* category;
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"<Mission>", "[Enable], \"m1\"", "[Enable], \"m1\", FALSE"},
+        {"<Mission>", "[Enable], \"m1\", true", "[Enable], \"m1\", TRUE"},
+        {"<Cheat>", "[SetParam], \"FPS\"", "[SetParam], \"FPS\", \"\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk(row.category, row.line).line, row.expected);
+    }
+}
+
+TEST_F(MissionEventDialogTest, ARandomIntegerStateIsBuiltWhenTypedAndLaidOutWhenOpened)
+{
+    const Result typed = Run("<State>", "[SetStateRandomFloat], \"dice\", 1, 6", [](CEventPropertyDlg& d) {
+        d.TypeText(Dlg::IDC_REQUEST, "[SetStateRandomInt]");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(typed.line, "[SetStateRandomInt], \"dice\", 1.0000, 6.0000");
+
+    const Result opened = Run("<State>", typed.line.c_str(), [](CEventPropertyDlg& d) {
+        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[SetStateRandomInt]");
+        EXPECT_EQ(Text(d, Dlg::kStringLabelIds[0]), "Key");
+        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[0]), "Min");
+        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[1]), "Max");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(opened.line, typed.line);
+}
+
+TEST_F(MissionEventDialogTest, ABornLineKeepsWhatFollowsItsType)
+{
+    const struct {
+        const char* line;
+        const char* expected;
+    } rows[] = {
+        {"[Born], \"a\", \"\", \"\", \"\", [LivingType], \"t\",", "[Born], \"a\", \"\", \"\", \"\", [LivingType], \"t\","},
+        {"[Born], a, 1, 2, 3, [LivingType], t", "[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t\","},
+        {"[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t, u\", [EntityPosture], 0, 90, 0, ",
+         "[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t, u\", [EntityPosture], 0, 90, 0, "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(RunOk("<Living>", row.line).line, row.expected);
+    }
+    // Edited slots are written with the groups that followed.
+    const Result r = Run("<Living>", "[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t\", [HPType], 5,",
+                         [](CEventPropertyDlg& d) {
+                             EXPECT_EQ(Text(d, Dlg::kStringIds[4]), "t");
+                             d.TypeText(Dlg::kStringIds[0], "boss");
+                             d.ClickButton(IDOK);
+                         });
+    EXPECT_EQ(r.line, "[Born], \"boss\", \"1\", \"2\", \"3\", [LivingType], \"t\", [HPType], 5,");
+}
+
+TEST_F(MissionEventDialogTest, OneFieldGroupsFillWhatTheLineHolds)
+{
+    EXPECT_EQ(RunOk("<Living>", "[SetHp], \"Player\"").line, "[SetHp], \"Player\", \"\"");
+    EXPECT_EQ(RunOk("<Living>", "[GetStateString], \"Player\", \"a\"").line,
+              "[GetStateString], \"Player\", \"a\", \"\"");
+}
+
+TEST_F(MissionEventDialogTest, EntityKeywordsAreBuiltWhenTypedUnderAnyOtherTarget)
+{
+    const struct {
+        const char* typed;
+        const char* expected;
+    } rows[] = {
+        {"[MoveReset]", "[MoveReset]"},
+        {"[Hp]", "[Hp], \"\""},
+        {"[AddHp]", "[AddHp], 0.0000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        const Result r = Run("Guard", "", [&](CEventPropertyDlg& d) {
+            EXPECT_TRUE(d.FindItem(Dlg::IDC_REQUEST)->entries.empty());
+            d.TypeText(Dlg::IDC_REQUEST, row.typed);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(r.target, "Guard");
+        EXPECT_EQ(r.line, row.expected);
+    }
+    // A line opened under such a target keeps its arguments.
+    EXPECT_EQ(RunOk("Guard", "[Alpha], 0.5, 2").line, "[Alpha], 0.5000, 2.0000");
+}
+
+}  // namespace
