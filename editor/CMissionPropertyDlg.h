@@ -4,6 +4,11 @@
 // new one) and reads m_mission back on IDOK. A line is edited in the condition or the
 // event dialog, after passing through a command of its category so that the user sees the
 // category as the mission will hold it.
+//
+// A name is refused when a mission of the live stage or scenario set has it (other than the
+// edited mission's own name), not when the list's working copy has it: two missions added
+// under one new name in one run of the list are both taken, and a name given up in the
+// working copy stays refused until the list is confirmed.
 
 #include "editor/CControlPropertyDlg.h"
 #include "mission/CMission.h"
