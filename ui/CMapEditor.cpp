@@ -1,9 +1,12 @@
 #include "ui/CMapEditor.h"
 
 #include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
+#include "editor/CEditorFileWrite.h"
 #include "editor/CFurnitureListDlg.h"
+#include "editor/CMissionEntryDlg.h"
 #include "editor/CTextEditDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
@@ -16,6 +19,7 @@
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/d3dx/D3DX.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/win32/MessageBox.h"
 #include "render/CCamera.h"
 #include "render/CParts.h"
@@ -824,14 +828,79 @@ void CMapEditor::LoadFieldMaterials() {}
 
 void CMapEditor::SaveFieldMaterials() {}
 
-void CMapEditor::EditScenarioMissions() {}
+namespace {
 
-void CMapEditor::LoadScenarioMissions() {}
+constexpr const char* kMissionFilter =
+    "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
 
-void CMapEditor::SaveScenarioMissions() {}
+// The program folder joined with the scenario folder, and with the map folder after it.
+CString ScenarioFolderPath()
+{
+    return GetExeFolder() + "\\" + CGeneral::GetInstance()->GetScenarioFolder();
+}
 
-void CMapEditor::EditMapMissions() {}
+CString MapFolderPath()
+{
+    return ScenarioFolderPath() + "\\" + CGeneral::GetInstance()->GetMapFolder();
+}
 
-void CMapEditor::LoadMapMissions() {}
+// The mission list runs on a copy of the set; only OK puts the copy in its place.
+void EditMissions(CMissionManager* missions)
+{
+    CMissionEntryDlg dialog;
+    dialog.m_missions.CopyFrom(*missions);
+    if (dialog.DoModal() == IDOK)
+        missions->CopyFrom(dialog.m_missions);
+}
 
-void CMapEditor::SaveMapMissions() {}
+void LoadMissions(CMissionManager* missions, const CString& folder)
+{
+    // Loading clears the set first, so only a file that exists may be chosen.
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kMissionFilter);
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    missions->Load(dialog.GetPathName());
+}
+
+void SaveMissions(const CMissionManager* missions, const CString& folder, const char* fileName)
+{
+    CFileDialog dialog(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kMissionFilter);
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    CEditorFileWrite::Report(missions->Save(path), path);
+}
+
+}  // namespace
+
+void CMapEditor::EditScenarioMissions()
+{
+    EditMissions(CMissionManager::GetScenarioInstance());
+}
+
+void CMapEditor::LoadScenarioMissions()
+{
+    LoadMissions(CMissionManager::GetScenarioInstance(), ScenarioFolderPath());
+}
+
+void CMapEditor::SaveScenarioMissions()
+{
+    SaveMissions(CMissionManager::GetScenarioInstance(), ScenarioFolderPath(), "scenario.mapmission");
+}
+
+void CMapEditor::EditMapMissions()
+{
+    EditMissions(CMissionManager::GetStageInstance());
+}
+
+void CMapEditor::LoadMapMissions()
+{
+    LoadMissions(CMissionManager::GetStageInstance(), MapFolderPath());
+}
+
+void CMapEditor::SaveMapMissions()
+{
+    SaveMissions(CMissionManager::GetStageInstance(), MapFolderPath(), "stage.mapmission");
+}

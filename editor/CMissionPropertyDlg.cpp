@@ -1,0 +1,125 @@
+#include "editor/CMissionPropertyDlg.h"
+
+#include "editor/CConditionPropertyDlg.h"
+#include "editor/CEventPropertyDlg.h"
+#include "editor/CMissionListDlg.h"
+#include "mission/CCondition.h"
+#include "mission/CEvent.h"
+#include "mission/CMissionManager.h"
+#include "mission/ScriptCommandFactory.h"
+#include "platform/win32/MessageBox.h"
+
+#include <memory>
+
+namespace {
+
+const char* Mark(BOOL skipped)
+{
+    return skipped ? "x" : "o";
+}
+
+// Whether `name` is taken in `missions` by a mission other than the one edited.
+bool Taken(const CMissionManager* missions, const CString& name, const CString& previousName)
+{
+    return missions && missions->FindMission(name) && name != previousName;
+}
+
+// Runs line dialog T on (category, line); on IDOK takes its target and built line.
+template <class T>
+BOOL RunLineDialog(CWnd* parent, const CString& categoryIn, const CString& lineIn, CString& category, CString& line)
+{
+    T dlg(parent);
+    dlg.m_categoryIn = categoryIn;
+    dlg.m_lineIn = lineIn;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    category = dlg.m_target;
+    line = dlg.m_resultLine;
+    return TRUE;
+}
+
+}  // namespace
+
+CMissionPropertyDlg::CMissionPropertyDlg(CWnd* parent) : CControlPropertyDlg(parent) {}
+
+void CMissionPropertyDlg::FillLists()
+{
+    m_name = m_mission.GetName();
+    m_description = m_mission.GetComment();
+    m_conditionList.DeleteAllItems();
+    for (int i = 0; i < m_mission.GetConditionCount(); ++i) {
+        const CCondition* condition = m_mission.GetCondition(i);
+        InsertRow(m_conditionList, i, condition->GetCategory(), Mark(condition->IsSkipped()), condition->GetText());
+    }
+    m_eventList.DeleteAllItems();
+    for (int i = 0; i < m_mission.GetEventCount(); ++i) {
+        const CEvent* event = m_mission.GetEvent(i);
+        InsertRow(m_eventList, i, event->GetCategory(), Mark(event->IsSkipped()), event->GetText());
+    }
+}
+
+BOOL CMissionPropertyDlg::Apply()
+{
+    for (const CMissionManager* missions :
+         {CMissionManager::GetStageInstance(), CMissionManager::GetScenarioInstance()}) {
+        if (Taken(missions, m_name, m_previousName)) {
+            CString text;
+            text.Format("%s is Already Exists.", m_name.GetString());
+            AfxMessageBox(text, MB_OK);
+            return FALSE;
+        }
+    }
+    m_mission.SetName(m_name);
+    m_mission.SetComment(m_description);
+    m_mission.Clear();
+    for (int row = 0; row < m_conditionList.GetItemCount(); ++row) {
+        CCondition* condition = CreateCondition(m_conditionList.GetItemText(row, kColumnTarget));
+        if (!condition)
+            continue;
+        condition->SetText(m_conditionList.GetItemText(row, kColumnParameter));
+        condition->SetSkip(m_conditionList.GetItemText(row, kColumnEnable) == "x");
+        m_mission.AddCondition(condition);
+    }
+    for (int row = 0; row < m_eventList.GetItemCount(); ++row) {
+        CEvent* event = CreateEvent(m_eventList.GetItemText(row, kColumnTarget));
+        if (!event)
+            continue;
+        event->SetText(m_eventList.GetItemText(row, kColumnParameter));
+        event->SetSkip(m_eventList.GetItemText(row, kColumnEnable) == "x");
+        m_mission.AddEvent(event);
+    }
+    return TRUE;
+}
+
+CString CMissionPropertyDlg::BrowseName(const CString& name)
+{
+    CMissionListDlg picker(this);
+    picker.SetTitleArgument("Property");
+    if (picker.DoModal() != IDOK || picker.GetPickedName().IsEmpty())
+        return name;
+    return picker.GetPickedName();
+}
+
+BOOL CMissionPropertyDlg::EditCondition(CString& category, CString& line)
+{
+    std::unique_ptr<CCondition> temporary(CreateCondition(category));
+    if (!temporary)
+        return FALSE;
+    temporary->SetText(line);
+    const CString categoryIn = temporary->GetCategory();
+    const CString lineIn = temporary->GetText();
+    temporary.reset();
+    return RunLineDialog<CConditionPropertyDlg>(this, categoryIn, lineIn, category, line);
+}
+
+BOOL CMissionPropertyDlg::EditEvent(CString& category, CString& line)
+{
+    std::unique_ptr<CEvent> temporary(CreateEvent(category));
+    if (!temporary)
+        return FALSE;
+    temporary->SetText(line);
+    const CString categoryIn = temporary->GetCategory();
+    const CString lineIn = temporary->GetText();
+    temporary.reset();
+    return RunLineDialog<CEventPropertyDlg>(this, categoryIn, lineIn, category, line);
+}

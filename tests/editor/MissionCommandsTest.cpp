@@ -1,0 +1,181 @@
+// The map editor's mission commands with the scripted host: Edit runs the mission list on a
+// copy of the set, Load and Save go through the file dialog to the mission file, and a save
+// that cannot be written says so and leaves the old file.
+
+#include "editor/CMissionEntryDlg.h"
+#include "editor/CMissionPropertyDlg.h"
+#include "engine/CGeneral.h"
+#include "mission/CMission.h"
+#include "mission/CMissionManager.h"
+#include "platform/dialog/CScriptedDialogHost.h"
+#include "platform/fs/HostFileWriter.h"
+#include "platform/mfc/CFileDialog.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "ui/CMapEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+using Strings = std::vector<std::string>;
+
+constexpr const char* kFilter = "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
+
+struct Commands {
+    const char* set;
+    CMissionManager* (*missions)();
+    void (CMapEditor::*edit)();
+    void (CMapEditor::*load)();
+    void (CMapEditor::*save)();
+    const char* folder;     // below the program folder, as the dialog is given it
+    const char* fileName;   // proposed by the save dialog
+};
+
+const Commands kCommands[] = {
+    {"scenario", &CMissionManager::GetScenarioInstance, &CMapEditor::EditScenarioMissions,
+     &CMapEditor::LoadScenarioMissions, &CMapEditor::SaveScenarioMissions, "\\story", "scenario.mapmission"},
+    {"map", &CMissionManager::GetStageInstance, &CMapEditor::EditMapMissions, &CMapEditor::LoadMapMissions,
+     &CMapEditor::SaveMapMissions, "\\story\\room", "stage.mapmission"},
+};
+
+std::string Path(const std::string& name)
+{
+    return ProgramFolderEnvironment::Folder() + "/" + name;
+}
+
+std::string MissionText(const char* name)
+{
+    return std::string("\"") + name + "\"\r\n\"\"\r\nCONDITION:\r\n<Mission>, [OneShot]\r\nEVENT:\r\n"
+           "<State>, [SetStateString], \"" + name + "\", \"done\"\r\n\r\n";
+}
+
+std::string Saved(const CMissionManager& missions)
+{
+    const std::string path = Path("compare.mapmission");
+    EXPECT_TRUE(missions.Save(path.c_str()));
+    return ReadBytes(path);
+}
+
+class MissionCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CGeneral::GetInstance()->SetScenarioFolder("story");
+        CGeneral::GetInstance()->SetMapFolder("room");
+        WriteBytes(Path("a.mapmission"), MissionText("alpha") + MissionText("beta"));
+        WriteBytes(Path("b.mapmission"), MissionText("gamma"));
+        ASSERT_TRUE(CMissionManager::GetScenarioInstance()->Load(Path("a.mapmission").c_str()));
+        ASSERT_TRUE(CMissionManager::GetStageInstance()->Load(Path("b.mapmission").c_str()));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_host.PendingResponders(), 0u);
+        HostFileWriter::FailCommitsForTests(false);
+        CMissionManager::GetScenarioInstance()->Clear();
+        CMissionManager::GetStageInstance()->Clear();
+    }
+    static CMapEditor& Editor() { return *CMapEditor::GetInstance(); }
+
+    CScriptedDialogHost m_host;
+};
+
+TEST_F(MissionCommandsTest, EditRunsTheListOnACopyThatOnlyOkPutsBack)
+{
+    for (const Commands& c : kCommands) {
+        SCOPED_TRACE(c.set);
+        CMissionManager& live = *c.missions();
+        const std::string before = Saved(live);
+        const std::string newName = std::string("renamed ") + c.set;
+        for (const bool ok : {false, true}) {
+            std::string edited;
+            m_host.Expect<CMissionEntryDlg>([&](CDialog& d) {
+                auto& list = static_cast<CMissionEntryDlg&>(d);
+                // The list holds the live set's missions, as copies.
+                EXPECT_EQ(Saved(list.m_missions), before);
+                EXPECT_NE(list.m_missions.GetMission(0), live.GetMission(0));
+                m_host.Expect<CMissionPropertyDlg>([&](CDialog& p) {
+                    p.TypeText(CMissionPropertyDlg::IDC_NAME, newName.c_str());
+                    p.ClickButton(IDOK);
+                });
+                d.DoubleClickListRow(CMissionEntryDlg::IDC_LIST, 0);
+                edited = Saved(list.m_missions);
+                d.ClickButton(ok ? IDOK : IDCANCEL);
+            });
+            (Editor().*c.edit)();
+            EXPECT_NE(edited, before);
+            EXPECT_EQ(Saved(live), ok ? edited : before);
+        }
+        EXPECT_EQ(std::string(live.GetMission(0)->GetName().GetString()), newName);
+    }
+    // Each command edits its own set only.
+    EXPECT_EQ(CMissionManager::GetScenarioInstance()->GetCount(), 2);
+    EXPECT_EQ(CMissionManager::GetStageInstance()->GetCount(), 1);
+}
+
+TEST_F(MissionCommandsTest, LoadAndSaveGoThroughTheFileDialog)
+{
+    const std::string folder = ProgramFolderEnvironment::Folder();
+    for (const Commands& c : kCommands) {
+        SCOPED_TRACE(c.set);
+        CMissionManager& live = *c.missions();
+        const std::string other = c.missions == &CMissionManager::GetStageInstance ? "a.mapmission" : "b.mapmission";
+        const size_t requests = m_host.FileRequests().size();
+
+        // Cancelled dialogs change nothing and write nothing.
+        const std::string before = Saved(live);
+        m_host.QueueFilePath("");
+        (Editor().*c.load)();
+        m_host.QueueFilePath("");
+        (Editor().*c.save)();
+        EXPECT_EQ(Saved(live), before);
+
+        m_host.QueueFilePath(Path(other));
+        (Editor().*c.load)();
+        EXPECT_EQ(Saved(live), ReadBytes(Path(other)));
+
+        const std::string written = Path(std::string(c.set) + "-out.mapmission");
+        m_host.QueueFilePath(written);
+        (Editor().*c.save)();
+        EXPECT_EQ(ReadBytes(written), Saved(live));
+
+        ASSERT_EQ(m_host.FileRequests().size(), requests + 4);
+        for (size_t i = requests; i < requests + 4; ++i) {
+            const FileDialogRequest& r = m_host.FileRequests()[i];
+            const bool open = (i - requests) % 2 == 0;
+            SCOPED_TRACE(open ? "open" : "save");
+            EXPECT_EQ(r.open, open);
+            EXPECT_EQ(r.filter, kFilter);
+            EXPECT_EQ(r.initialDir, folder + c.folder);
+            EXPECT_EQ(r.fileName, open ? "" : c.fileName);
+            EXPECT_EQ(r.flags, open ? OFN_FILEMUSTEXIST : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+        }
+    }
+    EXPECT_TRUE(m_host.MessageTexts().empty());
+}
+
+TEST_F(MissionCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
+{
+    for (const Commands& c : kCommands) {
+        SCOPED_TRACE(c.set);
+        const std::string target = Path(c.fileName);
+        const std::string old = "\"old\"\r\n\"kept\"\r\nCONDITION:\r\nEVENT:\r\n\r\n";
+        WriteBytes(target, old);
+        HostFileWriter::FailCommitsForTests(true);
+        m_host.QueueFilePath(target);
+        (Editor().*c.save)();
+        HostFileWriter::FailCommitsForTests(false);
+        EXPECT_EQ(ReadBytes(target), old);
+        ASSERT_FALSE(m_host.MessageTexts().empty());
+        EXPECT_EQ(m_host.MessageTexts().back(), "Cannot write " + target + ".");
+    }
+    EXPECT_EQ(m_host.MessageTexts().size(), 2u);
+}
+
+}  // namespace
