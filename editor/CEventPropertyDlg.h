@@ -10,10 +10,9 @@
 
 #include <vector>
 
-#include "editor/CCommonPropertyDlg.h"
-#include "editor/EventKeywordTables.h"
+#include "editor/CKeywordTableDlg.h"
 
-class CEventPropertyDlg : public CCommonPropertyDlg {
+class CEventPropertyDlg : public CKeywordTableDlg {
 public:
     explicit CEventPropertyDlg(CWnd* parent = nullptr);
 
@@ -39,14 +38,8 @@ private:
     // The table of the current type: a category's, the comment's, or the entity keywords
     // for any other type.
     const std::vector<EventKeyword>& CurrentTable() const;
-    static const EventKeyword* FindKeyword(const std::vector<EventKeyword>& table, const CString& request);
-    void SetupFrom(const std::vector<EventKeyword>& table, const CStringArray& fields);
-    void LayOutKeyword(const EventKeyword& keyword, const CStringArray& fields);
-    void Offer(const EventArgument& argument);
-    void Read(const EventArgument& argument, const CString& field);
     CString Build(const EventKeyword& keyword) const;
     // The text of line in after its field `index`, from the separator that ends that field;
     // empty when the line has no more fields.
     CString RawTextAfterField(int index) const;
-    void EnableItem(int id, bool enable = true);
 };

@@ -66,6 +66,18 @@ EventArgument EventFixed(const char* text, int group)
     return argument;
 }
 
+std::vector<EventArgument> InGroups(std::vector<std::vector<EventArgument>> groups)
+{
+    std::vector<EventArgument> arguments;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        for (EventArgument& argument : groups[g]) {
+            argument.group = static_cast<int>(g);
+            arguments.push_back(std::move(argument));
+        }
+    }
+    return arguments;
+}
+
 const std::vector<EventKeyword>& CommentEventKeywords()
 {
     static const std::vector<EventKeyword> table = {

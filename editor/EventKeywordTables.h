@@ -40,6 +40,9 @@ struct EventKeyword {
     const char* alsoRead = nullptr;
     // Written after the last argument with no blank before it.
     const char* tail = nullptr;
+    // False for a keyword offered with no slots and no line form of its own: its line is
+    // kept as it came, a new one is the keyword alone.
+    bool written = true;
 };
 
 // Argument builders for the tables.
@@ -52,6 +55,9 @@ EventArgument EventStringNoRef(int slot, const char* label, int group = 0);
 EventArgument EventStringDeadRef(int slot, const char* label, int group = 0);
 EventArgument EventList(int slot, const char* label, std::vector<const char*> choices, int group = 0);
 EventArgument EventFixed(const char* text, int group = 0);
+// The arguments of a row in line order, one entry per reading group: an entry of one
+// argument is read alone, an entry of several is read whole or not at all.
+std::vector<EventArgument> InGroups(std::vector<std::vector<EventArgument>> groups);
 
 // The keyword tables by type word.
 const std::vector<EventKeyword>& CameraEventKeywords();
@@ -65,5 +71,14 @@ const std::vector<EventKeyword>& LivingEventKeywords();
 const std::vector<EventKeyword>& ObjectEventKeywords();
 // Built for any target that is none of the tags (an entity's name, or an unknown text).
 const std::vector<EventKeyword>& EntityEventKeywords();
+// The keywords of a living's control events; "<Cheat>" shares the mission's table. The two
+// state tags share one layout and differ in the state picker of their own slots and in
+// which keywords they list.
+const std::vector<EventKeyword>& LivingTargetEventKeywords();
+const std::vector<EventKeyword>& LivingOwnerEventKeywords();
+const std::vector<EventKeyword>& LivingMoveEventKeywords();
+const std::vector<EventKeyword>& LivingMissionStateEventKeywords();
+const std::vector<EventKeyword>& LivingLivingStateEventKeywords();
+const std::vector<EventKeyword>& LivingEffectEventKeywords();
 // The comment line "[-----]".
 const std::vector<EventKeyword>& CommentEventKeywords();
