@@ -38,7 +38,9 @@ struct EventKeyword {
     bool offered = true;
     // An older spelling of the keyword, read as this one and written as `keyword`.
     const char* alsoRead = nullptr;
-    // Written after the last argument with no blank before it.
+    // Written after the last argument with no blank before it; a line that carried more
+    // after its last argument keeps that text instead (set, even empty, on the keywords
+    // whose run-time form takes more than the table lays out).
     const char* tail = nullptr;
 };
 
