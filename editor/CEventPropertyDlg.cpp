@@ -162,7 +162,8 @@ CString CEventPropertyDlg::Build(const EventKeyword& keyword) const
     CString line = BuildArguments(keyword);
     if (keyword.tail) {
         // A line of this keyword that carried more after its last argument (further
-        // text-record groups of a "[Born]") keeps that text in place of the closing tail.
+        // text-record groups of a "[Born]", the state key of a "[Save]") keeps that text in
+        // place of the closing tail.
         CStringArray fields;
         SplitLineIn(fields);
         CString rest;

@@ -38,7 +38,9 @@ struct EventKeyword {
     bool offered = true;
     // An older spelling of the keyword, read as this one and written as `keyword`.
     const char* alsoRead = nullptr;
-    // Written after the last argument with no blank before it.
+    // Written after the last argument with no blank before it; a line that carried more
+    // after its last argument keeps that text instead (set, even empty, on the keywords
+    // whose run-time form takes more than the table lays out).
     const char* tail = nullptr;
     // False for a keyword offered with no slots and no line form of its own: its line is
     // kept as it came, a new one is the keyword alone.

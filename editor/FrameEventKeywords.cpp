@@ -87,7 +87,9 @@ const std::vector<EventKeyword>& FrameEventKeywords()
           EventFloat(2, "fStartY"), EventFloat(3, "fScale"), EventFloat(4, "fRubyScale"), EventFloat(5, "fR"),
           EventFloat(6, "fG"), EventFloat(7, "fB"), EventCheck(0, "Bold", 1), EventCheck(1, "Itilic", 1)}},
         {"[RemoveAllPrivateFont]", {}},
-        {"[Save]", {}},
+        // The game takes an optional state key that learns the chosen slot; the editor has no
+        // slot for it and writes back whatever followed the keyword.
+        {"[Save]", {}, true, nullptr, ""},
         {"[QuickSave]", {}},
         {"[QuickLoad]", {}},
     };

@@ -87,10 +87,8 @@ protected:
 TEST_F(ContentFailureRunTest, AnUndefinedLivingTypeIsNamedAndNotBorneWhileTheGameGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(ReplaceInCopy(Path("sample/stage1/stage.mapmission"),
-                                          "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, "
-                                          "[LivingType], Player,",
-                                          "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, "
-                                          "[LivingType], Nobody,"));
+                                          "<Living>, [Born], \"Player\", \"0\", \"-0.5\", \"2\", [LivingType], \"Player\",",
+                                          "<Living>, [Born], \"Player\", \"0\", \"-0.5\", \"2\", [LivingType], \"Nobody\","));
     ASSERT_EQ(RunProgram(60, "TARVIN_ENTITY_TRACE='" + Path("trace.txt") + "'"), 0) << Output();
     EXPECT_EQ(m_report[0], "frames=60 width=640 height=480") << Report();
     EXPECT_EQ(CountMessage("Living type not found : Nobody"), 1) << Report();

@@ -309,10 +309,10 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
     // Born where the sample has it, away from the save point.
     const std::string missions = File("sample/stage1/stage.mapmission");
     std::string text = ReadBytes(missions);
-    const std::string moved = "<Living>, [Born], Player, -3, -0.5, 11, ";
+    const std::string moved = "<Living>, [Born], \"Player\", -3, -0.5, 11, ";
     const size_t at = text.find(moved);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, moved.size(), "<Living>, [Born], Player, 0, -0.5, 2, ");
+    text.replace(at, moved.size(), "<Living>, [Born], \"Player\", 0, -0.5, 2, ");
     WriteBytes(missions, text);
 
     KeyScript again(40);

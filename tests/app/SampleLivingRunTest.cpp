@@ -173,7 +173,7 @@ protected:
 
     std::string Path(const char* name) const { return m_folder.path + "/" + name; }
 
-    std::string m_eye = "0, 1, -2.5";
+    std::string m_eye = "0.0000, 1.0000, -2.5000";
 };
 
 TEST_F(SampleLivingRunTest, ThePlayerLandsWalksAndClimbsOverTheBlock)

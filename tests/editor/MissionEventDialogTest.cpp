@@ -359,6 +359,17 @@ TEST_F(MissionEventDialogTest, ABornLineKeepsWhatFollowsItsType)
     EXPECT_EQ(r.line, "[Born], \"boss\", \"1\", \"2\", \"3\", [LivingType], \"t\", [HPType], 5,");
 }
 
+// The game's save event names a state that learns the chosen slot; the table lays out no
+// slot for it, and the line keeps it.
+TEST_F(MissionEventDialogTest, ASaveLineKeepsTheStateItNames)
+{
+    for (const char* line : {"[Save]", "[Save], save_slot", "[Save], \"slot, chosen\""}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(RunOk("<Frame>", line).line, line);
+    }
+    EXPECT_EQ(RunOk("<Frame>", "[QuickSave], extra").line, "[QuickSave]");
+}
+
 TEST_F(MissionEventDialogTest, OneFieldGroupsFillWhatTheLineHolds)
 {
     EXPECT_EQ(RunOk("<Living>", "[SetHp], \"Player\"").line, "[SetHp], \"Player\", \"\"");

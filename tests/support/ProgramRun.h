@@ -129,10 +129,10 @@ inline void LeaveOutSamplePlayerCamera(const std::string& folder)
 {
     const std::string path = folder + "/sample/stage1/stage.mapmission";
     std::string text = ReadBytes(path);
-    for (const char* start : {"<Living>, [Born], Player,", "<Living>, [Born], Enemy,",
-                              "<Living>, [DemoAnimation], Player, dress_walker.txt",
-                              "<Living>, [DemoAnimation], Enemy, dress_walker.txt", "<Camera>, [EyePos], 0, 1, -2.5\r\n",
-                              "<Camera>, [TargetCamera], Player\r\n"}) {
+    for (const char* start : {"<Living>, [Born], \"Player\",", "<Living>, [Born], \"Enemy\",",
+                              "<Living>, [DemoAnimation], \"Player\", \"dress_walker.txt\"",
+                              "<Living>, [DemoAnimation], \"Enemy\", \"dress_walker.txt\"",
+                              "<Camera>, [EyePos], 0.0000, 1.0000, -2.5000\r\n", "<Camera>, [TargetCamera], \"Player\"\r\n"}) {
         const size_t at = text.find(start);
         if (at == std::string::npos)
             FAIL() << MissingSampleText(path, start);
@@ -150,26 +150,28 @@ inline void KeepSampleEyeStill(const std::string& folder)
 {
     const std::string path = folder + "/sample/stage1/stage.mapmission";
     std::string text = ReadBytes(path);
-    const std::string handOver = "<Camera>, [TargetCamera], Player\r\n";
+    const std::string handOver = "<Camera>, [TargetCamera], \"Player\"\r\n";
     const size_t at = text.find(handOver);
     if (at == std::string::npos)
         FAIL() << MissingSampleText(path, handOver);
-    text.replace(at, handOver.size(), "<Camera>, [TargetLookAtGimmick], Player\r\n");
+    text.replace(at, handOver.size(), "<Camera>, [TargetLookAtGimmick], \"Player\"\r\n");
     WriteBytes(path, text);
 }
 
 // Moves the player's birth in a copied sample's start mission to `placement` ("x, y, z",
 // then any groups of its own such as "[EntityPosture], 0, 90, 0"; without a posture it
-// faces -z).
+// faces -z). The placement's groups go before the living type, which the game reads in any
+// order.
 inline void BearSamplePlayerAt(const std::string& folder, const std::string& placement)
 {
     const std::string path = folder + "/sample/stage1/stage.mapmission";
     std::string text = ReadBytes(path);
-    const std::string born = "<Living>, [Born], Player, 0, -0.5, 2, [EntityPosture], 0, 180, 0, ";
+    const std::string born =
+        "<Living>, [Born], \"Player\", \"0\", \"-0.5\", \"2\", [LivingType], \"Player\", [EntityPosture], 0, 180, 0, ";
     const size_t at = text.find(born);
     if (at == std::string::npos)
         FAIL() << MissingSampleText(path, born);
-    text.replace(at, born.size(), "<Living>, [Born], Player, " + placement + ", ");
+    text.replace(at, born.size(), "<Living>, [Born], \"Player\", " + placement + ", [LivingType], \"Player\", ");
     WriteBytes(path, text);
 }
 
