@@ -24,13 +24,19 @@ bool Taken(const CMissionManager* missions, const CString& name, const CString& 
     return missions && missions->FindMission(name) && name != previousName;
 }
 
-// Runs line dialog T on (category, line); on IDOK takes its target and built line.
-template <class T>
-BOOL RunLineDialog(CWnd* parent, const CString& categoryIn, const CString& lineIn, CString& category, CString& line)
+// Runs line dialog T on (category, line) as a command of that category holds them (the
+// category's own tag and text); on IDOK takes its target and built line. A category the
+// factory does not know is not edited.
+template <class T, class Command>
+BOOL RunLineDialog(CWnd* parent, std::unique_ptr<Command> temporary, CString& category, CString& line)
 {
+    if (!temporary)
+        return FALSE;
+    temporary->SetText(line);
     T dlg(parent);
-    dlg.m_categoryIn = categoryIn;
-    dlg.m_lineIn = lineIn;
+    dlg.m_categoryIn = temporary->GetCategory();
+    dlg.m_lineIn = temporary->GetText();
+    temporary.reset();
     if (dlg.DoModal() != IDOK)
         return FALSE;
     category = dlg.m_target;
@@ -102,24 +108,11 @@ CString CMissionPropertyDlg::BrowseName(const CString& name)
 
 BOOL CMissionPropertyDlg::EditCondition(CString& category, CString& line)
 {
-    std::unique_ptr<CCondition> temporary(CreateCondition(category));
-    if (!temporary)
-        return FALSE;
-    temporary->SetText(line);
-    const CString categoryIn = temporary->GetCategory();
-    const CString lineIn = temporary->GetText();
-    temporary.reset();
-    return RunLineDialog<CConditionPropertyDlg>(this, categoryIn, lineIn, category, line);
+    return RunLineDialog<CConditionPropertyDlg>(this, std::unique_ptr<CCondition>(CreateCondition(category)), category,
+                                                line);
 }
 
 BOOL CMissionPropertyDlg::EditEvent(CString& category, CString& line)
 {
-    std::unique_ptr<CEvent> temporary(CreateEvent(category));
-    if (!temporary)
-        return FALSE;
-    temporary->SetText(line);
-    const CString categoryIn = temporary->GetCategory();
-    const CString lineIn = temporary->GetText();
-    temporary.reset();
-    return RunLineDialog<CEventPropertyDlg>(this, categoryIn, lineIn, category, line);
+    return RunLineDialog<CEventPropertyDlg>(this, std::unique_ptr<CEvent>(CreateEvent(category)), category, line);
 }
