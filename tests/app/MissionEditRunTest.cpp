@@ -1,0 +1,147 @@
+// An author removes a mission in the real program on the sample, started as main() starts it
+// and with no dialog host installed by the test: the console's MAPEDITMENU and the menu key
+// open the map editor; the stage's mission list is opened from Mission->, "greeting" is
+// removed and the list committed; the stage's missions are saved over stage 1's mission file
+// through the window's file dialog and its overwrite question. The written file lacks only
+// that mission, and a second run in the same folder plays the stage without it.
+// Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// A widget of the built-in layout at BUTTONSCALE 100, in screen fractions.
+struct Widget {
+    float x, y, w, h;
+    // The pointer to the point at (`across`, `down`) of the widget's width and height.
+    std::string Click(float across = 0.5f, float down = 0.5f) const
+    {
+        const int cx = static_cast<int>(std::lround((x + w * across) * kWidth));
+        const int cy = static_cast<int>(std::lround((y + h * down) * kHeight));
+        return "Mouse.to=" + std::to_string(cx) + "/" + std::to_string(cy);
+    }
+};
+
+const Widget kMissionGroup = {0.0f, 0.82f, 0.2f, 0.04f};
+const Widget kMissionSaveMap = {0.5f, 0.82f, 0.1f, 0.04f};
+const Widget kMissionEditMap = {0.7f, 0.82f, 0.1f, 0.04f};
+const Widget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+
+// The mission list (420 x 340 client area) sits in the middle of the 640 x 480 window: its
+// client area starts at (110, 80). The list's rows are 20 pixels apart below its header; the
+// buttons stand to the right.
+std::string EntryRow(int row)
+{
+    return std::to_string(168) + ":" + std::to_string(149 + 20 * row);
+}
+const char* const kEntryRemove = "470:160";
+const char* const kEntryOk = "470:370";
+
+// The text of a mission file without the mission `name` (its lines up to the blank line that
+// ends it).
+std::string WithoutMission(const std::string& text, const std::string& name)
+{
+    const std::string head = "\"" + name + "\"\r\n";
+    const size_t at = text.find(head);
+    if (at == std::string::npos || (at != 0 && text.compare(at - 2, 2, "\r\n") != 0))
+        return {};
+    const size_t end = text.find("\r\n\r\n", at);
+    if (end == std::string::npos)
+        return {};
+    return text.substr(0, at) + text.substr(end + 4);
+}
+
+class MissionEditRunTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        CopySampleInto(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+    }
+
+    std::string File(const char* name) const { return m_folder.path + "/" + name; }
+
+    std::vector<std::string> LinesStarting(const std::string& prefix) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_report) {
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndTheNextRun)
+{
+    const std::string missions = File("sample/stage1/stage.mapmission");
+    const std::string started = ReadBytes(missions);
+    const std::string expected = WithoutMission(started, "greeting");
+    ASSERT_FALSE(expected.empty()) << MissingSampleText(missions, "\"greeting\"\r\n");
+
+    // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
+    std::string script;
+    int frame = 8;
+    auto at = [&](const std::string& steps, int gap) {
+        script += (script.empty() ? "" : " ") + std::to_string(frame) + ":" + steps;
+        frame += gap;
+    };
+    at("+F11,+Escape", 2);
+    at("-F11,-Escape", 4);
+    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
+        at(key, 2);
+    at("Return", 4);
+    at("Escape", 8);
+    at("Escape", 20);
+    auto click = [&](const std::string& to, int gap) {
+        at(to, 2);
+        at("Mouse.left", gap);
+    };
+    // Mission->, Edit of the map's missions; then Save of the map's missions.
+    // The caret panel's pad (drawn later, so on top) covers the right part of the map's Edit
+    // button from a third of its height down: it is clicked near its top left corner.
+    click(kMissionGroup.Click(), 20);
+    click(kMissionEditMap.Click(0.15f, 0.25f), 10);
+    click(kMissionSaveMap.Click(), 10);
+    click(kQuit.Click(), 10);
+
+    // The list: "greeting" (stage 1's fourth mission) selected and removed, the question
+    // answered OK with Return, the list committed. The save dialog proposes the file: Return
+    // saves, and Return answers its overwrite question.
+    const std::string dialogSteps = "click:" + EntryRow(3) + " click:" + kEntryRemove + " return click:" + kEntryOk +
+                                    " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(frame, "TARVIN_GAME_INPUT='" + script + "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"), 0)
+        << Output();
+
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 4u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CMissionEntryDlg \"Mission Entry\"", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CFilePickerDialog ", 0), 0u) << dialogs[2];
+    EXPECT_EQ(dialogs[3].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[3];
+    // The greeting ran before the edit.
+    EXPECT_NE(LineStarting("state \"greeting\" "), "") << Report();
+
+    EXPECT_EQ(ReadBytes(missions), expected);
+
+    // Started again in the same folder, the stage runs without it.
+    m_report.clear();
+    ASSERT_EQ(RunProgram(60, ""), 0) << Output();
+    EXPECT_NE(LineStarting("state \"stage_name\" "), "") << Report();
+    EXPECT_EQ(LineStarting("state \"greeting\" "), "") << Report();
+}
+
+}  // namespace
