@@ -8,12 +8,6 @@
 
 #include <memory>
 
-namespace {
-
-const char* const kCategories[] = {"Stand", "Jump", "Crowl", "Climb", "Swim"};
-
-}  // namespace
-
 CLivingActionDlg::CLivingActionDlg(CWnd* parent) : CDialog(IDD, parent)
 {
     MapCommand(IDC_NAME_REF, BN_CLICKED, &CLivingActionDlg::OnNameRef);
@@ -37,6 +31,7 @@ const CDialogTemplate* CLivingActionDlg::GetTemplate() const
             .Add(DialogControlKind::PushButton, IDC_NAME_REF, "Ref...", 336, 8, 60, 22)
             .Add(DialogControlKind::Static, -1, "Category", 8, 39, 90, 18)
             .Add(DialogControlKind::ComboBox, IDC_CATEGORY, "", 100, 36, 230, 22, CBS_DROPDOWN)
+            .WithEntries({"Stand", "Jump", "Crowl", "Climb", "Swim"})
             .Add(DialogControlKind::Static, -1, "Motion", 8, 67, 90, 18)
             .Add(DialogControlKind::Edit, IDC_MOTION, "", 100, 64, 230, 22)
             .Add(DialogControlKind::PushButton, IDC_MOTION_REF, "Ref...", 336, 64, 60, 22)
@@ -62,7 +57,6 @@ void CLivingActionDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_CONTROLS, m_controlList);
-    DDX_Control(pDX, IDC_CATEGORY, m_categoryCombo);
     DDX_Text(pDX, IDC_MOTION, m_motion);
     DDX_Text(pDX, IDC_NAME, m_name);
     DDX_Text(pDX, IDC_NEXT_ACTION, m_nextAction);
@@ -72,9 +66,6 @@ void CLivingActionDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CLivingActionDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_categoryCombo.ResetContent();
-    for (const char* category : kCategories)
-        m_categoryCombo.AddString(category);
     if (!m_action.GetName().IsEmpty()) {
         m_name = m_action.GetName();
         m_category = m_action.GetCategory();

@@ -7,7 +7,6 @@
 // are taken as typed.
 
 #include "entity/CLivingAction.h"
-#include "platform/dialog/CComboBox.h"
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/mfc/CString.h"
@@ -52,7 +51,6 @@ protected:
     void OnDuplicateControl();
 
     CListCtrl m_controlList;
-    CComboBox m_categoryCombo;
     CString m_motion;
     CString m_name;
     CString m_nextAction;
