@@ -55,7 +55,7 @@ void CConditionPropertyDlg::SetupTargets()
 {
     SetWindowText("Condition Property");
     m_targetCombo.ResetContent();
-    for (const ConditionTarget& target : Targets())
+    for (const ConditionTarget& target : TargetTable())
         m_targetCombo.AddString(target.tag);
     m_target = m_categoryIn;
     TargetToType();
@@ -70,7 +70,7 @@ void CConditionPropertyDlg::SetupTargets()
 void CConditionPropertyDlg::TargetToType()
 {
     m_type = "(unknown)";
-    for (const ConditionTarget& target : Targets()) {
+    for (const ConditionTarget& target : TargetTable()) {
         if (m_target == target.tag) {
             m_type = target.type;
             break;
@@ -82,7 +82,7 @@ void CConditionPropertyDlg::TargetToType()
 void CConditionPropertyDlg::FillRequests()
 {
     m_requestCombo.ResetContent();
-    for (const ConditionKeyword& keyword : Keywords()) {
+    for (const ConditionKeyword& keyword : KeywordTable()) {
         if (m_type == keyword.type)
             m_requestCombo.AddString(keyword.layout.keyword);
     }
@@ -90,7 +90,7 @@ void CConditionPropertyDlg::FillRequests()
 
 const CConditionPropertyDlg::ConditionKeyword* CConditionPropertyDlg::Current() const
 {
-    for (const ConditionKeyword& keyword : Keywords()) {
+    for (const ConditionKeyword& keyword : KeywordTable()) {
         if (m_type == keyword.type && m_request == keyword.layout.keyword)
             return &keyword;
     }
@@ -106,8 +106,12 @@ void CConditionPropertyDlg::ParseLine()
     if (!keyword)
         return;
     const std::vector<Slot>& slots = keyword->layout.slots;
-    for (const Slot& slot : slots)
+    for (const Slot& slot : slots) {
+        const int keptRef = slot.kind == SlotKind::String ? m_refTypes[slot.index] : kRefNone;
         UseSlot(slot);
+        if (slot.kind == SlotKind::String && slot.refType == kRefNone)
+            m_refTypes[slot.index] = keptRef;
+    }
     size_t first = 0;
     int cursor = 1;
     for (const int size : keyword->groups) {

@@ -6,7 +6,11 @@
 // A keyword's slots are read in groups: a group is taken only when the line holds all of
 // its fields from the current position on, and a group that is not taken leaves the
 // position where it was (a short "[GetStateString]" line thus gives its one argument to
-// the comparison). Slots a line does not fill keep their values.
+// the comparison). Slots a line does not fill keep their values. A string slot the table
+// gives no reference type keeps the one an earlier keyword gave it.
+//
+// A subclass with other categories and keywords (the living conditions) answers its own
+// tables from TargetTable and KeywordTable and runs on the same machinery.
 
 #include <vector>
 
@@ -38,6 +42,9 @@ protected:
     void FillRequests() override;
     void ParseLine() override;
     void BuildLine() override;
+
+    virtual const std::vector<ConditionTarget>& TargetTable() const { return Targets(); }
+    virtual const std::vector<ConditionKeyword>& KeywordTable() const { return Keywords(); }
 
 private:
     // The row of the current type and request; null when they are no pair of the table.

@@ -8,6 +8,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -42,6 +43,34 @@ void CLivingAction::AddControl(CLivingActionControl* control)
     if (m_controls.size() < kMaxControls) {
         m_controls.push_back(std::move(owned));
     }
+}
+
+void CLivingAction::InsertControl(int index, CLivingActionControl* control)
+{
+    if (control == nullptr) {
+        return;
+    }
+    std::unique_ptr<CLivingActionControl> owned(control);
+    if (m_controls.size() < kMaxControls) {
+        const int at = std::clamp(index, 0, GetControlCount());
+        m_controls.insert(m_controls.begin() + at, std::move(owned));
+    }
+}
+
+void CLivingAction::RemoveControl(int index)
+{
+    if (index >= 0 && index < GetControlCount()) {
+        m_controls.erase(m_controls.begin() + index);
+    }
+}
+
+BOOL CLivingAction::SwapControls(int first, int second)
+{
+    if (!GetControl(first) || !GetControl(second)) {
+        return FALSE;
+    }
+    std::swap(m_controls[static_cast<size_t>(first)], m_controls[static_cast<size_t>(second)]);
+    return TRUE;
 }
 
 void CLivingAction::RemoveAllControls()

@@ -64,6 +64,12 @@ public:
     CLivingActionControl* GetControl(int index) const;
     // Takes ownership; null is ignored.
     void AddControl(CLivingActionControl* control);
+    // Takes ownership and inserts at `index`, clamped into 0..count. Null is ignored.
+    void InsertControl(int index, CLivingActionControl* control);
+    // Deletes the control at `index`; nothing outside the list.
+    void RemoveControl(int index);
+    // Exchanges two controls; FALSE and no change when either is outside the list.
+    BOOL SwapControls(int first, int second);
 
 private:
     // The owner's current action name, read after every control.

@@ -6,6 +6,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -51,6 +52,37 @@ void CLivingDefine::AddAction(CLivingAction* action)
         m_actions.push_back(std::move(owned));
         ++m_nActionListRevision;
     }
+}
+
+void CLivingDefine::InsertAction(int index, CLivingAction* action)
+{
+    if (action == nullptr) {
+        return;
+    }
+    std::unique_ptr<CLivingAction> owned(action);
+    if (m_actions.size() < kMaxActions) {
+        const int at = std::clamp(index, 0, GetActionCount());
+        m_actions.insert(m_actions.begin() + at, std::move(owned));
+        ++m_nActionListRevision;
+    }
+}
+
+void CLivingDefine::RemoveAction(int index)
+{
+    if (index >= 0 && index < GetActionCount()) {
+        m_actions.erase(m_actions.begin() + index);
+        ++m_nActionListRevision;
+    }
+}
+
+BOOL CLivingDefine::SwapActions(int first, int second)
+{
+    if (!GetAction(first) || !GetAction(second)) {
+        return FALSE;
+    }
+    std::swap(m_actions[static_cast<size_t>(first)], m_actions[static_cast<size_t>(second)]);
+    ++m_nActionListRevision;
+    return TRUE;
 }
 
 void CLivingDefine::RemoveAllActions()

@@ -29,8 +29,9 @@ public:
     CLivingAction* FindAction(const char* name) const;
     // The index of that action, or -1.
     int FindActionIndex(const char* name) const;
-    // Changes whenever the action list is replaced, emptied or added to: an index found
-    // before stays good while this has not changed (renaming a held action is not seen).
+    // Changes whenever the action list is replaced, emptied, added to, removed from or
+    // reordered: an index found before stays good while this has not changed (renaming a
+    // held action is not seen).
     uint32_t GetActionListRevision() const { return m_nActionListRevision; }
     // Replaces the texts and actions with copies of `other`'s; the owner is not copied.
     void CopyFrom(const CLivingDefine& other);
@@ -63,6 +64,12 @@ public:
     CLivingAction* GetAction(int index) const;
     // Takes ownership; null is ignored.
     void AddAction(CLivingAction* action);
+    // Takes ownership and inserts at `index`, clamped into 0..count. Null is ignored.
+    void InsertAction(int index, CLivingAction* action);
+    // Deletes the action at `index`; nothing outside the list.
+    void RemoveAction(int index);
+    // Exchanges two actions; FALSE and no change when either is outside the list.
+    BOOL SwapActions(int first, int second);
 
 private:
     CString m_strName;

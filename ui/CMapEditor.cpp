@@ -6,6 +6,7 @@
 #include "core/MathUtil.h"
 #include "editor/CEditorFileWrite.h"
 #include "editor/CFurnitureListDlg.h"
+#include "editor/CLivingEntryDlg.h"
 #include "editor/CMissionEntryDlg.h"
 #include "editor/CTextEditDlg.h"
 #include "engine/CCheat.h"
@@ -15,6 +16,7 @@
 #include "engine/CSmoothPath.h"
 #include "engine/CSoundEffect.h"
 #include "entity/CEntityManager.h"
+#include "entity/CLivingManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
@@ -816,12 +818,6 @@ void CMapEditor::EndTestPilot()
 
 // --- Editor data commands.
 
-void CMapEditor::EditLivingDefines() {}
-
-void CMapEditor::LoadLivingDefines() {}
-
-void CMapEditor::SaveLivingDefines() {}
-
 void CMapEditor::EditFieldMaterials() {}
 
 void CMapEditor::LoadFieldMaterials() {}
@@ -830,6 +826,7 @@ void CMapEditor::SaveFieldMaterials() {}
 
 namespace {
 
+constexpr const char* kLivingFilter = "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
 constexpr const char* kMissionFilter =
     "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
 
@@ -874,6 +871,40 @@ void SaveMissions(const CMissionManager* missions, const CString& folder, const 
 }
 
 }  // namespace
+
+// The living list runs on a copy of the living types; only OK puts the copy in their place.
+void CMapEditor::EditLivingDefines()
+{
+    CLivingManager* livings = CLivingManager::GetInstance();
+    CLivingEntryDlg dialog;
+    dialog.m_livings.CopyFrom(*livings);
+    if (dialog.DoModal() == IDOK)
+        livings->CopyFrom(dialog.m_livings);
+}
+
+void CMapEditor::LoadLivingDefines()
+{
+    // Loading a file that cannot be read leaves no living types, so only a file that
+    // exists may be chosen.
+    CFileDialog dialog(TRUE, nullptr, CLivingManager::kFileName, OFN_FILEMUSTEXIST, kLivingFilter);
+    const CString folder = ScenarioFolderPath();
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    CLivingManager::GetInstance()->LoadFrom(dialog.GetPathName());
+}
+
+void CMapEditor::SaveLivingDefines()
+{
+    CFileDialog dialog(FALSE, nullptr, CLivingManager::kFileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       kLivingFilter);
+    const CString folder = ScenarioFolderPath();
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    CEditorFileWrite::Report(CLivingManager::GetInstance()->Save(path), path);
+}
 
 void CMapEditor::EditScenarioMissions()
 {

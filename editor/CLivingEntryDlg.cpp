@@ -1,0 +1,70 @@
+#include "editor/CLivingEntryDlg.h"
+
+#include "editor/CLivingPropertyDlg.h"
+#include "entity/CLivingDefine.h"
+#include "platform/win32/MessageBox.h"
+
+#include <algorithm>
+
+CLivingEntryDlg::CLivingEntryDlg(CWnd* parent) : CCommonEntryDlg(parent) {}
+
+void CLivingEntryDlg::Setup()
+{
+    SetWindowText("Living Entry");
+    m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 200);
+    for (int i = 0; i < m_livings.GetCount(); ++i)
+        m_entryNames.Add(m_livings.GetAt(i)->GetName());
+}
+
+void CLivingEntryDlg::OnInsertEntry(int index)
+{
+    CLivingPropertyDlg dlg(this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const int at = std::max(index, 0);
+    auto* define = new CLivingDefine;
+    define->CopyFrom(dlg.m_livingDefine);
+    m_livings.InsertAt(at, define);
+    InsertEntryName(at, define->GetName());
+}
+
+void CLivingEntryDlg::OnRemoveEntry(int index)
+{
+    if (index < 0 || !m_livings.GetAt(index))
+        return;
+    if (AfxMessageBox("Living Remove?", MB_OKCANCEL) != IDOK)
+        return;
+    m_livings.RemoveAt(index);
+    RemoveEntryName(index);
+}
+
+void CLivingEntryDlg::OnEditEntry(int index)
+{
+    CLivingDefine* define = m_livings.GetAt(index);
+    if (!define)
+        return;
+    CLivingPropertyDlg dlg(this);
+    dlg.m_livingDefine.CopyFrom(*define);
+    if (dlg.DoModal() != IDOK)
+        return;
+    define->CopyFrom(dlg.m_livingDefine);
+    SetEntryName(index, define->GetName());
+}
+
+void CLivingEntryDlg::OnDuplicateEntry(int index)
+{
+    const CLivingDefine* define = m_livings.GetAt(index);
+    if (!define)
+        return;
+    auto* copy = new CLivingDefine;
+    copy->CopyFrom(*define);
+    copy->SetName(define->GetName() + "(copy)");
+    m_livings.InsertAt(index, copy);
+    InsertEntryName(index, copy->GetName());
+}
+
+void CLivingEntryDlg::OnSwapEntries(int a, int b)
+{
+    if (m_livings.Swap(a, b))
+        SwapEntryNames(a, b);
+}
