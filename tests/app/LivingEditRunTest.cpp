@@ -1,0 +1,184 @@
+// An author removes a living type in the real program on the sample, started as main() starts
+// it and with no dialog host installed by the test: the console's MAPEDITMENU and the menu
+// key open the map editor; Living->, Edit opens the living list, "Enemy" is removed (its
+// question answered OK) and the list committed; Save writes living.txt in the scenario
+// folder through the window's file dialog and its overwrite question. The written file lacks
+// only the enemy's lines, and in a second run in the same folder the enemy the start mission
+// bears names a type no longer defined: it is not borne, so no enemy turns to face the player.
+// Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// A widget of the built-in layout at BUTTONSCALE 100, in screen fractions.
+struct Widget {
+    float x, y, w, h;
+    // The pointer to the point at (`across`, `down`) of the widget's width and height.
+    std::string Click(float across = 0.5f, float down = 0.5f) const
+    {
+        const int cx = static_cast<int>(std::lround((x + w * across) * kWidth));
+        const int cy = static_cast<int>(std::lround((y + h * down) * kHeight));
+        return "Mouse.to=" + std::to_string(cx) + "/" + std::to_string(cy);
+    }
+};
+
+const Widget kLivingGroup = {0.0f, 0.86f, 0.2f, 0.04f};
+const Widget kLivingSave = {0.2f, 0.86f, 0.1f, 0.04f};
+const Widget kLivingEdit = {0.4f, 0.86f, 0.1f, 0.04f};
+const Widget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+
+// The living list (420 x 340 client area) sits in the middle of the 640 x 480 window: its
+// client area starts at (110, 80). The list's rows are 20 pixels apart below its header; the
+// buttons stand to the right.
+std::string EntryRow(int row)
+{
+    return std::to_string(168) + ":" + std::to_string(149 + 20 * row);
+}
+const char* const kEntryRemove = "470:160";
+const char* const kEntryOk = "470:370";
+
+// The text of a living file without the type `name`: its name line up to and with the line
+// that ends the type.
+std::string WithoutType(const std::string& text, const std::string& name)
+{
+    const std::string head = "\"" + name + "\"\r\n";
+    const std::string tail = "----- end of entity.\r\n";
+    const size_t at = text.find(head);
+    if (at == std::string::npos || at < tail.size() || text.compare(at - tail.size(), tail.size(), tail) != 0)
+        return {};
+    const size_t end = text.find(tail, at);
+    if (end == std::string::npos)
+        return {};
+    return text.substr(0, at) + text.substr(end + tail.size());
+}
+
+// frame -> the names of the entities traced in it, from the entity trace.
+using Trace = std::map<int, std::set<std::string>>;
+
+Trace ReadTrace(const std::string& path)
+{
+    Trace trace;
+    std::istringstream in(ReadBytes(path));
+    for (std::string line; std::getline(in, line);) {
+        int frame = 0;
+        char name[64] = {};
+        double x = 0, y = 0, z = 0, fx = 0, fz = 0;
+        if (std::sscanf(line.c_str(), "%d \"%63[^\"]\" %lf %lf %lf %lf %lf", &frame, name, &x, &y, &z, &fx, &fz) == 7)
+            trace[frame].insert(name);
+    }
+    return trace;
+}
+
+class LivingEditRunTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        CopySampleInto(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+    }
+
+    std::string File(const char* name) const { return m_folder.path + "/" + name; }
+
+    std::vector<std::string> LinesStarting(const std::string& prefix) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : m_report) {
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAndTheNextRun)
+{
+    const std::string livings = File("sample/living.txt");
+    const std::string started = ReadBytes(livings);
+    const std::string expected = WithoutType(started, "Enemy");
+    ASSERT_FALSE(expected.empty()) << MissingSampleText(livings, "\"Enemy\"\r\n");
+    ASSERT_NE(expected.find("\"Player\"\r\n"), std::string::npos);
+
+    // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
+    std::string script;
+    int frame = 8;
+    auto at = [&](const std::string& steps, int gap) {
+        script += (script.empty() ? "" : " ") + std::to_string(frame) + ":" + steps;
+        frame += gap;
+    };
+    at("+F11,+Escape", 2);
+    at("-F11,-Escape", 4);
+    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
+        at(key, 2);
+    at("Return", 4);
+    at("Escape", 8);
+    at("Escape", 20);
+    auto click = [&](const std::string& to, int gap) {
+        at(to, 2);
+        at("Mouse.left", gap);
+    };
+    // Living->, Edit of the living types; then their Save. The buttons lie left of the caret
+    // panel's pad.
+    click(kLivingGroup.Click(), 20);
+    click(kLivingEdit.Click(), 10);
+    click(kLivingSave.Click(), 10);
+    click(kQuit.Click(), 10);
+
+    // The list: "Enemy" (the second type) selected and removed, the question answered OK
+    // with Return, the list committed. The save dialog proposes the file: Return saves, and
+    // Return answers its overwrite question.
+    const std::string dialogSteps = "click:" + EntryRow(1) + " click:" + kEntryRemove + " return click:" + kEntryOk +
+                                    " return return";
+    const std::string before = File("trace-before.txt");
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(frame, "TARVIN_ENTITY_TRACE='" + before + "' TARVIN_GAME_INPUT='" + script +
+                                    "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"),
+              0)
+        << Output();
+    // Before the edit the stage bears the enemy.
+    const Trace first = ReadTrace(before);
+    ASSERT_TRUE(first.count(1) && first.at(1).count("Enemy") && first.at(1).count("Player")) << Output();
+
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 4u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CLivingEntryDlg \"Living Entry\"", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CFilePickerDialog ", 0), 0u) << dialogs[2];
+    EXPECT_EQ(dialogs[3].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[3];
+
+    EXPECT_EQ(ReadBytes(livings), expected);
+
+    // Started again in the same folder, the start mission's enemy names a type living.txt no
+    // longer defines: the line says so and no enemy is borne, so none turns to face the
+    // player, who plays on.
+    const std::string trace = File("trace.txt");
+    m_report.clear();
+    ASSERT_EQ(RunProgram(420, "TARVIN_ENTITY_TRACE='" + trace + "'"), 0) << Output();
+    EXPECT_NE(Output().find("Living type not found : Enemy"), std::string::npos) << Output();
+    const Trace poses = ReadTrace(trace);
+    ASSERT_TRUE(poses.count(400) && poses.at(400).count("Player")) << Output();
+    int frames = 0;
+    for (const auto& [f, names] : poses) {
+        ++frames;
+        EXPECT_EQ(names.count("Enemy"), 0u) << "frame " << f;
+    }
+    EXPECT_GE(frames, 400);
+}
+
+}  // namespace
