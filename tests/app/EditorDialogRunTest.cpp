@@ -45,16 +45,6 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
-
-    std::vector<std::string> LinesStarting(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : m_report) {
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line);
-        }
-        return found;
-    }
 };
 
 // VISIBLEPROFILE shows the entity picker over the frozen game. The 640 x 400 picker fills the

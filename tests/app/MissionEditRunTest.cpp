@@ -72,16 +72,6 @@ protected:
     }
 
     std::string File(const char* name) const { return m_folder.path + "/" + name; }
-
-    std::vector<std::string> LinesStarting(const std::string& prefix) const
-    {
-        std::vector<std::string> lines;
-        for (const std::string& line : m_report) {
-            if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line);
-        }
-        return lines;
-    }
 };
 
 TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndTheNextRun)

@@ -65,13 +65,6 @@ protected:
     }
 
     std::string Capture() const { return m_folder.path + "/dialog.ppm"; }
-    std::vector<std::string> LinesStarting(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        std::copy_if(m_report.begin(), m_report.end(), std::back_inserter(found),
-                     [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-        return found;
-    }
 };
 
 TEST_F(ModSelectorRunTest, TheAnswerDecidesTheModAndTheTitle)

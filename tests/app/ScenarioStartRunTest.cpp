@@ -45,13 +45,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::vector<std::string> LinesStarting(const std::string& prefix) const
-    {
-        std::vector<std::string> found;
-        std::copy_if(m_report.begin(), m_report.end(), std::back_inserter(found),
-                     [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-        return found;
-    }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
 };

@@ -58,6 +58,16 @@ protected:
         }
         return {};
     }
+    // Every report line that starts with `prefix`, in order.
+    std::vector<std::string> LinesStarting(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : m_report) {
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        }
+        return found;
+    }
     // The report's overlay lines, in order: the frame each showed from and its text.
     std::vector<std::pair<int, std::string>> OverlayLines() const
     {
