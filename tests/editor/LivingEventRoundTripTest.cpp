@@ -191,34 +191,19 @@ std::string LineOf(const Keyword& k, bool canonical)
     return line;
 }
 
-struct Seen {
-    std::string target;
-    std::string type;
-    std::string line;
-    Strings requests;
-    Strings problems;
-};
+using Seen = ConfirmedForm;
 
 class LivingEventRoundTripTest : public ::testing::Test {
 protected:
     Seen Open(const std::string& tag, const std::string& line, const Keyword* k = nullptr,
               std::function<void(CLivingControlEventPropertyDlg&)> look = nullptr)
     {
-        Seen seen;
-        CLivingControlEventPropertyDlg dlg;
-        const int result = RunForm<CLivingControlEventPropertyDlg>(m_host, dlg, tag, line, [&](CLivingControlEventPropertyDlg& d) {
+        return ConfirmForm<CLivingControlEventPropertyDlg>(m_host, tag, line, [&](CLivingControlEventPropertyDlg& d, Strings& problems) {
             if (look)
                 look(d);
-            seen.requests = ComboEntries(d, Dlg::IDC_REQUEST);
-            seen.type = ItemText(d, Dlg::IDC_TYPE);
             if (k)
-                CheckSlots(d, *k, seen.problems);
-            d.ClickButton(IDOK);
+                CheckSlots(d, *k, problems);
         });
-        EXPECT_EQ(result, IDOK);
-        seen.target = dlg.m_target.GetString();
-        seen.line = dlg.m_resultLine.GetString();
-        return seen;
     }
 
     static void CheckSlots(CLivingControlEventPropertyDlg& d, const Keyword& k, Strings& problems)

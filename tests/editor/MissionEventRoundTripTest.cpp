@@ -176,30 +176,17 @@ std::string EmptyLineOf(const Keyword& k)
     return line + k.tail;
 }
 
-struct Seen {
-    std::string target;
-    std::string line;
-    std::vector<std::string> requests;
-    std::vector<std::string> problems;
-};
+using Seen = ConfirmedForm;
 
 class MissionEventRoundTripTest : public ::testing::TestWithParam<const char*> {
 protected:
     // Opens `line` under `target`, checks the slots of `k` (when given) and confirms.
     Seen Open(const std::string& target, const std::string& line, const Keyword* k)
     {
-        Seen seen;
-        CEventPropertyDlg dlg;
-        const int result = RunForm<CEventPropertyDlg>(m_host, dlg, target, line, [&](CEventPropertyDlg& d) {
-            seen.requests = ComboEntries(d, Dlg::IDC_REQUEST);
+        return ConfirmForm<CEventPropertyDlg>(m_host, target, line, [&](CEventPropertyDlg& d, Strings& problems) {
             if (k)
-                CheckSlots(d, *k, seen.problems);
-            d.ClickButton(IDOK);
+                CheckSlots(d, *k, problems);
         });
-        EXPECT_EQ(result, IDOK);
-        seen.target = dlg.m_target.GetString();
-        seen.line = dlg.m_resultLine.GetString();
-        return seen;
     }
 
     static void CheckSlots(CEventPropertyDlg& d, const Keyword& k, std::vector<std::string>& problems)

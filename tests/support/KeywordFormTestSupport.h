@@ -231,6 +231,34 @@ void ExpectSlotsInUse(CDialog& d, const std::map<std::string, const Spec*>& used
     }
 }
 
+// What a form showed and gave back when confirmed.
+struct ConfirmedForm {
+    std::string target;
+    std::string type;
+    std::string line;
+    Strings requests;
+    Strings problems;   // what `look` found wrong
+};
+
+// Opens a form on (category, line), lets `look` at it and confirms it with OK.
+template <class Dlg>
+ConfirmedForm ConfirmForm(CScriptedDialogHost& host, const std::string& category, const std::string& line,
+                          const std::function<void(Dlg&, Strings& problems)>& look)
+{
+    ConfirmedForm seen;
+    Dlg dlg;
+    const int result = RunForm<Dlg>(host, dlg, category, line, [&](Dlg& d) {
+        look(d, seen.problems);
+        seen.requests = ComboEntries(d, Form::IDC_REQUEST);
+        seen.type = ItemText(d, Form::IDC_TYPE);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    seen.target = dlg.m_target.GetString();
+    seen.line = dlg.m_resultLine.GetString();
+    return seen;
+}
+
 // Each line of `cases`, confirmed as typed, is built as noted under its category.
 template <class Dlg>
 void ExpectLinesBuilt(CScriptedDialogHost& host, const std::vector<LineCase>& cases)
