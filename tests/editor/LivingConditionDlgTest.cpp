@@ -6,6 +6,7 @@
 #include "editor/CLivingStateListDlg.h"
 #include "editor/CMissionStateListDlg.h"
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -24,43 +25,7 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CLivingControlConditionPropertyDlg;
-using Strings = std::vector<std::string>;
-
-std::string Trim(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(' ');
-    const size_t e = s.find_last_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-std::string Unquote(const std::string& s)
-{
-    return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;
-}
-
-Strings Cells(const std::string& line)
-{
-    Strings cells;
-    const std::string inner = line.substr(1, line.rfind('|') - 1);
-    size_t start = 0;
-    for (;;) {
-        const size_t bar = inner.find('|', start);
-        cells.push_back(Trim(inner.substr(start, bar - start)));
-        if (bar == std::string::npos)
-            break;
-        start = bar + 1;
-    }
-    return cells;
-}
-
-Strings QuotedTexts(const std::string& s)
-{
-    Strings out;
-    static const std::regex quoted("\"([^\"]*)\"");
-    for (std::sregex_iterator it(s.begin(), s.end(), quoted), end; it != end; ++it)
-        out.push_back((*it)[1]);
-    return out;
-}
+using namespace keyword_form;
 
 struct SlotSpec {
     std::string kind;      // float, string, check, list
@@ -76,17 +41,9 @@ struct KeywordRow {
     Strings arguments;   // "string1 quoted", "float1", ...
 };
 
-struct Case {
-    std::string target, line, built;
-};
-
-struct Fixture {
-    std::vector<std::pair<std::string, std::string>> targets;   // tag, type
-    std::map<std::string, Strings> keywordsOfType;
-    std::string unknownType;
+struct Fixture : CategoryTables {
     std::map<std::string, Strings> choiceLists;   // "full comparison list", "short list", ...
     std::vector<KeywordRow> rows;
-    std::vector<Case> cases;
 };
 
 std::vector<SlotSpec> ParseSlots(const std::string& cell, const Fixture& f)
@@ -142,22 +99,16 @@ Fixture LoadFixture()
             }
             continue;
         }
-        if (line.empty() || line[0] != '|' || line.rfind("|---", 0) == 0)
+        if (!IsTableRow(line))
             continue;
         const Strings cells = Cells(line);
         if (cells[0].rfind("target", 0) == 0 || cells[0] == "keyword") {
             table = cells[0].substr(0, cells[0].find(' ')) + "/" + cells[1].substr(0, cells[1].find(' '));
             continue;
         }
-        if (table == "target/type") {
-            if (cells[0] == "anything else") {
-                f.unknownType = Unquote(cells[1]);
-                continue;
-            }
-            const std::string type = Unquote(cells[1]);
-            f.targets.emplace_back(Unquote(cells[0]), type);
-            f.keywordsOfType[type] = QuotedTexts(cells[2]);
-        } else if (table == "keyword/slots,") {
+        if (ReadCategoryRow(table, cells, f))
+            continue;
+        if (table == "keyword/slots,") {
             KeywordRow row{QuotedTexts(cells[0]), ParseSlots(cells[1], f), {}};
             if (cells[2].rfind("nothing", 0) != 0) {
                 std::stringstream args(cells[2]);
@@ -166,8 +117,6 @@ Fixture LoadFixture()
                     row.arguments.push_back(Trim(arg));
             }
             f.rows.push_back(row);
-        } else if (table == "target/line") {
-            f.cases.push_back({cells[0], cells[1], cells[2]});
         }
     }
     return f;
@@ -194,19 +143,7 @@ class LivingConditionDlgTest : public ::testing::Test {
 protected:
     int Run(Dlg& dlg, const std::string& category, const std::string& line, std::function<void(Dlg&)> user)
     {
-        dlg.m_categoryIn = category.c_str();
-        dlg.m_lineIn = line.c_str();
-        m_host.Expect<Dlg>([user](CDialog& d) { user(static_cast<Dlg&>(d)); });
-        const int result = static_cast<int>(dlg.DoModal());
-        EXPECT_EQ(m_host.PendingResponders(), 0u);
-        return result;
-    }
-    static Strings ComboEntries(CDialog& d, int id)
-    {
-        Strings out;
-        for (const auto& entry : d.FindItem(id)->entries)
-            out.push_back(entry.text.GetString());
-        return out;
+        return RunForm(m_host, dlg, category, line, std::move(user));
     }
 
     CScriptedDialogHost m_host;
@@ -233,18 +170,7 @@ TEST_F(LivingConditionDlgTest, EachCategoryOffersItsKeywords)
     Dlg dlg;
     Run(dlg, "", "", [&](Dlg& d) {
         EXPECT_EQ(m_host.Dialogs().back().caption, "Condition Property");
-        Strings tags;
-        for (const auto& target : f.targets)
-            tags.push_back(target.first);
-        EXPECT_EQ(ComboEntries(d, Dlg::IDC_TARGET), tags);
-        EXPECT_EQ(d.FindItem(Dlg::IDC_TYPE)->text, f.unknownType.c_str());
-        EXPECT_TRUE(ComboEntries(d, Dlg::IDC_REQUEST).empty());
-        for (size_t i = 0; i < f.targets.size(); ++i) {
-            SCOPED_TRACE(f.targets[i].first);
-            d.ChooseComboEntry(Dlg::IDC_TARGET, static_cast<int>(i));
-            EXPECT_EQ(d.FindItem(Dlg::IDC_TYPE)->text, f.targets[i].second.c_str());
-            EXPECT_EQ(ComboEntries(d, Dlg::IDC_REQUEST), f.keywordsOfType.at(f.targets[i].second));
-        }
+        ExpectCategoriesOfferTheirKeywords(d, f);
         d.ClickButton(IDCANCEL);
     });
 }
@@ -259,19 +185,8 @@ TEST_F(LivingConditionDlgTest, EveryKeywordLaysOutItsSlotsAndRoundTripsAFullLine
     for (const KeywordRow& row : f.rows) {
         for (size_t k = 0; k < row.keywords.size(); ++k) {
             const std::string& keyword = row.keywords[k];
-            std::string line = keyword;
-            for (size_t a = 0; a < row.arguments.size(); ++a) {
-                const std::string& arg = row.arguments[a];
-                line += ", ";
-                if (arg.rfind("float", 0) == 0)
-                    line += std::to_string(a + 1) + ".2500";
-                else if (arg.rfind("check", 0) == 0)
-                    line += a % 2 ? "TRUE" : "FALSE";
-                else if (arg.rfind("list", 0) == 0)
-                    line += "\"choice " + std::to_string(a + 1) + "\"";
-                else
-                    line += "\"text " + std::to_string(a + 1) + "\"";
-            }
+            const std::string line = FullLine(keyword, row.arguments,
+                                              [](size_t a) { return "\"choice " + std::to_string(a + 1) + "\""; });
             for (const std::string& target : TargetsOf(f, keyword)) {
                 SCOPED_TRACE(target + " " + line);
                 ++runs;
@@ -281,37 +196,21 @@ TEST_F(LivingConditionDlgTest, EveryKeywordLaysOutItsSlotsAndRoundTripsAFullLine
                     std::map<std::string, const SlotSpec*> used;
                     for (const SlotSpec& s : row.slots)
                         used[s.kind + std::to_string(s.index)] = &s;
-                    const struct {
-                        const char* kind;
-                        int count;
-                        const int* ids;
-                        const int* labelIds;
-                    } kinds[] = {{"float", Dlg::kFloatSlots, Dlg::kFloatIds, Dlg::kFloatLabelIds},
-                                 {"string", Dlg::kStringSlots, Dlg::kStringIds, Dlg::kStringLabelIds},
-                                 {"check", Dlg::kCheckSlots, Dlg::kCheckIds, Dlg::kCheckLabelIds},
-                                 {"list", Dlg::kListSlots, Dlg::kListIds, Dlg::kListLabelIds}};
-                    for (const auto& kind : kinds) {
-                        for (int i = 0; i < kind.count; ++i) {
-                            const auto it = used.find(kind.kind + std::to_string(i));
-                            SCOPED_TRACE(std::string(kind.kind) + std::to_string(i + 1));
-                            EXPECT_EQ(d.FindItem(kind.ids[i])->enabled, it != used.end());
-                            if (it == used.end())
-                                continue;
-                            const SlotSpec& s = *it->second;
-                            const std::string label = s.labels.size() == row.keywords.size() ? s.labels[k] : s.labels[0];
-                            EXPECT_EQ(d.FindItem(kind.labelIds[i])->text, label.c_str());
-                            if (s.kind == "string") {
-                                EXPECT_TRUE(d.FindItem(Dlg::kStringRefIds[i])->enabled);
-                                if (s.refText == "the type's reference") {
-                                    EXPECT_EQ(d.m_refTypes[i], target == "<MissionState>" ? 9 : 10);
-                                } else if (!s.refText.empty()) {
-                                    EXPECT_EQ(d.m_refTypes[i], std::stoi(s.refText.substr(10)));
-                                }
+                    ExpectSlotsInUse<SlotSpec>(d, used, [&](const SlotControls& kind, int i, const SlotSpec& s) {
+                        const std::string label = s.labels.size() == row.keywords.size() ? s.labels[k] : s.labels[0];
+                        EXPECT_EQ(d.FindItem(kind.labelIds[i])->text, label.c_str());
+                        if (s.kind == "string") {
+                            EXPECT_TRUE(d.FindItem(Dlg::kStringRefIds[i])->enabled);
+                            if (s.refText == "the type's reference") {
+                                EXPECT_EQ(d.m_refTypes[i], target == "<MissionState>" ? 9 : 10);
+                            } else if (!s.refText.empty()) {
+                                EXPECT_EQ(d.m_refTypes[i], std::stoi(s.refText.substr(10)));
                             }
-                            if (s.kind == "list")
-                                EXPECT_EQ(ComboEntries(d, kind.ids[i]), s.choices);
                         }
-                    }
+                        if (s.kind == "list") {
+                            EXPECT_EQ(ComboEntries(d, kind.ids[i]), s.choices);
+                        }
+                    });
                     d.ClickButton(IDOK);
                 });
                 EXPECT_EQ(std::string(dlg.m_target.GetString()), target);
@@ -324,13 +223,7 @@ TEST_F(LivingConditionDlgTest, EveryKeywordLaysOutItsSlotsAndRoundTripsAFullLine
 
 TEST_F(LivingConditionDlgTest, LinesAsTypedAreBuiltInFull)
 {
-    for (const Case& c : TheFixture().cases) {
-        SCOPED_TRACE(c.target + " " + c.line);
-        Dlg dlg;
-        EXPECT_EQ(Run(dlg, c.target, c.line, [](Dlg& d) { d.ClickButton(IDOK); }), IDOK);
-        EXPECT_EQ(std::string(dlg.m_target.GetString()), c.target);
-        EXPECT_EQ(std::string(dlg.m_resultLine.GetString()), c.built);
-    }
+    ExpectLinesBuilt<Dlg>(m_host, TheFixture().cases);
 }
 
 // A slot keeps what the line does not give it, even when another keyword filled it.

@@ -6,6 +6,7 @@
 
 #include "editor/CLivingControlEventPropertyDlg.h"
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -24,7 +25,7 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CCommonPropertyDlg;
-using Strings = std::vector<std::string>;
+using namespace keyword_form;
 
 struct Argument {
     char kind = 0;        // 'f' float, 's' string, 'c' check, 'l' list
@@ -53,27 +54,6 @@ struct Tag {
 std::string Fixture(const char* name)
 {
     return ReadBytes(std::string(TARVIN_FIXTURES "/living_events/") + name);
-}
-
-std::vector<std::string> Cells(const std::string& row)
-{
-    std::vector<std::string> cells;
-    size_t start = row.find('|') + 1;
-    for (size_t bar; (bar = row.find(" |", start)) != std::string::npos; start = bar + 2) {
-        std::string cell = row.substr(start, bar - start);
-        cell.erase(0, cell.find_first_not_of(' '));
-        cells.push_back(cell);
-    }
-    return cells;
-}
-
-Strings Quoted(const std::string& text)
-{
-    static const std::regex quoted("\"([^\"]*)\"");
-    Strings out;
-    for (auto q = std::sregex_iterator(text.begin(), text.end(), quoted); q != std::sregex_iterator(); ++q)
-        out.push_back((*q)[1]);
-    return out;
 }
 
 // Reads "float1 "Range"; list1 "Compare", choices "Near"" and its kin: items separated by
@@ -108,7 +88,7 @@ std::vector<Argument> ParseArguments(const std::string& text, int ownRefType)
         Strings choices;
         const size_t choicesAt = part.find("choices ");
         if (choicesAt != std::string::npos)
-            choices = Quoted(part.substr(choicesAt));
+            choices = QuotedTexts(part.substr(choicesAt));
         const std::string items = part.substr(0, choicesAt);
         for (auto it = std::sregex_iterator(items.begin(), items.end(), item); it != std::sregex_iterator(); ++it) {
             Argument a;
@@ -142,7 +122,7 @@ std::vector<Keyword> LoadKeywords()
     Strings tags;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("\"<", 0) == 0) {
-            tags = Quoted(line.substr(0, line.find(" keywords")));
+            tags = QuotedTexts(line.substr(0, line.find(" keywords")));
             continue;
         }
         if (line.empty() || line[0] != '|')
@@ -153,7 +133,7 @@ std::vector<Keyword> LoadKeywords()
         for (const std::string& tag : tags) {
             Keyword k;
             k.tag = tag;
-            k.keyword = Quoted(cells[0]).at(0);
+            k.keyword = QuotedTexts(cells[0]).at(0);
             k.listed = !shared || cells[1] == "both" || cells[1] == "\"" + tag + "\"";
             static const std::regex sameAs(R"re(^(?:the same )?as "(\[[^\]]*\])")re");
             std::smatch m;
@@ -179,7 +159,7 @@ std::vector<Tag> LoadTags()
     std::istringstream in(Fixture("tags.txt"));
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> cells = Cells(line);
-        tags.push_back({Quoted(cells[0]).at(0), Quoted(cells[1]).at(0), std::stoul(cells[2])});
+        tags.push_back({QuotedTexts(cells[0]).at(0), QuotedTexts(cells[1]).at(0), std::stoul(cells[2])});
     }
     return tags;
 }
@@ -202,11 +182,8 @@ std::string LineOf(const Keyword& k, bool canonical)
         case 's': line += canonical ? "\"s" + std::to_string(n) + "\"" : "s" + std::to_string(n); break;
         case 'c': line += n % 2 ? (canonical ? "TRUE" : " true ") : (canonical ? "FALSE" : "no"); break;
         case 'l': {
-            std::string value = a.choices[n % a.choices.size()];
-            if (!canonical)
-                for (char& c : value)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            line += canonical ? "\"" + value + "\"" : value;
+            const std::string value = a.choices[n % a.choices.size()];
+            line += canonical ? "\"" + value + "\"" : Lower(value);
             break;
         }
         }
@@ -214,91 +191,33 @@ std::string LineOf(const Keyword& k, bool canonical)
     return line;
 }
 
-struct Seen {
-    std::string target;
-    std::string type;
-    std::string line;
-    Strings requests;
-    Strings problems;
-};
+using Seen = ConfirmedForm;
 
 class LivingEventRoundTripTest : public ::testing::Test {
 protected:
-    static std::string Text(CDialog& d, int id)
-    {
-        CString text;
-        d.GetDlgItemText(id, text);
-        return text.GetString();
-    }
-    static bool Enabled(CDialog& d, int id) { return d.FindItem(id)->enabled; }
-
     Seen Open(const std::string& tag, const std::string& line, const Keyword* k = nullptr,
               std::function<void(CLivingControlEventPropertyDlg&)> look = nullptr)
     {
-        Seen seen;
-        m_host.Expect<CLivingControlEventPropertyDlg>([&](CDialog& dialog) {
-            auto& d = static_cast<CLivingControlEventPropertyDlg&>(dialog);
+        return ConfirmForm<CLivingControlEventPropertyDlg>(m_host, tag, line, [&](CLivingControlEventPropertyDlg& d, Strings& problems) {
             if (look)
                 look(d);
-            for (const auto& e : d.FindItem(Dlg::IDC_REQUEST)->entries)
-                seen.requests.push_back(e.text.GetString());
-            seen.type = Text(d, Dlg::IDC_TYPE);
             if (k)
-                CheckSlots(d, *k, seen.problems);
-            d.ClickButton(IDOK);
+                CheckSlots(d, *k, problems);
         });
-        CLivingControlEventPropertyDlg dlg;
-        dlg.m_categoryIn = tag.c_str();
-        dlg.m_lineIn = line.c_str();
-        EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(m_host.PendingResponders(), 0u);
-        seen.target = dlg.m_target.GetString();
-        seen.line = dlg.m_resultLine.GetString();
-        return seen;
     }
 
     static void CheckSlots(CLivingControlEventPropertyDlg& d, const Keyword& k, Strings& problems)
     {
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), k.keyword);
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), k.keyword);
         int used = 0;
         for (const Argument& a : k.arguments) {
-            int value = 0, label = 0;
-            switch (a.kind) {
-            case 'f': value = Dlg::kFloatIds[a.slot]; label = Dlg::kFloatLabelIds[a.slot]; break;
-            case 's': value = Dlg::kStringIds[a.slot]; label = Dlg::kStringLabelIds[a.slot]; break;
-            case 'c': value = Dlg::kCheckIds[a.slot]; label = Dlg::kCheckLabelIds[a.slot]; break;
-            case 'l': value = Dlg::kListIds[a.slot]; label = Dlg::kListLabelIds[a.slot]; break;
-            }
             ++used;
-            const std::string name = std::string(1, a.kind) + std::to_string(a.slot + 1);
-            if (!Enabled(d, value))
-                problems.push_back(name + " disabled");
-            if (Text(d, label) != a.label)
-                problems.push_back(name + " labelled '" + Text(d, label) + "'");
-            if (a.kind == 'l') {
-                Strings entries;
-                for (const auto& e : d.FindItem(value)->entries)
-                    entries.push_back(e.text.GetString());
-                if (entries != a.choices)
-                    problems.push_back(name + " choices differ");
-            }
-            if (a.kind != 's')
-                continue;
-            if (Enabled(d, Dlg::kStringRefIds[a.slot]) != a.button)
-                problems.push_back(name + " Ref... " + (a.button ? "disabled" : "enabled"));
-            if (a.refType >= 0 && d.m_refTypes[a.slot] != a.refType)
-                problems.push_back(name + " reference type " + std::to_string(d.m_refTypes[a.slot]));
+            CheckSlot(d, a.kind, a.slot, true, a.label, a.choices, problems);
+            if (a.kind == 's')
+                CheckStringRef(d, a.slot, a.button, a.refType, problems);
         }
         // Slots the row does not use stay disabled.
-        int enabled = 0;
-        for (int id : Dlg::kFloatIds)
-            enabled += Enabled(d, id);
-        for (int id : Dlg::kStringIds)
-            enabled += Enabled(d, id);
-        for (int id : Dlg::kCheckIds)
-            enabled += Enabled(d, id);
-        for (int id : Dlg::kListIds)
-            enabled += Enabled(d, id);
+        const int enabled = EnabledSlots(d);
         if (enabled != used)
             problems.push_back(std::to_string(enabled) + " slots enabled");
     }
@@ -384,8 +303,7 @@ TEST_F(LivingEventRoundTripTest, EachTagOffersItsListedKeywordsInOrder)
     // The Target list holds the tags in the same order.
     Strings offered;
     m_host.Expect<CLivingControlEventPropertyDlg>([&](CDialog& d) {
-        for (const auto& e : d.FindItem(Dlg::IDC_TARGET)->entries)
-            offered.push_back(e.text.GetString());
+        offered = ComboEntries(d, Dlg::IDC_TARGET);
         d.ClickButton(IDOK);
     });
     CLivingControlEventPropertyDlg dlg;

@@ -6,6 +6,7 @@
 
 #include "editor/CEventPropertyDlg.h"
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -24,6 +25,7 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CCommonPropertyDlg;
+using namespace keyword_form;
 
 // Keywords the game knows under another name than the one older files used: written as the
 // game's.
@@ -59,18 +61,6 @@ struct Family {
     std::vector<std::string> lines;
 };
 
-std::vector<std::string> Cells(const std::string& row)
-{
-    std::vector<std::string> cells;
-    size_t start = row.find('|') + 1;
-    for (size_t bar; (bar = row.find(" |", start)) != std::string::npos; start = bar + 2) {
-        std::string cell = row.substr(start, bar - start);
-        cell.erase(0, cell.find_first_not_of(' '));
-        cells.push_back(cell);
-    }
-    return cells;
-}
-
 std::vector<Argument> ParseArguments(const std::string& text, const std::vector<Keyword>& earlier, std::string& tail)
 {
     static const std::regex asRow(R"re(^as "(\[[^\]]*\])")re");
@@ -104,10 +94,7 @@ std::vector<Argument> ParseArguments(const std::string& text, const std::vector<
         a.kind = t[1].str()[0] == 'f' ? 'f' : t[1].str()[0] == 's' ? 's' : t[1].str()[0] == 'c' ? 'c' : 'l';
         a.slot = std::stoi(t[2]) - 1;
         a.label = t[3];
-        const std::string choices = t[4];
-        static const std::regex quoted("\"([^\"]*)\"");
-        for (auto c = std::sregex_iterator(choices.begin(), choices.end(), quoted); c != std::sregex_iterator(); ++c)
-            a.choices.push_back((*c)[1]);
+        a.choices = QuotedTexts(t[4]);
         a.ref = t[5];
         arguments.push_back(a);
     }
@@ -142,13 +129,6 @@ Family LoadFamily(const char* file)
         }
     }
     return family;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The line of `k` with a value of its own in every argument: canonical, or as an author
@@ -196,43 +176,17 @@ std::string EmptyLineOf(const Keyword& k)
     return line + k.tail;
 }
 
-struct Seen {
-    std::string target;
-    std::string line;
-    std::vector<std::string> requests;
-    std::vector<std::string> problems;
-};
+using Seen = ConfirmedForm;
 
 class MissionEventRoundTripTest : public ::testing::TestWithParam<const char*> {
 protected:
-    static std::string Text(CDialog& d, int id)
-    {
-        CString text;
-        d.GetDlgItemText(id, text);
-        return text.GetString();
-    }
-    static bool Enabled(CDialog& d, int id) { return d.FindItem(id)->enabled; }
-
     // Opens `line` under `target`, checks the slots of `k` (when given) and confirms.
     Seen Open(const std::string& target, const std::string& line, const Keyword* k)
     {
-        Seen seen;
-        m_host.Expect<CEventPropertyDlg>([&](CDialog& dialog) {
-            auto& d = static_cast<CEventPropertyDlg&>(dialog);
-            for (const auto& e : d.FindItem(Dlg::IDC_REQUEST)->entries)
-                seen.requests.push_back(e.text.GetString());
+        return ConfirmForm<CEventPropertyDlg>(m_host, target, line, [&](CEventPropertyDlg& d, Strings& problems) {
             if (k)
-                CheckSlots(d, *k, seen.problems);
-            d.ClickButton(IDOK);
+                CheckSlots(d, *k, problems);
         });
-        CEventPropertyDlg dlg;
-        dlg.m_categoryIn = target.c_str();
-        dlg.m_lineIn = line.c_str();
-        EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(m_host.PendingResponders(), 0u);
-        seen.target = dlg.m_target.GetString();
-        seen.line = dlg.m_resultLine.GetString();
-        return seen;
     }
 
     static void CheckSlots(CEventPropertyDlg& d, const Keyword& k, std::vector<std::string>& problems)
@@ -240,37 +194,15 @@ protected:
         for (const Argument& a : k.arguments) {
             if (a.kind == 0)
                 continue;
-            int value = 0, label = 0;
-            switch (a.kind) {
-            case 'f': value = Dlg::kFloatIds[a.slot]; label = Dlg::kFloatLabelIds[a.slot]; break;
-            case 's': value = Dlg::kStringIds[a.slot]; label = Dlg::kStringLabelIds[a.slot]; break;
-            case 'c': value = Dlg::kCheckIds[a.slot]; label = Dlg::kCheckLabelIds[a.slot]; break;
-            case 'l': value = Dlg::kListIds[a.slot]; label = Dlg::kListLabelIds[a.slot]; break;
-            }
-            const std::string name = std::string(1, a.kind) + std::to_string(a.slot + 1);
-            if (!Enabled(d, value))
-                problems.push_back(name + " disabled");
-            if (!a.label.empty() && Text(d, label) != a.label)
-                problems.push_back(name + " labelled '" + Text(d, label) + "'");
-            if (a.kind == 'l') {
-                std::vector<std::string> entries;
-                for (const auto& e : d.FindItem(value)->entries)
-                    entries.push_back(e.text.GetString());
-                if (entries != a.choices)
-                    problems.push_back(name + " choices differ");
-            }
+            CheckSlot(d, a.kind, a.slot, !a.label.empty(), a.label, a.choices, problems);
             if (a.kind != 's')
                 continue;
-            const bool button = a.ref.rfind("Ref", 0) == 0;
-            if (Enabled(d, Dlg::kStringRefIds[a.slot]) != button)
-                problems.push_back(name + " Ref... " + (button ? "disabled" : "enabled"));
             int type = -1;
             if (a.ref.rfind("Ref ", 0) == 0)
                 type = std::stoi(a.ref.substr(4));
             else if (a.ref.find("type none") != std::string::npos)
                 type = 0;
-            if (type >= 0 && d.m_refTypes[a.slot] != type)
-                problems.push_back(name + " reference type " + std::to_string(d.m_refTypes[a.slot]));
+            CheckStringRef(d, a.slot, a.ref.rfind("Ref", 0) == 0, type, problems);
         }
     }
 
