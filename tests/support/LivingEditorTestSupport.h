@@ -22,10 +22,10 @@ using Strings = std::vector<std::string>;
 
 // "tag|text", or "x tag|text" for a line whose skip flag is set.
 template <class Line>
-Line* MakeLine(const std::string& spec, Line* (*create)(const char*))
+Line* MakeLine(const std::string& written, Line* (*create)(const char*))
 {
-    const bool skip = spec.rfind("x ", 0) == 0;
-    const std::string rest = skip ? spec.substr(2) : spec;
+    const bool skip = written.rfind("x ", 0) == 0;
+    const std::string rest = skip ? written.substr(2) : written;
     const size_t bar = rest.find('|');
     Line* line = create(rest.substr(0, bar).c_str());
     if (line) {
