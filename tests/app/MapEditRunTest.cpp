@@ -5,7 +5,7 @@
 // closes the menu and the stage is drawn without them again. Keys and clicks travel the event
 // pump through TARVIN_GAME_INPUT; the pictures come from TARVIN_SCREENSHOT.
 
-#include "tests/support/ProgramRunTest.h"
+#include "tests/support/EditorRunTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,59 +18,19 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
-// A TARVIN_GAME_INPUT script built step by step: each group of steps at its frame.
-class InputScript {
-public:
-    explicit InputScript(int firstFrame) : m_frame(firstFrame) {}
-    // `steps` ("A", "+F11,+Escape", "Mouse.to=64/465,Mouse.left") at the current frame, the
-    // next group `gap` frames later.
-    InputScript& At(const std::string& steps, int gap)
-    {
-        m_text += (m_text.empty() ? "" : " ") + std::to_string(m_frame) + ":" + steps;
-        m_frame += gap;
-        return *this;
-    }
-    InputScript& Wait(int frames)
-    {
-        m_frame += frames;
-        return *this;
-    }
-    const std::string& Text() const { return m_text; }
-    int Frame() const { return m_frame; }
-
-private:
-    int m_frame;
-    std::string m_text;
-};
-
-// A widget of the built-in layout at BUTTONSCALE 100, in screen fractions.
-struct Widget {
-    const char* name;
-    float x, y, w, h;
-    int PixelLeft() const { return static_cast<int>(x * kWidth); }
-    int PixelTop() const { return static_cast<int>(y * kHeight); }
-    int PixelWidth() const { return static_cast<int>(w * kWidth); }
-    int PixelHeight() const { return static_cast<int>(h * kHeight); }
-    int CentreX() const { return static_cast<int>(std::lround((x + w * 0.5f) * kWidth)); }
-    int CentreY() const { return static_cast<int>(std::lround((y + h * 0.5f) * kHeight)); }
-};
-
 // Buttons in each part of the layout that are usable with nothing selected: the left column,
 // the bottom rows, the top right.
-const Widget kObject = {"OBJECT_BTN", 0.0f, 0.05f, 0.15f, 0.04f};
-const Widget kHide = {"HIDE_BTN", 0.0f, 0.29f, 0.15f, 0.04f};
-const Widget kMapButton = {"MAP_BTN", 0.0f, 0.74f, 0.2f, 0.04f};
-const Widget kQuit = {"QUIT_BTN", 0.0f, 0.95f, 0.2f, 0.04f};
-const Widget kTestPilot = {"TESTPILOT_BTN", 0.8f, 0.01f, 0.2f, 0.04f};
-const Widget kInfo = {"INFO_BTN", 0.8f, 0.19f, 0.2f, 0.04f};
-const std::vector<Widget> kButtons = {kObject, kHide, kMapButton, kQuit, kTestPilot, kInfo};
+const ScreenWidget kObject = {0.0f, 0.05f, 0.15f, 0.04f, "OBJECT_BTN"};
+const ScreenWidget kHide = {0.0f, 0.29f, 0.15f, 0.04f, "HIDE_BTN"};
+const ScreenWidget kMapButton = {0.0f, 0.74f, 0.2f, 0.04f, "MAP_BTN"};
+const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f, "QUIT_BTN"};
+const ScreenWidget kTestPilot = {0.8f, 0.01f, 0.2f, 0.04f, "TESTPILOT_BTN"};
+const ScreenWidget kInfo = {0.8f, 0.19f, 0.2f, 0.04f, "INFO_BTN"};
+const std::vector<ScreenWidget> kButtons = {kObject, kHide, kMapButton, kQuit, kTestPilot, kInfo};
 // The right arrows of the caret control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve
 // columns, four rows) and of the view control's pad (0.86, 0.79, 0.13, 0.2: three columns).
-const Widget kCaretRight = {"CARET_CONTROL RightButton", 0.36f + 0.5f * 11.0f / 12.0f, 0.89f, 0.5f / 12.0f, 0.05f};
-const Widget kViewRight = {"VIEW_CONTROL RightButton", 0.86f + 0.13f * 2.0f / 3.0f, 0.89f, 0.13f / 3.0f, 0.05f};
+const ScreenWidget kCaretRight = {0.36f + 0.5f * 11.0f / 12.0f, 0.89f, 0.5f / 12.0f, 0.05f, "CARET_CONTROL RightButton"};
+const ScreenWidget kViewRight = {0.86f + 0.13f * 2.0f / 3.0f, 0.89f, 0.13f / 3.0f, 0.05f, "VIEW_CONTROL RightButton"};
 
 struct Rgb {
     int r, g, b;
@@ -87,35 +47,23 @@ std::string Describe(const Rgb& c)
 }
 
 // A pixel inside the right-hand piece of a button's frame, clear of its caption.
-Rgb FramePixel(const PpmImage& picture, const Widget& w)
+Rgb FramePixel(const PpmImage& picture, const ScreenWidget& w)
 {
     const float corner = std::min(w.w, w.h) * 0.3f;
-    const int x = static_cast<int>((w.x + w.w - corner * 0.5f) * kWidth);
-    const int y = static_cast<int>((w.y + w.h * 0.5f) * kHeight);
+    const int x = static_cast<int>((w.x + w.w - corner * 0.5f) * kRunWidth);
+    const int y = static_cast<int>((w.y + w.h * 0.5f) * kRunHeight);
     const unsigned char* p = picture.At(x, y);
     return {p[0], p[1], p[2]};
 }
 
-class MapEditRunTest : public ProgramRunTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
-    }
-
-    std::string File(const char* name) const { return m_folder.path + "/" + name; }
-};
+using MapEditRunTest = EditorRunTest;
 
 TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt)
 {
     ASSERT_FALSE(std::filesystem::exists(File("sample/menu_mapedit.txt")));
     ASSERT_FALSE(std::filesystem::exists(File("__common/menu_mapedit.txt")));
 
-    InputScript script(40);
+    GameInputScript script(40);
     // F11 with Escape opens the console; the switch is typed and applied, Escape on the
     // empty line closes the console.
     script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
@@ -178,7 +126,7 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
     {
         PpmImage shot;
         ASSERT_TRUE(ReadPpm(moved, shot));
-        const unsigned char* centre = shot.At(kWidth / 2, kHeight / 2);
+        const unsigned char* centre = shot.At(kRunWidth / 2, kRunHeight / 2);
         EXPECT_TRUE(centre[0] > 200 && centre[1] > 180 && centre[2] + 100 < centre[0])
             << "not the yellow caret: " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
     }
@@ -219,14 +167,14 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
     ASSERT_TRUE(ReadPpm(alt, shotAlt));
     ASSERT_TRUE(ReadPpm(again, shotAgain));
     ASSERT_TRUE(ReadPpm(closed, shotClosed));
-    ASSERT_EQ(shotOpen.width, kWidth);
-    ASSERT_EQ(shotOpen.height, kHeight);
+    ASSERT_EQ(shotOpen.width, kRunWidth);
+    ASSERT_EQ(shotOpen.height, kRunHeight);
 
     // Every part of the layout is drawn while the menu is open: each button shows the same
     // frame texture at the right end of its rectangle and a white caption. Before, while Alt
     // is held and after Quit the stage shows there instead.
     const Rgb frame = FramePixel(shotOpen, kQuit);
-    for (const Widget& w : kButtons) {
+    for (const ScreenWidget& w : kButtons) {
         SCOPED_TRACE(w.name);
         EXPECT_LT(Distance(FramePixel(shotOpen, w), frame), 24) << Describe(FramePixel(shotOpen, w));
         EXPECT_GT(WhitePixels(shotOpen, w.PixelLeft(), w.PixelTop(), w.PixelWidth(), w.PixelHeight()), 20);

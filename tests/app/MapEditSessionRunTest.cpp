@@ -9,7 +9,7 @@
 // pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT; the placed objects and the
 // entities are read from TARVIN_ENTITY_TRACE, the drawing from TARVIN_SCREENSHOT.
 
-#include "tests/support/ProgramRunTest.h"
+#include "tests/support/EditorRunTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,60 +23,23 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
-// A TARVIN_GAME_INPUT script built step by step: each group of steps at its frame.
-class InputScript {
-public:
-    explicit InputScript(int firstFrame) : m_frame(firstFrame) {}
-    InputScript& At(const std::string& steps, int gap)
-    {
-        m_text += (m_text.empty() ? "" : " ") + std::to_string(m_frame) + ":" + steps;
-        m_frame += gap;
-        return *this;
-    }
-    InputScript& Wait(int frames)
-    {
-        m_frame += frames;
-        return *this;
-    }
-    const std::string& Text() const { return m_text; }
-    int Frame() const { return m_frame; }
-
-private:
-    int m_frame;
-    std::string m_text;
-};
-
-// A widget of the built-in layout at BUTTONSCALE 100, in screen fractions.
-struct Widget {
-    float x, y, w, h;
-    std::string Click() const
-    {
-        const int cx = static_cast<int>(std::lround((x + w * 0.5f) * kWidth));
-        const int cy = static_cast<int>(std::lround((y + h * 0.5f) * kHeight));
-        return "Mouse.to=" + std::to_string(cx) + "/" + std::to_string(cy);
-    }
-};
-
-const Widget kAreaSelect = {0.0f, 0.13f, 0.15f, 0.04f};
-const Widget kCopy = {0.0f, 0.17f, 0.15f, 0.04f};
-const Widget kPaste = {0.0f, 0.25f, 0.15f, 0.04f};
-const Widget kMapGroup = {0.0f, 0.74f, 0.2f, 0.04f};
-const Widget kMapNew = {0.2f, 0.74f, 0.1f, 0.04f};
-const Widget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
-const Widget kClearSelection = {0.0f, 0.09f, 0.15f, 0.04f};
-const Widget kTestPilot = {0.8f, 0.01f, 0.2f, 0.04f};
-const Widget kPathGroup = {0.0f, 0.0f, 0.15f, 0.04f};
-const Widget kPathEdit = {0.15f, 0.0f, 0.1f, 0.04f};
-const Widget kPathAdd = {0.25f, 0.0f, 0.1f, 0.04f};
-const Widget kPathPrevious = {0.35f, 0.0f, 0.05f, 0.04f};
-const Widget kPathYUp = {0.3f, 0.08f, 0.05f, 0.04f};
+const ScreenWidget kAreaSelect = {0.0f, 0.13f, 0.15f, 0.04f};
+const ScreenWidget kCopy = {0.0f, 0.17f, 0.15f, 0.04f};
+const ScreenWidget kPaste = {0.0f, 0.25f, 0.15f, 0.04f};
+const ScreenWidget kMapGroup = {0.0f, 0.74f, 0.2f, 0.04f};
+const ScreenWidget kMapNew = {0.2f, 0.74f, 0.1f, 0.04f};
+const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+const ScreenWidget kClearSelection = {0.0f, 0.09f, 0.15f, 0.04f};
+const ScreenWidget kTestPilot = {0.8f, 0.01f, 0.2f, 0.04f};
+const ScreenWidget kPathGroup = {0.0f, 0.0f, 0.15f, 0.04f};
+const ScreenWidget kPathEdit = {0.15f, 0.0f, 0.1f, 0.04f};
+const ScreenWidget kPathAdd = {0.25f, 0.0f, 0.1f, 0.04f};
+const ScreenWidget kPathPrevious = {0.35f, 0.0f, 0.05f, 0.04f};
+const ScreenWidget kPathYUp = {0.3f, 0.08f, 0.05f, 0.04f};
 // The caret control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve columns, four rows).
 constexpr float kPadColumn = 0.5f / 12.0f;
-const Widget kCaretRight = {0.36f + kPadColumn * 11.0f, 0.89f, kPadColumn, 0.05f};
-const Widget kCaretDown = {0.36f + kPadColumn * 10.0f, 0.94f, kPadColumn, 0.05f};
+const ScreenWidget kCaretRight = {0.36f + kPadColumn * 11.0f, 0.89f, kPadColumn, 0.05f};
+const ScreenWidget kCaretDown = {0.36f + kPadColumn * 10.0f, 0.94f, kPadColumn, 0.05f};
 
 struct Placed {
     std::string name;
@@ -121,7 +84,7 @@ int PixelsOf(const PpmImage& picture, const Rgb& colour)
 {
     int count = 0;
     for (int y = 135; y < 330; ++y) {
-        for (int x = y < 200 ? 100 : 0; x < kWidth; ++x) {
+        for (int x = y < 200 ? 100 : 0; x < kRunWidth; ++x) {
             const unsigned char* p = picture.At(x, y);
             if (std::abs(p[0] - colour.r) + std::abs(p[1] - colour.g) + std::abs(p[2] - colour.b) <= 9)
                 ++count;
@@ -138,25 +101,13 @@ std::string Describe(const std::vector<Placed>& objects)
     return text;
 }
 
-class MapEditSessionRunTest : public ProgramRunTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
-    }
-
-    std::string File(const char* name) const { return m_folder.path + "/" + name; }
-};
+using MapEditSessionRunTest = EditorRunTest;
 
 TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheMapAndReturns)
 {
     // The console opens before the lift's timer first moves it, and the game stands still
     // while the console and the editor are open: the lift stays where the map puts it.
-    InputScript script(8);
+    GameInputScript script(8);
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
     script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
     for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
@@ -167,7 +118,7 @@ TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheM
 
     // AreaSEL at the caret's start (0, 0, 0); the pad takes the caret three steps along +x
     // and one down: the box reaches from (0, -1, 0) to (4, 1, 1). Copy.
-    auto click = [&](const Widget& w, int gap) { script.At(w.Click(), 2).At("Mouse.left", gap); };
+    auto click = [&](const ScreenWidget& w, int gap) { script.At(w.Click(), 2).At("Mouse.left", gap); };
     click(kAreaSelect, 6);
     for (int i = 0; i < 3; ++i)
         click(kCaretRight, 6);
@@ -357,8 +308,8 @@ TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheM
     ASSERT_TRUE(ReadPpm(File("play.ppm"), play));
     ASSERT_TRUE(ReadPpm(File("back.ppm"), after));
     auto whiteInQuit = [](const PpmImage& picture) {
-        return WhitePixels(picture, 0, static_cast<int>(0.95f * kHeight), static_cast<int>(0.2f * kWidth),
-                           static_cast<int>(0.04f * kHeight));
+        return WhitePixels(picture, 0, static_cast<int>(0.95f * kRunHeight), static_cast<int>(0.2f * kRunWidth),
+                           static_cast<int>(0.04f * kRunHeight));
     };
     EXPECT_GT(whiteInQuit(after), 20);
     EXPECT_LT(whiteInQuit(play), 5);

@@ -6,7 +6,7 @@
 // that mission, and a second run in the same folder plays the stage without it.
 // Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
 
-#include "tests/support/ProgramRunTest.h"
+#include "tests/support/EditorRunTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +16,10 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
-// A widget of the built-in layout at BUTTONSCALE 100, in screen fractions.
-struct Widget {
-    float x, y, w, h;
-    // The pointer to the point at (`across`, `down`) of the widget's width and height.
-    std::string Click(float across = 0.5f, float down = 0.5f) const
-    {
-        const int cx = static_cast<int>(std::lround((x + w * across) * kWidth));
-        const int cy = static_cast<int>(std::lround((y + h * down) * kHeight));
-        return "Mouse.to=" + std::to_string(cx) + "/" + std::to_string(cy);
-    }
-};
-
-const Widget kMissionGroup = {0.0f, 0.82f, 0.2f, 0.04f};
-const Widget kMissionSaveMap = {0.5f, 0.82f, 0.1f, 0.04f};
-const Widget kMissionEditMap = {0.7f, 0.82f, 0.1f, 0.04f};
-const Widget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+const ScreenWidget kMissionGroup = {0.0f, 0.82f, 0.2f, 0.04f};
+const ScreenWidget kMissionSaveMap = {0.5f, 0.82f, 0.1f, 0.04f};
+const ScreenWidget kMissionEditMap = {0.7f, 0.82f, 0.1f, 0.04f};
+const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
 
 // The mission list (420 x 340 client area) sits in the middle of the 640 x 480 window: its
 // client area starts at (110, 80). The list's rows are 20 pixels apart below its header; the
@@ -60,19 +45,7 @@ std::string WithoutMission(const std::string& text, const std::string& name)
     return text.substr(0, at) + text.substr(end + 4);
 }
 
-class MissionEditRunTest : public ProgramRunTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
-    }
-
-    std::string File(const char* name) const { return m_folder.path + "/" + name; }
-};
+using MissionEditRunTest = EditorRunTest;
 
 TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndTheNextRun)
 {
