@@ -26,16 +26,6 @@ const ScreenWidget kLivingSave = {0.2f, 0.86f, 0.1f, 0.04f};
 const ScreenWidget kLivingEdit = {0.4f, 0.86f, 0.1f, 0.04f};
 const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
 
-// The living list (420 x 340 client area) sits in the middle of the 640 x 480 window: its
-// client area starts at (110, 80). The list's rows are 20 pixels apart below its header; the
-// buttons stand to the right.
-std::string EntryRow(int row)
-{
-    return std::to_string(168) + ":" + std::to_string(149 + 20 * row);
-}
-const char* const kEntryRemove = "470:160";
-const char* const kEntryOk = "470:370";
-
 // The text of a living file without the type `name`: its name line up to and with the line
 // that ends the type.
 std::string WithoutType(const std::string& text, const std::string& name)
@@ -106,7 +96,7 @@ TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAn
     // The list: "Enemy" (the second type) selected and removed, the question answered OK
     // with Return, the list committed. The save dialog proposes the file: Return saves, and
     // Return answers its overwrite question.
-    const std::string dialogSteps = "click:" + EntryRow(1) + " click:" + kEntryRemove + " return click:" + kEntryOk +
+    const std::string dialogSteps = "click:" + EntryListRow(1) + " click:" + kEntryListRemove + " return click:" + kEntryListOk +
                                     " return return";
     const std::string before = File("trace-before.txt");
     m_timeLimit = 120;

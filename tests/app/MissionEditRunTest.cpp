@@ -21,16 +21,6 @@ const ScreenWidget kMissionSaveMap = {0.5f, 0.82f, 0.1f, 0.04f};
 const ScreenWidget kMissionEditMap = {0.7f, 0.82f, 0.1f, 0.04f};
 const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
 
-// The mission list (420 x 340 client area) sits in the middle of the 640 x 480 window: its
-// client area starts at (110, 80). The list's rows are 20 pixels apart below its header; the
-// buttons stand to the right.
-std::string EntryRow(int row)
-{
-    return std::to_string(168) + ":" + std::to_string(149 + 20 * row);
-}
-const char* const kEntryRemove = "470:160";
-const char* const kEntryOk = "470:370";
-
 // The text of a mission file without the mission `name` (its lines up to the blank line that
 // ends it).
 std::string WithoutMission(const std::string& text, const std::string& name)
@@ -83,7 +73,7 @@ TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndT
     // The list: "greeting" (stage 1's fourth mission) selected and removed, the question
     // answered OK with Return, the list committed. The save dialog proposes the file: Return
     // saves, and Return answers its overwrite question.
-    const std::string dialogSteps = "click:" + EntryRow(3) + " click:" + kEntryRemove + " return click:" + kEntryOk +
+    const std::string dialogSteps = "click:" + EntryListRow(3) + " click:" + kEntryListRemove + " return click:" + kEntryListOk +
                                     " return return";
     m_timeLimit = 120;
     ASSERT_EQ(RunProgram(frame, "TARVIN_GAME_INPUT='" + script + "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"), 0)

@@ -60,6 +60,16 @@ private:
     std::string m_text;
 };
 
+// The editors' entry lists (a 420 x 340 client area) stand in the middle of the window, their
+// client area starting at (110, 80): the dialog-input places of a row (20 pixels apart below
+// the list's header) and of the Remove and OK buttons to the right.
+inline std::string EntryListRow(int row)
+{
+    return std::to_string(168) + ":" + std::to_string(149 + 20 * row);
+}
+constexpr const char* kEntryListRemove = "470:160";
+constexpr const char* kEntryListOk = "470:370";
+
 class EditorRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
