@@ -218,6 +218,17 @@ void CCommonPropertyDlg::SplitLineIn(CStringArray& fields) const
     SplitFields(m_lineIn, fields, ",", TRUE);
 }
 
+void CCommonPropertyDlg::TakeLineIn()
+{
+    TargetToType();
+    FillRequests();
+    CStringArray fields;
+    SplitLineIn(fields);
+    if (fields.GetSize() > 0)
+        m_request = fields[0];
+    ParseLine();
+}
+
 void CCommonPropertyDlg::UseFloat(int index, const char* label)
 {
     if (index < 0 || index >= kFloatSlots)

@@ -139,6 +139,9 @@ protected:
 
     // The fields of line in, split at "," with quotes grouping.
     void SplitLineIn(CStringArray& fields) const;
+    // The end of every SetupTargets once the target is set: TargetToType, FillRequests,
+    // request := first field of line in, ParseLine.
+    void TakeLineIn();
     // Offers a slot: label set and enabled, value control enabled (and Ref... with its
     // type, list choices added).
     void UseFloat(int index, const char* label);

@@ -58,13 +58,7 @@ void CConditionPropertyDlg::SetupTargets()
     for (const ConditionTarget& target : TargetTable())
         m_targetCombo.AddString(target.tag);
     m_target = m_categoryIn;
-    TargetToType();
-    FillRequests();
-    CStringArray fields;
-    SplitLineIn(fields);
-    if (fields.GetSize() > 0)
-        m_request = fields[0];
-    ParseLine();
+    TakeLineIn();
 }
 
 void CConditionPropertyDlg::TargetToType()

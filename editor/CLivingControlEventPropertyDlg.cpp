@@ -33,13 +33,7 @@ void CLivingControlEventPropertyDlg::SetupTargets()
         m_targetCombo.AddString(t.tag);
     if (!m_categoryIn.IsEmpty())
         m_target = m_categoryIn;
-    TargetToType();
-    FillRequests();
-    CStringArray fields;
-    SplitLineIn(fields);
-    if (fields.GetSize() > 0)
-        m_request = fields[0];
-    ParseLine();
+    TakeLineIn();
 }
 
 void CLivingControlEventPropertyDlg::TargetToType()
