@@ -3,19 +3,25 @@
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/DebugUtil.h"
+#include "editor/CEditorFileWrite.h"
 #include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CMp3.h"
 #include "engine/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
+#include "engine/CStage.h"
+#include "engine/CStageManager.h"
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/MessageBox.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
+#include "ui/CCaretSkipDlg.h"
 #include "ui/CHighEdit.h"
 #include "ui/CHighEditComposite.h"
 #include "ui/CHighEditEdit.h"
@@ -721,18 +727,105 @@ void CMenuHighEditMapEdit::ReferObject() {}
 void CMenuHighEditMapEdit::EditPlacedObjects() {}
 // The model table, then the placed objects take the reloaded models.
 void CMenuHighEditMapEdit::EditModelTable() {}
-// The object tree emptied to a 1024-unit root.
-void CMenuHighEditMapEdit::NewMap() {}
-// A save dialog for the map file, then SaveMap.
-void CMenuHighEditMapEdit::SaveMapAs() {}
-// The placed objects written to the current map file.
-void CMenuHighEditMapEdit::SaveMap() {}
-// An open dialog for a map file, loaded into the editor.
-void CMenuHighEditMapEdit::LoadMapFile() {}
-// The caret skip dialog.
-void CMenuHighEditMapEdit::CaretJump() {}
+
+namespace {
+
+constexpr const char* kMapFilter = "テキストMAP(*.map)|*.map|すべてのファイル(*.*)|*.*||";
+constexpr const char* kNewMapFileName = "new_map.map";
+
+// The program folder joined with the scenario folder, and with the map folder after it.
+CString MapCommandScenarioFolder()
+{
+    return GetExeFolder() + "\\" + CGeneral::GetInstance()->GetScenarioFolder();
+}
+
+CString MapCommandMapFolder()
+{
+    return MapCommandScenarioFolder() + "\\" + CGeneral::GetInstance()->GetMapFolder();
+}
+
+}  // namespace
+
+// The object tree emptied to a 1024-unit root. The current map file stays, so the next save
+// writes the empty map over it (the menu asks "Map New?" first).
+void CMenuHighEditMapEdit::NewMap()
+{
+    CCompositeField* root = CCompositeField::GetInstance();
+    root->RemoveAll();
+    root->ResetBounds(CDoubleVector(0.0, 0.0, 0.0), CDoubleVector(1024.0, 1024.0, 1024.0));
+}
+
+// A save dialog for the map file, then SaveMap. It proposes the current map file; without
+// one, the stage's map file in the map folder, or "new_map.map" there.
+void CMenuHighEditMapEdit::SaveMapAs()
+{
+    CSceneManager* scene = CSceneManager::GetInstance();
+    const CString current = scene->GetMapFile();
+    CString folder;
+    CString fileName = current;
+    if (current.IsEmpty()) {
+        folder = MapCommandMapFolder();
+        const CStage* stage = CStageManager::GetInstance()->FindStageByFolder(scene->GetStageName());
+        fileName = stage != nullptr ? stage->GetMap() : CString(kNewMapFileName);
+    }
+    CFileDialog dialog(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kMapFilter);
+    if (!folder.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    scene->SetMapFile(dialog.GetPathName());
+    SaveMap();
+}
+
+// The placed objects written to the current map file, "@" objects left out. The file is
+// replaced only once it is written whole; a save that fails says so and the old file stays.
+void CMenuHighEditMapEdit::SaveMap()
+{
+    CSceneManager* scene = CSceneManager::GetInstance();
+    const CString path = scene->GetMapFile();
+    CStdioFile file;
+    BOOL written = !path.IsEmpty() && file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+    if (written) {
+        scene->SetMapFile(path);
+        CCompositeField::GetInstance()->SaveObject(file);
+        written = file.Close();
+    }
+    CEditorFileWrite::Report(written, path);
+}
+
+// An open dialog for a map file, loaded into the editor. Loading empties the tree first, so
+// only a file that exists may be chosen.
+void CMenuHighEditMapEdit::LoadMapFile()
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kMapFilter);
+    const CString folder = MapCommandScenarioFolder();
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    CMapEditor::GetInstance()->LoadMap(dialog.GetPathName());
+}
+
+// The caret skip dialog; OK sends the caret to its values and points the camera there.
+void CMenuHighEditMapEdit::CaretJump()
+{
+    CCaretSkipDlg dialog;
+    if (dialog.DoModal() != IDOK)
+        return;
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->caretPosition = CDoubleVector(static_cast<double>(dialog.m_fX), static_cast<double>(dialog.m_fY),
+                                          static_cast<double>(dialog.m_fZ));
+    CCamera::GetInstance()->SetLookAt(editor->caretPosition);
+}
+
 // The folders and the map file in a message box.
-void CMenuHighEditMapEdit::ShowInfo() {}
+void CMenuHighEditMapEdit::ShowInfo()
+{
+    const CGeneral* general = CGeneral::GetInstance();
+    CString text;
+    text.Format("%s : %s / %s\nMapFile: %s", "Folder", general->GetScenarioFolder().GetString(),
+                general->GetMapFolder().GetString(), CSceneManager::GetInstance()->GetMapFile().GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
 
 void CMenuHighEditMapEdit::LoadLayout()
 {
