@@ -131,17 +131,21 @@ void CCommonPropertyDlg::OnOK()
         return;
     m_resultLine.Empty();
     BuildLine();
+    if (m_resultLine.IsEmpty())
+        KeepUnbuiltLine();
+    CDialog::OnOK();
+}
+
+void CCommonPropertyDlg::KeepUnbuiltLine()
+{
     // A line this dialog cannot lay out is kept as it came, or as the request typed for it,
     // rather than lost: labels, message lines and run-time-only keywords are in no table.
-    if (m_resultLine.IsEmpty()) {
-        CStringArray fields;
-        SplitLineIn(fields);
-        if (fields.GetSize() > 0 && m_request == fields[0])
-            m_resultLine = m_lineIn;
-        else if (!m_request.IsEmpty())
-            m_resultLine = m_request;
-    }
-    CDialog::OnOK();
+    CStringArray fields;
+    SplitLineIn(fields);
+    if (fields.GetSize() > 0 && m_request == fields[0])
+        m_resultLine = m_lineIn;
+    else if (!m_request.IsEmpty())
+        m_resultLine = m_request;
 }
 
 BOOL CCommonPropertyDlg::ReadData()

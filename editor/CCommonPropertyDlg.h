@@ -132,6 +132,10 @@ protected:
     // Formats m_resultLine from the request and the slots; leaves it alone for an unknown
     // type or request.
     virtual void BuildLine() {}
+    // Called by OnOK when BuildLine left the result line empty: keeps line in when its
+    // keyword is the request, else the request alone. A form whose lines may be empty
+    // (parameter texts without their keyword) decides for itself.
+    virtual void KeepUnbuiltLine();
     // The text of reference type 12; the base has none.
     virtual void RefCustom(CString& text) { text.Empty(); }
 

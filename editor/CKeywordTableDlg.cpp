@@ -115,8 +115,21 @@ void CKeywordTableDlg::Read(const EventArgument& argument, const CString& field)
 CString CKeywordTableDlg::BuildArguments(const EventKeyword& keyword) const
 {
     CString line = keyword.keyword;
-    for (const EventArgument& argument : keyword.arguments) {
+    if (!keyword.arguments.empty()) {
         line += ", ";
+        line += JoinArguments(keyword);
+    }
+    return line;
+}
+
+CString CKeywordTableDlg::JoinArguments(const EventKeyword& keyword) const
+{
+    CString line;
+    bool first = true;
+    for (const EventArgument& argument : keyword.arguments) {
+        if (!first)
+            line += ", ";
+        first = false;
         if (argument.fixed) {
             line += argument.fixed;
             continue;

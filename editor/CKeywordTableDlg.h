@@ -21,6 +21,8 @@ protected:
     void SetupFrom(const std::vector<EventKeyword>& table, const CStringArray& fields);
     // "keyword, a1, a2, ..." from the slots, without the row's tail.
     CString BuildArguments(const EventKeyword& keyword) const;
+    // "a1, a2, ..." from the slots: the arguments alone, without the keyword or the tail.
+    CString JoinArguments(const EventKeyword& keyword) const;
     void EnableItem(int id, bool enable = true);
 
 private:

@@ -45,6 +45,9 @@ struct EventKeyword {
     // False for a keyword offered with no slots and no line form of its own: its line is
     // kept as it came, a new one is the keyword alone.
     bool written = true;
+    // The written arguments begin with one blank (a few object-function keywords, as the
+    // run-time reader has always been given them).
+    bool leadingBlank = false;
 };
 
 // Argument builders for the tables.
@@ -82,5 +85,13 @@ const std::vector<EventKeyword>& LivingMoveEventKeywords();
 const std::vector<EventKeyword>& LivingMissionStateEventKeywords();
 const std::vector<EventKeyword>& LivingLivingStateEventKeywords();
 const std::vector<EventKeyword>& LivingEffectEventKeywords();
+// The keywords of an object function's events, by type word; the function's parameter
+// texts hold the arguments alone, without the keyword.
+const std::vector<EventKeyword>& ObjectFunctionMoveKeywords();
+const std::vector<EventKeyword>& ObjectFunctionControlKeywords();
+const std::vector<EventKeyword>& ObjectFunctionLivingKeywords();
+const std::vector<EventKeyword>& ObjectFunctionMissionKeywords();
+const std::vector<EventKeyword>& ObjectFunctionSoundKeywords();
+const std::vector<EventKeyword>& ObjectFunctionVisibleKeywords();
 // The comment line "[-----]".
 const std::vector<EventKeyword>& CommentEventKeywords();

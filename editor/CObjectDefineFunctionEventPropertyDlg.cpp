@@ -1,0 +1,159 @@
+#include "editor/CObjectDefineFunctionEventPropertyDlg.h"
+
+namespace {
+
+struct TargetType {
+    const char* tag;
+    const char* type;
+    const std::vector<EventKeyword>& (*table)();
+};
+
+// The Target list in its order, with the type word and the keywords of each tag.
+constexpr TargetType kTargets[] = {
+    {"<Move>", "Move", &ObjectFunctionMoveKeywords},
+    {"<Control>", "Control", &ObjectFunctionControlKeywords},
+    {"<Living>", "Living", &ObjectFunctionLivingKeywords},
+    {"<Mission>", "Mission", &ObjectFunctionMissionKeywords},
+    {"<Sound>", "Sound", &ObjectFunctionSoundKeywords},
+    {"<Visible>", "Visible", &ObjectFunctionVisibleKeywords},
+};
+
+constexpr const char* kFunctionKeyword = "[Function]";
+constexpr const char* kFunctionTag = "<Function>";
+
+}  // namespace
+
+CString GetFunctionCategory(const CString& keyword)
+{
+    if (keyword == kFunctionKeyword)
+        return kFunctionTag;
+    for (const TargetType& t : kTargets) {
+        for (const EventKeyword& k : t.table()) {
+            if (keyword == k.keyword)
+                return t.tag;
+        }
+    }
+    return CString();
+}
+
+CObjectDefineFunctionEventPropertyDlg::CObjectDefineFunctionEventPropertyDlg(CWnd* parent)
+    : CKeywordTableDlg(parent)
+{
+}
+
+void CObjectDefineFunctionEventPropertyDlg::SetupTargets()
+{
+    SetWindowText("ObjectDefineFunction Event Property");
+    m_targetCombo.ResetContent();
+    for (const TargetType& t : kTargets)
+        m_targetCombo.AddString(t.tag);
+    m_requestIn = m_request;
+    if (!m_request.IsEmpty())
+        m_target = GetFunctionCategory(m_request);
+    // The request is the event's own, not taken from its parameter text.
+    const CString request = m_request;
+    TargetToType();
+    FillRequests();
+    m_request = request;
+    ParseLine();
+}
+
+void CObjectDefineFunctionEventPropertyDlg::TargetToType()
+{
+    m_type = "(unknown)";
+    for (const TargetType& t : kTargets) {
+        if (m_target == t.tag) {
+            m_type = t.type;
+            break;
+        }
+    }
+    m_request.Empty();
+}
+
+const std::vector<EventKeyword>* CObjectDefineFunctionEventPropertyDlg::CurrentTable() const
+{
+    for (const TargetType& t : kTargets) {
+        if (m_type == t.type)
+            return &t.table();
+    }
+    return nullptr;
+}
+
+void CObjectDefineFunctionEventPropertyDlg::FillRequests()
+{
+    m_requestCombo.ResetContent();
+    if (const std::vector<EventKeyword>* table = CurrentTable()) {
+        for (const EventKeyword& keyword : *table)
+            m_requestCombo.AddString(keyword.keyword);
+    }
+}
+
+void CObjectDefineFunctionEventPropertyDlg::ParseLine()
+{
+    CStringArray fields;
+    SplitLineIn(fields);
+    // The tables count a line's fields from 1, the keyword being field 0.
+    fields.InsertAt(0, m_request);
+    ClearParams();
+    if (m_type == "Move")
+        SetupMove(fields);
+    else if (m_type == "Control")
+        SetupControl(fields);
+    else if (m_type == "Living")
+        SetupLiving(fields);
+    else if (m_type == "Mission")
+        SetupMission(fields);
+    else if (m_type == "Sound")
+        SetupSound(fields);
+    else if (m_type == "Visible")
+        SetupVisible(fields);
+}
+
+void CObjectDefineFunctionEventPropertyDlg::SetupMove(const CStringArray& fields)
+{
+    SetupFrom(ObjectFunctionMoveKeywords(), fields);
+}
+
+void CObjectDefineFunctionEventPropertyDlg::SetupControl(const CStringArray& fields)
+{
+    SetupFrom(ObjectFunctionControlKeywords(), fields);
+}
+
+void CObjectDefineFunctionEventPropertyDlg::SetupLiving(const CStringArray& fields)
+{
+    SetupFrom(ObjectFunctionLivingKeywords(), fields);
+}
+
+void CObjectDefineFunctionEventPropertyDlg::SetupMission(const CStringArray& fields)
+{
+    SetupFrom(ObjectFunctionMissionKeywords(), fields);
+}
+
+void CObjectDefineFunctionEventPropertyDlg::SetupSound(const CStringArray& fields)
+{
+    SetupFrom(ObjectFunctionSoundKeywords(), fields);
+}
+
+void CObjectDefineFunctionEventPropertyDlg::SetupVisible(const CStringArray& fields)
+{
+    SetupFrom(ObjectFunctionVisibleKeywords(), fields);
+}
+
+void CObjectDefineFunctionEventPropertyDlg::BuildLine()
+{
+    const std::vector<EventKeyword>* table = CurrentTable();
+    if (const EventKeyword* keyword = table ? FindKeyword(*table, m_request) : nullptr) {
+        m_resultLine = keyword->leadingBlank ? CString(" ") : CString();
+        m_resultLine += JoinArguments(*keyword);
+        return;
+    }
+    // An event this form cannot lay out ("[Function]", a keyword of a newer program) keeps
+    // its arguments while it keeps its keyword.
+    if (m_request == m_requestIn)
+        m_resultLine = m_lineIn;
+}
+
+void CObjectDefineFunctionEventPropertyDlg::KeepUnbuiltLine()
+{
+    // An empty parameter text is a complete one here: the keyword is not part of it.
+}

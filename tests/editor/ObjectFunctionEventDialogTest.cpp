@@ -1,0 +1,210 @@
+// The object-function event form on the scripted host: the event's keyword decides the
+// category, a new event, an event whose keyword no category knows, another category chosen
+// for an event, and the Ref... buttons whose slots name no picker of their own.
+
+#include "editor/CMissionStateListDlg.h"
+#include "editor/CObjectDefineFunctionEventPropertyDlg.h"
+#include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+using Dlg = CObjectDefineFunctionEventPropertyDlg;
+using Form = CCommonPropertyDlg;
+using Strings = std::vector<std::string>;
+
+struct Result {
+    int answer = 0;
+    std::string request;
+    std::string text;
+};
+
+class ObjectFunctionEventDialogTest : public ::testing::Test {
+protected:
+    // Opens the form as the function list does: on an event's keyword and parameter text, or
+    // with nothing set to insert one.
+    Result Run(const char* request, const char* text, std::function<void(Dlg&)> user)
+    {
+        m_host.Expect<Dlg>([user](CDialog& d) { user(static_cast<Dlg&>(d)); });
+        Dlg dlg;
+        if (request) {
+            dlg.m_request = request;
+            dlg.m_lineIn = text;
+        }
+        Result r;
+        r.answer = static_cast<int>(dlg.DoModal());
+        EXPECT_EQ(m_host.PendingResponders(), 0u);
+        r.request = dlg.m_request.GetString();
+        r.text = dlg.m_resultLine.GetString();
+        return r;
+    }
+    static std::string Text(CDialog& d, int id)
+    {
+        CString text;
+        d.GetDlgItemText(id, text);
+        return text.GetString();
+    }
+    static Strings Entries(CDialog& d, int id)
+    {
+        Strings entries;
+        for (const auto& entry : d.FindItem(id)->entries)
+            entries.push_back(entry.text.GetString());
+        return entries;
+    }
+    static int EnabledSlots(CDialog& d)
+    {
+        int enabled = 0;
+        for (int id : Form::kFloatIds)
+            enabled += d.FindItem(id)->enabled;
+        for (int id : Form::kStringIds)
+            enabled += d.FindItem(id)->enabled;
+        for (int id : Form::kCheckIds)
+            enabled += d.FindItem(id)->enabled;
+        for (int id : Form::kListIds)
+            enabled += d.FindItem(id)->enabled;
+        return enabled;
+    }
+
+    CScriptedDialogHost m_host;
+};
+
+TEST_F(ObjectFunctionEventDialogTest, AMoveEventOpensOnItsCategoryAndSlots)
+{
+    const Result r = Run("[Move]", "\"1\", \"2\", \"3\", \"Uniform\", \"0.5\", \"0\", \"Force\"", [](Dlg& d) {
+        EXPECT_EQ(Text(d, Form::IDC_TARGET), "<Move>");
+        EXPECT_EQ(Text(d, Form::IDC_TYPE), "Move");
+        EXPECT_EQ(Text(d, Form::IDC_REQUEST), "[Move]");
+        EXPECT_FALSE(d.FindItem(Form::IDC_TARGET_REF)->enabled);
+        Strings labels;
+        for (int i = 0; i < 5; ++i)
+            labels.push_back(Text(d, Form::kFloatLabelIds[i]));
+        labels.push_back(Text(d, Form::kListLabelIds[0]));
+        labels.push_back(Text(d, Form::kListLabelIds[1]));
+        EXPECT_EQ(labels, (Strings{"X", "Y", "Z", "Speed", "Recoil", "MoveType", "ContinueType"}));
+        EXPECT_EQ(Text(d, Form::kListIds[0]), "Uniform");
+        EXPECT_EQ(Text(d, Form::kListIds[1]), "Force");
+        EXPECT_EQ(Entries(d, Form::kListIds[1]), (Strings{"Force", "TouchStop"}));
+        EXPECT_EQ(EnabledSlots(d), 7);
+        // What is typed is what OK writes.
+        d.TypeText(Form::kFloatIds[1], "-4.5");
+        d.ChooseComboEntry(Form::kListIds[1], 1);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.answer, IDOK);
+    EXPECT_EQ(m_host.Dialogs().at(0).caption, "ObjectDefineFunction Event Property");
+    EXPECT_EQ(r.request, "[Move]");
+    EXPECT_EQ(r.text, "1.0000, -4.5000, 3.0000, \"Uniform\", 0.5000, 0.0000, \"TouchStop\"");
+}
+
+TEST_F(ObjectFunctionEventDialogTest, ANewEventConfirmedAtOnceIsEmpty)
+{
+    const Result r = Run(nullptr, nullptr, [](Dlg& d) {
+        EXPECT_EQ(Text(d, Form::IDC_TARGET), "");
+        EXPECT_EQ(Text(d, Form::IDC_TYPE), "(unknown)");
+        EXPECT_TRUE(Entries(d, Form::IDC_REQUEST).empty());
+        EXPECT_EQ(EnabledSlots(d), 0);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.answer, IDOK);
+    EXPECT_EQ(r.request, "");
+    EXPECT_EQ(r.text, "");
+}
+
+TEST_F(ObjectFunctionEventDialogTest, ANewEventTakesTheKeywordChosenAndItsBlankLedText)
+{
+    const Result r = Run(nullptr, nullptr, [](Dlg& d) {
+        d.ChooseComboEntry(Form::IDC_TARGET, 1);   // <Control>
+        d.ChooseComboEntry(Form::IDC_REQUEST, 0);  // [Wait]
+        EXPECT_EQ(Text(d, Form::kFloatLabelIds[0]), "fTime");
+        d.TypeText(Form::kFloatIds[0], "1.5");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.request, "[Wait]");
+    EXPECT_EQ(r.text, " 1.5000");
+}
+
+TEST_F(ObjectFunctionEventDialogTest, AnEventOfNoCategoryKeepsItsTextWhileItKeepsItsKeyword)
+{
+    struct Case {
+        const char* keyword;
+        const char* target;
+        const char* typed;   // typed over the keyword, or null
+        const char* text;
+    };
+    const Case cases[] = {
+        {"[Foo]", "", nullptr, "\"a\", \"b\""},
+        {"[Function]", "<Function>", nullptr, "\"Open\""},
+        {"[move]", "", nullptr, "1, 2"},
+        {"[Foo]", "", "[Bar]", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        const Result r = Run(c.keyword, "\"a\", \"b\"", [&](Dlg& d) {
+            EXPECT_EQ(Text(d, Form::IDC_TARGET), c.target);
+            EXPECT_EQ(Text(d, Form::IDC_TYPE), "(unknown)");
+            EXPECT_EQ(Text(d, Form::IDC_REQUEST), c.keyword);
+            EXPECT_TRUE(Entries(d, Form::IDC_REQUEST).empty());
+            EXPECT_EQ(EnabledSlots(d), 0);
+            if (c.typed)
+                d.TypeText(Form::IDC_REQUEST, c.typed);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(r.request, c.typed ? c.typed : c.keyword);
+        EXPECT_EQ(r.text, c.typed ? "" : "\"a\", \"b\"");
+    }
+}
+
+TEST_F(ObjectFunctionEventDialogTest, AnotherCategoryEmptiesTheKeywordAndItsSlotsReadTheTextPassedIn)
+{
+    const Result r = Run("[Move]", "1, 2, 3, Uniform, 0.5, 0, Force", [](Dlg& d) {
+        d.TypeText(Form::kFloatIds[0], "9");   // not what the next keyword reads
+        d.ChooseComboEntry(Form::IDC_TARGET, 5);   // <Visible>
+        EXPECT_EQ(Text(d, Form::IDC_TYPE), "Visible");
+        EXPECT_EQ(Text(d, Form::IDC_REQUEST), "");
+        EXPECT_EQ(EnabledSlots(d), 0);
+        d.ChooseComboEntry(Form::IDC_REQUEST, 1);  // [Backlight]: four floats
+        EXPECT_EQ(Text(d, Form::IDC_REQUEST), "[Backlight]");
+        EXPECT_EQ(Text(d, Form::kFloatLabelIds[3]), "fColorB");
+        EXPECT_EQ(EnabledSlots(d), 4);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.request, "[Backlight]");
+    EXPECT_EQ(r.text, "1.0000, 2.0000, 3.0000, 0.0000");
+}
+
+TEST_F(ObjectFunctionEventDialogTest, ACategoryLeftWithNoKeywordChosenGivesAnEmptyEvent)
+{
+    const Result r = Run("[Wait]", "2", [](Dlg& d) {
+        d.ChooseComboEntry(Form::IDC_TARGET, 0);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(r.request, "");
+    EXPECT_EQ(r.text, "");
+}
+
+TEST_F(ObjectFunctionEventDialogTest, TheRequestButtonOpensNothingAndTheCountButtonTheStatePicker)
+{
+    Run("[Command]", "\"open\"", [](Dlg& d) {
+        EXPECT_TRUE(d.FindItem(Form::kStringRefIds[0])->enabled);
+        d.ClickButton(Form::kStringRefIds[0]);
+        EXPECT_EQ(Text(d, Form::kStringIds[0]), "open");
+        d.ClickButton(IDOK);
+    });
+    ASSERT_EQ(m_host.Dialogs().size(), 1u);
+    Run("[ItemGet]", "\"key\", \"keys\"", [](Dlg& d) {
+        d.ClickButton(Form::kStringRefIds[1]);
+        d.ClickButton(IDOK);
+    });
+    ASSERT_EQ(m_host.Dialogs().size(), 3u);
+    EXPECT_EQ(m_host.Dialogs()[2].className, CScriptedDialogHost::ClassNameOf(typeid(CMissionStateListDlg)));
+}
+
+}  // namespace
