@@ -5,6 +5,7 @@
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CFieldMaterialEntryDlg.h"
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CLivingEntryDlg.h"
 #include "editor/CMissionEntryDlg.h"
@@ -29,6 +30,7 @@
 #include "render/CTextureManager.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
+#include "world/CFieldMaterialManager.h"
 #include "world/CFurniture.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
@@ -818,15 +820,11 @@ void CMapEditor::EndTestPilot()
 
 // --- Editor data commands.
 
-void CMapEditor::EditFieldMaterials() {}
-
-void CMapEditor::LoadFieldMaterials() {}
-
-void CMapEditor::SaveFieldMaterials() {}
-
 namespace {
 
 constexpr const char* kLivingFilter = "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
+constexpr const char* kFieldMaterialFilter =
+    "テキストFieldMaterial(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
 constexpr const char* kMissionFilter =
     "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
 
@@ -904,6 +902,40 @@ void CMapEditor::SaveLivingDefines()
         return;
     const CString path = dialog.GetPathName();
     CEditorFileWrite::Report(CLivingManager::GetInstance()->Save(path), path);
+}
+
+// The field material list runs on a copy of the materials; only OK puts the copy in their
+// place.
+void CMapEditor::EditFieldMaterials()
+{
+    CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+    CFieldMaterialEntryDlg dialog;
+    dialog.m_materials.CopyFrom(*materials);
+    if (dialog.DoModal() == IDOK)
+        materials->CopyFrom(dialog.m_materials);
+}
+
+void CMapEditor::LoadFieldMaterials()
+{
+    // Loading empties the materials first, so only a file that exists may be chosen.
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kFieldMaterialFilter);
+    const CString folder = ScenarioFolderPath();
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    CFieldMaterialManager::GetInstance()->Load(dialog.GetPathName());
+}
+
+void CMapEditor::SaveFieldMaterials()
+{
+    CFileDialog dialog(FALSE, nullptr, "fieldmaterial.txt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       kFieldMaterialFilter);
+    const CString folder = MapFolderPath();
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return;
+    const CString path = dialog.GetPathName();
+    CEditorFileWrite::Report(CFieldMaterialManager::GetInstance()->Save(path), path);
 }
 
 void CMapEditor::EditScenarioMissions()

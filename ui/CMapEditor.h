@@ -192,7 +192,7 @@ public:
     // --- Editor data commands (the dialogs that edit, load and save the data files).
 
     // Each works on a copy of its data in its dialog, or loads or saves the data through a
-    // file dialog. The field material ones do nothing yet; they come with their dialogs.
+    // file dialog.
     // Living types: the living list dialog, "living.txt" in the scenario folder.
     void EditLivingDefines();
     void LoadLivingDefines();

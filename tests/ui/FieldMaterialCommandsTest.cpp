@@ -1,0 +1,218 @@
+// The map editor's field material commands with the scripted host: Edit runs the material
+// list on a copy of the live materials that only OK puts back, Load and Save go through the
+// file dialog, fieldmaterial.txt comes back as it was written, and a save that cannot be
+// written says so and leaves the old file.
+
+#include "editor/CFieldMaterialEntryDlg.h"
+#include "editor/CFieldMaterialPropertyDlg.h"
+#include "editor/CMaterialEffectPropertyDlg.h"
+#include "editor/CNameInput.h"
+#include "engine/CGeneral.h"
+#include "platform/dialog/CScriptedDialogHost.h"
+#include "platform/fs/HostFileWriter.h"
+#include "platform/mfc/CFileDialog.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/TestFiles.h"
+#include "ui/CMapEditor.h"
+#include "world/CFieldMaterial.h"
+#include "world/CFieldMaterialManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+using Strings = std::vector<std::string>;
+using Property = CFieldMaterialPropertyDlg;
+using EffectForm = CMaterialEffectPropertyDlg;
+
+constexpr const char* kFilter = "テキストFieldMaterial(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
+
+// Two materials in the form the manager writes them.
+const std::string kMaterials =
+    "\"mud\", \"[SlipFallDegree]\", 30.0000\r\n"
+    "\"mud\", \"[GripFactor]\", 2.5000\r\n"
+    "\"mud\", \"ActionWalk\", [Splash], \"drop.bmp\", 0.5000, 1.0000, 2.0000, 3, TRUE\r\n"
+    "\"mud\", \"ActionWalk\", [Play3D], \"step.wav\"\r\n"
+    "\"ice\", \"[SlipFallDegree]\", 10.0000\r\n"
+    "\"ice\", \"[GripFactor]\", 0.1000\r\n";
+const std::string kOther = "\"sand\", \"[SlipFallDegree]\", 90.0000\r\n\"sand\", \"[GripFactor]\", 10.0000\r\n";
+
+std::string Path(const std::string& name)
+{
+    return ProgramFolderEnvironment::Folder() + "/" + name;
+}
+
+std::string Saved(const CFieldMaterialManager& materials)
+{
+    const std::string path = Path("compare.txt");
+    EXPECT_TRUE(materials.Save(path.c_str()));
+    return ReadBytes(path);
+}
+
+std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class FieldMaterialCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CGeneral::GetInstance()->SetScenarioFolder("story");
+        CGeneral::GetInstance()->SetMapFolder("room");
+        WriteBytes(Path("a.txt"), kMaterials);
+        WriteBytes(Path("b.txt"), kOther);
+        ASSERT_TRUE(Live().Load(Path("a.txt").c_str()));
+        ASSERT_EQ(Live().GetCount(), 2);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_host.PendingResponders(), 0u);
+        HostFileWriter::FailCommitsForTests(false);
+        Live().RemoveAll();
+    }
+    static CMapEditor& Editor() { return *CMapEditor::GetInstance(); }
+    static CFieldMaterialManager& Live() { return *CFieldMaterialManager::GetInstance(); }
+
+    CScriptedDialogHost m_host;
+};
+
+TEST_F(FieldMaterialCommandsTest, EditRunsTheListOnACopyThatOnlyOkPutsBack)
+{
+    const std::string before = Saved(Live());
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        std::string edited;
+        m_host.Expect<CFieldMaterialEntryDlg>([&](CDialog& d) {
+            auto& list = static_cast<CFieldMaterialEntryDlg&>(d);
+            EXPECT_EQ(Saved(list.m_materials), before);
+            EXPECT_NE(list.m_materials.GetItemByIndex(0), Live().GetItemByIndex(0));
+            // mud: a new action with a ripple, applied; the grip changed.
+            m_host.Expect<Property>([this](CDialog& p) {
+                m_host.Expect<CNameInput>([](CDialog& n) {
+                    n.TypeText(CNameInput::IDC_NAME, "ActionRun");
+                    n.ClickButton(IDOK);
+                });
+                m_host.Expect<EffectForm>([](CDialog& f) {
+                    f.ChooseComboEntry(EffectForm::IDC_REQUEST, 3);
+                    f.TypeText(EffectForm::kStringIds[0], "ring.bmp");
+                    f.TypeText(EffectForm::kFloatIds[0], "1.5");
+                    f.ClickButton(IDOK);
+                });
+                p.ClickListRow(Property::IDC_ACTIONS, 0);
+                p.ClickButton(Property::IDC_ADD_ACTION);
+                p.ClickListRow(Property::IDC_ACTIONS, 1);
+                p.ClickButton(Property::IDC_ADD_EFFECT);
+                p.ClickButton(Property::IDC_APPLY);
+                p.TypeText(Property::IDC_GRIP, "4");
+                p.ClickButton(IDOK);
+            });
+            d.DoubleClickListRow(CFieldMaterialEntryDlg::IDC_LIST, 0);
+            edited = Saved(list.m_materials);
+            d.ClickButton(ok ? IDOK : IDCANCEL);
+        });
+        Editor().EditFieldMaterials();
+        EXPECT_NE(edited, before);
+        // After OK the live materials are a copy of the dialog's, which is gone by now.
+        EXPECT_EQ(Saved(Live()), ok ? edited : before);
+    }
+    EXPECT_EQ(Saved(Live()),
+              "\"mud\", \"[SlipFallDegree]\", 30.0000\r\n"
+              "\"mud\", \"[GripFactor]\", 4.0000\r\n"
+              "\"mud\", \"ActionWalk\", [Splash], \"drop.bmp\", 0.5000, 1.0000, 2.0000, 3, TRUE\r\n"
+              "\"mud\", \"ActionWalk\", [Play3D], \"step.wav\"\r\n"
+              "\"mud\", \"ActionRun\", [Ripple], \"ring.bmp\", 1.5000, 0.0000, 0.0000, 0.0000, FALSE\r\n"
+              "\"ice\", \"[SlipFallDegree]\", 10.0000\r\n"
+              "\"ice\", \"[GripFactor]\", 0.1000\r\n");
+}
+
+TEST_F(FieldMaterialCommandsTest, LoadAndSaveGoThroughTheFileDialog)
+{
+    const std::string before = Saved(Live());
+    m_host.QueueFilePath("");
+    Editor().LoadFieldMaterials();
+    m_host.QueueFilePath("");
+    Editor().SaveFieldMaterials();
+    EXPECT_EQ(Saved(Live()), before);
+
+    m_host.QueueFilePath(Path("b.txt"));
+    Editor().LoadFieldMaterials();
+    ASSERT_EQ(Live().GetCount(), 1);
+    EXPECT_EQ(Live().GetItemByIndex(0)->GetName(), "sand");
+
+    const std::string written = Path("fieldmaterial-out.txt");
+    m_host.QueueFilePath(written);
+    Editor().SaveFieldMaterials();
+    EXPECT_EQ(ReadBytes(written), kOther);
+
+    ASSERT_EQ(m_host.FileRequests().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const FileDialogRequest& r = m_host.FileRequests()[i];
+        const bool open = i % 2 == 0;
+        SCOPED_TRACE(open ? "open" : "save");
+        EXPECT_EQ(r.open, open);
+        EXPECT_EQ(r.filter, kFilter);
+        EXPECT_EQ(r.initialDir, ProgramFolderEnvironment::Folder() + (open ? "\\story" : "\\story\\room"));
+        EXPECT_EQ(r.fileName, open ? "" : "fieldmaterial.txt");
+        EXPECT_EQ(r.flags, open ? OFN_FILEMUSTEXIST : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+    }
+    EXPECT_TRUE(m_host.MessageTexts().empty());
+}
+
+TEST_F(FieldMaterialCommandsTest, ASavedFileLoadsBackTheSameMaterials)
+{
+    const std::string folder = Path("round");
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/fieldmaterial.txt";
+    m_host.QueueFilePath(file);
+    Editor().SaveFieldMaterials();
+    EXPECT_EQ(ReadBytes(file), kMaterials);
+
+    Live().RemoveAll();
+    m_host.QueueFilePath(file);
+    Editor().LoadFieldMaterials();
+    EXPECT_EQ(Saved(Live()), kMaterials);
+    const CFieldMaterial* mud = Live().FindMaterial("mud");
+    ASSERT_NE(mud, nullptr);
+    EXPECT_FLOAT_EQ(mud->GetSlipFallDegree(), 30.0f);
+    EXPECT_EQ(mud->GetActionCount(), 1);
+    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"fieldmaterial.txt"});
+}
+
+TEST_F(FieldMaterialCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
+{
+    const std::string folder = Path("fail");
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/fieldmaterial.txt";
+    const std::string old = "\"old\", \"[GripFactor]\", 1.0000\r\n";
+    WriteBytes(target, old);
+    HostFileWriter::FailCommitsForTests(true);
+    m_host.QueueFilePath(target);
+    Editor().SaveFieldMaterials();
+    HostFileWriter::FailCommitsForTests(false);
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"fieldmaterial.txt"});
+
+    // A folder in the path that is a regular file.
+    const std::string blocked = folder + "/fieldmaterial.txt/fieldmaterial.txt";
+    m_host.QueueFilePath(blocked);
+    Editor().SaveFieldMaterials();
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"fieldmaterial.txt"});
+
+    EXPECT_EQ(m_host.MessageTexts(), (Strings{"Cannot write " + target + ".", "Cannot write " + blocked + "."}));
+    // The live materials are as they were.
+    EXPECT_EQ(Saved(Live()), kMaterials);
+}
+
+}  // namespace
