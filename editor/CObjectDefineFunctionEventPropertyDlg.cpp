@@ -21,7 +21,7 @@ void CObjectDefineFunctionEventPropertyDlg::OnOK()
     CDialog::OnOK();
 }
 
-CString GetFunctionCategory(const char* keyword)
+CString GetFunctionCategory(const CString& keyword)
 {
     struct Category {
         const char* tag;
@@ -49,8 +49,6 @@ CString GetFunctionCategory(const char* keyword)
                                           "[Texture]", nullptr};
     static const Category categories[] = {{"<Move>", move},       {"<Control>", control}, {"<Living>", living},
                                           {"<Mission>", mission}, {"<Sound>", sound},     {"<Visible>", visible}};
-    if (keyword == nullptr)
-        return CString();
     if (std::strcmp(keyword, "[Function]") == 0)
         return "<Function>";
     for (const Category& category : categories) {

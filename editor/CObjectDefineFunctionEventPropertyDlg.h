@@ -21,4 +21,4 @@ protected:
 // The category tag of an object-function keyword: "<Function>" for "[Function]", the tag of
 // its category for each request keyword ("<Move>", "<Control>", "<Living>", "<Mission>",
 // "<Sound>", "<Visible>"), "" for anything else. Exact, case-sensitive.
-CString GetFunctionCategory(const char* keyword);
+CString GetFunctionCategory(const CString& keyword);
