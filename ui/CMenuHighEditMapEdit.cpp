@@ -4,6 +4,7 @@
 #include "core/DataPath.h"
 #include "core/DebugUtil.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CObjectDefineEntryDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
@@ -28,6 +29,7 @@
 #include "ui/CHighEditManager.h"
 #include "ui/CMapEditor.h"
 #include "world/CCompositeField.h"
+#include "world/CObjPartsManager.h"
 
 #include <cmath>
 #include <string>
@@ -707,18 +709,111 @@ void CMenuHighEditMapEdit::UpdateWidgetStates()
 
 // --- Editor data commands. Each waits for its dialogs; until then it does nothing.
 
+namespace {
+
+constexpr const char* kObjectDefineFilter = "オブジェクト定義(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
+constexpr const char* kScenarioDefineFile = "scenario_obj_define.txt";
+constexpr const char* kMapDefineFile = "obj_define.txt";
+
+// The program folder joined with the scenario folder, and with the map folder after it.
+CString ScenarioDefineFolder()
+{
+    return GetExeFolder() + "\\" + CGeneral::GetInstance()->GetScenarioFolder();
+}
+
+CString MapDefineFolder()
+{
+    return ScenarioDefineFolder() + "\\" + CGeneral::GetInstance()->GetMapFolder();
+}
+
+// The placed objects look their definitions up again and are filed anew.
+void ResetPlacedObjects()
+{
+    CCompositeField* field = CCompositeField::GetInstance();
+    field->ResetAllObjects();
+    field->RelocateAllObjects();
+}
+
+// The definition list runs on a copy of the table; only OK puts the copy in its place, and
+// the placed objects then take the definitions as they now are, even when nothing changed.
+void EditDefines(CObjectDefineEntryDlg::DefineTable table)
+{
+    CObjPartsManager* registry = CObjPartsManager::GetInstance();
+    CObjectDefineEntryDlg dialog;
+    dialog.CopyDefinesFrom(*registry, table);
+    if (dialog.DoModal() != IDOK)
+        return;
+    dialog.CopyDefinesTo(*registry, table);
+    ResetPlacedObjects();
+}
+
+// The path of an existing definition file chosen in the open dialog, or "" on Cancel.
+// Loading a file that cannot be read would leave the table empty, so only one that exists
+// may be chosen.
+CString ChooseDefineFileToLoad(const CString& folder, const char* fileName)
+{
+    CFileDialog dialog(TRUE, nullptr, fileName, OFN_FILEMUSTEXIST, kObjectDefineFilter);
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return CString();
+    return dialog.GetPathName();
+}
+
+CString ChooseDefineFileToSave(const CString& folder, const char* fileName)
+{
+    CFileDialog dialog(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kObjectDefineFilter);
+    dialog.m_ofn.lpstrInitialDir = folder.GetString();
+    if (dialog.DoModal() != IDOK)
+        return CString();
+    return dialog.GetPathName();
+}
+
+}  // namespace
+
 // The object definition list on the scenario's definitions.
-void CMenuHighEditMapEdit::EditScenarioDefines() {}
+void CMenuHighEditMapEdit::EditScenarioDefines()
+{
+    EditDefines(CObjectDefineEntryDlg::DefineTable::Scenario);
+}
 // The object definition list on the map's definitions.
-void CMenuHighEditMapEdit::EditMapDefines() {}
+void CMenuHighEditMapEdit::EditMapDefines()
+{
+    EditDefines(CObjectDefineEntryDlg::DefineTable::Stage);
+}
 // An open dialog for "scenario_obj_define.txt".
-void CMenuHighEditMapEdit::LoadScenarioDefines() {}
+void CMenuHighEditMapEdit::LoadScenarioDefines()
+{
+    const CString path = ChooseDefineFileToLoad(ScenarioDefineFolder(), kScenarioDefineFile);
+    if (path.IsEmpty())
+        return;
+    CObjPartsManager::GetInstance()->LoadScenarioDefine(path);
+    ResetPlacedObjects();
+}
 // An open dialog for "obj_define.txt" in the map folder.
-void CMenuHighEditMapEdit::LoadMapDefines() {}
+void CMenuHighEditMapEdit::LoadMapDefines()
+{
+    const CString path = ChooseDefineFileToLoad(MapDefineFolder(), kMapDefineFile);
+    if (path.IsEmpty())
+        return;
+    CObjPartsManager::GetInstance()->LoadStageDefine(path);
+    ResetPlacedObjects();
+}
 // A save dialog for "scenario_obj_define.txt".
-void CMenuHighEditMapEdit::SaveScenarioDefines() {}
+void CMenuHighEditMapEdit::SaveScenarioDefines()
+{
+    const CString path = ChooseDefineFileToSave(ScenarioDefineFolder(), kScenarioDefineFile);
+    if (path.IsEmpty())
+        return;
+    CEditorFileWrite::Report(CObjPartsManager::GetInstance()->SaveScenarioDefine(path), path);
+}
 // A save dialog for "obj_define.txt" in the map folder.
-void CMenuHighEditMapEdit::SaveMapDefines() {}
+void CMenuHighEditMapEdit::SaveMapDefines()
+{
+    const CString path = ChooseDefineFileToSave(MapDefineFolder(), kMapDefineFile);
+    if (path.IsEmpty())
+        return;
+    CEditorFileWrite::Report(CObjPartsManager::GetInstance()->SaveStageDefine(path), path);
+}
 // The object generator; its definition goes on the clipboard.
 void CMenuHighEditMapEdit::GenerateObject() {}
 // The object definition picker; the picked definition goes on the clipboard.

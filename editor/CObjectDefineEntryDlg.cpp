@@ -1,0 +1,131 @@
+#include "editor/CObjectDefineEntryDlg.h"
+
+#include "editor/CObjectDefinePropertyDlg.h"
+#include "platform/win32/MessageBox.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
+
+#include <utility>
+
+namespace {
+
+std::unique_ptr<CObjPartsDefine> CopyOf(const CObjPartsDefine& define)
+{
+    auto copy = std::make_unique<CObjPartsDefine>();
+    copy->CopyFrom(define);
+    return copy;
+}
+
+}  // namespace
+
+CObjectDefineEntryDlg::CObjectDefineEntryDlg(CWnd* parent) : CCommonEntryDlg(parent) {}
+
+CObjectDefineEntryDlg::~CObjectDefineEntryDlg() = default;
+
+void CObjectDefineEntryDlg::CopyDefinesFrom(const CObjPartsManager& registry, DefineTable table)
+{
+    m_defines.clear();
+    const bool scenario = table == DefineTable::Scenario;
+    const int count = scenario ? registry.GetScenarioDefineCount() : registry.GetStageDefineCount();
+    for (int i = 0; i < count; ++i) {
+        const CObjPartsDefine* define = scenario ? registry.GetScenarioDefineAt(i) : registry.GetStageDefineAt(i);
+        m_defines.push_back(define ? CopyOf(*define) : nullptr);
+    }
+}
+
+void CObjectDefineEntryDlg::CopyDefinesTo(CObjPartsManager& registry, DefineTable table) const
+{
+    const bool scenario = table == DefineTable::Scenario;
+    if (scenario)
+        registry.RemoveScenarioDefines();
+    else
+        registry.RemoveStageDefines();
+    for (const auto& define : m_defines) {
+        // A gap left in the list has nothing to copy; the registry holds no empty slots.
+        if (!define)
+            continue;
+        if (scenario)
+            registry.AddScenarioDefine(CopyOf(*define));
+        else
+            registry.AddStageDefine(CopyOf(*define));
+    }
+}
+
+CObjPartsDefine* CObjectDefineEntryDlg::DefineAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_defines.size()))
+        return nullptr;
+    return m_defines[index].get();
+}
+
+void CObjectDefineEntryDlg::InsertDefine(int index, std::unique_ptr<CObjPartsDefine> define)
+{
+    const CString name = define->GetName();
+    if (index < 0)
+        index = 0;
+    if (index >= static_cast<int>(m_defines.size()))
+        m_defines.resize(index);
+    m_defines.insert(m_defines.begin() + index, std::move(define));
+    InsertEntryName(index, name);
+}
+
+void CObjectDefineEntryDlg::Setup()
+{
+    SetWindowText("ObjectDefine Entry");
+    m_list.InsertColumn(0, "Name", LVCFMT_LEFT, 200);
+    m_entryNames.RemoveAll();
+    for (const auto& define : m_defines)
+        m_entryNames.Add(define ? define->GetName() : CString("(broken data)"));
+}
+
+void CObjectDefineEntryDlg::OnInsertEntry(int index)
+{
+    CObjectDefinePropertyDlg dlg;
+    dlg.m_name = "(new Define)";
+    if (dlg.DoModal() != IDOK)
+        return;
+    auto define = std::make_unique<CObjPartsDefine>();
+    dlg.StoreToDefine(*define);
+    InsertDefine(index, std::move(define));
+}
+
+void CObjectDefineEntryDlg::OnRemoveEntry(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_defines.size()))
+        return;
+    if (AfxMessageBox("Define Remove?", MB_OKCANCEL) != IDOK)
+        return;
+    m_defines.erase(m_defines.begin() + index);
+    RemoveEntryName(index);
+}
+
+void CObjectDefineEntryDlg::OnEditEntry(int index)
+{
+    CObjPartsDefine* define = DefineAt(index);
+    if (!define)
+        return;
+    CObjectDefinePropertyDlg dlg;
+    dlg.LoadFromDefine(*define);
+    if (dlg.DoModal() == IDOK)
+        dlg.StoreToDefine(*define);
+    SetEntryName(index, define->GetName());
+}
+
+void CObjectDefineEntryDlg::OnDuplicateEntry(int index)
+{
+    const CObjPartsDefine* define = DefineAt(index);
+    if (!define)
+        return;
+    auto copy = CopyOf(*define);
+    copy->SetName(define->GetName() + "(copy)");
+    InsertDefine(index, std::move(copy));
+}
+
+void CObjectDefineEntryDlg::OnSwapEntries(int a, int b)
+{
+    const int count = static_cast<int>(m_defines.size());
+    if (a < 0 || b < 0 || a >= count || b >= count)
+        return;
+    std::swap(m_defines[a], m_defines[b]);
+    SwapEntryNames(a, b);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The object definitions of the scenario or of the stage, listed by name and added, edited
+// (in the definition property dialog), duplicated, moved and removed on a working copy. The
+// caller copies one table of the definition registry in with CopyDefinesFrom before DoModal
+// and, on IDOK only, puts the working copy in its place with CopyDefinesTo.
+
+#include "editor/CCommonEntryDlg.h"
+
+#include <memory>
+#include <vector>
+
+class CObjPartsDefine;
+class CObjPartsManager;
+
+class CObjectDefineEntryDlg : public CCommonEntryDlg {
+public:
+    // The tables of the registry the list edits.
+    enum class DefineTable { Scenario, Stage };
+
+    explicit CObjectDefineEntryDlg(CWnd* parent = nullptr);
+    ~CObjectDefineEntryDlg() override;
+
+    // The working copy becomes a deep copy of the table's definitions, in order.
+    void CopyDefinesFrom(const CObjPartsManager& registry, DefineTable table);
+    // The table's definitions are deleted and replaced by deep copies of the working copy;
+    // the working copy keeps its own.
+    void CopyDefinesTo(CObjPartsManager& registry, DefineTable table) const;
+
+    // The working copy: entry i is definition i; a null entry shows as "(broken data)".
+    std::vector<std::unique_ptr<CObjPartsDefine>> m_defines;
+
+protected:
+    void Setup() override;
+    void OnInsertEntry(int index) override;
+    void OnRemoveEntry(int index) override;
+    void OnEditEntry(int index) override;
+    void OnDuplicateEntry(int index) override;
+    void OnSwapEntries(int a, int b) override;
+
+private:
+    CObjPartsDefine* DefineAt(int index) const;
+    void InsertDefine(int index, std::unique_ptr<CObjPartsDefine> define);
+};
