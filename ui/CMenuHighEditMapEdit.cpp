@@ -4,6 +4,7 @@
 #include "core/DataPath.h"
 #include "core/DebugUtil.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CModelzEditDlg.h"
 #include "editor/CObjectDefineEntryDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
@@ -11,6 +12,7 @@
 #include "engine/CMp3.h"
 #include "engine/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
+#include "engine/CSoundEffect.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
 #include "entity/CEntityManager.h"
@@ -20,6 +22,8 @@
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/window/CAppWindow.h"
+#include "platform/window/WinWindow.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
 #include "ui/CCaretSkipDlg.h"
@@ -821,7 +825,39 @@ void CMenuHighEditMapEdit::ReferObject() {}
 // The placed-object table.
 void CMenuHighEditMapEdit::EditPlacedObjects() {}
 // The model table, then the placed objects take the reloaded models.
-void CMenuHighEditMapEdit::EditModelTable() {}
+void CMenuHighEditMapEdit::EditModelTable()
+{
+    CModelzEditDlg dialog;
+    if (dialog.DoModal() != IDOK)
+        return;
+    // Load started the model loader, which holds the GL context for its progress screen: this
+    // frame makes no GL call until the loader has ended and the context is back. Meanwhile the
+    // events are pumped with the input going nowhere, and sound and music go on.
+    CGeneral* general = CGeneral::GetInstance();
+    if (general->IsModelLoaderRunning()) {
+        CAppWindow* window = CAppWindow::GetInstance();
+        if (window != nullptr)
+            window->HoldInput();
+        DWORD last = timeGetTime();
+        while (general->IsModelLoaderRunning() || !CSceneManager::ReclaimContext()) {
+            if (window != nullptr)
+                window->PumpEvents();
+            const DWORD now = timeGetTime();
+            const float step = static_cast<float>(now - last) * 0.001f;
+            last = now;
+            CSoundEffect::GetInstance()->FrameMove(step);
+            CMp3::GetInstance()->FrameMove(step);
+            Sleep(100);
+        }
+        if (window != nullptr)
+            window->ReleaseInput();
+    }
+    CSceneManager::ReclaimContext();
+    // The placed objects look their models up again among the reloaded ones.
+    CCompositeField* field = CCompositeField::GetInstance();
+    field->ResetAllObjects();
+    field->RelocateAllObjects();
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/window/CAppWindow.h"
 
 #include "platform/window/CIconImage.h"
+#include "platform/window/CKeyStateTable.h"
 #include "platform/window/CSdlWindow.h"
 
 namespace {
@@ -77,6 +78,19 @@ BOOL CAppWindow::PumpEvents() { return m_sdl->PumpEvents(); }
 void CAppWindow::RunMessageLoop(const std::function<void()>& idle) { m_sdl->RunMessageLoop(idle); }
 void CAppWindow::RequestQuit() { m_sdl->RequestQuit(); }
 BOOL CAppWindow::IsQuitRequested() const { return m_sdl->IsQuitRequested(); }
+
+void CAppWindow::HoldInput()
+{
+    m_sdl->PushModalHook([](const SDL_Event&) {});
+}
+
+void CAppWindow::ReleaseInput()
+{
+    m_sdl->PopModalHook();
+    if (!m_sdl->IsModal())
+        ClearKeyLatches();
+}
+
 void CAppWindow::StartTextInput() { m_sdl->StartTextInput(); }
 void CAppWindow::StopTextInput() { m_sdl->StopTextInput(); }
 BOOL CAppWindow::ReleaseContext() { return m_sdl->ReleaseContext(); }

@@ -67,6 +67,13 @@ public:
     // through the event pump like any other. FALSE when there is no window or no room.
     BOOL PostClose();
 
+    // Our extra for the game's own wait loops (a model reload inside a frame): between
+    // HoldInput and ReleaseInput events are still pumped, but input and window events reach
+    // nobody, as under a dialog; when the last hold ends, keys hit meanwhile are forgotten and
+    // the game gets the releases of the mouse buttons. Holds nest with dialogs.
+    void HoldInput();
+    void ReleaseInput();
+
     // Text input is off during play; dialogs turn it on while they need typing.
     void StartTextInput();
     void StopTextInput();
