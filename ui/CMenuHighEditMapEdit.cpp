@@ -3,6 +3,9 @@
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/DebugUtil.h"
+#include "editor/CObjectDefineListDlg.h"
+#include "editor/CObjectGenerateDlg.h"
+#include "editor/CObjectPropertyDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CInput.h"
 #include "engine/CMp3.h"
@@ -713,12 +716,48 @@ void CMenuHighEditMapEdit::LoadMapDefines() {}
 void CMenuHighEditMapEdit::SaveScenarioDefines() {}
 // A save dialog for "obj_define.txt" in the map folder.
 void CMenuHighEditMapEdit::SaveMapDefines() {}
+
 // The object generator; its definition goes on the clipboard.
-void CMenuHighEditMapEdit::GenerateObject() {}
+void CMenuHighEditMapEdit::GenerateObject()
+{
+    objectName.Empty();
+    CObjectGenerateDlg generator;
+    generator.m_strName = objectName;
+    if (generator.DoModal() == IDOK)
+        objectName = generator.m_strName;
+    // A new object of that definition hangs at the caret until it is pasted; without a name
+    // the clipboard stays as it was.
+    if (objectName.IsEmpty())
+        return;
+    CCaretParts record;
+    record.defineName = objectName;
+    CMapEditor::GetInstance()->ClearClipboard();
+    CMapEditor::GetInstance()->AddToClipboard(record);
+}
+
 // The object definition picker; the picked definition goes on the clipboard.
-void CMenuHighEditMapEdit::ReferObject() {}
-// The placed-object table.
-void CMenuHighEditMapEdit::EditPlacedObjects() {}
+void CMenuHighEditMapEdit::ReferObject()
+{
+    objectName.Empty();
+    CObjectDefineListDlg picker;
+    if (picker.DoModal() == IDOK)
+        objectName = picker.GetPickedName();
+    // As GenerateObject: one new object of the picked definition, or nothing.
+    if (objectName.IsEmpty())
+        return;
+    CCaretParts record;
+    record.defineName = objectName;
+    CMapEditor::GetInstance()->ClearClipboard();
+    CMapEditor::GetInstance()->AddToClipboard(record);
+}
+
+// The placed-object table: the dialog reads the area and changes the objects itself.
+void CMenuHighEditMapEdit::EditPlacedObjects()
+{
+    CObjectPropertyDlg dialog;
+    dialog.DoModal();
+}
+
 // The model table, then the placed objects take the reloaded models.
 void CMenuHighEditMapEdit::EditModelTable() {}
 // The object tree emptied to a 1024-unit root.
