@@ -6,6 +6,9 @@
 #include "editor/CEditorFileWrite.h"
 #include "editor/CModelzEditDlg.h"
 #include "editor/CObjectDefineEntryDlg.h"
+#include "editor/CObjectDefineListDlg.h"
+#include "editor/CObjectGenerateDlg.h"
+#include "editor/CObjectPropertyDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
@@ -819,11 +822,46 @@ void CMenuHighEditMapEdit::SaveMapDefines()
     CEditorFileWrite::Report(CObjPartsManager::GetInstance()->SaveStageDefine(path), path);
 }
 // The object generator; its definition goes on the clipboard.
-void CMenuHighEditMapEdit::GenerateObject() {}
+void CMenuHighEditMapEdit::GenerateObject()
+{
+    objectName.Empty();
+    CObjectGenerateDlg generator;
+    generator.m_strName = objectName;
+    if (generator.DoModal() == IDOK)
+        objectName = generator.m_strName;
+    // A new object of that definition hangs at the caret until it is pasted; without a name
+    // the clipboard stays as it was.
+    if (objectName.IsEmpty())
+        return;
+    CCaretParts record;
+    record.defineName = objectName;
+    CMapEditor::GetInstance()->ClearClipboard();
+    CMapEditor::GetInstance()->AddToClipboard(record);
+}
+
 // The object definition picker; the picked definition goes on the clipboard.
-void CMenuHighEditMapEdit::ReferObject() {}
-// The placed-object table.
-void CMenuHighEditMapEdit::EditPlacedObjects() {}
+void CMenuHighEditMapEdit::ReferObject()
+{
+    objectName.Empty();
+    CObjectDefineListDlg picker;
+    if (picker.DoModal() == IDOK)
+        objectName = picker.GetPickedName();
+    // As GenerateObject: one new object of the picked definition, or nothing.
+    if (objectName.IsEmpty())
+        return;
+    CCaretParts record;
+    record.defineName = objectName;
+    CMapEditor::GetInstance()->ClearClipboard();
+    CMapEditor::GetInstance()->AddToClipboard(record);
+}
+
+// The placed-object table: the dialog reads the area and changes the objects itself.
+void CMenuHighEditMapEdit::EditPlacedObjects()
+{
+    CObjectPropertyDlg dialog;
+    dialog.DoModal();
+}
+
 // The model table, then the placed objects take the reloaded models.
 void CMenuHighEditMapEdit::EditModelTable()
 {
