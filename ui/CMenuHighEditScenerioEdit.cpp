@@ -43,9 +43,6 @@ int CMenuHighEditScenerioEdit::Update(float step)
     title.Format("%s : %s / ", kTitle, CGeneral::GetInstance()->GetScenarioFolder().GetString());
 
     if (stageMenu != nullptr) {
-        // The map-edit menu sets no title of its own: it shows this one, so the author sees
-        // which scenario the stage belongs to.
-        stageMenu->SetTitle(title);
         stageMenu->Update(step);
         if (!stageMenu->IsOpen()) {
             delete stageMenu;
@@ -57,7 +54,11 @@ int CMenuHighEditScenerioEdit::Update(float step)
             StartStageEdit(dialog.m_resultFolder);
     }
 
-    if (stageMenu == nullptr) {
+    if (stageMenu != nullptr) {
+        // The map-edit menu sets no title of its own and draws this one, so that the title
+        // stays at the top left while a stage is edited.
+        stageMenu->SetTitle(title);
+    } else {
         CCheat* cheat = CCheat::GetInstance();
         cheat->SetEnabled(CheatId::SCENARIOEDITMENU, FALSE);
         cheat->SetEnabled(CheatId::MENUAPPLYDELAY, FALSE);
