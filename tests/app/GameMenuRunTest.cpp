@@ -363,21 +363,25 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
     EXPECT_GT(distance(loading, is), 60.0) << Describe(loading) << " and " << Describe(is);
 }
 
-// The scenario-edit item: its menu closes in the frame after it opened and gives the game
-// menus back, so an Escape one frame later opens the game menu again; the game stays where
-// it was (no stage started anew).
+// The scenario-edit item: its menu shows the scenario table dialog in the frame after it
+// opened; answered with Escape, the menu closes in that frame and gives the game menus back,
+// so an Escape one frame later opens the game menu again; the game stays where it was (no
+// stage started anew).
 TEST_F(GameMenuRunTest, ScenarioEditClosesAtOnceAndTheGameMenuOpensAgain)
 {
     KeyScript keys(30);
     keys.Key("Escape", kPress).Key("Up", kTurn).Key("Up", kTurn).Key("Left", kTurn).Key("Left", kTurn);
     keys.Key("Return", 2).Key("Escape", kTurn).Key("Escape", kPress);
 
-    ASSERT_EQ(RunWithKeys(keys.NextFrame(), keys.Text()), 0) << Output();
+    ASSERT_EQ(RunWithKeys(keys.NextFrame(), keys.Text(), "TARVIN_DIALOG_INPUT=escape"), 0) << Output();
+
+    EXPECT_EQ(LineStarting("dialog ").rfind("dialog CScenarioEditDlg \"Scenario Edit\" game_frames=", 0), 0u)
+        << Report();
 
     EXPECT_EQ(MenuSounds(File("sound.txt")),
               (std::vector<std::string>{"menu_open.wav", "menu_change.wav", "menu_change.wav", "menu_rotate.wav",
                                         "menu_rotate.wav", "input_apply.wav",
-                                        // the scenario-edit menu opens, and closes in the next frame
+                                        // the scenario-edit menu opens; its dialog answered, it closes
                                         "menu_open.wav", "input_cancel.wav",
                                         // Escape: the game menu again
                                         "menu_open.wav"}));
