@@ -714,7 +714,8 @@ void CMenuHighEditMapEdit::UpdateWidgetStates()
     inPass = outer;
 }
 
-// --- Editor data commands. Each waits for its dialogs; until then it does nothing.
+// --- Editor data commands: the object definitions, the generator, the placed objects, the model
+// table, the map file, the caret jump and the information box.
 
 namespace {
 

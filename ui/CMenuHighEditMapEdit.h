@@ -126,8 +126,7 @@ public:
     int IsTypingIntoField() const;
 
     // --- Editor data commands: the dialogs on object definitions, the placed objects, the
-    // model table, the map file, the caret jump and the information box. For now each does
-    // nothing; they are completed together with their dialogs.
+    // model table, the map file, the caret jump and the information box.
 
     // The scenario's and the map's object definitions edited in the definition list, loaded
     // from and saved to a file of the author's choice.
