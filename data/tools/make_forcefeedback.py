@@ -13,6 +13,8 @@ import os
 import struct
 import uuid
 
+import outfolder
+
 GUID_CONSTANT = "13541C20-8E33-11D0-9AD0-00A0C9A06E35"
 GUID_SINE = "13541C23-8E33-11D0-9AD0-00A0C9A06E35"
 
@@ -49,9 +51,8 @@ def effect_file(effects):
     return chunk("RIFF", b"FORC" + b"".join(effects))
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "__common", "forcefeedback")
+def main(root=outfolder.DATA):
+    out = os.path.join(root, "__common", "forcefeedback")
     os.makedirs(out, exist_ok=True)
     hit = effect_file([
         # A short push against the stick, fading out.
@@ -70,4 +71,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -12,6 +12,7 @@ re-make it.
 """
 import os
 
+import outfolder
 from bmp import write_bmp
 
 SHEET_W, SHEET_H = 256, 128
@@ -168,7 +169,7 @@ def quoted(ch):
     return '"' + ch + '"'
 
 
-def main():
+def main(root=outfolder.DATA):
     pixels = [[TRANSPARENT] * SHEET_W for _ in range(SHEET_H)]
     lines = [
         "// The image font of the HUD, entity names and message texts: printable ASCII,",
@@ -201,11 +202,12 @@ def main():
         lines.append("%s, %d, %d, %d, %d" % (quoted(ch), top, bottom, left, right))
 
     # The sheet is a 32-bit BMP whose alpha channel keeps the background transparent.
-    common = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common")
+    common = os.path.join(root, "__common")
+    os.makedirs(os.path.join(common, "texture"), exist_ok=True)
     write_bmp(os.path.join(common, "texture", "font_alphabeta.bmp"), pixels)
     with open(os.path.join(common, "font_alphabeta.txt"), "w", newline="\r\n") as f:
         f.write("\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -29,9 +29,8 @@ import os
 import bmp
 import dds
 import make_sounds
+import outfolder
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-TEXTURES = os.path.join(HERE, "..", "__common", "texture")
 
 WALLPAPER_SIZE = 128
 
@@ -131,15 +130,16 @@ def arrow(size=64):
     return pixels
 
 
-def main():
-    os.makedirs(TEXTURES, exist_ok=True)
+def main(root=outfolder.DATA):
+    textures = os.path.join(root, "__common", "texture")
+    os.makedirs(textures, exist_ok=True)
     for name, (colour, kind) in WALLPAPERS.items():
-        bmp.write_bmp(os.path.join(TEXTURES, name), wallpaper(colour, kind))
-    dds.write_dds(os.path.join(TEXTURES, "arrow.dds"), arrow())
-    bmp.write_bmp(os.path.join(TEXTURES, "menu_items.bmp"), menu_items())
-    make_sounds.write("menu_rotate.wav", make_sounds.sweep(700, 1100, 0.05, level=0.4))
-    make_sounds.write("test.wav", make_sounds.tone([(880, 1.0), (1760, 0.2)], 0.2, decay=12))
+        bmp.write_bmp(os.path.join(textures, name), wallpaper(colour, kind))
+    dds.write_dds(os.path.join(textures, "arrow.dds"), arrow())
+    bmp.write_bmp(os.path.join(textures, "menu_items.bmp"), menu_items())
+    make_sounds.write(root, "menu_rotate.wav", make_sounds.sweep(700, 1100, 0.05, level=0.4))
+    make_sounds.write(root, "test.wav", make_sounds.tone([(880, 1.0), (1760, 0.2)], 0.2, decay=12))
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

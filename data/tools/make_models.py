@@ -31,11 +31,9 @@ import os
 from fractions import Fraction
 
 import make_menus
+import outfolder
 import xfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-COMMON_MODELS = os.path.join(HERE, "..", "__common", "model")
-SAMPLE = os.path.join(HERE, "..", "sample")
 
 # The solids of the collision volumes inside the unit cube, as half-spaces n . p <= d in
 # addition to the cube's own six; they follow the shapes of the collision classes.
@@ -528,12 +526,14 @@ def modelz_line(scale, name, file):
         scale, name, file, 0, 0, 0, 1, 1, 1)
 
 
-def main():
-    os.makedirs(COMMON_MODELS, exist_ok=True)
-    os.makedirs(os.path.join(SAMPLE, "model"), exist_ok=True)
+def main(root=outfolder.DATA):
+    common_models = os.path.join(root, "__common", "model")
+    sample = os.path.join(root, "sample")
+    os.makedirs(common_models, exist_ok=True)
+    os.makedirs(os.path.join(sample, "model"), exist_ok=True)
     entries = []
     for name, polygons in helper_models():
-        xfile.write(os.path.join(COMMON_MODELS, name + ".x"), xfile.mesh_lines("", polygons))
+        xfile.write(os.path.join(common_models, name + ".x"), xfile.mesh_lines("", polygons))
         entries.append(modelz_line(1.0, name, name + ".x"))
 
     skeleton = walker_skeleton()
@@ -541,16 +541,16 @@ def main():
     lines = xfile.frame_lines(skeleton)
     lines += xfile.animation_set_lines("idle", idle_tracks(offsets))
     lines += xfile.animation_set_lines("walk", walk_tracks(offsets))
-    xfile.write(os.path.join(SAMPLE, "model", CHARACTER + ".x"), lines, ticks_per_second=60)
+    xfile.write(os.path.join(sample, "model", CHARACTER + ".x"), lines, ticks_per_second=60)
     entries.append(modelz_line(1.0, CHARACTER, CHARACTER + ".x"))
 
     for name, build in MENU_MODELS:
-        xfile.write(os.path.join(SAMPLE, "model", name + ".x"), xfile.mesh_lines("", menu_polygons(build())))
+        xfile.write(os.path.join(sample, "model", name + ".x"), xfile.mesh_lines("", menu_polygons(build())))
         entries.append(modelz_line(1.0, name, name + ".x"))
 
     entries.append(modelz_line(1.0, RINK, RINK))
     entries.append(modelz_line(1.0, MIRROR, MIRROR))
-    with open(os.path.join(SAMPLE, "modelz.txt"), "w", newline="\r\n") as f:
+    with open(os.path.join(sample, "modelz.txt"), "w", newline="\r\n") as f:
         f.write("// scale, name, file, first vector x y z, second vector x y z\n")
         f.write("// The helpers come first: a scenario that lists its own models lists them too.\n")
         for line in entries:
@@ -558,4 +558,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -12,6 +12,8 @@ import subprocess
 import tempfile
 import wave
 
+import outfolder
+
 RATE = 22050
 BEAT = 0.25  # seconds per note
 # Semitones above A3 (220 Hz): a minor arpeggio climbing over two chords, then resolving.
@@ -40,9 +42,8 @@ def render():
     return samples
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "__common", "sound", "stage_theme.mp3")
+def main(root=outfolder.DATA):
+    out = os.path.join(root, "__common", "sound", "stage_theme.mp3")
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         wav_path = os.path.join(tmp, "stage_theme.wav")
@@ -57,4 +58,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -22,9 +22,8 @@ import os
 import bmp
 import dds
 import make_sounds
+import outfolder
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-TEXTURES = os.path.join(HERE, "..", "__common", "texture")
 
 
 def clamp(v):
@@ -95,15 +94,16 @@ def mark_equip(size=32):
     return pixels
 
 
-def main():
-    os.makedirs(TEXTURES, exist_ok=True)
-    dds.write_dds(os.path.join(TEXTURES, "hitanykey.dds"), hit_any_key())
-    dds.write_dds(os.path.join(TEXTURES, "frame_message.dds"), frame())
-    bmp.write_bmp(os.path.join(TEXTURES, "message_record.bmp"), message_record())
-    dds.write_dds(os.path.join(TEXTURES, "mark_equip.dds"), mark_equip())
-    make_sounds.write("hitanykey.wav", make_sounds.tone([(1047, 1.0), (2093, 0.25)], 0.12, decay=30))
-    make_sounds.write("menu_change.wav", make_sounds.tone([(1320, 1.0)], 0.06, decay=50))
+def main(root=outfolder.DATA):
+    textures = os.path.join(root, "__common", "texture")
+    os.makedirs(textures, exist_ok=True)
+    dds.write_dds(os.path.join(textures, "hitanykey.dds"), hit_any_key())
+    dds.write_dds(os.path.join(textures, "frame_message.dds"), frame())
+    bmp.write_bmp(os.path.join(textures, "message_record.bmp"), message_record())
+    dds.write_dds(os.path.join(textures, "mark_equip.dds"), mark_equip())
+    make_sounds.write(root, "hitanykey.wav", make_sounds.tone([(1047, 1.0), (2093, 0.25)], 0.12, decay=30))
+    make_sounds.write(root, "menu_change.wav", make_sounds.tone([(1320, 1.0)], 0.06, decay=50))
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -13,10 +13,10 @@ anyone can re-make them.
 """
 import os
 
+import outfolder
 from dds import write_dds
 from make_image_font import GLYPHS, TRANSPARENT, add_glyph_ink, paint_outlined
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture")
 
 LABELS = ["KILLS", "LEFT", "TIME", "SECRET", "COMBO", "", "", ""]
 
@@ -52,11 +52,12 @@ def result():
     return pixels
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    write_dds(os.path.join(OUT, "font_numeric.dds"), numeric())
-    write_dds(os.path.join(OUT, "font_result.dds"), result())
+def main(root=outfolder.DATA):
+    out = os.path.join(root, "__common", "texture")
+    os.makedirs(out, exist_ok=True)
+    write_dds(os.path.join(out, "font_numeric.dds"), numeric())
+    write_dds(os.path.join(out, "font_result.dds"), result())
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -8,7 +8,8 @@ its position (its definition offset), so floors at y = -2 give ground at y = -1.
 """
 import os
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sample", "stage1", "stage.map")
+import outfolder
+
 
 
 def num(v):
@@ -30,7 +31,7 @@ def line(name, piece, pos, texture="", posture=(0.0, 0.0, 0.0), material=""):
             + "[ReflectEx3], TRUE, TRUE, FALSE, FALSE, 1.0000, 1.0000, 1.0000, 1.0000, 0.0000, -1.0000, 0.0000, ")
 
 
-def main():
+def main(root=outfolder.DATA):
     lines = []
     # The field material (the stage's fieldmaterial.txt) that each floor texture stands for.
     ground = {"grass.bmp": "grass", "floor.bmp": "stone"}
@@ -102,10 +103,12 @@ def main():
     lines.append(movable(line("crate", "crate", (-5.6, -1.0, 3.0), "floor.bmp", material="stone")))
     lines.append(line("ice_slope", "slope/4x0.5x4_11", (-8.0, -1.0, 4.0), "water.bmp", material="ice"))
     lines.append(line("switch", "switch", (-1.6, -1.0, 3.0), "wall.bmp"))
-    with open(OUT, "w", newline="\r\n") as f:
+    folder = os.path.join(root, "sample", "stage1")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "stage.map"), "w", newline="\r\n") as f:
         for text in lines:
             f.write(text + "\n")
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -10,14 +10,17 @@ import random
 import struct
 import wave
 
+import outfolder
+
 RATE = 22050
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "sound")
 
 
-def write(name, samples):
-    os.makedirs(OUT, exist_ok=True)
+def write(root, name, samples):
+    """Writes `samples` as __common/sound/`name` under the data folder `root`."""
+    out = os.path.join(root, "__common", "sound")
+    os.makedirs(out, exist_ok=True)
     frames = b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples)
-    with wave.open(os.path.join(OUT, name), "wb") as w:
+    with wave.open(os.path.join(out, name), "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
@@ -72,19 +75,19 @@ def hum():
                    + 0.15 * math.sin(6 * math.pi * f * i / RATE)) for i in range(n)]
 
 
-def main():
-    write("input_key.wav", tone([(1760, 1.0)], 0.05, decay=60))
-    write("input_delete.wav", tone([(660, 1.0), (990, 0.3)], 0.08, decay=40))
-    write("input_apply.wav", tone([(880, 1.0)], 0.09, decay=20) + tone([(1320, 1.0)], 0.14, decay=18))
-    write("input_cancel.wav", sweep(900, 400, 0.15))
-    write("input_fail.wav", tone([(220, 1.0), (233, 0.8)], 0.25, decay=10))
-    write("menu_open.wav", sweep(400, 1200, 0.12) + tone([(1200, 1.0), (1800, 0.3)], 0.15, decay=20))
-    write("step.wav", normalise(noise(0.12, 1, 1.0, 35, 0.92), 0.6))
-    write("clang.wav", tone([(523, 1.0), (1390, 0.6), (2270, 0.4), (3310, 0.25)], 0.9, decay=5))
+def main(root=outfolder.DATA):
+    write(root, "input_key.wav", tone([(1760, 1.0)], 0.05, decay=60))
+    write(root, "input_delete.wav", tone([(660, 1.0), (990, 0.3)], 0.08, decay=40))
+    write(root, "input_apply.wav", tone([(880, 1.0)], 0.09, decay=20) + tone([(1320, 1.0)], 0.14, decay=18))
+    write(root, "input_cancel.wav", sweep(900, 400, 0.15))
+    write(root, "input_fail.wav", tone([(220, 1.0), (233, 0.8)], 0.25, decay=10))
+    write(root, "menu_open.wav", sweep(400, 1200, 0.12) + tone([(1200, 1.0), (1800, 0.3)], 0.15, decay=20))
+    write(root, "step.wav", normalise(noise(0.12, 1, 1.0, 35, 0.92), 0.6))
+    write(root, "clang.wav", tone([(523, 1.0), (1390, 0.6), (2270, 0.4), (3310, 0.25)], 0.9, decay=5))
     splash = noise(0.6, 2, 1.0, 6, 0.55)
-    write("splash.wav", normalise([s * min(1.0, i / 400) for i, s in enumerate(splash)], 0.6))
-    write("hum.wav", hum())
+    write(root, "splash.wav", normalise([s * min(1.0, i / 400) for i, s in enumerate(splash)], 0.6))
+    write(root, "hum.wav", hum())
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -6,6 +6,7 @@ blocky letters. Uses only the standard library so anyone can re-make it.
 """
 import os
 
+import outfolder
 from bmp import write_bmp
 from make_image_font import add_glyph_ink
 
@@ -26,7 +27,7 @@ def lerp(a, b, t):
     return int(round(a + (b - a) * t))
 
 
-def main():
+def main(root=outfolder.DATA):
     pixels = [[(0, 0, 0)] * W for _ in range(H)]
     # Sky: deep blue at the top to warm orange at the horizon (row 180).
     for y in range(H):
@@ -47,9 +48,10 @@ def main():
         add_glyph_ink(ink, GLYPHS[ch], x0 + i * 6 * scale, y0, scale)
     for x, y in ink:
         pixels[y][x] = (250, 246, 230)
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture", "splash.bmp")
-    write_bmp(out, pixels)
+    out = os.path.join(root, "__common", "texture")
+    os.makedirs(out, exist_ok=True)
+    write_bmp(os.path.join(out, "splash.bmp"), pixels)
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -10,10 +10,9 @@ then swap the room for the second map, a hall with two pillars.
 """
 import os
 
+import outfolder
 from make_sample_map import line
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "sample", "stage2")
 
 
 def ground():
@@ -49,16 +48,18 @@ def swapped_room():
     return lines
 
 
-def write(name, lines):
-    with open(os.path.join(OUT, name), "w", newline="\r\n") as f:
+def write(folder, name, lines):
+    with open(os.path.join(folder, name), "w", newline="\r\n") as f:
         for text in lines:
             f.write(text + "\n")
 
 
-def main():
-    write("stage.map", first_room())
-    write("stage_swap.map", swapped_room())
+def main(root=outfolder.DATA):
+    folder = os.path.join(root, "sample", "stage2")
+    os.makedirs(folder, exist_ok=True)
+    write(folder, "stage.map", first_room())
+    write(folder, "stage_swap.map", swapped_room())
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -10,9 +10,8 @@ import math
 import os
 
 import dds
+import outfolder
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-TEXTURES = os.path.join(HERE, "..", "__common", "texture")
 
 
 def clamp(v):
@@ -61,10 +60,11 @@ def guide(size=128):
     return pixels
 
 
-def main():
-    os.makedirs(TEXTURES, exist_ok=True)
-    dds.write_dds(os.path.join(TEXTURES, "guide.dds"), guide())
+def main(root=outfolder.DATA):
+    textures = os.path.join(root, "__common", "texture")
+    os.makedirs(textures, exist_ok=True)
+    dds.write_dds(os.path.join(textures, "guide.dds"), guide())
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

@@ -22,21 +22,21 @@ import random
 
 import bmp
 import dds
+import outfolder
 
 SIZE = 64
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "__common", "texture")
 
 
-def write_bmp(name, pixels):
-    bmp.write_bmp(os.path.join(OUT, name), pixels)
+def write_bmp(out, name, pixels):
+    bmp.write_bmp(os.path.join(out, name), pixels)
 
 
 def clamp(v):
     return max(0, min(255, int(v)))
 
 
-def write_dds(name, pixels):
-    dds.write_dds(os.path.join(OUT, name), pixels)
+def write_dds(out, name, pixels):
+    dds.write_dds(os.path.join(out, name), pixels)
 
 
 def solid(rgb):
@@ -212,29 +212,30 @@ def frame_simple(line=(210, 215, 225), middle=(24, 28, 36), width=3):
     return pixels
 
 
-def main():
+def main(root=outfolder.DATA):
+    out = os.path.join(root, "__common", "texture")
     rng = random.Random(7)
-    os.makedirs(OUT, exist_ok=True)
-    write_bmp("solid_white.bmp", solid((255, 255, 255)))
-    write_bmp("solid_black.bmp", solid((0, 0, 0)))
-    write_bmp("floor.bmp", floor(rng))
-    write_bmp("wall.bmp", wall(rng))
-    write_bmp("grass.bmp", grass(rng))
-    write_bmp("water.bmp", water())
-    write_dds("water.dds", underwater())
-    write_dds("flash003.dds", flash())
+    os.makedirs(out, exist_ok=True)
+    write_bmp(out, "solid_white.bmp", solid((255, 255, 255)))
+    write_bmp(out, "solid_black.bmp", solid((0, 0, 0)))
+    write_bmp(out, "floor.bmp", floor(rng))
+    write_bmp(out, "wall.bmp", wall(rng))
+    write_bmp(out, "grass.bmp", grass(rng))
+    write_bmp(out, "water.bmp", water())
+    write_dds(out, "water.dds", underwater())
+    write_dds(out, "flash003.dds", flash())
     effects = random.Random(11)
-    write_dds("spark.dds", spark())
-    write_dds("smoke.dds", puff(effects, (150, 150, 150), 0.8))
-    write_dds("splash.dds", splash(effects))
-    write_dds("dust.dds", puff(effects, (160, 130, 90), 0.7))
-    write_dds("ripple.dds", ripple())
-    write_dds("light.dds", flash())   # the attack spheres of the debug view
-    write_dds("button_normal.dds", button((96, 96, 104), (200, 200, 210), (40, 40, 48)))
-    write_dds("button_standby.dds", button((150, 170, 210), (250, 250, 255), (70, 80, 110)))
-    write_dds("button_pushed.dds", button((40, 44, 56), (20, 20, 26), (150, 150, 160)))
-    write_dds("frame_simple.dds", frame_simple())
+    write_dds(out, "spark.dds", spark())
+    write_dds(out, "smoke.dds", puff(effects, (150, 150, 150), 0.8))
+    write_dds(out, "splash.dds", splash(effects))
+    write_dds(out, "dust.dds", puff(effects, (160, 130, 90), 0.7))
+    write_dds(out, "ripple.dds", ripple())
+    write_dds(out, "light.dds", flash())   # the attack spheres of the debug view
+    write_dds(out, "button_normal.dds", button((96, 96, 104), (200, 200, 210), (40, 40, 48)))
+    write_dds(out, "button_standby.dds", button((150, 170, 210), (250, 250, 255), (70, 80, 110)))
+    write_dds(out, "button_pushed.dds", button((40, 44, 56), (20, 20, 26), (150, 150, 160)))
+    write_dds(out, "frame_simple.dds", frame_simple())
 
 
 if __name__ == "__main__":
-    main()
+    main(outfolder.from_command_line(__doc__))

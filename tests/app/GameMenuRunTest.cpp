@@ -161,7 +161,7 @@ TEST_F(GameMenuRunTest, KeysUseTheGemChangeTheSoundSettingsAndExit)
     keys.Key("Return", kPress).Key("Right", kPress).Key("Return", kPress);
     // Music volume 50: the bar at 5, one step down, kept: 40.
     keys.Key("Right", kTurn).Key("Return", kPress).Key("Left", kPress).Key("Return", kPress);
-    // The listener: on (first run, no ini key) and turned to "off".
+    // The listener: off (as the bundled tarvin.ini has it) and turned to "on".
     keys.Key("Right", kTurn).Key("Return", kPress).Key("Down", kPress).Key("Return", kPress);
     // Escape closes the sound menu and the game menu with it.
     keys.Key("Escape", kTurn);
@@ -184,9 +184,9 @@ TEST_F(GameMenuRunTest, KeysUseTheGemChangeTheSoundSettingsAndExit)
 
     EXPECT_EQ(LineStarting("switch SOUNDVOLUME "), "switch SOUNDVOLUME 1 60");
     EXPECT_EQ(LineStarting("switch MUSICVOLUME "), "switch MUSICVOLUME 1 40");
-    EXPECT_EQ(LineStarting("switch PLAYERLISTENER "), "switch PLAYERLISTENER 0 -1");
+    EXPECT_EQ(LineStarting("switch PLAYERLISTENER "), "switch PLAYERLISTENER 1 -1");
     EXPECT_EQ(IniSection(File("tarvin.ini"), "Cheat"),
-              (std::vector<std::string>{"MUSICVOLUME=40", "SOUNDVOLUME=60", "SCREENMOVE=-1", "PLAYERLISTENER=X-1",
+              (std::vector<std::string>{"MUSICVOLUME=40", "SOUNDVOLUME=60", "SCREENMOVE=X-1", "PLAYERLISTENER=-1",
                                         "FORCEFEEDBACK=-1"}));
 
     const std::vector<std::string> heard = {
@@ -222,7 +222,7 @@ TEST_F(GameMenuRunTest, KeysChangeTheScreenAndInputSettingsAndOpenTheDisplayDial
     keys.Key("Return", kTurn).Key("Escape", kTurn);
     // The input menu: system ring, Left round to "input".
     keys.Key("Escape", kPress).Key("Up", kTurn).Key("Left", kTurn).Key("Return", kPress);
-    // Screen-relative movement, then force feedback: each on, turned to "off".
+    // Screen-relative movement, off as bundled, turned "on"; then force feedback, on, turned "off".
     keys.Key("Return", kPress).Key("Down", kPress).Key("Return", kPress);
     keys.Key("Right", kTurn).Key("Return", kPress).Key("Down", kPress).Key("Return", kPress);
     keys.Key("Escape", kTurn);
@@ -237,11 +237,11 @@ TEST_F(GameMenuRunTest, KeysChangeTheScreenAndInputSettingsAndOpenTheDisplayDial
 
     EXPECT_EQ(LineStarting("switch VISIBLEGAMMA "), "switch VISIBLEGAMMA 1 140");
     EXPECT_EQ(LineStarting("switch VISIBLESHADOW "), "switch VISIBLESHADOW 0 -1");
-    EXPECT_EQ(LineStarting("switch SCREENMOVE "), "switch SCREENMOVE 0 -1");
+    EXPECT_EQ(LineStarting("switch SCREENMOVE "), "switch SCREENMOVE 1 -1");
     EXPECT_EQ(LineStarting("switch FORCEFEEDBACK "), "switch FORCEFEEDBACK 0 -1");
     // Gamma and shadows are not kept in the ini.
     EXPECT_EQ(IniSection(File("tarvin.ini"), "Cheat"),
-              (std::vector<std::string>{"MUSICVOLUME=50", "SOUNDVOLUME=50", "SCREENMOVE=X-1", "PLAYERLISTENER=-1",
+              (std::vector<std::string>{"MUSICVOLUME=50", "SOUNDVOLUME=50", "SCREENMOVE=-1", "PLAYERLISTENER=X-1",
                                         "FORCEFEEDBACK=X-1"}));
 
     const std::vector<std::string> heard = {

@@ -608,6 +608,24 @@ TEST(CCheatSettings, ConstructDestructConstructIsStable)
     EXPECT_EQ(IniCheatValue("PLAYERLISTENER"), "0");
 }
 
+// The bundled tarvin.ini holds the five kept switches at the table's defaults (a missing key
+// would enable its switch), and a run that changes none of them writes the file back as is.
+TEST(CCheatSettings, TheShippedFileHoldsTheDefaultsAndIsWrittenBackUnchanged)
+{
+    const std::string shipped = ReadBytes(std::string(TARVIN_DATA) + "/tarvin.ini");
+    WriteIni(shipped);
+    {
+        CCheat cheat;
+        for (const char* name : {"MUSICVOLUME", "SOUNDVOLUME", "SCREENMOVE", "PLAYERLISTENER", "FORCEFEEDBACK"}) {
+            SCOPED_TRACE(name);
+            const ExpectedSwitch& want = ExpectedByName(name);
+            EXPECT_EQ(cheat.IsEnabled(want.id), want.enabled);
+            EXPECT_EQ(cheat.GetValue(want.id), want.value);
+        }
+    }
+    EXPECT_EQ(ReadIniFile(), shipped);
+}
+
 TEST(CCheatSettings, ARegistryWithoutTheSwitchesWritesNothing)
 {
     const std::string ini = "[Cheat]\r\nSOUNDVOLUME=X35\r\n";
