@@ -102,20 +102,21 @@ bool ParseFrameNumber(const std::string& text, int& frame)
     return error == std::errc() && last == end && frame >= 1;
 }
 
-// The play state as the exit report and its checkpoints show it, each line after `prefix`:
-// the scene manager's stage key, the mission state store in key order and every developer
-// switch in table order.
-void AddPlayStateLines(const std::string& prefix, std::vector<std::string>& lines)
+// The play state as the exit report and its checkpoints show it: the scene manager's stage
+// key, the mission state store in key order and every developer switch in table order.
+std::vector<std::string> PlayStateLines()
 {
-    lines.push_back(prefix + "stage_key \"" + CSceneManager::GetInstance()->GetStageName().GetString() + "\"");
+    std::vector<std::string> lines;
+    lines.push_back(std::string("stage_key \"") + CSceneManager::GetInstance()->GetStageName().GetString() + "\"");
     for (const auto& [key, value] : CStateManager::GetInstance()->GetAll())
-        lines.push_back(prefix + "state \"" + key + "\" \"" + value + "\"");
+        lines.push_back("state \"" + key + "\" \"" + value + "\"");
     const CCheat* cheat = CCheat::GetInstance();
     for (WORD i = 0; i < cheat->GetCount(); ++i) {
         const TCheat* entry = cheat->GetAt(i);
-        lines.push_back(prefix + "switch " + entry->m_strName.GetString() + (entry->m_bEnabled ? " 1 " : " 0 ") +
+        lines.push_back("switch " + std::string(entry->m_strName.GetString()) + (entry->m_bEnabled ? " 1 " : " 0 ") +
                         std::to_string(entry->m_nValue));
     }
+    return lines;
 }
 
 std::string ThreadIdText(std::thread::id id)
@@ -367,8 +368,7 @@ void RunHooks::KeepCheckpoints(int frames)
     if (m_nextCheckpoint == m_checkpointFrames.size() || m_checkpointFrames[m_nextCheckpoint] > frames ||
         CGeneral::GetInstance()->IsLoaderRunning())
         return;
-    std::vector<std::string> state;
-    AddPlayStateLines({}, state);
+    const std::vector<std::string> state = PlayStateLines();
     for (; m_nextCheckpoint < m_checkpointFrames.size() && m_checkpointFrames[m_nextCheckpoint] <= frames;
          ++m_nextCheckpoint) {
         const std::string prefix = "checkpoint " + std::to_string(m_checkpointFrames[m_nextCheckpoint]) + " ";
@@ -443,9 +443,7 @@ void RunHooks::WriteExitReport() const
     const int loaderPresents =
         m_stageLoader == std::thread::id() ? 0 : CFieldLoader::GetInstance()->GetPresentCount(m_stageLoader);
     std::fprintf(file, "loader_presents=%d\n", loaderPresents);
-    std::vector<std::string> state;
-    AddPlayStateLines({}, state);
-    for (const std::string& line : state) {
+    for (const std::string& line : PlayStateLines()) {
         std::fprintf(file, "%s\n", line.c_str());
     }
     std::fprintf(file, "profile_target \"%s\"\n", CCheat::GetInstance()->GetProfileTarget().GetString());
