@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -91,6 +92,31 @@ bool ParseScreenshotRequest(const char* text, int& frame, std::string& path)
     }
     path = colon + 1;
     return true;
+}
+
+// A frame count of at least 1, the whole text; false otherwise.
+bool ParseFrameNumber(const std::string& text, int& frame)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, frame);
+    return error == std::errc() && last == end && frame >= 1;
+}
+
+// The play state as the exit report and its checkpoints show it: the scene manager's stage
+// key, the mission state store in key order and every developer switch in table order.
+std::vector<std::string> PlayStateLines()
+{
+    std::vector<std::string> lines;
+    lines.push_back(std::string("stage_key \"") + CSceneManager::GetInstance()->GetStageName().GetString() + "\"");
+    for (const auto& [key, value] : CStateManager::GetInstance()->GetAll())
+        lines.push_back("state \"" + key + "\" \"" + value + "\"");
+    const CCheat* cheat = CCheat::GetInstance();
+    for (WORD i = 0; i < cheat->GetCount(); ++i) {
+        const TCheat* entry = cheat->GetAt(i);
+        lines.push_back("switch " + std::string(entry->m_strName.GetString()) + (entry->m_bEnabled ? " 1 " : " 0 ") +
+                        std::to_string(entry->m_nValue));
+    }
+    return lines;
 }
 
 std::string ThreadIdText(std::thread::id id)
@@ -219,6 +245,24 @@ RunHooks::RunHooks(CApp& app)
             m_messages.emplace_back(text);
         });
     }
+    const char* checkpoints = std::getenv("TARVIN_CHECKPOINTS");
+    if (IsSet(checkpoints) && !IsSet(m_report)) {
+        std::fprintf(stderr, "TARVIN_CHECKPOINTS: written only to the exit report, and TARVIN_EXIT_REPORT is not set\n");
+    } else if (IsSet(checkpoints)) {
+        std::istringstream requests(checkpoints);
+        for (std::string request; std::getline(requests, request, ',');) {
+            int frame = 0;
+            if (ParseFrameNumber(request, frame)) {
+                m_checkpointFrames.push_back(frame);
+            } else {
+                std::fprintf(stderr, "TARVIN_CHECKPOINTS: expected a frame number of 1 or more, got \"%s\"\n",
+                             request.c_str());
+            }
+        }
+        std::sort(m_checkpointFrames.begin(), m_checkpointFrames.end());
+        m_checkpointFrames.erase(std::unique(m_checkpointFrames.begin(), m_checkpointFrames.end()),
+                                 m_checkpointFrames.end());
+    }
     const char* closeAfter = std::getenv("TARVIN_CLOSE_AFTER_FRAMES");
     m_closeFrames = closeAfter != nullptr ? std::atoi(closeAfter) : 0;
     const char* trace = std::getenv("TARVIN_ENTITY_TRACE");
@@ -312,8 +356,25 @@ void RunHooks::OnFrame(int frames)
             m_overlayLines = std::move(lines);
         }
     }
+    KeepCheckpoints(frames);
     if (m_entityTrace != nullptr && !CGeneral::GetInstance()->IsLoaderRunning()) {
         TraceEntities(frames);
+    }
+}
+
+void RunHooks::KeepCheckpoints(int frames)
+{
+    // A stage loader empties the state store and sets the switches on its own thread.
+    if (m_nextCheckpoint == m_checkpointFrames.size() || m_checkpointFrames[m_nextCheckpoint] > frames ||
+        CGeneral::GetInstance()->IsLoaderRunning())
+        return;
+    const std::vector<std::string> state = PlayStateLines();
+    for (; m_nextCheckpoint < m_checkpointFrames.size() && m_checkpointFrames[m_nextCheckpoint] <= frames;
+         ++m_nextCheckpoint) {
+        const std::string prefix = "checkpoint " + std::to_string(m_checkpointFrames[m_nextCheckpoint]) + " ";
+        m_checkpointLines.push_back(prefix + "read_at=" + std::to_string(frames));
+        for (const std::string& line : state)
+            m_checkpointLines.push_back(prefix + line);
     }
 }
 
@@ -382,16 +443,10 @@ void RunHooks::WriteExitReport() const
     const int loaderPresents =
         m_stageLoader == std::thread::id() ? 0 : CFieldLoader::GetInstance()->GetPresentCount(m_stageLoader);
     std::fprintf(file, "loader_presents=%d\n", loaderPresents);
-    for (const auto& [key, value] : CStateManager::GetInstance()->GetAll()) {
-        std::fprintf(file, "state \"%s\" \"%s\"\n", key.c_str(), value.c_str());
+    for (const std::string& line : PlayStateLines()) {
+        std::fprintf(file, "%s\n", line.c_str());
     }
-    const CCheat* cheat = CCheat::GetInstance();
-    for (WORD i = 0; i < cheat->GetCount(); ++i) {
-        const TCheat* entry = cheat->GetAt(i);
-        std::fprintf(file, "switch %s %d %d\n", entry->m_strName.GetString(), entry->m_bEnabled ? 1 : 0,
-                     entry->m_nValue);
-    }
-    std::fprintf(file, "profile_target \"%s\"\n", cheat->GetProfileTarget().GetString());
+    std::fprintf(file, "profile_target \"%s\"\n", CCheat::GetInstance()->GetProfileTarget().GetString());
     for (const std::string& line : m_dialogReport.dialogs) {
         std::fprintf(file, "%s\n", line.c_str());
     }
@@ -402,6 +457,9 @@ void RunHooks::WriteExitReport() const
         std::fprintf(file, "message %s\n", message.c_str());
     }
     for (const std::string& line : m_overlayShown) {
+        std::fprintf(file, "%s\n", line.c_str());
+    }
+    for (const std::string& line : m_checkpointLines) {
         std::fprintf(file, "%s\n", line.c_str());
     }
     std::fclose(file);

@@ -45,6 +45,12 @@
 //                                     test kills it to show the previous save survives);
 //   TARVIN_FAIL_DIRECT3D=1            the Direct3D object cannot be created: start-up fails
 //                                     with its error box;
+//   TARVIN_CHECKPOINTS=<frame>,...    with TARVIN_EXIT_REPORT: after each frame named (1 or
+//                                     more) the stage key, the state store and the switches
+//                                     are kept for the exit report ("120,600,1500"). The
+//                                     frame that starts a stage load leaves the state to the
+//                                     loader thread: a checkpoint named there is read after
+//                                     the next frame, the loaded stage's first;
 //   TARVIN_EXIT_REPORT=<file>         written to <file> when the program ends:
 //                                       frames=<n> width=<w> height=<h>     (of the last frame)
 //                                       main_thread=<id> stage_loader_thread=<id or none>
@@ -54,6 +60,9 @@
 //                                                                           loading screen
 //                                                                           made on the stage
 //                                                                           loader thread)
+//                                       stage_key "<key>"                   (the scene
+//                                                                           manager's stage
+//                                                                           key at exit)
 //                                       state "<key>" "<value>"             (the mission state
 //                                                                           store, key order)
 //                                       switch <name> <enabled 0/1> <value> (every developer
@@ -78,6 +87,17 @@
 //                                                                           its name line first,
 //                                                                           each time they change:
 //                                                                           frames run by then)
+//                                       checkpoint <n> read_at=<frame>      (each checkpoint
+//                                                                           asked for, in frame
+//                                                                           order, and the frame
+//                                                                           it was read after;
+//                                                                           then its own lines:)
+//                                       checkpoint <n> stage_key "<key>"
+//                                       checkpoint <n> state "<key>" "<value>"
+//                                       checkpoint <n> switch <name> <enabled 0/1> <value>
+//                                                                           (none for a frame
+//                                                                           the run never
+//                                                                           reached)
 //   TARVIN_ENTITY_TRACE=<file>        every frame, one line per registered entity:
 //                                       <frame> "<name>" <x> <y> <z> <facing x> <facing z> "<action>"
 //                                     (world position, facing, the runner's current action),
@@ -131,6 +151,7 @@ private:
     void InstallFrameHook();
     void OnFrame(int frames);
     void TraceEntities(int frames);
+    void KeepCheckpoints(int frames);
     void WriteExitReport() const;
 
     CApp& m_app;
@@ -151,6 +172,9 @@ private:
     int m_lastHeight = 0;
     std::vector<std::string> m_overlayShown;   // "overlay <frame> "<line>"" report lines
     std::vector<std::string> m_overlayLines;   // what the overlay showed after the last frame
+    std::vector<int> m_checkpointFrames;       // asked for, ascending, each once
+    size_t m_nextCheckpoint = 0;               // the first of them not read yet
+    std::vector<std::string> m_checkpointLines;  // "checkpoint <n> ..." report lines
     std::thread::id m_stageLoader;
     // Set by frames, and by the loader thread when it had a close refused.
     std::atomic<int> m_refusedCloses{0};

@@ -8,6 +8,8 @@
 //   3.3 s  door open, the crate on the first shelf;
 //   4.3 s  the store room empty;
 //   7.0 s  the hall's pillars.
+// The mission marks each step in the state store, read at checkpoints between them (the door
+// opens near 2.6 s, the store room empties near 3.5 s, the room is swapped near 5.5 s).
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -50,15 +52,7 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        // Start the scenario on its second stage.
-        const std::string table = Path("sample/scenario.txt");
-        std::string text = ReadBytes(table);
-        const size_t line = text.find("\"__scenario\"");
-        ASSERT_NE(line, std::string::npos) << MissingSampleText(table, "\"__scenario\"");
-        const size_t first = text.find("\"stage1\"", line);
-        ASSERT_NE(first, std::string::npos) << MissingSampleText(table, "\"stage1\"");
-        text.replace(first, 8, "\"stage2\"");
-        WriteBytes(table, text);
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage2"));
         ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
     }
 
@@ -68,12 +62,36 @@ protected:
 TEST_F(SampleRoomSwapTest, TheMissionOpensTheDoorThrowsTheCrateHidesTheStoreAndSwapsTheRoom)
 {
     const std::string environment = "TARVIN_SCREENSHOT='30:" + Path("shut.ppm") + ",200:" + Path("thrown.ppm") +
-                                    ",260:" + Path("hidden.ppm") + ",420:" + Path("swapped.ppm") + "'";
+                                    ",260:" + Path("hidden.ppm") + ",420:" + Path("swapped.ppm") +
+                                    "' TARVIN_CHECKPOINTS=30,180,260,5000";
     ASSERT_EQ(RunProgram(425, environment), 0) << Output();
     EXPECT_EQ(LineStarting("state \"stage_number\""), "state \"stage_number\" \"2.0000\"") << Report();
     for (const char* key : {"door_opened", "store_hidden", "room_swapped"})
         EXPECT_EQ(LineStarting(std::string("state \"") + key + "\""), std::string("state \"") + key + "\" \"TRUE\"")
             << Report();
+    EXPECT_EQ(StageKey(), "stage2") << Report();
+
+    // Each checkpoint holds the steps taken by its frame and none of the later ones.
+    const struct {
+        int frame;
+        const char* doorOpened;
+        const char* storeHidden;
+    } steps[] = {{30, "", ""}, {180, "TRUE", ""}, {260, "TRUE", "TRUE"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE("checkpoint " + std::to_string(step.frame));
+        const RunCheckpoint checkpoint = Checkpoint(step.frame);
+        EXPECT_EQ(checkpoint.readAt, step.frame) << Report();
+        EXPECT_EQ(checkpoint.stageKey, "stage2");
+        EXPECT_EQ(checkpoint.State("stage_number"), "2.0000");
+        EXPECT_EQ(checkpoint.State("door_opened"), step.doorOpened);
+        EXPECT_EQ(checkpoint.State("store_hidden"), step.storeHidden);
+        EXPECT_EQ(checkpoint.states.count("room_swapped"), 0u);
+        EXPECT_EQ(checkpoint.Switch("FLEXIBLEFPS"), "0 -1");
+        EXPECT_EQ(checkpoint.Switch("MENUENABLE"), "1 -1");
+    }
+    // A frame the run never reached has no checkpoint.
+    EXPECT_EQ(Checkpoint(5000).readAt, 0);
+    EXPECT_TRUE(Checkpoint(5000).states.empty());
 
     PpmImage shut, thrown, hidden, swapped;
     ASSERT_TRUE(ReadPpm(Path("shut.ppm"), shut)) << Output();

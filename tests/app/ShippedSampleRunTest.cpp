@@ -317,6 +317,10 @@ TEST(ShippedSampleEditTest, AnEditOfTheSampleFailsNamingTheTextItDoesNotFind)
         {"door and lift held, the lift renamed", "sample/stage1/obj_define.txt", "[Profile], \"lift\"",
          "[Profile], \"elevator\"", HoldSampleDoorAndLiftStill, "[Profile], \"lift\""},
         {"frame time fixed, no switch file", "cheat.txt", "", "", FixSampleFrameTime, "cheat.txt"},
+        {"start key set, no header line", "sample/scenario.txt", "\"__scenario\"", "\"__title\"",
+         [](const std::string& folder) { SetSampleStartKey(folder, "stage2"); }, "holds no \"\"__scenario\"\""},
+        {"start key set, a header without one", "sample/scenario.txt", ", \"stage1\"\r\n", "\r\n",
+         [](const std::string& folder) { SetSampleStartKey(folder, "stage2"); }, "names no start key"},
     };
     for (const MissingTextCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,6 +341,38 @@ TEST(ShippedSampleEditTest, AnEditOfTheSampleFailsNamingTheTextItDoesNotFind)
         g_case = &c;
         g_copy = copy.path;
         EXPECT_FATAL_FAILURE(RunEdit(), c.named);
+    }
+}
+
+// The start key goes into the header's third field alone, whatever the title, the comment
+// lines and the rows around it hold, in the three-field form and in the four-field form that
+// names an icon.
+TEST(ShippedSampleEditTest, TheStartKeyIsSetInTheScenarioHeaderAlone)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        const char* expected;
+    } cases[] = {
+        {"three fields, comment lines naming the header",
+         "// \"__scenario\", title, \"stage1\"\r\n\"__scenario\", \"Sample\", \"stage1\"\r\n"
+         "\"stage1\", \"First\", \"splash.bmp\", \"stage1\"\r\n",
+         "// \"__scenario\", title, \"stage1\"\r\n\"__scenario\", \"Sample\", \"stage2\"\r\n"
+         "\"stage1\", \"First\", \"splash.bmp\", \"stage1\"\r\n"},
+        {"four fields, the rows first",
+         "\"title\", \"Title\", \"splash.bmp\", \"title\"\r\n\"__scenario\", \"Sample\", \"title\", \"icon.bmp\"\r\n",
+         "\"title\", \"Title\", \"splash.bmp\", \"title\"\r\n\"__scenario\", \"Sample\", \"stage2\", \"icon.bmp\"\r\n"},
+        {"an empty key, the last line without a line end", "\"__scenario\", \"Sample\", \"\"",
+         "\"__scenario\", \"Sample\", \"stage2\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder copy;
+        ASSERT_FALSE(copy.path.empty());
+        fs::create_directories(copy.path + "/sample");
+        WriteBytes(copy.path + "/sample/scenario.txt", c.table);
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(copy.path, "stage2"));
+        EXPECT_EQ(ShownText(ReadBytes(copy.path + "/sample/scenario.txt")), ShownText(c.expected));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -106,6 +107,37 @@ inline std::string MissingSampleText(const std::string& path, const std::string&
 // The helpers below edit a copied sample for runs that look at one thing on their own. Each
 // fails the test, naming the text, when the text it edits is not found: call them inside
 // ASSERT_NO_FATAL_FAILURE, so that the test stops there.
+
+// Makes `key` the start stage of a copied sample, the third field of its scenario table's
+// "__scenario" line, so that the run begins on that stage's row: the first stage is played
+// from its own start, or a later stage without the way there.
+inline void SetSampleStartKey(const std::string& folder, const std::string& key)
+{
+    const std::string path = folder + "/sample/scenario.txt";
+    std::string text = ReadBytes(path);
+    const std::string header = "\"__scenario\"";
+    for (size_t line = 0; line < text.size();) {
+        size_t end = text.find('\n', line);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(line, header.size(), header) == 0) {
+            // The title's quotes, then the start key's.
+            size_t open = 0;
+            size_t close = line + header.size() - 1;
+            for (int field = 0; field < 2; ++field) {
+                open = text.find('"', close + 1);
+                close = open < end ? text.find('"', open + 1) : std::string::npos;
+                if (close >= end)
+                    FAIL() << path << ": its \"__scenario\" line names no start key";
+            }
+            text.replace(open + 1, close - open - 1, key);
+            WriteBytes(path, text);
+            return;
+        }
+        line = end + 1;
+    }
+    FAIL() << MissingSampleText(path, header);
+}
 
 // Leaves the first stage's opening scene out of a copied sample, for runs that look at the
 // bare stage or listen to sounds of their own: the scene's message box, music and sounds
@@ -225,6 +257,62 @@ inline std::string Field(const std::string& line, const std::string& name)
             return pair.substr(name.size() + 1);
     }
     return {};
+}
+
+// What an exit report's checkpoint (TARVIN_CHECKPOINTS) kept of the run after a named frame.
+struct RunCheckpoint {
+    int readAt = 0;  // the frame it was read after; 0 when the report holds no such checkpoint
+    std::string stageKey;
+    std::map<std::string, std::string> states;    // the mission state store: key, value
+    std::map<std::string, std::string> switches;  // each switch: name, "<enabled 0/1> <value>"
+
+    // The value kept for `key`; "" when the store held none.
+    std::string State(const std::string& key) const
+    {
+        const auto found = states.find(key);
+        return found != states.end() ? found->second : std::string();
+    }
+    std::string Switch(const std::string& name) const
+    {
+        const auto found = switches.find(name);
+        return found != switches.end() ? found->second : std::string();
+    }
+};
+
+// The text between a line's first quote at or after `from` and its last quote; "" when the
+// line holds no such pair.
+inline std::string QuotedText(const std::string& line, size_t from = 0)
+{
+    const size_t open = line.find('"', from);
+    const size_t close = line.rfind('"');
+    return open == std::string::npos || close <= open ? std::string() : line.substr(open + 1, close - open - 1);
+}
+
+// The checkpoint named `frame` of an exit report's lines.
+inline RunCheckpoint ReadCheckpoint(const std::vector<std::string>& report, int frame)
+{
+    RunCheckpoint checkpoint;
+    const std::string prefix = "checkpoint " + std::to_string(frame) + " ";
+    for (const std::string& line : report) {
+        if (line.rfind(prefix, 0) != 0)
+            continue;
+        const std::string rest = line.substr(prefix.size());
+        if (rest.rfind("read_at=", 0) == 0) {
+            checkpoint.readAt = std::atoi(rest.c_str() + 8);
+        } else if (rest.rfind("stage_key ", 0) == 0) {
+            checkpoint.stageKey = QuotedText(rest);
+        } else if (rest.rfind("state \"", 0) == 0) {
+            // state "<key>" "<value>"
+            const size_t between = rest.find("\" \"", 7);
+            if (between != std::string::npos && rest.size() >= between + 4)
+                checkpoint.states[rest.substr(7, between - 7)] = rest.substr(between + 3, rest.size() - between - 4);
+        } else if (rest.rfind("switch ", 0) == 0) {
+            const size_t name = rest.find(' ', 7);
+            if (name != std::string::npos)
+                checkpoint.switches[rest.substr(7, name - 7)] = rest.substr(name + 1);
+        }
+    }
+    return checkpoint;
 }
 
 // A binary PPM as the program writes it, top row first.

@@ -68,6 +68,10 @@ protected:
         }
         return found;
     }
+    // The scene manager's stage key when the program ended; "" when the report has none.
+    std::string StageKey() const { return QuotedText(LineStarting("stage_key ")); }
+    // What the run held after frame `frame`, asked for with TARVIN_CHECKPOINTS.
+    RunCheckpoint Checkpoint(int frame) const { return ReadCheckpoint(m_report, frame); }
     // The report's overlay lines, in order: the frame each showed from and its text.
     std::vector<std::pair<int, std::string>> OverlayLines() const
     {
