@@ -170,13 +170,28 @@ constexpr DWORD kAxisFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 }  // namespace
 
-CMapEditor::CMapEditor() : cameraPath(new CSmoothPath) {}
+namespace {
+
+CMapEditor* g_builtEditor = nullptr;
+
+}  // namespace
+
+CMapEditor::CMapEditor() : cameraPath(new CSmoothPath)
+{
+    g_builtEditor = this;
+}
 
 CMapEditor::~CMapEditor()
 {
+    g_builtEditor = nullptr;
     delete cameraPath;
     cameraPath = nullptr;
     clipboard.clear();
+}
+
+CMapEditor* CMapEditor::GetBuiltInstance()
+{
+    return g_builtEditor;
 }
 
 // --- Services for missions.

@@ -238,7 +238,9 @@ CMenuHighEditMapEdit::CMenuHighEditMapEdit()
 
 CMenuHighEditMapEdit::~CMenuHighEditMapEdit()
 {
-    CMapEditor::GetInstance()->editing = 0;
+    // At the program's end the scene, which owns this menu, goes after the editor.
+    if (CMapEditor* editor = CMapEditor::GetBuiltInstance())
+        editor->editing = 0;
 }
 
 void CMenuHighEditMapEdit::Render()
