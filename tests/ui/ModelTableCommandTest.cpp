@@ -100,6 +100,10 @@ private:
                 ::usleep(1000);
                 continue;
             }
+            // A reader is in its open; wait until that open has returned, so that once it
+            // lets go again the next reader is a new one and never this one a second time.
+            while (!m_stop && !ReaderHoldsPipe())
+                ::usleep(1000);
             ::fcntl(fd, F_SETFL, 0);
             const ssize_t written = ::write(fd, m_text.data(), m_text.size());
             (void)written;
