@@ -35,6 +35,7 @@
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
+#include "ui/CMapEditor.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
 #include "world/CCompositeField.h"
@@ -135,6 +136,10 @@ CSceneManager* CSceneManager::GetBuiltInstance()
 CSceneManager::CSceneManager()
 {
     g_pBuilt = this;
+    // The map editor's menu leaves the editor when it is deleted, and the menu still open when
+    // the program ends goes with this manager's scene, at exit: the editor is built first, so
+    // that it is destroyed after the manager.
+    CMapEditor::GetInstance();
     CTextureManager::GetInstance()->ReleaseTextures();
     CFieldLoader::GetInstance()->Start("splash.bmp");
     CStageManager::GetInstance()->Load();

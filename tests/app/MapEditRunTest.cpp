@@ -187,3 +187,22 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
 }
 
 }  // namespace
+
+namespace {
+
+// The window closed while the map editor is open: the game scene's menu, deleted at exit,
+// leaves the editor's state while the editor is still there to take it, and the program ends
+// cleanly.
+TEST_F(MapEditRunTest, ClosingTheWindowWithTheEditorOpenEndsTheProgramCleanly)
+{
+    GameInputScript script(8);
+    script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
+    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
+        script.At(key, 2);
+    script.At("Return", 4).At("Escape", 8).At("Escape", 20);
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "'"), 0) << Output();
+    EXPECT_EQ(LineStarting("switch MAPEDITMENU "), "switch MAPEDITMENU 1 -1") << Report();
+    EXPECT_EQ(Output().find("runtime error"), std::string::npos) << Output();
+}
+
+}  // namespace
