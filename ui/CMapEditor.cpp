@@ -170,28 +170,13 @@ constexpr DWORD kAxisFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 }  // namespace
 
-namespace {
-
-CMapEditor* g_builtEditor = nullptr;
-
-}  // namespace
-
-CMapEditor::CMapEditor() : cameraPath(new CSmoothPath)
-{
-    g_builtEditor = this;
-}
+CMapEditor::CMapEditor() : cameraPath(new CSmoothPath) {}
 
 CMapEditor::~CMapEditor()
 {
-    g_builtEditor = nullptr;
     delete cameraPath;
     cameraPath = nullptr;
     clipboard.clear();
-}
-
-CMapEditor* CMapEditor::GetBuiltInstance()
-{
-    return g_builtEditor;
 }
 
 // --- Services for missions.

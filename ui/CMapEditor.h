@@ -27,9 +27,6 @@ public:
         static CMapEditor instance;
         return &instance;
     }
-    // The editor while it exists, else none; never builds it. The scene, and with it an open
-    // map-edit menu, can outlive the editor when the program ends with the editor open.
-    static CMapEditor* GetBuiltInstance();
 
     virtual ~CMapEditor();
     CMapEditor(const CMapEditor&) = delete;

@@ -238,9 +238,7 @@ CMenuHighEditMapEdit::CMenuHighEditMapEdit()
 
 CMenuHighEditMapEdit::~CMenuHighEditMapEdit()
 {
-    // At the program's end the scene, which owns this menu, goes after the editor.
-    if (CMapEditor* editor = CMapEditor::GetBuiltInstance())
-        editor->editing = 0;
+    CMapEditor::GetInstance()->editing = 0;
 }
 
 void CMenuHighEditMapEdit::Render()
