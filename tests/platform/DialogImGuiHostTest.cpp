@@ -20,9 +20,12 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -401,6 +404,100 @@ TEST_F(DialogImGuiHostTest, TypedCharacterWithoutShiftJisFormIsRefused)
     EXPECT_EQ(boxText, "This character cannot be stored.");
     EXPECT_EQ(lastText, "xa");
     EXPECT_EQ(focus, CTypeDlg::IDC_TEXT);
+}
+
+// A dialog whose OK runs `onOk` before it closes.
+class CHandOverDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9304;
+
+    CHandOverDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Hand over", 200, 60);
+        t.Add(DialogControlKind::PushButton, IDOK, "OK", 10, 30, 80, 24, BS_DEFPUSHBUTTON);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    void OnOK() override
+    {
+        onOk();
+        CDialog::OnOK();
+    }
+
+    std::function<void()> onOk;
+};
+
+// Texture names alive in the current context (the host's are small numbers).
+int LiveTextures()
+{
+    int live = 0;
+    for (GLuint name = 1; name < 512; ++name)
+        live += glIsTexture(name) ? 1 : 0;
+    return live;
+}
+
+// A dialog that hands the GL context to another thread as it closes (as a loader started from
+// a dialog takes it for its progress screen): the host makes no GL call on its way out and
+// does not tell of a GL change it did not make. The frozen frame's texture waits, and the
+// next dialog, with the context back, frees it along with its own.
+TEST_F(DialogImGuiHostTest, AContextHandedAwayAsTheDialogClosesIsLeftAloneAndTheFrozenFrameFreedLater)
+{
+    PresentFrame(0.0f, 0.0f, 1.0f);
+    m_onIteration = [&](int iteration) {
+        if (iteration % 4 == 3)
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    };
+    // The first box makes the host's font texture.
+    EXPECT_EQ(AfxMessageBox("First.", MB_OK), IDOK);
+    const int textures = LiveTextures();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;   // 1: the holder has the context, 2: it may let go, 3: it let go
+    bool held = false;
+    std::thread holder;
+    CHandOverDlg dialog;
+    dialog.onOk = [&] {
+        if (!m_window.Sdl().ReleaseContext()) {
+            ADD_FAILURE() << "the context was not this thread's";
+            stage = 3;
+            return;
+        }
+        holder = std::thread([&] {
+            const bool acquired = m_window.Sdl().AcquireContext() != FALSE;
+            std::unique_lock<std::mutex> lock(mutex);
+            held = acquired;
+            stage = 1;
+            changed.notify_all();
+            changed.wait(lock, [&] { return stage == 2; });
+            m_window.Sdl().ReleaseContext();
+            stage = 3;
+            changed.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stage == 1; });
+    };
+    const int iterationsBefore = m_iterations;
+    const int changedBefore = m_glChanged;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(m_window.Sdl().IsContextOwner());
+    // One hand-back per frame drawn, none for the close.
+    EXPECT_EQ(m_glChanged - changedBefore, m_iterations - iterationsBefore);
+    if (stage != 3) {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(held);
+        stage = 2;
+        changed.notify_all();
+        changed.wait(lock, [&] { return stage == 3; });
+    }
+    if (holder.joinable())
+        holder.join();
+    ASSERT_TRUE(m_window.Sdl().AcquireContext());
+    EXPECT_EQ(LiveTextures(), textures + 1);
+
+    EXPECT_EQ(AfxMessageBox("Second.", MB_OK), IDOK);
+    EXPECT_EQ(LiveTextures(), textures);
+    EXPECT_FALSE(m_window.Sdl().IsModal());
 }
 
 // An edit over a list whose header sorts the rows by name; a double click on a row picks it.
