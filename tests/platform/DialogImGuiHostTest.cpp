@@ -500,6 +500,45 @@ TEST_F(DialogImGuiHostTest, AContextHandedAwayAsTheDialogClosesIsLeftAloneAndThe
     EXPECT_FALSE(m_window.Sdl().IsModal());
 }
 
+// A dialog larger than the 320 x 240 window, with an edit at its top left.
+class CLargeDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9305;
+    static constexpr int IDC_TEXT = 3006;
+
+    CLargeDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Large", 400, 300);
+        t.Add(DialogControlKind::Edit, IDC_TEXT, "", 0, 0, 200, 22)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", 300, 270, 90, 26, BS_DEFPUSHBUTTON);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEXT, m_text); }
+
+    CString m_text;
+};
+
+// A dialog larger than the window is fitted into it from the top left, so that its first
+// controls can be clicked: centred, its edit would lie above the window's top.
+TEST_F(DialogImGuiHostTest, ADialogLargerThanTheWindowKeepsItsTopLeftOnScreen)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    CDialogInputScript script;
+    std::string error;
+    // The client area starts below the title bar, at (8, 30).
+    ASSERT_TRUE(script.Parse("click:60:40 text:ab return", error)) << error;
+    m_host->SetFrameHook([&](CDialog& top, int frame) {
+        script.OnDialogFrame(frame);
+        if (frame == 100)
+            top.EndDialog(IDABORT);   // a step went astray
+    });
+    CLargeDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(std::string(dlg.m_text), "ab");
+    m_host->SetFrameHook(nullptr);
+}
+
 // An edit over a list whose header sorts the rows by name; a double click on a row picks it.
 class CSortPickDlg : public CDialog {
 public:
