@@ -621,6 +621,8 @@ TEST_F(DialogImGuiHostTest, ScriptedClicksDoubleClicksAndTextReachTheDialog)
     } cases[] = {
         {"click:150:62 text:%E3%81%82x%2C%20y click:60:91 double:60:131", "b", 1, "\x82\xa0x, y"},
         {"click:150:62 double:60:131", "c", 0, ""},
+        // Held keys: the edit reads them from the key state.
+        {"click:150:62 text:abc backspace*2 text:xy home delete double:60:131", "c", 0, "xy"},
         {longText, "c", 0, kana11Sjis},
     };
     for (const auto& c : cases) {
@@ -647,7 +649,8 @@ TEST_F(DialogImGuiHostTest, ScriptedClicksDoubleClicksAndTextReachTheDialog)
 TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
 {
     for (const char* text : {"click:1", "click:a:2", "click:1:-2", "double:", "double:3", "text:", "text:%2", "text:%zz",
-                             "text:a%", "tap", "return click:1:2 left"}) {
+                             "text:a%", "tap", "return click:1:2 left", "backspace*0", "backspace*", "backspace*x",
+                             "click:1:2*2"}) {
         SCOPED_TRACE(text);
         CDialogInputScript script;
         std::string error;
@@ -658,7 +661,7 @@ TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
     }
     CDialogInputScript script;
     std::string error;
-    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20", error)) << error;
+    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20 end*3", error)) << error;
     EXPECT_FALSE(script.IsDone());
 }
 
