@@ -140,6 +140,12 @@ CAppForm::~CAppForm()
     while (!CSceneManager::ReclaimContext()) {
         Sleep(1);
     }
+    // The scene and its open menu go while everything they touch still lives: left to the
+    // scene manager's own end, an editor menu still open would reach the map editor after
+    // the program's end had destroyed it.
+    if (CSceneManager* scenes = CSceneManager::GetBuiltInstance()) {
+        scenes->DeleteScene();
+    }
     FinalCleanup();
     if (g_form == this) {
         g_form = nullptr;

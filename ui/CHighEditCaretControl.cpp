@@ -138,22 +138,23 @@ void CHighEditCaretControl::MoveCaret(int dx, int dy, int dz)
     CDoubleVector move;
     RotateByViewPosition(&move, CDoubleVector(dx, dy, dz), CCheat::GetInstance()->GetValue(CheatId::VIEWPOSITION));
     move *= step;
-    CMapEditor* editor = CMapEditor::GetInstance();
-    editor->SetCaretPosition(move);
-
-    CHighEdit* px = children->FindByName("PosXSpin");
-    CHighEdit* py = children->FindByName("PosYSpin");
-    CHighEdit* pz = children->FindByName("PosZSpin");
-    if (px && py && pz) {
-        const CDoubleVector& caret = editor->caretPosition;
-        if (!px->IsActive())
-            px->SetValue(static_cast<float>(caret.x));
-        if (!py->IsActive())
-            py->SetValue(static_cast<float>(caret.y));
-        if (!pz->IsActive())
-            pz->SetValue(static_cast<float>(caret.z));
-    }
+    CMapEditor::GetInstance()->SetCaretPosition(move);
+    ShowCaretPosition();
     LookAtCaret();
+}
+
+void CHighEditCaretControl::ShowCaretPosition()
+{
+    const CDoubleVector& caret = CMapEditor::GetInstance()->caretPosition;
+    const char* const names[] = {"PosXSpin", "PosYSpin", "PosZSpin"};
+    const double coordinates[] = {caret.x, caret.y, caret.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        CHighEdit* spin = children->FindByName(names[axis]);
+        if (spin == nullptr || spin->IsActive())
+            continue;
+        if (std::fabs(spin->GetTextAsFloat() - coordinates[axis]) >= kTolerance)
+            spin->SetValue(static_cast<float>(coordinates[axis]));
+    }
 }
 
 void CHighEditCaretControl::SetText(const char* /*value*/)
@@ -299,6 +300,8 @@ void CHighEditCaretControl::Update(float dt)
     if (IsActive())
         HandleKeys();
 
+    // The caret jump and the stage editing put the caret without the panel.
+    ShowCaretPosition();
     CStateManager* states = CStateManager::GetInstance();
     states->SetState("@EditCaret(x)", px->GetText());
     states->SetState("@EditCaret(y)", py->GetText());

@@ -41,6 +41,9 @@ public:
     void UpdateDetailVisibility();
     // One step (StepSpin's value) in the direction, turned by the view position.
     void MoveCaret(int dx, int dy, int dz);
+    // The position spin fields show the caret, however it moved; a field being typed into
+    // keeps its text.
+    void ShowCaretPosition();
     // Puts the caret there directly: the clipboard's offsets stay as they are.
     void SetCaretFromSpins(float px, float py, float pz);
     // The camera looks at the caret cube's centre.

@@ -17,14 +17,22 @@ struct KeyName {
     const char* name;
     SDL_Keycode key;
     SDL_Scancode scancode;
+    bool held;   // read by the edits from the key's state: down for a frame before it goes up
 };
 
 constexpr KeyName kKeys[] = {
-    {"up", SDLK_UP, SDL_SCANCODE_UP},
-    {"down", SDLK_DOWN, SDL_SCANCODE_DOWN},
-    {"return", SDLK_RETURN, SDL_SCANCODE_RETURN},
-    {"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE},
+    {"up", SDLK_UP, SDL_SCANCODE_UP, false},
+    {"down", SDLK_DOWN, SDL_SCANCODE_DOWN, false},
+    {"return", SDLK_RETURN, SDL_SCANCODE_RETURN, false},
+    {"escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false},
+    {"backspace", SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true},
+    {"delete", SDLK_DELETE, SDL_SCANCODE_DELETE, true},
+    {"home", SDLK_HOME, SDL_SCANCODE_HOME, true},
+    {"end", SDLK_END, SDL_SCANCODE_END, true},
 };
+
+// A key released this many frames after its press: a frame in between sees it down.
+constexpr int kFramesKeyHeld = 1;
 
 // The second press of a double click comes this many frames after the first: a frame
 // between them sees the button up, as the dialog view needs to count two presses.
@@ -80,6 +88,7 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
     m_steps.clear();
     m_next = 0;
     m_secondClickDue = false;
+    m_keyUpDue = false;
     std::vector<Step> steps;
     const std::string script = text ? text : "";
     size_t start = 0;
@@ -102,16 +111,26 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
                 return false;
             }
         } else {
+            // "<key>*<count>": the key that many times.
+            const size_t star = word.find('*');
+            const std::string name = word.substr(0, star);
+            int count = 1;
+            if (star != std::string::npos && (!ParseNumber(word.substr(star + 1), count) || count < 1)) {
+                error = "expected <key>*<count>, got \"" + word + "\"";
+                return false;
+            }
             for (const KeyName& k : kKeys) {
-                if (word == k.name) {
+                if (name == k.name) {
                     step.key = k.key;
                     step.scancode = k.scancode;
+                    step.held = k.held;
                 }
             }
             if (step.key == 0) {
                 error = "unknown step \"" + word + "\"";
                 return false;
             }
+            steps.insert(steps.end(), count - 1, step);
         }
         steps.push_back(step);
     }
@@ -121,6 +140,14 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
 
 void CDialogInputScript::OnDialogFrame(int frame)
 {
+    if (m_keyUpDue) {
+        // Also when another dialog took over from the one the key was pressed in.
+        if (frame >= m_keyUpFrame || frame < m_keyUpFrame - kFramesKeyHeld) {
+            m_keyUpDue = false;
+            PushKey(m_keyUp, false);
+        }
+        return;
+    }
     if (m_secondClickDue) {
         if (frame >= m_secondClickFrame) {
             m_secondClickDue = false;
@@ -132,6 +159,11 @@ void CDialogInputScript::OnDialogFrame(int frame)
         return;
     const Step& step = m_steps[m_next++];
     Push(step);
+    if (step.held) {
+        m_keyUpDue = true;
+        m_keyUpFrame = frame + kFramesKeyHeld;
+        m_keyUp = step;
+    }
     if (step.twice) {
         m_secondClickDue = true;
         m_secondClickFrame = frame + kFramesBetweenClicks;
@@ -164,18 +196,26 @@ void CDialogInputScript::Push(const Step& step)
         return;
     }
     if (step.key != 0) {
-        for (const bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = step.key;
-            e.key.keysym.scancode = static_cast<SDL_Scancode>(step.scancode);
-            SDL_PushEvent(&e);
-        }
+        PushKey(step, true);
+        if (!step.held)
+            PushKey(step, false);
         return;
     }
     PushClick(step, 1);
+}
+
+void CDialogInputScript::PushKey(const Step& step, bool down) const
+{
+    CSdlWindow* window = CSdlWindow::GetInstance();
+    if (!window || !window->GetWindow())
+        return;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window->GetWindow());
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = step.key;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(step.scancode);
+    SDL_PushEvent(&e);
 }
 
 void CDialogInputScript::PushClick(const Step& step, int clicks) const

@@ -3,6 +3,9 @@
 // Each step is pushed into SDL's event queue while a dialog is open, so the real event pump
 // delivers it. A script is steps separated by spaces or commas:
 //   "up", "down", "return", "escape"   the key pressed and released;
+//   "backspace", "delete", "home",     the key pressed, and released a frame later (the
+//   "end"                              edits read them from the key's state);
+//   "<key>*<count>"                    the key that many times, a step each;
 //   "click:<x>:<y>"                    the pointer moved to that pixel of the window (top-left
 //                                      origin) and the left button clicked there;
 //   "double:<x>:<y>"                   the same, clicked twice: the second press two frames
@@ -24,7 +27,7 @@ public:
     // a few frames, and again a few frames later, so each step meets a drawn dialog.
     void OnDialogFrame(int frame);
 
-    bool IsDone() const { return m_next >= m_steps.size() && !m_secondClickDue; }
+    bool IsDone() const { return m_next >= m_steps.size() && !m_secondClickDue && !m_keyUpDue; }
 
 private:
     struct Step {
@@ -33,11 +36,13 @@ private:
         int x = 0;
         int y = 0;
         bool twice = false;  // a double click
+        bool held = false;   // a key released a frame after its press
         std::string text;    // typed text (UTF-8); empty for keys and clicks
     };
 
     void Push(const Step& step);
     void PushClick(const Step& step, int clicks) const;
+    void PushKey(const Step& step, bool down) const;
 
     std::vector<Step> m_steps;
     size_t m_next = 0;
@@ -45,4 +50,8 @@ private:
     bool m_secondClickDue = false;
     int m_secondClickFrame = 0;
     Step m_secondClick;
+    // The release of a held key, due at that frame of the same dialog.
+    bool m_keyUpDue = false;
+    int m_keyUpFrame = 0;
+    Step m_keyUp;
 };

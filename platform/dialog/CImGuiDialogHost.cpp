@@ -65,6 +65,7 @@ CImGuiDialogHost::CImGuiDialogHost(CSdlWindow& window) : m_window(window)
 CImGuiDialogHost::~CImGuiDialogHost()
 {
     Uninstall();
+    ReleaseFrozenFrame();
     if (m_context) {
         ImGui::SetCurrentContext(m_context);
         if (m_window.IsContextOwner())
@@ -140,16 +141,30 @@ void CImGuiDialogHost::Close()
 {
     m_window.PopModalHook();
     m_window.StopTextInput();
-    if (m_frozenTexture) {
-        GLuint texture = m_frozenTexture;
-        glDeleteTextures(1, &texture);
-        m_frozenTexture = 0;
-    }
+    // The last dialog may have handed the context to another thread as it closed (a loader
+    // that draws its own progress): then no GL call is made here, and nothing changed the GL
+    // state since the last frame told so.
+    const bool owner = m_window.IsContextOwner();
+    ReleaseFrozenFrame();
     m_pendingKeys.clear();
     // The Enter or Escape that closed the dialog must not reach the game.
     ClearKeyLatches();
-    if (m_glStateChanged)
+    if (m_glStateChanged && owner)
         m_glStateChanged();
+}
+
+void CImGuiDialogHost::ReleaseFrozenFrame()
+{
+    if (m_frozenTexture) {
+        m_retiredTextures.push_back(m_frozenTexture);
+        m_frozenTexture = 0;
+    }
+    // Without the context the textures wait for the next opening or the host's end.
+    if (m_retiredTextures.empty() || !m_window.IsContextOwner())
+        return;
+    std::vector<GLuint> names(m_retiredTextures.begin(), m_retiredTextures.end());
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    m_retiredTextures.clear();
 }
 
 CImGuiDialogHost::SourceFrame CImGuiDialogHost::LoadFrozenFrameFromSource()
@@ -200,6 +215,7 @@ CImGuiDialogHost::SourceFrame CImGuiDialogHost::LoadFrozenFrameFromSource()
 
 void CImGuiDialogHost::CaptureFrozenFrame()
 {
+    ReleaseFrozenFrame();
     // A frame kept by whoever presented it is defined on every driver; the back buffer is not.
     // Before the first frame it holds whatever the driver left there: nothing is frozen then.
     if (LoadFrozenFrameFromSource() != SourceFrame::Unavailable)

@@ -60,6 +60,9 @@ private:
     void Open();
     void Close();
     void CaptureFrozenFrame();
+    // Frees the frozen frame's texture, and those kept from before, when this thread holds
+    // the context; otherwise keeps them for later.
+    void ReleaseFrozenFrame();
     SourceFrame LoadFrozenFrameFromSource();
     void DrawFrame();
     void OnEvent(const void* sdlEvent);
@@ -75,6 +78,7 @@ private:
     FrameHook m_frameHook;
     bool m_inFrameHook = false;
     unsigned m_frozenTexture = 0;
+    std::vector<unsigned> m_retiredTextures;
     int m_frozenWidth = 0;
     int m_frozenHeight = 0;
     bool m_installed = false;

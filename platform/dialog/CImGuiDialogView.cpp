@@ -93,11 +93,19 @@ void CImGuiDialogView::Draw(bool interactive, int displayWidth, int displayHeigh
     const int width = std::max(m_dialog.GetClientWidth(), 120);
     const int height = std::max(m_dialog.GetClientHeight(), 40);
     const ImVec2 outer(width + style.WindowPadding.x * 2.0f, height + style.WindowPadding.y * 2.0f + titleHeight);
-    ImGui::SetNextWindowSize(outer, ImGuiCond_Appearing);
-    ImGui::SetNextWindowPos(ImVec2(displayWidth * 0.5f, displayHeight * 0.5f), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    // A dialog larger than the window is fitted into it and scrolls: centred, it would put its
+    // title bar and its first or last controls out of reach.
+    const ImVec2 shown(std::min(outer.x, static_cast<float>(displayWidth)),
+                       std::min(outer.y, static_cast<float>(displayHeight)));
+    ImGui::SetNextWindowSize(shown, ImGuiCond_Appearing);
+    ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, (displayWidth - shown.x) * 0.5f),
+                                   std::max(0.0f, (displayHeight - shown.y) * 0.5f)),
+                            ImGuiCond_Appearing);
     if (interactive && m_frames < 2)
         ImGui::SetNextWindowFocus();
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    if (shown.x < outer.x)
+        flags |= ImGuiWindowFlags_HorizontalScrollbar;
     if (!m_dialog.IsResizable())
         flags |= ImGuiWindowFlags_NoResize;
     m_multilineActive = false;

@@ -20,9 +20,12 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -403,6 +406,139 @@ TEST_F(DialogImGuiHostTest, TypedCharacterWithoutShiftJisFormIsRefused)
     EXPECT_EQ(focus, CTypeDlg::IDC_TEXT);
 }
 
+// A dialog whose OK runs `onOk` before it closes.
+class CHandOverDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9304;
+
+    CHandOverDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Hand over", 200, 60);
+        t.Add(DialogControlKind::PushButton, IDOK, "OK", 10, 30, 80, 24, BS_DEFPUSHBUTTON);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    void OnOK() override
+    {
+        onOk();
+        CDialog::OnOK();
+    }
+
+    std::function<void()> onOk;
+};
+
+// Texture names alive in the current context (the host's are small numbers).
+int LiveTextures()
+{
+    int live = 0;
+    for (GLuint name = 1; name < 512; ++name)
+        live += glIsTexture(name) ? 1 : 0;
+    return live;
+}
+
+// A dialog that hands the GL context to another thread as it closes (as a loader started from
+// a dialog takes it for its progress screen): the host makes no GL call on its way out and
+// does not tell of a GL change it did not make. The frozen frame's texture waits, and the
+// next dialog, with the context back, frees it along with its own.
+TEST_F(DialogImGuiHostTest, AContextHandedAwayAsTheDialogClosesIsLeftAloneAndTheFrozenFrameFreedLater)
+{
+    PresentFrame(0.0f, 0.0f, 1.0f);
+    m_onIteration = [&](int iteration) {
+        if (iteration % 4 == 3)
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    };
+    // The first box makes the host's font texture.
+    EXPECT_EQ(AfxMessageBox("First.", MB_OK), IDOK);
+    const int textures = LiveTextures();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;   // 1: the holder has the context, 2: it may let go, 3: it let go
+    bool held = false;
+    std::thread holder;
+    CHandOverDlg dialog;
+    dialog.onOk = [&] {
+        if (!m_window.Sdl().ReleaseContext()) {
+            ADD_FAILURE() << "the context was not this thread's";
+            stage = 3;
+            return;
+        }
+        holder = std::thread([&] {
+            const bool acquired = m_window.Sdl().AcquireContext() != FALSE;
+            std::unique_lock<std::mutex> lock(mutex);
+            held = acquired;
+            stage = 1;
+            changed.notify_all();
+            changed.wait(lock, [&] { return stage == 2; });
+            m_window.Sdl().ReleaseContext();
+            stage = 3;
+            changed.notify_all();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stage == 1; });
+    };
+    const int iterationsBefore = m_iterations;
+    const int changedBefore = m_glChanged;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(m_window.Sdl().IsContextOwner());
+    // One hand-back per frame drawn, none for the close.
+    EXPECT_EQ(m_glChanged - changedBefore, m_iterations - iterationsBefore);
+    if (stage != 3) {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(held);
+        stage = 2;
+        changed.notify_all();
+        changed.wait(lock, [&] { return stage == 3; });
+    }
+    if (holder.joinable())
+        holder.join();
+    ASSERT_TRUE(m_window.Sdl().AcquireContext());
+    EXPECT_EQ(LiveTextures(), textures + 1);
+
+    EXPECT_EQ(AfxMessageBox("Second.", MB_OK), IDOK);
+    EXPECT_EQ(LiveTextures(), textures);
+    EXPECT_FALSE(m_window.Sdl().IsModal());
+}
+
+// A dialog larger than the 320 x 240 window, with an edit at its top left.
+class CLargeDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9305;
+    static constexpr int IDC_TEXT = 3006;
+
+    CLargeDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Large", 400, 300);
+        t.Add(DialogControlKind::Edit, IDC_TEXT, "", 0, 0, 200, 22)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", 300, 270, 90, 26, BS_DEFPUSHBUTTON);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_TEXT, m_text); }
+
+    CString m_text;
+};
+
+// A dialog larger than the window is fitted into it from the top left, so that its first
+// controls can be clicked: centred, its edit would lie above the window's top.
+TEST_F(DialogImGuiHostTest, ADialogLargerThanTheWindowKeepsItsTopLeftOnScreen)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    CDialogInputScript script;
+    std::string error;
+    // The client area starts below the title bar, at (8, 30).
+    ASSERT_TRUE(script.Parse("click:60:40 text:ab return", error)) << error;
+    m_host->SetFrameHook([&](CDialog& top, int frame) {
+        script.OnDialogFrame(frame);
+        if (frame == 100)
+            top.EndDialog(IDABORT);   // a step went astray
+    });
+    CLargeDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(std::string(dlg.m_text), "ab");
+    m_host->SetFrameHook(nullptr);
+}
+
 // An edit over a list whose header sorts the rows by name; a double click on a row picks it.
 class CSortPickDlg : public CDialog {
 public:
@@ -485,6 +621,8 @@ TEST_F(DialogImGuiHostTest, ScriptedClicksDoubleClicksAndTextReachTheDialog)
     } cases[] = {
         {"click:150:62 text:%E3%81%82x%2C%20y click:60:91 double:60:131", "b", 1, "\x82\xa0x, y"},
         {"click:150:62 double:60:131", "c", 0, ""},
+        // Held keys: the edit reads them from the key state.
+        {"click:150:62 text:abc backspace*2 text:xy home delete double:60:131", "c", 0, "xy"},
         {longText, "c", 0, kana11Sjis},
     };
     for (const auto& c : cases) {
@@ -511,7 +649,8 @@ TEST_F(DialogImGuiHostTest, ScriptedClicksDoubleClicksAndTextReachTheDialog)
 TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
 {
     for (const char* text : {"click:1", "click:a:2", "click:1:-2", "double:", "double:3", "text:", "text:%2", "text:%zz",
-                             "text:a%", "tap", "return click:1:2 left"}) {
+                             "text:a%", "tap", "return click:1:2 left", "backspace*0", "backspace*", "backspace*x",
+                             "click:1:2*2"}) {
         SCOPED_TRACE(text);
         CDialogInputScript script;
         std::string error;
@@ -522,7 +661,7 @@ TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
     }
     CDialogInputScript script;
     std::string error;
-    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20", error)) << error;
+    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20 end*3", error)) << error;
     EXPECT_FALSE(script.IsDone());
 }
 

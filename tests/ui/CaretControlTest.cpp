@@ -258,6 +258,22 @@ TEST_F(CaretControlTest, SpinFieldsPutTheCaretAndItsSizeDirectlyAndTheStepFollow
     EXPECT_TRUE(VectorNear(editor->clipboard[0].offset, CDoubleVector(2.0, 0.0, 0.0)));
 }
 
+// A caret put by another command (the caret jump, a stage opened for editing) shows in the
+// fields and the state keys from the next frame on, and the pad steps on from there.
+TEST_F(CaretControlTest, TheFieldsFollowACaretPutByAnotherCommand)
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->caretPosition = CDoubleVector(-4.0, 0.0, 512.5);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    EXPECT_EQ(Child("PosXSpin")->GetText(), "-4.000");
+    ExpectPublished();
+
+    ASSERT_NO_FATAL_FAILURE(ClickOn(Child("RightButton")));
+    EXPECT_TRUE(VectorNear(Caret(), CDoubleVector(-3.0, 0.0, 512.5)));
+    ExpectPublished();
+    ExpectLookingAtCaret();
+}
+
 TEST_F(CaretControlTest, ArrowKeysMoveTheCaretWhileThePanelIsSelected)
 {
     // Not selected: the arrows leave the caret alone.

@@ -1,0 +1,427 @@
+// An author edits the sample's second stage in the real program, started as main() starts it
+// and with no dialog host installed by the test: the game menu's scenario-edit item opens the
+// scenario table, stage 2's row and "Edit..." open the map editor on stage 2; the caret jumps
+// to (10, 0, 5); a field material "mud" is inserted and the materials saved as stage 2's own
+// file; the map is saved over stage 2's map; the model table's "_a_box" is scaled, saved over
+// modelz.txt and loaded, and the editor draws the stage again with the new models. Quit ends
+// the editor. A second start in the same folder opens stage 2 again from the saved files.
+// Keys and clicks travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT; the
+// caret, the camera and the placed objects are read from TARVIN_ENTITY_TRACE and the exit
+// report, the drawing from TARVIN_SCREENSHOT.
+
+#include "tests/support/EditorRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The map editor's buttons in the built-in layout.
+const ScreenWidget kCaretJump = {0.8f, 0.15f, 0.2f, 0.04f};
+const ScreenWidget kModelz = {0.0f, 0.7f, 0.2f, 0.04f};
+const ScreenWidget kMapGroup = {0.0f, 0.74f, 0.2f, 0.04f};
+const ScreenWidget kMapSave = {0.3f, 0.74f, 0.1f, 0.04f};
+const ScreenWidget kMaterialGroup = {0.0f, 0.78f, 0.2f, 0.04f};
+const ScreenWidget kMaterialSave = {0.2f, 0.78f, 0.1f, 0.04f};
+const ScreenWidget kMaterialEdit = {0.4f, 0.78f, 0.1f, 0.04f};
+const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+
+// Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
+// top left, its client area starting at (8, 30); a smaller one is centred.
+// "Scenario Edit" (760 x 470): stage 2's row (the list's second) and "Edit...".
+constexpr const char* kStage2Row = "120:121";
+constexpr const char* kEditStage = "445:435";
+// "Caret Skip" (300 x 130, client area from (170, 186)): the X, Y and Z edits, clicked right
+// of their text, and OK.
+constexpr const char* kCaretX = "350:197";
+constexpr const char* kCaretY = "350:227";
+constexpr const char* kCaretZ = "350:257";
+constexpr const char* kCaretOk = "325:299";
+// "FieldMaterial Entry" (420 x 340, client area from (110, 80)): Insert and OK.
+constexpr const char* kEntryInsert = "470:130";
+// "FieldMaterial Property" (700 x 560): the Name edit, clicked right of its text.
+constexpr const char* kMaterialName = "400:49";
+// The file dialogs (560 x 380, client area from (40, 61)): the file name edit.
+constexpr const char* kFileName = "430:362";
+// "Modelz Edit" (640 x 470): the list's third row ("_a_box"), the Scale edit, Apply, Save
+// and Load.
+constexpr const char* kBoxRow = "60:109";
+constexpr const char* kScale = "160:337";
+constexpr const char* kModelApply = "51:432";
+constexpr const char* kModelSave = "443:432";
+constexpr const char* kModelLoad = "519:432";
+
+constexpr const char* kNewScale = "2.5000";
+constexpr double kScaleFactor = 2.5;
+
+// The game menu's scenario-edit item: the menu, two rings up, two turns left, chosen.
+void ChooseScenarioEdit(GameInputScript& script)
+{
+    script.At("Escape", 5).At("Up", 20).At("Up", 20).At("Left", 20).At("Left", 20).At("Return", 10);
+}
+
+void Click(GameInputScript& script, const ScreenWidget& widget, int gap = 8)
+{
+    script.At(widget.Click(), 2).At("Mouse.left", gap);
+}
+
+// The shots of a stage without the editor's widgets: left Alt held over the shot's frame.
+int BareShot(GameInputScript& script)
+{
+    script.At("+Left_Alt", 4);
+    const int frame = script.Frame();
+    script.Wait(2).At("-Left_Alt", 4);
+    return frame;
+}
+
+std::vector<std::string> DataLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::string line : Lines(text)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.rfind("//", 0) != 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// Every line of `text` ends with CR LF, the last one too.
+bool CrLfLines(const std::string& text)
+{
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
+struct Placed {
+    std::string name;
+    double x, y, z;
+    bool operator<(const Placed& o) const
+    {
+        return name != o.name ? name < o.name : (x != o.x ? x < o.x : (y != o.y ? y < o.y : z < o.z));
+    }
+    bool operator==(const Placed& o) const
+    {
+        return name == o.name && std::fabs(x - o.x) < 1e-3 && std::fabs(y - o.y) < 1e-3 && std::fabs(z - o.z) < 1e-3;
+    }
+};
+
+// The named objects of a map file: each record's profile name and position.
+std::vector<Placed> MapObjects(const std::string& text)
+{
+    std::vector<Placed> objects;
+    for (const std::string& line : DataLines(text)) {
+        char name[128] = {};
+        Placed p;
+        const size_t at = line.find("[Position],");
+        if (std::sscanf(line.c_str(), "[Profile], \"%127[^\"]\"", name) != 1 || at == std::string::npos ||
+            std::sscanf(line.c_str() + at, "[Position], %lf, %lf, %lf", &p.x, &p.y, &p.z) != 3)
+            continue;
+        p.name = name;
+        objects.push_back(p);
+    }
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+// The objects the entity trace lists at `frame`.
+std::vector<Placed> TracedObjects(const std::string& trace, int frame)
+{
+    std::vector<Placed> objects;
+    for (const std::string& line : Lines(trace)) {
+        int at = 0;
+        char name[128] = {};
+        Placed p;
+        if (std::sscanf(line.c_str(), "%d object \"%127[^\"]\" %lf %lf %lf", &at, name, &p.x, &p.y, &p.z) == 5 &&
+            at == frame) {
+            p.name = name;
+            objects.push_back(p);
+        }
+    }
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+// The camera's eye and look-at at `frame`; empty when the trace has no camera line there.
+std::vector<double> CameraAt(const std::string& trace, int frame)
+{
+    for (const std::string& line : Lines(trace)) {
+        int at = 0;
+        double v[6];
+        if (std::sscanf(line.c_str(), "%d camera %lf %lf %lf %lf %lf %lf", &at, &v[0], &v[1], &v[2], &v[3], &v[4],
+                        &v[5]) == 7 &&
+            at == frame)
+            return std::vector<double>(v, v + 6);
+    }
+    return {};
+}
+
+std::set<int> TracedFrames(const std::string& trace)
+{
+    std::set<int> frames;
+    for (const std::string& line : Lines(trace)) {
+        int at = 0;
+        if (std::sscanf(line.c_str(), "%d camera", &at) == 1)
+            frames.insert(at);
+    }
+    return frames;
+}
+
+bool Dark(const unsigned char* p)
+{
+    return std::max({p[0], p[1], p[2]}) < 180;
+}
+
+// The rows of the shelf at the left edge of the view from (10, 0, -5) towards +z (shelf_2,
+// a "_a_box" model): in a column through it, the first dark run below the white sky, from
+// the shelf's top down to where it stands on the floor.
+int ShelfHeight(const PpmImage& picture, int column = 10)
+{
+    int top = 40;
+    while (top < 300 && !Dark(picture.At(column, top)))
+        ++top;
+    int bottom = top;
+    while (bottom < 300 && Dark(picture.At(column, bottom)))
+        ++bottom;
+    return bottom - top;
+}
+
+// The file names in a folder.
+std::set<std::string> FolderNames(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+using ScenarioEditRunTest = EditorRunTest;
+
+TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
+{
+    const std::string stage2 = File("sample/stage2");
+    const std::string mapPath = File("sample/stage2/stage.map");
+    const std::string materialPath = File("sample/stage2/fieldmaterial.txt");
+    const std::string modelzPath = File("sample/modelz.txt");
+    const std::string sampleMap = ReadBytes(mapPath);
+    const std::vector<Placed> stage2Objects = MapObjects(sampleMap);
+    ASSERT_GE(stage2Objects.size(), 20u) << mapPath;
+    ASSERT_FALSE(std::filesystem::exists(materialPath)) << "stage 2 has a field-material file of its own";
+    const std::set<std::string> stage2Files = FolderNames(stage2);
+    const std::set<std::string> sampleFiles = FolderNames(File("sample"));
+    // The materials the stage runs with until it has its own: stage 1's.
+    const std::vector<std::string> runningMaterials = DataLines(ReadBytes(File("sample/stage1/fieldmaterial.txt")));
+    ASSERT_FALSE(runningMaterials.empty());
+    // The model table as the dialog writes it back: its rows alone, "_a_box" at the new scale.
+    std::string expectedModelz;
+    for (const std::string& line : DataLines(ReadBytes(modelzPath))) {
+        if (line.find(", \"_a_box\", ") != std::string::npos)
+            expectedModelz += kNewScale + line.substr(line.find(','));
+        else
+            expectedModelz += line;
+        expectedModelz += "\r\n";
+    }
+    ASSERT_NE(expectedModelz.find(std::string(kNewScale) + ", \"_a_box\", "), std::string::npos);
+
+    GameInputScript script(30);
+    ChooseScenarioEdit(script);
+    // The editor on stage 2: its title with the widgets, then the stage alone.
+    script.Wait(4);
+    const int openFrame = script.Frame();
+    script.Wait(2);
+    const int openBareFrame = BareShot(script);
+    Click(script, kCaretJump);
+    const int jumpedFrame = BareShot(script);
+    Click(script, kMaterialGroup);
+    Click(script, kMaterialEdit);
+    Click(script, kMaterialSave);
+    Click(script, kMapGroup);
+    Click(script, kMapSave);
+    Click(script, kModelz);
+    const int reloadedFrame = BareShot(script);
+    const int editorFrame = script.Frame();
+    script.Wait(6);
+    Click(script, kQuit, 16);
+    const int lastFrame = script.Frame();
+
+    std::string dialogSteps = std::string("click:") + kStage2Row + " click:" + kEditStage;
+    // The caret skip's edits hold "0": each is emptied and typed anew.
+    dialogSteps += std::string(" click:") + kCaretX + " backspace text:10 click:" + kCaretY + " backspace text:0 click:" +
+                   kCaretZ + " backspace text:5 click:" + kCaretOk;
+    // A new material: its name ("(new FieldMaterial)") replaced by "mud", OK with Return, the
+    // list's OK. Saved under the file name typed into the save dialog.
+    dialogSteps += std::string(" click:") + kEntryInsert + " click:" + kMaterialName +
+                   " backspace*19 text:mud return click:" + kEntryListOk;
+    dialogSteps += std::string(" click:") + kFileName + " end backspace*40 text:fieldmaterial.txt return";
+    // The map saved under its own name, the overwrite confirmed.
+    dialogSteps += std::string(" click:") + kFileName + " end backspace*80 text:stage.map return return";
+    // The model table: "_a_box" scaled, applied, saved over the proposed modelz.txt (the
+    // overwrite confirmed), then loaded.
+    dialogSteps += std::string(" click:") + kBoxRow + " click:" + kScale + " backspace*6 text:2.5 click:" + kModelApply +
+                   " click:" + kModelSave + " return return click:" + kModelLoad;
+
+    const std::string opened = File("opened.ppm");
+    const std::string openedBare = File("opened-bare.ppm");
+    const std::string jumped = File("jumped.ppm");
+    const std::string reloaded = File("reloaded.ppm");
+    const std::string editor = File("editor.ppm");
+    const std::string shots = std::to_string(openFrame) + ":" + opened + "," + std::to_string(openBareFrame) + ":" +
+                              openedBare + "," + std::to_string(jumpedFrame) + ":" + jumped + "," +
+                              std::to_string(reloadedFrame) + ":" + reloaded + "," + std::to_string(editorFrame) +
+                              ":" + editor;
+    const std::string trace = File("trace.txt");
+    m_timeLimit = 300;
+    ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + dialogSteps +
+                                        "' TARVIN_SCREENSHOT='" + shots + "' TARVIN_ENTITY_TRACE='" + trace + "'"),
+              0)
+        << Output();
+
+    // Every dialog the session opened, in order, and no other (a failed save would add its
+    // message box).
+    const std::vector<std::string> expectedDialogs = {
+        "CScenarioEditDlg \"Scenario Edit\"", "CCaretSkipDlg \"Caret Skip\"",
+        "CFieldMaterialEntryDlg \"FieldMaterial Entry\"", "CFieldMaterialPropertyDlg \"FieldMaterial Property\"",
+        "CFilePickerDialog ", "CFilePickerDialog ", "CMessageBoxDialog ", "CModelzEditDlg \"Modelz Edit\"",
+        "CFilePickerDialog ", "CMessageBoxDialog "};
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), expectedDialogs.size()) << Report();
+    for (size_t i = 0; i < dialogs.size(); ++i)
+        EXPECT_EQ(dialogs[i].rfind("dialog " + expectedDialogs[i], 0), 0u) << dialogs[i];
+    EXPECT_EQ(LineStarting("frames="), "frames=" + std::to_string(lastFrame) + " width=640 height=480");
+
+    const std::string traced = ReadBytes(trace);
+    {
+        SCOPED_TRACE("stage 2 opened in the editor");
+        // The tree holds stage 2's map, the caret at (512, 512, 512) with the camera on it.
+        EXPECT_EQ(TracedObjects(traced, openFrame), stage2Objects);
+        const std::vector<double> camera = CameraAt(traced, openFrame);
+        ASSERT_EQ(camera.size(), 6u) << "no camera line at frame " << openFrame;
+        EXPECT_EQ(std::vector<double>(camera.begin() + 3, camera.end()), (std::vector<double>{512, 512, 512}));
+
+        // The title: white, at the top left, right of the Path-> button that covers its start
+        // and above the Object button, left of the caret's axis line. The sky behind it is
+        // white too, so it shows where it crosses the start-up's message line (the orange
+        // "Force feedback : no device"): those pixels are whiter with the widgets drawn than
+        // with the stage alone, and none is darker.
+        PpmImage open, bare;
+        ASSERT_TRUE(ReadPpm(opened, open));
+        ASSERT_TRUE(ReadPpm(openedBare, bare));
+        int whiter = 0;
+        int darker = 0;
+        for (int y = 0; y < 23; ++y) {
+            for (int x = 100; x < 300; ++x) {
+                const unsigned char* a = open.At(x, y);
+                const unsigned char* b = bare.At(x, y);
+                const int difference = (a[0] + a[1] + a[2]) - (b[0] + b[1] + b[2]);
+                whiter += difference > 60 ? 1 : 0;
+                darker += difference < -60 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(whiter, 20);
+        EXPECT_EQ(darker, 0);
+    }
+    {
+        SCOPED_TRACE("caret jump");
+        EXPECT_EQ(LineStarting("state \"@EditCaret(x)\" "), "state \"@EditCaret(x)\" \"10.000\"") << Report();
+        EXPECT_EQ(LineStarting("state \"@EditCaret(y)\" "), "state \"@EditCaret(y)\" \"0.000\"");
+        EXPECT_EQ(LineStarting("state \"@EditCaret(z)\" "), "state \"@EditCaret(z)\" \"5.000\"");
+        const std::vector<double> camera = CameraAt(traced, jumpedFrame);
+        ASSERT_EQ(camera.size(), 6u) << "no camera line at frame " << jumpedFrame;
+        EXPECT_EQ(std::vector<double>(camera.begin() + 3, camera.end()), (std::vector<double>{10, 0, 5}));
+    }
+    {
+        SCOPED_TRACE("saved files");
+        // Stage 2's own materials: the new "mud" first, then the materials it ran with.
+        const std::string materials = ReadBytes(materialPath);
+        EXPECT_TRUE(CrLfLines(materials)) << ShownText(materials);
+        std::vector<std::string> lines = DataLines(materials);
+        const auto mud = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("\"mud\", ", 0) != 0;
+        });
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), mud),
+                  (std::vector<std::string>{"\"mud\", \"[SlipFallDegree]\", 90.0000", "\"mud\", \"[GripFactor]\", 10.0000"}));
+        EXPECT_EQ(std::vector<std::string>(mud, lines.end()), runningMaterials);
+
+        // The map: every object of stage 2 at its place, one record a line.
+        const std::string map = ReadBytes(mapPath);
+        EXPECT_TRUE(CrLfLines(map));
+        EXPECT_EQ(MapObjects(map), stage2Objects);
+        std::vector<std::string> savedRecords = DataLines(map);
+        std::vector<std::string> sampleRecords = DataLines(sampleMap);
+        std::sort(savedRecords.begin(), savedRecords.end());
+        std::sort(sampleRecords.begin(), sampleRecords.end());
+        EXPECT_EQ(savedRecords, sampleRecords);
+
+        EXPECT_EQ(ReadBytes(modelzPath), expectedModelz);
+
+        // No temporary file is left beside the files written.
+        std::set<std::string> expectedStage2 = stage2Files;
+        expectedStage2.insert("fieldmaterial.txt");
+        EXPECT_EQ(FolderNames(stage2), expectedStage2);
+        EXPECT_EQ(FolderNames(File("sample")), sampleFiles);
+    }
+    {
+        SCOPED_TRACE("models reloaded");
+        // The frame loop went on after the loader: every frame up to the close is traced.
+        const std::set<int> frames = TracedFrames(traced);
+        for (int frame = jumpedFrame; frame <= lastFrame; ++frame)
+            EXPECT_TRUE(frames.count(frame)) << "no frame " << frame;
+        EXPECT_EQ(TracedObjects(traced, reloadedFrame), stage2Objects);
+        // The shelf stands at the new scale; the view is the same.
+        PpmImage before, after, withWidgets;
+        ASSERT_TRUE(ReadPpm(jumped, before));
+        ASSERT_TRUE(ReadPpm(reloaded, after));
+        EXPECT_EQ(CameraAt(traced, jumpedFrame), CameraAt(traced, reloadedFrame));
+        const int was = ShelfHeight(before);
+        const int is = ShelfHeight(after);
+        ASSERT_GT(was, 30);
+        EXPECT_NEAR(static_cast<double>(is) / was, kScaleFactor, 0.2) << was << " then " << is << " rows";
+        // The editor's widgets are drawn again.
+        ASSERT_TRUE(ReadPpm(editor, withWidgets));
+        EXPECT_GT(WhitePixels(withWidgets, kModelz.PixelLeft(), kModelz.PixelTop(), kModelz.PixelWidth(),
+                              kModelz.PixelHeight()),
+                  20);
+    }
+    EXPECT_EQ(LineStarting("switch SCENARIOEDITMENU "), "switch SCENARIOEDITMENU 0 -1") << Report();
+    EXPECT_EQ(LineStarting("switch MENUENABLE "), "switch MENUENABLE 1 -1");
+
+    // A second start in the same folder: stage 2 opened for editing again is the saved map,
+    // and its shelf stands at the saved scale.
+    GameInputScript again(30);
+    ChooseScenarioEdit(again);
+    again.Wait(4);
+    const int againFrame = again.Frame();
+    Click(again, kCaretJump);
+    const int againJumpedFrame = BareShot(again);
+    const std::string againJumped = File("again-jumped.ppm");
+    const std::string againTrace = File("again-trace.txt");
+    m_report.clear();
+    ASSERT_EQ(RunProgram(again.Frame(), "TARVIN_GAME_INPUT='" + again.Text() + "' TARVIN_DIALOG_INPUT='click:" +
+                                            kStage2Row + " click:" + kEditStage + " click:" + kCaretX +
+                                            " backspace text:10 click:" + kCaretZ + " backspace text:5 click:" +
+                                            kCaretOk + "' TARVIN_SCREENSHOT='" + std::to_string(againJumpedFrame) +
+                                            ":" + againJumped + "' TARVIN_ENTITY_TRACE='" + againTrace + "'"),
+              0)
+        << Output();
+    EXPECT_EQ(TracedObjects(ReadBytes(againTrace), againFrame), MapObjects(ReadBytes(mapPath)));
+    PpmImage reopened;
+    ASSERT_TRUE(ReadPpm(againJumped, reopened));
+    PpmImage after;
+    ASSERT_TRUE(ReadPpm(reloaded, after));
+    EXPECT_NEAR(ShelfHeight(reopened), ShelfHeight(after), 2);
+}
+
+}  // namespace
