@@ -73,14 +73,17 @@ public:
     int Served() const { return m_served; }
 
 private:
-    // Whether a file descriptor of this process (the reader's) refers to the pipe.
-    bool ReaderHoldsPipe() const
+    // Whether a file descriptor of this process other than `own` (the feeder's) refers to the
+    // pipe: the reader's.
+    bool ReaderHoldsPipe(int own = -1) const
     {
         struct stat pipe {};
         if (::stat(m_path.c_str(), &pipe) != 0)
             return false;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            if (entry.path().filename() == std::to_string(own))
+                continue;
             struct stat held {};
             if (::stat(entry.path().c_str(), &held) == 0 && held.st_ino == pipe.st_ino && held.st_dev == pipe.st_dev)
                 return true;
@@ -102,7 +105,7 @@ private:
             }
             // A reader is in its open; wait until that open has returned, so that once it
             // lets go again the next reader is a new one and never this one a second time.
-            while (!m_stop && !ReaderHoldsPipe())
+            while (!m_stop && !ReaderHoldsPipe(fd))
                 ::usleep(1000);
             ::fcntl(fd, F_SETFL, 0);
             const ssize_t written = ::write(fd, m_text.data(), m_text.size());
