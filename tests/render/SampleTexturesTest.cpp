@@ -11,14 +11,13 @@
 #include "tests/support/GameGlDevice.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SourceLiterals.h"
 #include "tests/support/TestFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -31,45 +30,11 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderE
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-// The line without a trailing // comment (a "//" inside a string literal stays).
-std::string WithoutComment(const std::string& line)
-{
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '\\' && quoted) {
-            ++i;
-        } else if (line[i] == '"') {
-            quoted = !quoted;
-        } else if (!quoted && line.compare(i, 2, "//") == 0) {
-            return line.substr(0, i);
-        }
-    }
-    return line;
-}
-
 // Every plain image file name written as a string literal in the game's sources: the names
 // the game binds without reading them from content.
 std::set<std::string> FixedTextureNames()
 {
-    const fs::path root = fs::path(TARVIN_DATA).parent_path();
-    const std::regex literal(R"re("([A-Za-z0-9_\-]+\.(bmp|dds|png))")re", std::regex::icase);
-    std::set<std::string> names;
-    for (const char* folder : {"core", "engine", "render", "world", "mission", "entity", "ui", "editor", "app"}) {
-        if (!fs::exists(root / folder))
-            continue;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string extension = entry.path().extension().string();
-            if (extension != ".cpp" && extension != ".h")
-                continue;
-            std::ifstream in(entry.path());
-            for (std::string line; std::getline(in, line);) {
-                const std::string code = WithoutComment(line);
-                for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it)
-                    names.insert((*it)[1].str());
-            }
-        }
-    }
-    return names;
+    return SourceFileLiteralNames(fs::path(TARVIN_DATA).parent_path(), "bmp|dds|png");
 }
 
 class SampleTexturesTest : public ::testing::Test {
