@@ -1,8 +1,8 @@
-// The real program on the bundled sample, heard through OpenAL Soft's wave back end: keys
-// pushed into its event pump open the developer console, type and apply a command that
+// The real program on the two-room fixture scenario, heard through OpenAL Soft's wave back end:
+// keys pushed into its event pump open the developer console, type and apply a command that
 // raises the sound volume, close the console and open the game menu. The sound layer's
-// recording names the console's key sounds and "menu_open.wav" in that order, and the
-// written mix holds the same sounds in the same order, the last two at the raised level.
+// recording names the console's key sounds and "menu_open.wav" in that order, and the written
+// mix holds the same sounds in the same order, the last two at the raised level.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -115,7 +115,7 @@ protected:
     {
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
+        CopyTwoRoomsInto(m_folder.path);
         // Only the console's and the menu's sounds may reach the mix: no door, no lift, and no
         // player landing on the stone floor with a clang.
         ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));

@@ -1,9 +1,10 @@
-// The real program on copies of the bundled sample, each broken as a modder might break it:
-// a living type that living.txt does not define, the first stage's map or folder missing, a
-// jump to a label the mission does not hold, and a field material line whose numbers are all
-// huge. Each is named by a message line (once), and the game goes on: the other livings are
-// borne, the script runs on past the failed jump, and the huge line plays about as fast as
-// the sample does. Checked in the exit report, the entity trace and the run's wall time.
+// The real program on copies of the two-room fixture scenario, each broken as a modder might
+// break it: a living type that living.txt does not define, the first stage's map or folder
+// missing, a jump to a label the mission does not hold, and a field material line whose
+// numbers are all huge. Each is named by a message line (once), and the game goes on: the
+// other livings are borne, the script runs on past the failed jump, and the huge line plays
+// about as fast as the unbroken scenario does. Checked in the exit report, the entity trace
+// and the run's wall time.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -20,13 +21,13 @@
 
 namespace {
 
-// Replaces the first `from` in a file of the copied sample. Fails the test, naming the text,
-// when the sample no longer holds it. Call inside ASSERT_NO_FATAL_FAILURE.
+// Replaces the first `from` in a file of the copied scenario. Fails the test, naming the text,
+// when the scenario does not hold it. Call inside ASSERT_NO_FATAL_FAILURE.
 void ReplaceInCopy(const std::string& path, const std::string& from, const std::string& to)
 {
     std::string text = ReadBytes(path);
     const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << "the sample's " << path << " no longer holds: " << from;
+    ASSERT_NE(at, std::string::npos) << path << " does not hold: " << from;
     text.replace(at, from.size(), to);
     WriteBytes(path, text);
 }
@@ -61,7 +62,7 @@ protected:
     {
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
+        CopyTwoRoomsInto(m_folder.path);
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
@@ -118,13 +119,13 @@ TEST_F(ContentFailureRunTest, AMissingStageMapOrFolderIsNamedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CopySampleInto(m_folder.path);
+        CopyTwoRoomsInto(m_folder.path);
         ASSERT_NO_FATAL_FAILURE(c.breakIt(m_folder.path));
         ASSERT_EQ(RunProgram(30, ""), 0) << Output();
         EXPECT_EQ(m_report[0], "frames=30 width=640 height=480") << Report();
         for (const std::string& message : c.messages)
             EXPECT_EQ(CountMessage(message), 1) << message << "\n" << Report();
-        // The sample's stage folder is whole again for the next case.
+        // The scenario's stage folder is whole again for the next case.
         std::filesystem::remove_all(m_folder.path + "/sample");
     }
 }
@@ -146,7 +147,7 @@ TEST_F(ContentFailureRunTest, AJumpToAMissingLabelIsNamedAndTheScriptGoesOn)
 }
 
 // Every number of the stone's landing sparks 4294967296: the count is clamped and named, and
-// 150 frames take about as long as the sample's own (they took ten times as long before).
+// 150 frames take about as long as the unbroken scenario's (they took ten times as long before).
 TEST_F(ContentFailureRunTest, AHugeEffectLineIsClampedAndPlaysAtTheSamplesPace)
 {
     const auto timed = [this] {
@@ -167,7 +168,8 @@ TEST_F(ContentFailureRunTest, AHugeEffectLineIsClampedAndPlaysAtTheSamplesPace)
     const double broken = timed();
     EXPECT_EQ(m_report[0], "frames=150 width=640 height=480") << Report();
     EXPECT_EQ(CountMessage("Effect count clamped to 1024 : stone, land, [Tinkerbell]"), 1) << Report();
-    EXPECT_LT(broken, sample * 2.5) << "the sample took " << sample << " s, the huge line " << broken << " s";
+    EXPECT_LT(broken, sample * 2.5) << "unbroken it took " << sample << " s, the huge line " << broken
+                                    << " s";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The real program on a copy of the sample whose wall picture and lift hum are damaged: the
-// stage still plays, each damaged file is named in one message line that stays on screen
-// for five seconds of play (still there two seconds later, gone after), and each line is
-// written to standard error once.
+// The real program on a copy of the two-room fixture scenario whose wall picture and lift hum
+// are damaged: the stage still plays, each damaged file is named in one message line that
+// stays on screen for five seconds of play (still there two seconds later, gone after), and
+// each line is written to standard error once.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -67,7 +67,7 @@ protected:
     {
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
+        CopyTwoRoomsInto(m_folder.path);
         FixSampleFrameTime(m_folder.path);
         // The back wall's picture and the sound the lift hums while it runs.
         WriteBytes(m_folder.path + "/__common/texture/wall.bmp", NoiseBytes(3000));

@@ -1,4 +1,4 @@
-// The real program on the bundled sample with no dialog host installed by the test: the
+// The real program on the two-room fixture scenario with no dialog host installed by the test: the
 // console's dialog switches open the editor's pickers in the window, drawn by the window's
 // own dialog host over the frozen game, and driven by clicks, double clicks and keys pushed
 // through the real event pump.
@@ -40,7 +40,7 @@ protected:
     {
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
+        CopyTwoRoomsInto(m_folder.path);
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
     }
 
@@ -49,7 +49,7 @@ protected:
 
 // VISIBLEPROFILE shows the entity picker over the frozen game. The 640 x 400 picker fills the
 // 640 x 480 window's width: its list's header is at y 79 to 99 and its rows 20 pixels apart
-// below it. A click on the "Name" header sorts the sample's "Player", "Enemy" to "Enemy",
+// below it. A click on the "Name" header sorts the scenario's "Player", "Enemy" to "Enemy",
 // "Player", and a double click on the second row picks "Player" as the profile target.
 TEST_F(EditorDialogRunTest, TheEntityPickerSortsByItsHeaderAndADoubleClickPicks)
 {
@@ -77,7 +77,7 @@ TEST_F(EditorDialogRunTest, TheEntityPickerSortsByItsHeaderAndADoubleClickPicks)
     }
 }
 
-// ITEMUSE lists the sample's items in their order, "gem" first: a double click on it uses it
+// ITEMUSE lists the scenario's items in their order, "gem" first: a double click on it uses it
 // on the player, whose runner then plays the item's demo. MISSIONLIST shows the active
 // missions' picker, and Escape closes it. Before them VISIBLEPROFILE's picker is ended by a
 // double click on its first row at the same place: the next picker's double click is a
@@ -110,11 +110,11 @@ TEST_F(EditorDialogRunTest, AnItemDoubleClickedInItemUseIsUsedAndMissionListOpen
 // A state value whose bytes no trip through Unicode keeps: two codes that fold to one
 // (0x879A and 0xFA5B both read as 0x81E6), an extension code and a lone byte with no
 // character.
-const std::string kStateKey = "0bytes";   // sorts before the sample's own keys
+const std::string kStateKey = "0bytes";   // sorts before the scenario's own keys
 const std::string kStateValue = "\x87\x9a\xfa\x5b\xed\x40\x80";
 
 // MISSIONSTATE opens the state dialog (420 x 110, in the middle of the window); Ref... lists
-// the store's keys, the first of them this run's own, set by the copied sample's start-up
+// the store's keys, the first of them this run's own, set by the copied scenario's start-up
 // mission; a double click picks it and fills the value. A typed character with no Shift-JIS
 // form is refused with a message box, and Return on the dialog stores the value it kept:
 // the same bytes. The picker is nested in the state dialog: each is drawn in a window of its

@@ -1,5 +1,5 @@
-// The real program on the bundled sample with no game pad: force feedback stays off, said
-// in one line at start-up, and the frames run and the program closes as usual.
+// The real program on the two-room fixture scenario with no game pad: force feedback stays off,
+// said in one line at start-up, and the frames run and the program closes as usual.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -15,7 +15,7 @@ protected:
     {
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
+        CopyTwoRoomsInto(m_folder.path);
     }
 };
 

@@ -51,9 +51,9 @@ protected:
 
 TEST_F(ScenarioStartRunTest, WithoutUsableSettingsTheProgramFolderIsTheScenarioAndItPlays)
 {
-    // The sample's scenario placed in the program folder itself, as a content folder that the
-    // executable was copied into.
-    CopySampleInto(m_folder.path);
+    // The two-room fixture scenario placed in the program folder itself, as a content folder
+    // that the executable was copied into.
+    CopyTwoRoomsInto(m_folder.path);
     for (const fs::directory_entry& entry : fs::directory_iterator(Path("sample")))
         fs::rename(entry.path(), fs::path(m_folder.path) / entry.path().filename());
     fs::remove(Path("sample"));
@@ -117,7 +117,7 @@ TEST_F(ScenarioStartRunTest, AnUnusableScenarioEndsTheProgramWithABoxNamingItsCa
          [&] {
              const std::string text = ReadBytes(table);
              const size_t row = text.find("\n\"stage1\",");
-             ASSERT_NE(row, std::string::npos) << "the sample's start stage row is gone";
+             ASSERT_NE(row, std::string::npos) << "the scenario's start stage row is gone";
              WriteBytes(table, text.substr(0, row + 20));
          },
          startStage("stage1")},
@@ -126,7 +126,7 @@ TEST_F(ScenarioStartRunTest, AnUnusableScenarioEndsTheProgramWithABoxNamingItsCa
              std::string text = ReadBytes(table);
              const size_t header = text.find("\n\"__scenario\",");
              const size_t key = text.find(", \"stage1\"", header);
-             ASSERT_NE(key, std::string::npos) << "the sample's start stage key is gone";
+             ASSERT_NE(key, std::string::npos) << "the scenario's start stage key is gone";
              text.replace(key, 10, ", \"nothere\"");
              WriteBytes(table, text);
          },
@@ -138,7 +138,7 @@ TEST_F(ScenarioStartRunTest, AnUnusableScenarioEndsTheProgramWithABoxNamingItsCa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(p + "/sample");
-        CopySampleInto(p);
+        CopyTwoRoomsInto(p);
         ASSERT_NO_FATAL_FAILURE(c.spoil());
 
         EXPECT_EQ(Run(), 1) << Output();

@@ -103,9 +103,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        // The bundled sample, its camera still on the bare stage: white backdrop above, floor
-        // below, from edge to edge.
-        CopySampleInto(m_folder.path);
+        // The two-room fixture, its camera still on the bare first room: white backdrop above,
+        // floor below, from edge to edge.
+        CopyTwoRoomsInto(m_folder.path);
         LeaveOutSampleOpening(m_folder.path);
         LeaveOutSamplePlayerCamera(m_folder.path);
         ASSERT_FALSE(m_server.Display().empty()) << "Xvfb did not start";

@@ -122,9 +122,9 @@ TEST_F(WindowFrameTest, NamedBeforeItIsMappedAndHeldAtTheSizeTheProgramGivesIt)
 
 TEST_F(WindowFrameTest, ASizeForcedByTheManagerGetsABackBufferAndAPictureOfThatSize)
 {
-    // The bundled sample: the white backdrop above, the floor below, from edge to edge. The
-    // opening scene's camera would look elsewhere.
-    CopySampleInto(m_folder.path);
+    // The two-room fixture's first room: the white backdrop above, the floor below, from edge
+    // to edge. The opening scene's camera would look elsewhere.
+    CopyTwoRoomsInto(m_folder.path);
     ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
     ASSERT_NO_FATAL_FAILURE(LeaveOutSamplePlayerCamera(m_folder.path));
     // Frames count only in play, at 60 a second at most: the frame kept comes well after the

@@ -1,13 +1,13 @@
-// The bundled sample in the running program (in this process, on the GL device, under xvfb
-// with Mesa's software rasteriser): at fixed frames the picture is drawn twice, once the way
-// frames used to be drawn (the backdrop first over the whole screen, the shadow shade always)
-// and once the way they are drawn now (the backdrop only where the opaque passes left the
-// depth buffer clear, no shade without a volume), and the two must be equal byte for byte:
-// the player standing (the lamp's glow in view), walking, and the pool seen from above and
-// from under its surface. The sample's livings cast no shadow volume, so its frames draw no
-// shade now. Standing, the stage is also drawn with pieces that blend with what lies under
-// them (a half-transparent texture, vertex colours of half alpha, a material alpha a hair
-// under 1): the backdrop must then be under them as before.
+// The two-room fixture scenario in the running program (in this process, on the GL device,
+// under xvfb with Mesa's software rasteriser): at fixed frames the picture is drawn twice, once
+// the way frames used to be drawn (the backdrop first over the whole screen, the shadow shade
+// always) and once the way they are drawn now (the backdrop only where the opaque passes left
+// the depth buffer clear, no shade without a volume), and the two must be equal byte for byte:
+// the player standing (the lamp's glow in view), walking, and the pool seen from above and from
+// under its surface. The scenario's livings cast no shadow volume, so its frames draw no shade
+// now. Standing, the stage is also drawn with pieces that blend with what lies under them (a
+// half-transparent texture, vertex colours of half alpha, a material alpha a hair under 1): the
+// backdrop must then be under them as before.
 
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
@@ -49,7 +49,7 @@ struct Picture {
     int height = 0;
 };
 
-// A colour the sample never shows: the colour buffer is not cleared by a frame, so both
+// A colour the scenario never shows: the colour buffer is not cleared by a frame, so both
 // drawings start from it, and a pixel of it left over is one nothing was drawn on.
 constexpr D3DCOLOR kStartColour = 0xFF01FE03;
 
@@ -97,7 +97,7 @@ std::string FirstDifference(const Picture& a, const Picture& b)
     return "sizes " + std::to_string(a.rgb.size()) + " and " + std::to_string(b.rgb.size());
 }
 
-// The first placed object whose function area is of a water kind (the sample's pool).
+// The first placed object whose function area is of a water kind (the first room's pool).
 const CObjParts* FindPool()
 {
     std::vector<CObjParts*> objects;
@@ -197,10 +197,10 @@ void WithAlphaJustUnderOne(const std::function<void()>& draw)
         object->SetAlpha(kept[i++]);
 }
 
-TEST(PlayBackdropRendered, SampleFramesAreTheSameWithTheBackdropBehindAndNoEmptyShade)
+TEST(PlayBackdropRendered, FramesAreTheSameWithTheBackdropBehindAndNoEmptyShade)
 {
     TempFolder folder;
-    CopySampleInto(folder.path);
+    CopyTwoRoomsInto(folder.path);
     LeaveOutSampleOpening(folder.path);
     HostPath::SetExeFolderForTests(folder.path);
     // Half transparent, a little more at one corner.

@@ -1,7 +1,7 @@
-// Saved games on the sample scenario's first stage, played for a while in this process: every
-// record owner comes back from a save, a damaged companion is refused with the game kept as
-// it was, failing writes keep the previous pair, and the slot files read as the menus and the
-// system save read them.
+// Saved games on the first stage of the two-room fixture scenario, played for a while in this
+// process: every record owner comes back from a save, a damaged companion is refused with the
+// game kept as it was, failing writes keep the previous pair, and the slot files read as the
+// menus and the system save read them.
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
@@ -132,7 +132,7 @@ class SavedGameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        CopySampleInto(ProgramFolderEnvironment::Folder());
+        CopyTwoRoomsInto(ProgramFolderEnvironment::Folder());
         CCheat::GetInstance()->LoadCheatFile();
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("sample");
@@ -259,7 +259,7 @@ std::vector<OwnerRow> OwnerRows()
     };
 }
 
-// The livings inside the registry's record: one row each for the sample's player and enemy.
+// The livings inside the registry's record: one row each for the scenario's player and enemy.
 std::string LivingValue(const char* name)
 {
     const auto* living = dynamic_cast<const CEntityLiving*>(CEntityManager::GetInstance()->FindEntity(name));
@@ -567,7 +567,7 @@ TEST_F(SavedGameTest, TheSystemSaveWritesAndReadsOnlySystemValues)
     store->SetState("@x", "internal");
     store->SetState("b", "plain");
     ASSERT_TRUE(m_scenes->SaveGame("__SystemSaveSlot.sav", TRUE));
-    // The sample's start gives the player its three save slots, items whose names are
+    // The scenario's start gives the player its three save slots, items whose names are
     // system keys, so they are system values too.
     EXPECT_EQ(ReadBytes(SlotPath("__SystemSaveSlot.sav")),
               "<MissionState>, \"__SaveSlot01\", \"1.0000\"\r\n"

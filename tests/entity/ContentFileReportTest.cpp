@@ -227,7 +227,7 @@ TEST_F(ContentFileReport, AFileThatIsThereButCannotBeDecodedIsNamedOnce)
     const std::string bitmap = SolidBitmap(8, 8, 0x336699);
     const std::string wave = MakeWaveBytes(1, 16, 8000, 800);
     const std::string model = ReadBytes(std::string(TARVIN_FIXTURES) + "/render/skinned_quad.x");
-    const std::string music = ReadBytes(std::string(TARVIN_DATA) + "/__common/sound/stage_theme.mp3");
+    const std::string music = ReadBytes(std::string(TARVIN_FIXTURES) + "/music/stage_theme.mp3");
     ASSERT_FALSE(model.empty());
     ASSERT_FALSE(music.empty());
 

@@ -1,6 +1,6 @@
 // Content saved with lone CR line ends (classic Mac) loads exactly as the same content with
-// CRLF or LF ends: the sample's living types, missions, object definitions and field
-// materials, each loaded from its three twins and saved again, give the same bytes.
+// CRLF or LF ends: the living types, missions, object definitions and field materials, each
+// loaded from its three twins and saved again, give the same bytes.
 
 #include "entity/CLivingManager.h"
 #include "mission/CMissionManager.h"
@@ -34,10 +34,10 @@ std::string WithLineEnds(const std::string& text, const std::string& end)
     return out;
 }
 
-TEST(CrOnlyLineEnds, SampleFilesLoadTheSameWithCrLfOrCrlfEnds)
+TEST(CrOnlyLineEnds, ScenarioFilesLoadTheSameWithCrLfOrCrlfEnds)
 {
     struct Case {
-        const char* file;   // in the sample scenario
+        const char* file;   // in the two-room fixture scenario
         // Loads `in` and saves what was read to `out`.
         std::function<bool(const std::string& in, const std::string& out)> loadAndSave;
     };
@@ -72,7 +72,7 @@ TEST(CrOnlyLineEnds, SampleFilesLoadTheSameWithCrLfOrCrlfEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string text = ReadBytes(std::string(TARVIN_DATA) + "/sample/" + c.file);
+        const std::string text = ReadBytes(std::string(TARVIN_FIXTURES) + "/two_rooms/" + c.file);
         ASSERT_FALSE(text.empty());
         TempFolder folder;
         std::string saved[3];

@@ -1,5 +1,5 @@
 // A box entity's volume shadow on the GL device (run under xvfb with Mesa's software
-// rasteriser): the sample's unit box hangs one unit above a white floor, lit straight down,
+// rasteriser): the helper unit box hangs one unit above a white floor, lit straight down,
 // and the play part draws the frame with and without VISIBLESHADOW. The pixels the shadow
 // darkens are those of the floor under the box (and of the box itself), and the floor under
 // the box is darkened: at WORLDSCALE 5 and 10, with two-sided stencil and with two passes.
@@ -117,13 +117,13 @@ class EntityShadowRendered : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CopySampleInto(ProgramFolderEnvironment::Folder());
+        CopyTwoRoomsInto(ProgramFolderEnvironment::Folder());
         Touch(ProgramFolderEnvironment::Folder() + "/__common/texture/white.bmp", SolidBitmap(2, 2, 0xFFFFFF));
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("sample");
         general->SetMapFolder("stage1");
         general->SetModFolder("");
-        // The sample's helper pieces, "_a_box:" and "_a_floor:" among them.
+        // The scenario's helper pieces, "_a_box:" and "_a_floor:" among them.
         CSceneManager::GetInstance()->WaitForLoaders();
         ASSERT_NE(CPartsManager::GetInstance()->FindParts("_a_box:"), nullptr);
         ASSERT_NE(CPartsManager::GetInstance()->FindParts("_a_floor:"), nullptr);

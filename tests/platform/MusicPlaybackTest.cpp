@@ -1,4 +1,4 @@
-// Music through the MCI strings on OpenAL Soft's wave back end: the sample MP3 is heard,
+// Music through the MCI strings on OpenAL Soft's wave back end: a short MP3 is heard,
 // keeps streaming while the main thread sleeps, and "play ... notify" reports how the play
 // ended to the window through the real event pump.
 
@@ -48,7 +48,8 @@ public:
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WaveBackendEnvironment);
 
-const std::string kSampleMusic = std::string(TARVIN_DATA) + "/__common/sound/stage_theme.mp3";
+// A short theme with sound from its first to its last second.
+const std::string kMusic = std::string(TARVIN_FIXTURES) + "/music/stage_theme.mp3";
 
 MCIERROR Send(const std::string& command, HWND window = nullptr)
 {
@@ -117,11 +118,11 @@ WaveOutput ReadWave(const std::string& path)
     return out;
 }
 
-TEST(MusicWaveOutput, SampleMusicStreamsWhileTheMainThreadSleeps)
+TEST(MusicWaveOutput, MusicStreamsWhileTheMainThreadSleeps)
 {
-    ASSERT_TRUE(std::filesystem::exists(kSampleMusic));
+    ASSERT_TRUE(std::filesystem::exists(kMusic));
     CMciCommandRecording recording;
-    ASSERT_EQ(Send("open \"" + kSampleMusic + "\" alias mp3music"), 0u);
+    ASSERT_EQ(Send("open \"" + kMusic + "\" alias mp3music"), 0u);
     EXPECT_EQ(Send("seek mp3music to start"), 0u);
     EXPECT_EQ(Send("play mp3music NOTIFY"), 0u);
     EXPECT_EQ(Send("setaudio mp3music volume to 1000"), 0u);
@@ -146,7 +147,7 @@ TEST(MusicWaveOutput, VolumeScalesTheLevelAndStopsAtTheFilesOwn)
     // The level of the same second of music at three volumes.
     auto levelAt = [](int volume) {
         std::filesystem::remove(WaveBackendEnvironment::s_output);
-        EXPECT_EQ(Send("open \"" + kSampleMusic + "\" alias mp3music"), 0u);
+        EXPECT_EQ(Send("open \"" + kMusic + "\" alias mp3music"), 0u);
         Send("setaudio mp3music volume to " + std::to_string(volume));
         Send("play mp3music");
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -167,7 +168,7 @@ TEST(MusicWaveOutput, AFadeOfVolumeStepsLowersTheLevelLinearly)
     // to 0 over that second in steps of about 10 ms, as a frame-driven fade sends them.
     auto record = [](bool fade) {
         std::filesystem::remove(WaveBackendEnvironment::s_output);
-        EXPECT_EQ(Send("open \"" + kSampleMusic + "\" alias mp3music"), 0u);
+        EXPECT_EQ(Send("open \"" + kMusic + "\" alias mp3music"), 0u);
         Send("play mp3music");
         const auto start = std::chrono::steady_clock::now();
         for (;;) {

@@ -88,6 +88,33 @@ inline void CopySampleInto(const std::string& folder)
     }
 }
 
+// Copies what the program ships beside a scenario (tarvin.ini, the switch table and the common
+// files of data/) into `folder`, with the fixture scenario tests/fixtures/`fixture` as its
+// "sample" scenario, the folder tarvin.ini names. For runs that need a whole scenario to play
+// but check nothing of the bundled one: the bundled sample can change its stages, missions
+// and livings without changing what these runs see. The sample helpers below work on it.
+inline void CopyFixtureScenarioInto(const std::string& folder, const std::string& fixture)
+{
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TARVIN_DATA)) {
+        const fs::path name = entry.path().filename();
+        if (name != "tools" && name != "sample")
+            fs::copy(entry.path(), fs::path(folder) / name,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    fs::copy(fs::path(TARVIN_FIXTURES) / fixture, fs::path(folder) / "sample",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+// The scenario fixture of two rooms: the first with the opening scene, the player and the
+// enemy, the door, the lift, the lamp, the crate, the pool and the gem pickup; the second the
+// store room its mission swaps for a hall; the items, the save slots and the game menu. It
+// starts on the first room.
+inline void CopyTwoRoomsInto(const std::string& folder)
+{
+    CopyFixtureScenarioInto(folder, "two_rooms");
+}
+
 // The text as a test message shows it: line ends as \r and \n.
 inline std::string ShownText(const std::string& text)
 {

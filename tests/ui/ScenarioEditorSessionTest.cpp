@@ -1,8 +1,8 @@
-// An author's editing session on a copy of the bundled sample, in this process: the real
-// window and form, frames on a settable clock, keys and clicks pushed as SDL events through
-// the window's real pump, and every dialog answered by the scripted host. The game menu's
-// "SCENARIOEDIT" is chosen with keys; the scenario table dialog's "Edit..." opens stage 2 in
-// the map editor, whose buttons are clicked where they are drawn.
+// An author's editing session on a copy of the two-room fixture scenario, in this process:
+// the real window and form, frames on a settable clock, keys and clicks pushed as SDL events
+// through the window's real pump, and every dialog answered by the scripted host. The game
+// menu's "SCENARIOEDIT" is chosen with keys; the scenario table dialog's "Edit..." opens
+// stage 2 in the map editor, whose buttons are clicked where they are drawn.
 //
 // Every editor button opens its dialog. Then each editor changes one value and its save
 // button writes the file; after Quit and a new start the changes are read back, and each
@@ -174,7 +174,7 @@ protected:
     {
         const std::string folder = ProgramFolderEnvironment::Folder();
         std::filesystem::remove_all(folder + "/sample");
-        CopySampleInto(folder);
+        CopyTwoRoomsInto(folder);
         // The opening scene's messages would take the keys.
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(folder));
         std::filesystem::create_directories(Reference(""));

@@ -1,7 +1,7 @@
-// The glow of the sample stage's lamp: the stage loaded through the real definition registry
-// and object tree, the lamp lit by the "[Backlight]" line of its own function, and the play
-// part's update and render run frame after frame on the GL device (under xvfb with Mesa's
-// software rasteriser).
+// The glow of the lamp of the two-room fixture's first room: the stage loaded through the real
+// definition registry and object tree, the lamp lit by the "[Backlight]" line of its own
+// function, and the play part's update and render run frame after frame on the GL device (under
+// xvfb with Mesa's software rasteriser).
 
 #include "engine/CSceneGame_Play.h"
 
@@ -48,8 +48,8 @@ class BacklightGlowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The bundled content in the program folder, as the program ships it.
-        CopySampleInto(ProgramFolderEnvironment::Folder());
+        // The fixture scenario in the program folder, beside the common files the program ships.
+        CopyTwoRoomsInto(ProgramFolderEnvironment::Folder());
         CCheat::GetInstance()->LoadCheatFile();
 
         CGeneral* general = CGeneral::GetInstance();
@@ -57,7 +57,7 @@ protected:
         general->SetMapFolder("stage1");
         general->SetModFolder("");
         // As at start-up, the scene manager's model load ends before a stage is loaded: it
-        // empties the piece registry and makes the sample's helper pieces, the glow's
+        // empties the piece registry and makes the scenario's helper pieces, the glow's
         // "_a_panel:" among them.
         CSceneManager::GetInstance()->WaitForLoaders();
         general->SetScreenWidth(kWidth);
@@ -80,7 +80,7 @@ protected:
             if (object->GetName() == "lamp")
                 m_lamp = object;
         }
-        ASSERT_NE(m_lamp, nullptr) << "the sample stage has a lamp";
+        ASSERT_NE(m_lamp, nullptr) << "the first room has a lamp";
         ASSERT_NE(CPartsManager::GetInstance()->FindParts("_a_panel:"), nullptr);
     }
 
