@@ -361,8 +361,11 @@ private:
     CCompositeField* m_pFirst = nullptr;
     CCompositeField* m_pSecond = nullptr;
     mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
-    // This node's place among the root's cards (checked against the card's node).
+    // This node's place among the root's cards (checked against the card's node), and
+    // among the grid's nodes (checked by the grid).
     alignas(64) uint32_t m_nCard = kNoCard;
+    uint32_t m_nGridNode = kNoCard;
+    friend class CObjectGrid;
     // The reach of this node's own objects is taken again when needed after a change; a
     // large node's index of them is built when due: after a change the first query tests
     // every object and the next one builds it, so that a node that changes between all its

@@ -14,6 +14,8 @@ constexpr double kUnits = CCollision::kCollisionScale;
 constexpr int64_t kMostCells = 64;
 // Cells along either axis at most.
 constexpr int32_t kMostAcross = 2048;
+// Entries filed beside the cells and struck out that never call for making the grid again.
+constexpr size_t kFewLater = 1024;
 
 double Axis(const CDoubleVector& v, int axis)
 {
@@ -49,9 +51,9 @@ uint32_t CObjectGrid::CommonDepth(uint64_t a, uint64_t b, uint32_t limit)
     return std::min(same, limit);
 }
 
-void CObjectGrid::Update(const CCompositeField* root)
+void CObjectGrid::Update(CCompositeField* root)
 {
-    if (root != m_pRoot || m_nBoxRevision != CField::GetBoxRevision() ||
+    if (root != m_pRoot || m_bRebuild || m_nBoxRevision != CField::GetBoxRevision() ||
         m_nShapeStamp != CCollision::GetShapeRevision()) {
         Build(root);
         return;
@@ -62,7 +64,7 @@ void CObjectGrid::Update(const CCompositeField* root)
     changed.swap(m_changed);
     for (uint32_t index : changed) {
         m_nodes[index].changed = false;
-        FileEntries(index);
+        Refile(index);
     }
     // Looking up the definitions may have made some (implicit ones): that changes no
     // bounds already taken.
@@ -75,60 +77,96 @@ void CObjectGrid::NoteNodeChanged(const CCompositeField* node)
     // change of boxes).
     if (!m_bUsable || m_nBoxRevision != CField::GetBoxRevision())
         return;
-    const auto found = m_nodeIndex.find(node);
-    if (found == m_nodeIndex.end())
+    const uint32_t index = node->m_nGridNode;
+    if (index >= m_nodeFields.size() || m_nodeFields[index] != node || m_nodes[index].changed)
         return;
-    TNode& record = m_nodes[found->second];
-    if (record.changed)
-        return;
-    record.changed = true;
-    m_changed.push_back(found->second);
+    m_nodes[index].changed = true;
+    m_changed.push_back(index);
 }
 
-void CObjectGrid::Build(const CCompositeField* root)
+void CObjectGrid::Build(CCompositeField* root)
 {
     m_pRoot = root;
     m_nBoxRevision = CField::GetBoxRevision();
     ++m_nBuilds;
+    m_bRebuild = false;
     m_nodes.clear();
-    m_nodeIndex.clear();
+    m_nodeFields.clear();
+    m_places.clear();
+    m_spreadRanges.clear();
     m_changed.clear();
-    m_ranges.clear();
-    m_cells.clear();
+    m_start.clear();
+    m_filed.clear();
+    m_later.clear();
+    m_nLater = 0;
+    m_nStruckOut = 0;
     m_wide.clear();
     m_bUsable = true;
     AddNode(root, 0, 0, 0);
     if (!m_bUsable) {
         m_nodes.clear();
-        m_nodeIndex.clear();
+        m_nodeFields.clear();
         m_nShapeStamp = CCollision::GetShapeRevision();
         return;
     }
 
+    // The entries node after node, then counted into their cells and filed there.
     std::vector<TEntry> entries;
+    std::vector<size_t> firstOfNode(m_nodes.size() + 1);
     for (uint32_t index = 0; index < m_nodes.size(); ++index) {
-        const std::vector<CObjParts*>& objects = m_nodes[index].node->GetObjects();
-        for (size_t i = 0; i < objects.size(); ++i) {
-            const CObjectBoundsIndex::TReach reach = CObjectBoundsIndex::ReachOf(objects[i]);
-            if (!reach.IsEmpty())
-                entries.push_back({reach, index, static_cast<uint32_t>(i), 0, 0, objects[i]});
+        firstOfNode[index] = entries.size();
+        MakeEntries(index, entries);
+    }
+    firstOfNode[m_nodes.size()] = entries.size();
+    PlaceCells(entries);
+    const size_t cells = static_cast<size_t>(m_nx) * static_cast<size_t>(m_nz);
+    std::vector<TRange> ranges(entries.size());
+    m_start.assign(cells + 1, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TRange range = RangeOf(entries[i]);
+        ranges[i] = range;
+        entries[i].cellX = range.x0;
+        entries[i].cellZ = range.z0;
+        if (range.wide) {
+            m_wide.push_back(entries[i]);
+            continue;
+        }
+        for (int32_t z = range.z0; z <= range.z1; ++z) {
+            for (int32_t x = range.x0; x <= range.x1; ++x)
+                ++m_start[Cell(x, z) + 1];
         }
     }
-    PlaceCells(entries);
-    m_ranges.resize(m_nodes.size());
-    for (TEntry& entry : entries)
-        File(entry);
+    for (size_t c = 0; c < cells; ++c)
+        m_start[c + 1] += m_start[c];
+    m_filed.resize(m_start[cells]);
+    std::vector<uint32_t> next(m_start.begin(), m_start.end() - 1);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TRange& range = ranges[i];
+        if (range.wide)
+            continue;
+        for (int32_t z = range.z0; z <= range.z1; ++z) {
+            for (int32_t x = range.x0; x <= range.x1; ++x)
+                m_filed[next[Cell(x, z)]++] = entries[i];
+        }
+    }
+    m_later.resize(cells);
+    m_places.resize(m_nodes.size());
+    std::vector<TRange> nodeRanges;
+    for (uint32_t index = 0; index < m_nodes.size(); ++index) {
+        nodeRanges.assign(ranges.begin() + static_cast<std::ptrdiff_t>(firstOfNode[index]),
+                          ranges.begin() + static_cast<std::ptrdiff_t>(firstOfNode[index + 1]));
+        NotePlaces(index, nodeRanges);
+    }
     m_nShapeStamp = CCollision::GetShapeRevision();
 }
 
-void CObjectGrid::AddNode(const CCompositeField* node, uint32_t parent, uint64_t path, uint32_t depth)
+void CObjectGrid::AddNode(CCompositeField* node, uint32_t parent, uint64_t path, uint32_t depth)
 {
     if (depth > kMaxDepth) {
         m_bUsable = false;
         return;
     }
     TNode record{};
-    record.node = node;
     const CDoubleVector& origin = node->GetOrigin();
     const CDoubleVector& size = node->GetSize();
     // The values IsReachedBy compares with.
@@ -138,7 +176,7 @@ void CObjectGrid::AddNode(const CCompositeField* node, uint32_t parent, uint64_t
     }
     record.path = path;
     record.parent = parent;
-    record.depth = depth;
+    record.depth = static_cast<uint8_t>(depth);
     record.root = depth == 0;
     if (depth <= 1) {
         // Every sweep reaches the root.
@@ -153,11 +191,23 @@ void CObjectGrid::AddNode(const CCompositeField* node, uint32_t parent, uint64_t
     }
     const uint32_t index = static_cast<uint32_t>(m_nodes.size());
     m_nodes.push_back(record);
-    m_nodeIndex[node] = index;
-    if (const CCompositeField* first = node->GetFirstChild())
+    m_nodeFields.push_back(node);
+    node->m_nGridNode = index;
+    if (CCompositeField* first = node->GetFirstChild())
         AddNode(first, index, path, depth + 1);
-    if (const CCompositeField* second = node->GetSecondChild())
+    if (CCompositeField* second = node->GetSecondChild())
         AddNode(second, index, depth < 64 ? path | (1ull << (63 - depth)) : path, depth + 1);
+}
+
+void CObjectGrid::MakeEntries(uint32_t index, std::vector<TEntry>& out) const
+{
+    const std::vector<CObjParts*>& objects = m_nodeFields[index]->GetObjects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const CObjectBoundsIndex::TReach reach = CObjectBoundsIndex::ReachOf(objects[i]);
+        // An object without a volume meets nothing.
+        if (!reach.IsEmpty())
+            out.push_back({reach, index, static_cast<uint32_t>(i), 0, 0, objects[i]});
+    }
 }
 
 void CObjectGrid::PlaceCells(const std::vector<TEntry>& entries)
@@ -187,7 +237,6 @@ void CObjectGrid::PlaceCells(const std::vector<TEntry>& entries)
         m_nx = static_cast<int32_t>(std::clamp(std::ceil(width / m_side), 1.0, static_cast<double>(kMostAcross)));
         m_nz = static_cast<int32_t>(std::clamp(std::ceil(depth / m_side), 1.0, static_cast<double>(kMostAcross)));
     }
-    m_cells.assign(static_cast<size_t>(m_nx) * static_cast<size_t>(m_nz), {});
 }
 
 int32_t CObjectGrid::CellX(double x) const
@@ -206,64 +255,102 @@ int32_t CObjectGrid::CellZ(double z) const
     return cell < m_nz - 1 ? static_cast<int32_t>(cell) : m_nz - 1;
 }
 
-void CObjectGrid::File(TEntry& entry)
+CObjectGrid::TRange CObjectGrid::RangeOf(const TEntry& entry) const
 {
-    std::vector<TRange>& ranges = m_ranges[entry.node];
-    TRange range{0, 0, 0, 0, true};
-    if (!entry.reach.IsUnbounded()) {
-        range = {CellX(entry.reach.GetLo(0)), CellZ(entry.reach.GetLo(2)), CellX(entry.reach.GetHi(0)),
-                 CellZ(entry.reach.GetHi(2)), false};
-        const int64_t cells = (int64_t{range.x1} - range.x0 + 1) * (int64_t{range.z1} - range.z0 + 1);
-        if (cells > kMostCells)
-            range = {0, 0, 0, 0, true};
-    }
-    entry.cellX = range.x0;
-    entry.cellZ = range.z0;
-    if (range.wide) {
-        m_wide.push_back(entry);
-    } else {
-        for (int32_t z = range.z0; z <= range.z1; ++z) {
-            for (int32_t x = range.x0; x <= range.x1; ++x)
-                m_cells[static_cast<size_t>(z) * static_cast<size_t>(m_nx) + static_cast<size_t>(x)].push_back(entry);
-        }
-    }
-    const bool same = !ranges.empty() && ranges.back().wide == range.wide && ranges.back().x0 == range.x0 &&
-                      ranges.back().z0 == range.z0 && ranges.back().x1 == range.x1 && ranges.back().z1 == range.z1;
-    if (!same)
-        ranges.push_back(range);
+    const TRange wide{0, 0, -1, -1, true};
+    if (entry.reach.IsUnbounded())
+        return wide;
+    const TRange range{CellX(entry.reach.GetLo(0)), CellZ(entry.reach.GetLo(2)), CellX(entry.reach.GetHi(0)),
+                       CellZ(entry.reach.GetHi(2)), false};
+    const int64_t cells = (int64_t{range.x1} - range.x0 + 1) * (int64_t{range.z1} - range.z0 + 1);
+    return cells > kMostCells ? wide : range;
 }
 
-void CObjectGrid::FileEntries(uint32_t index)
+void CObjectGrid::NotePlaces(uint32_t index, const std::vector<TRange>& ranges)
 {
-    DropEntries(index);
-    const std::vector<CObjParts*>& objects = m_nodes[index].node->GetObjects();
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const CObjectBoundsIndex::TReach reach = CObjectBoundsIndex::ReachOf(objects[i]);
-        if (reach.IsEmpty())
+    TPlace place;
+    bool any = false;
+    for (const TRange& range : ranges) {
+        if (range.wide) {
+            place.wide = true;
             continue;
-        TEntry entry{reach, index, static_cast<uint32_t>(i), 0, 0, objects[i]};
-        File(entry);
+        }
+        if (!any) {
+            place.around = range;
+            any = true;
+            continue;
+        }
+        place.around = {std::min(place.around.x0, range.x0), std::min(place.around.z0, range.z0),
+                        std::max(place.around.x1, range.x1), std::max(place.around.z1, range.z1), false};
     }
+    const int64_t around =
+        any ? (int64_t{place.around.x1} - place.around.x0 + 1) * (int64_t{place.around.z1} - place.around.z0 + 1) : 0;
+    if (around > kMostCells) {
+        // Kept entry by entry, so that striking them out looks only where they are.
+        place.spread = true;
+        std::vector<TRange>& own = m_spreadRanges[index];
+        own.clear();
+        for (const TRange& range : ranges) {
+            if (!range.wide)
+                own.push_back(range);
+        }
+    } else {
+        m_spreadRanges.erase(index);
+    }
+    m_places[index] = place;
 }
 
-void CObjectGrid::DropEntries(uint32_t index)
+void CObjectGrid::Refile(uint32_t index)
 {
     const auto ofNode = [index](const TEntry& entry) { return entry.node == index; };
-    bool wideDone = false;
-    for (const TRange& range : m_ranges[index]) {
+    const auto strikeOut = [&](const TRange& range) {
+        for (int32_t z = range.z0; z <= range.z1; ++z) {
+            for (int32_t x = range.x0; x <= range.x1; ++x) {
+                const size_t cell = Cell(x, z);
+                for (uint32_t k = m_start[cell]; k < m_start[cell + 1]; ++k) {
+                    if (m_filed[k].node == index) {
+                        m_filed[k].node = kStruckOut;
+                        ++m_nStruckOut;
+                    }
+                }
+                m_nLater -= std::erase_if(m_later[cell], ofNode);
+            }
+        }
+    };
+    const TPlace& place = m_places[index];
+    if (place.spread) {
+        for (const TRange& range : m_spreadRanges[index])
+            strikeOut(range);
+    } else {
+        strikeOut(place.around);
+    }
+    if (place.wide)
+        std::erase_if(m_wide, ofNode);
+
+    std::vector<TEntry> entries;
+    MakeEntries(index, entries);
+    std::vector<TRange> ranges;
+    ranges.reserve(entries.size());
+    for (TEntry& entry : entries) {
+        const TRange range = RangeOf(entry);
+        ranges.push_back(range);
+        entry.cellX = range.x0;
+        entry.cellZ = range.z0;
         if (range.wide) {
-            if (!wideDone)
-                std::erase_if(m_wide, ofNode);
-            wideDone = true;
+            m_wide.push_back(entry);
             continue;
         }
         for (int32_t z = range.z0; z <= range.z1; ++z) {
             for (int32_t x = range.x0; x <= range.x1; ++x)
-                std::erase_if(m_cells[static_cast<size_t>(z) * static_cast<size_t>(m_nx) + static_cast<size_t>(x)],
-                              ofNode);
+                m_later[Cell(x, z)].push_back(entry);
         }
+        m_nLater += static_cast<size_t>(range.x1 - range.x0 + 1) * static_cast<size_t>(range.z1 - range.z0 + 1);
     }
-    m_ranges[index].clear();
+    NotePlaces(index, ranges);
+    // Once the entries filed since and those struck out make up a good share, the grid is
+    // made again (in one array, cell after cell).
+    if (m_nLater + m_nStruckOut > std::max<size_t>(kFewLater, m_filed.size() / 4))
+        m_bRebuild = true;
 }
 
 bool CObjectGrid::IsReached(uint32_t index, const CDoubleVector& lo, const CDoubleVector& hi) const
@@ -296,9 +383,16 @@ size_t CObjectGrid::Collect(const CObjectBoundsIndex::TQuery& query, const CDoub
     const int32_t z1 = CellZ(query.hi[2] + query.turnMargin);
     for (int32_t z = z0; z <= z1; ++z) {
         for (int32_t x = x0; x <= x1; ++x) {
-            for (const TEntry& entry :
-                 m_cells[static_cast<size_t>(z) * static_cast<size_t>(m_nx) + static_cast<size_t>(x)]) {
-                // Taken in the first cell of the query's that the entry fills.
+            const size_t cell = Cell(x, z);
+            // Each entry is taken in the first cell of the query's that it fills.
+            for (uint32_t k = m_start[cell]; k < m_start[cell + 1]; ++k) {
+                const TEntry& entry = m_filed[k];
+                if (entry.node != kStruckOut && std::max(entry.cellX, x0) == x && std::max(entry.cellZ, z0) == z)
+                    take(entry);
+            }
+            if (m_nLater == 0)
+                continue;
+            for (const TEntry& entry : m_later[cell]) {
                 if (std::max(entry.cellX, x0) == x && std::max(entry.cellZ, z0) == z)
                     take(entry);
             }

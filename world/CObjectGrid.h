@@ -16,8 +16,10 @@
 //
 // The grid is made from the tree when a node's box changed (CField::GetBoxRevision), a
 // volume or the definition tables changed (CCollision::GetShapeRevision) or it was made
-// from another root; a node whose list or one of whose objects' bounds changed tells it
-// (NoteNodeChanged), and its entries are made again before the next sweep. A tree deeper
+// from another root. The entries are then filed cell by cell in one array. A node whose
+// list or one of whose objects' bounds changed tells the grid (NoteNodeChanged): before
+// the next sweep its entries in the array are struck out and new ones filed in lists kept
+// beside the cells; once those make up a good share, the grid is made again. A tree deeper
 // than a path holds is not binned (IsUsable): the sweeps walk it.
 
 #include "core/CDoubleVector.h"
@@ -47,17 +49,18 @@ public:
     CObjectGrid(const CObjectGrid&) = delete;
     CObjectGrid& operator=(const CObjectGrid&) = delete;
 
-    // Makes the grid again from the tree of `root` when it is stale, else makes the entries
-    // of the nodes that changed again.
-    void Update(const CCompositeField* root);
+    // Makes the grid again from the tree of `root` when it is stale, else files the
+    // entries of the nodes that changed again.
+    void Update(CCompositeField* root);
     // The node's list or one of its objects' bounds changed.
     void NoteNodeChanged(const CCompositeField* node);
-    // FALSE when the tree is too deep for the paths: the sweeps walk the tree.
+    // FALSE when the tree is too deep for the paths: the sweeps walk it.
     bool IsUsable() const { return m_bUsable; }
 
     // Appends to `out` the objects whose reach meets the query, in nodes the box from lo to
     // hi (collision units) reaches as a walk down the tree tests it, in walk order. Answers
-    // how many nodes that is. The query is finite.
+    // how many nodes the sweep looks into: the root and the other nodes of the objects.
+    // The query is finite.
     size_t Collect(const CObjectBoundsIndex::TQuery& query, const CDoubleVector& lo, const CDoubleVector& hi,
                    std::vector<TCandidate>& out) const;
 
@@ -73,14 +76,16 @@ public:
     static uint32_t CommonDepth(uint64_t a, uint64_t b, uint32_t limit);
 
 private:
-    struct TNode {
-        const CCompositeField* node;
+    static constexpr uint32_t kStruckOut = 0xFFFFFFFFu;
+
+    // What a sweep reads of a node, one cache line.
+    struct alignas(64) TNode {
         // The box as a sweep tests it: (origin) x units, (origin + size) x units.
         double lo[3];
         double hi[3];
         uint64_t path;
         uint32_t parent;
-        uint32_t depth;
+        uint8_t depth;
         bool root;
         // The box lies within the parent's, which lies within its parent's, up to a child
         // of the root: a sweep that reaches this node has reached all above it.
@@ -89,43 +94,55 @@ private:
     };
     struct TEntry {
         CObjectBoundsIndex::TReach reach;
-        uint32_t node;
+        uint32_t node;   // kStruckOut for an entry of the array struck out
         uint32_t position;
         // The entry's lowest cell: an entry met in several cells is taken in one of them.
         int32_t cellX;
         int32_t cellZ;
         CObjParts* object;
     };
-    // Cells of one node's entries, so that they can be taken out again; `wide` for those
-    // kept in the list every sweep looks at.
+    // The cells an entry fills; `wide` for an entry kept in the list every sweep looks at.
     struct TRange {
         int32_t x0, z0, x1, z1;
         bool wide;
     };
+    // Where a node's entries are: the cells around them all, or (for a node whose entries
+    // are spread) each entry's cells, kept apart.
+    struct TPlace {
+        TRange around{0, 0, -1, -1, false};
+        bool spread = false;
+        bool wide = false;
+    };
 
-    void Build(const CCompositeField* root);
-    void AddNode(const CCompositeField* node, uint32_t parent, uint64_t path, uint32_t depth);
-    // Files the entries of the node's objects, and takes out those it had.
-    void FileEntries(uint32_t index);
-    // Files one entry in the cells its reach fills, or in the list every sweep looks at.
-    void File(TEntry& entry);
-    void DropEntries(uint32_t index);
+    void Build(CCompositeField* root);
+    void AddNode(CCompositeField* node, uint32_t parent, uint64_t path, uint32_t depth);
+    // The entries of the node's objects (with their cells set), appended to `out`.
+    void MakeEntries(uint32_t index, std::vector<TEntry>& out) const;
+    // The cells the entry fills, or a wide range.
+    TRange RangeOf(const TEntry& entry) const;
+    // Notes where the node's entries of these ranges are.
+    void NotePlaces(uint32_t index, const std::vector<TRange>& ranges);
+    // Strikes out the node's entries and files those of its objects now beside the cells.
+    void Refile(uint32_t index);
     // The layout of the cells over the entries' reach.
     void PlaceCells(const std::vector<TEntry>& entries);
     int32_t CellX(double x) const;
     int32_t CellZ(double z) const;
+    size_t Cell(int32_t x, int32_t z) const { return static_cast<size_t>(z) * static_cast<size_t>(m_nx) + x; }
     bool IsReached(uint32_t index, const CDoubleVector& lo, const CDoubleVector& hi) const;
 
     bool m_bUsable = false;
+    bool m_bRebuild = false;
     const CCompositeField* m_pRoot = nullptr;
     unsigned m_nBoxRevision = 0;
     unsigned m_nShapeStamp = 0;
     size_t m_nBuilds = 0;
 
     std::vector<TNode> m_nodes;
-    std::unordered_map<const CCompositeField*, uint32_t> m_nodeIndex;
+    std::vector<const CCompositeField*> m_nodeFields;
+    std::vector<TPlace> m_places;
+    std::unordered_map<uint32_t, std::vector<TRange>> m_spreadRanges;
     std::vector<uint32_t> m_changed;
-    std::vector<std::vector<TRange>> m_ranges;
 
     // Cells of `m_side` collision units from (m_x0, m_z0), m_nx across and m_nz deep;
     // entries beyond are filed in the cells at the edge.
@@ -134,7 +151,13 @@ private:
     double m_side = 1.0;
     int32_t m_nx = 1;
     int32_t m_nz = 1;
-    std::vector<std::vector<TEntry>> m_cells;
+    // The entries filed when the grid was made, cell after cell (cell c's from m_start[c]
+    // to m_start[c + 1]), and those filed since, beside their cells.
+    std::vector<uint32_t> m_start;
+    std::vector<TEntry> m_filed;
+    std::vector<std::vector<TEntry>> m_later;
+    size_t m_nLater = 0;
+    size_t m_nStruckOut = 0;
     // Entries that would fill too many cells, and those whose bounds are not known (taken
     // wherever their node is reached).
     std::vector<TEntry> m_wide;
