@@ -370,36 +370,50 @@ size_t CObjectGrid::Collect(const CObjectBoundsIndex::TQuery& query, const CDoub
                             const CDoubleVector& hi, std::vector<TCandidate>& out) const
 {
     const size_t first = out.size();
-    const auto take = [&](const TEntry& entry) {
-        if (!entry.reach.Meets(query) || !IsReached(entry.node, lo, hi))
-            return;
-        const TNode& record = m_nodes[entry.node];
-        out.push_back({entry.object, record.path, entry.position, record.depth});
-    };
     // An object at a slant is met by the query grown by its turn margin across.
     const int32_t x0 = CellX(query.lo[0] - query.turnMargin);
     const int32_t x1 = CellX(query.hi[0] + query.turnMargin);
     const int32_t z0 = CellZ(query.lo[2] - query.turnMargin);
     const int32_t z1 = CellZ(query.hi[2] + query.turnMargin);
+    // The cells of a row of the query's stand side by side in the array: every row's
+    // entries are asked for at once, before any is read.
+    for (int32_t z = z0; z <= z1; ++z) {
+        const char* begin = reinterpret_cast<const char*>(m_filed.data() + m_start[Cell(x0, z)]);
+        const char* end = reinterpret_cast<const char*>(m_filed.data() + m_start[Cell(x1, z) + 1]);
+        for (const char* line = begin; line < end; line += 64)
+            __builtin_prefetch(line);
+    }
+    // The entries near the query (each taken in the first cell of the query's that it
+    // fills); their nodes and objects are asked for as they are found.
+    m_near.clear();
+    const auto near = [&](const TEntry& entry, int32_t x, int32_t z) {
+        if (std::max(entry.cellX, x0) == x && std::max(entry.cellZ, z0) == z && entry.reach.Meets(query)) {
+            __builtin_prefetch(&m_nodes[entry.node]);
+            __builtin_prefetch(entry.object);
+            m_near.push_back(&entry);
+        }
+    };
     for (int32_t z = z0; z <= z1; ++z) {
         for (int32_t x = x0; x <= x1; ++x) {
             const size_t cell = Cell(x, z);
-            // Each entry is taken in the first cell of the query's that it fills.
             for (uint32_t k = m_start[cell]; k < m_start[cell + 1]; ++k) {
-                const TEntry& entry = m_filed[k];
-                if (entry.node != kStruckOut && std::max(entry.cellX, x0) == x && std::max(entry.cellZ, z0) == z)
-                    take(entry);
+                if (m_filed[k].node != kStruckOut)
+                    near(m_filed[k], x, z);
             }
             if (m_nLater == 0)
                 continue;
-            for (const TEntry& entry : m_later[cell]) {
-                if (std::max(entry.cellX, x0) == x && std::max(entry.cellZ, z0) == z)
-                    take(entry);
-            }
+            for (const TEntry& entry : m_later[cell])
+                near(entry, x, z);
         }
     }
     for (const TEntry& entry : m_wide)
-        take(entry);
+        near(entry, std::max(entry.cellX, x0), std::max(entry.cellZ, z0));
+    for (const TEntry* entry : m_near) {
+        if (IsReached(entry->node, lo, hi)) {
+            const TNode& record = m_nodes[entry->node];
+            out.push_back({entry->object, record.path, entry->position, record.depth});
+        }
+    }
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), IsBefore);
     // The root, and every other node of a candidate.
     size_t nodes = 1;

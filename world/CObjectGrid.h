@@ -161,4 +161,7 @@ private:
     // Entries that would fill too many cells, and those whose bounds are not known (taken
     // wherever their node is reached).
     std::vector<TEntry> m_wide;
+    // The entries a sweep found near, kept from one sweep to the next (the tree is queried
+    // from one thread at a time).
+    mutable std::vector<const TEntry*> m_near;
 };
