@@ -1002,7 +1002,6 @@ struct CCompositeField::TSweep {
     CObjectBoundsIndex::TQuery query;
 };
 
-
 void CCompositeField::FillCard(uint32_t index, CCompositeField* node)
 {
     static_assert(sizeof(TCard) == 64, "a card is one cache line");

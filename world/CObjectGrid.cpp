@@ -12,10 +12,10 @@ namespace {
 constexpr double kUnits = CCollision::kCollisionScale;
 // An entry that would fill more cells than this goes to the list every sweep looks at.
 constexpr int64_t kMostCells = 64;
-// Cells along either axis at most.
+// Cells along either axis at most (a cell's place fits 16 bits).
 constexpr int32_t kMostAcross = 2048;
-// Entries filed beside the cells and struck out that never call for making the grid again.
-constexpr size_t kFewLater = 1024;
+// Entries struck out that never call for making the grid again.
+constexpr size_t kFewStruckOut = 1024;
 
 double Axis(const CDoubleVector& v, int axis)
 {
@@ -86,6 +86,7 @@ void CObjectGrid::NoteNodeChanged(const CCompositeField* node)
 
 void CObjectGrid::Build(CCompositeField* root)
 {
+    static_assert(sizeof(TEntry) == 48, "a sweep reads a few entries of a cache line or so each");
     m_pRoot = root;
     m_nBoxRevision = CField::GetBoxRevision();
     ++m_nBuilds;
@@ -125,8 +126,8 @@ void CObjectGrid::Build(CCompositeField* root)
     for (size_t i = 0; i < entries.size(); ++i) {
         const TRange range = RangeOf(entries[i]);
         ranges[i] = range;
-        entries[i].cellX = range.x0;
-        entries[i].cellZ = range.z0;
+        entries[i].cellX = static_cast<int16_t>(range.x0);
+        entries[i].cellZ = static_cast<int16_t>(range.z0);
         if (range.wide) {
             m_wide.push_back(entries[i]);
             continue;
@@ -206,7 +207,7 @@ void CObjectGrid::MakeEntries(uint32_t index, std::vector<TEntry>& out) const
         const CObjectBoundsIndex::TReach reach = CObjectBoundsIndex::ReachOf(objects[i]);
         // An object without a volume meets nothing.
         if (!reach.IsEmpty())
-            out.push_back({reach, index, static_cast<uint32_t>(i), 0, 0, objects[i]});
+            out.push_back({objects[i], reach, index, static_cast<uint32_t>(i), 0, 0});
     }
 }
 
@@ -334,8 +335,8 @@ void CObjectGrid::Refile(uint32_t index)
     for (TEntry& entry : entries) {
         const TRange range = RangeOf(entry);
         ranges.push_back(range);
-        entry.cellX = range.x0;
-        entry.cellZ = range.z0;
+        entry.cellX = static_cast<int16_t>(range.x0);
+        entry.cellZ = static_cast<int16_t>(range.z0);
         if (range.wide) {
             m_wide.push_back(entry);
             continue;
@@ -347,9 +348,9 @@ void CObjectGrid::Refile(uint32_t index)
         m_nLater += static_cast<size_t>(range.x1 - range.x0 + 1) * static_cast<size_t>(range.z1 - range.z0 + 1);
     }
     NotePlaces(index, ranges);
-    // Once the entries filed since and those struck out make up a good share, the grid is
-    // made again (in one array, cell after cell).
-    if (m_nLater + m_nStruckOut > std::max<size_t>(kFewLater, m_filed.size() / 4))
+    // Once half the array is struck out, the grid is made again (in one array, cell after
+    // cell). Objects that keep moving are struck out once and then stay beside the cells.
+    if (m_nStruckOut > std::max<size_t>(kFewStruckOut, m_filed.size() / 2))
         m_bRebuild = true;
 }
 
@@ -387,7 +388,8 @@ size_t CObjectGrid::Collect(const CObjectBoundsIndex::TQuery& query, const CDoub
     // fills); their nodes and objects are asked for as they are found.
     m_near.clear();
     const auto near = [&](const TEntry& entry, int32_t x, int32_t z) {
-        if (std::max(entry.cellX, x0) == x && std::max(entry.cellZ, z0) == z && entry.reach.Meets(query)) {
+        if (std::max<int32_t>(entry.cellX, x0) == x && std::max<int32_t>(entry.cellZ, z0) == z &&
+            entry.reach.Meets(query)) {
             __builtin_prefetch(&m_nodes[entry.node]);
             __builtin_prefetch(entry.object);
             m_near.push_back(&entry);
@@ -407,7 +409,7 @@ size_t CObjectGrid::Collect(const CObjectBoundsIndex::TQuery& query, const CDoub
         }
     }
     for (const TEntry& entry : m_wide)
-        near(entry, std::max(entry.cellX, x0), std::max(entry.cellZ, z0));
+        near(entry, std::max<int32_t>(entry.cellX, x0), std::max<int32_t>(entry.cellZ, z0));
     for (const TEntry* entry : m_near) {
         if (IsReached(entry->node, lo, hi)) {
             const TNode& record = m_nodes[entry->node];

@@ -19,8 +19,9 @@
 // from another root. The entries are then filed cell by cell in one array. A node whose
 // list or one of whose objects' bounds changed tells the grid (NoteNodeChanged): before
 // the next sweep its entries in the array are struck out and new ones filed in lists kept
-// beside the cells; once those make up a good share, the grid is made again. A tree deeper
-// than a path holds is not binned (IsUsable): the sweeps walk it.
+// beside the cells (where they stay while it keeps changing); once half the array is struck
+// out, the grid is made again. A tree deeper than a path holds is not binned (IsUsable):
+// the sweeps walk it.
 
 #include "core/CDoubleVector.h"
 #include "world/CObjectBoundsIndex.h"
@@ -93,13 +94,13 @@ private:
         bool changed;
     };
     struct TEntry {
+        CObjParts* object;
         CObjectBoundsIndex::TReach reach;
         uint32_t node;   // kStruckOut for an entry of the array struck out
         uint32_t position;
         // The entry's lowest cell: an entry met in several cells is taken in one of them.
-        int32_t cellX;
-        int32_t cellZ;
-        CObjParts* object;
+        int16_t cellX;
+        int16_t cellZ;
     };
     // The cells an entry fills; `wide` for an entry kept in the list every sweep looks at.
     struct TRange {
