@@ -1240,9 +1240,6 @@ BYTE CCompositeField::CollideObjectsNear(const TSweep& sweep, const CObjectGrid&
     contacts.clear();
     CCompositeField* root = GetInstance();
     root->m_nQueryNodes += grid.Collect(sweep.query, sweep.lo, sweep.hi, candidates);
-    // The tests read each object beginning at its name.
-    for (const CObjectGrid::TCandidate& candidate : candidates)
-        __builtin_prefetch(&candidate.object->GetName());
     for (const CObjectGrid::TCandidate& candidate : candidates) {
         TContact contact;
         if (!MeetObject(sweep, candidate.object, &contact))

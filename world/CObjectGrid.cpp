@@ -2,6 +2,7 @@
 
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
+#include "world/CObjParts.h"
 
 #include <algorithm>
 #include <bit>
@@ -391,7 +392,7 @@ size_t CObjectGrid::Collect(const CObjectBoundsIndex::TQuery& query, const CDoub
         if (std::max<int32_t>(entry.cellX, x0) == x && std::max<int32_t>(entry.cellZ, z0) == z &&
             entry.reach.Meets(query)) {
             __builtin_prefetch(&m_nodes[entry.node]);
-            __builtin_prefetch(entry.object);
+            entry.object->PrefetchForSweep();
             m_near.push_back(&entry);
         }
     };
