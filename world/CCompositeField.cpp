@@ -123,7 +123,13 @@ double InsideLower(float bound)
 
 bool SameName(const CString& name, const char* wanted)
 {
-    return wanted != nullptr && name == wanted;
+    if (wanted == nullptr)
+        return false;
+    // No name wanted (the usual case): the first character tells, and nothing beyond it
+    // is read.
+    if (wanted[0] == '\0')
+        return name.GetString()[0] == '\0';
+    return name == wanted;
 }
 
 }  // namespace
