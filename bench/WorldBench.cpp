@@ -10,9 +10,14 @@
 // registered in the render groups (no device: the drawing itself is not in it).
 // BM_MovementQuery/N: a living-sized box swept through the tree on a stage of N placed
 // objects (5,000, 20,000 and 50,000) of the same density: the floor grid grows with N, walls
-// and crates keep their share. The counters give the nodes and the objects tested per query.
+// and crates keep their share. The sweep takes the objects near it from the grid of the
+// tree's objects; the counters give the nodes it looks into (the root and those of the
+// objects it tests) and the objects tested per query.
+// BM_MovementQueryWalk/N: the same queries walking down the tree's nodes, each testing the
+// objects its index finds near (the grid switched off: the sweeps as they were before it).
 // BM_MovementQueryPlainScan/N: the same queries with the nodes' indexes of their objects
-// switched off, so that every object of a node reached is tested (the tree as it was).
+// switched off, so that the sweep walks the tree and tests every object of a node reached
+// (the tree as it was).
 // BM_ScriptedObjects: 1,000 functional objects near the camera running function scripts like
 // the sample stage's door, lift and lamp, and in the same run the same 1,000 objects from
 // definitions without functions, which stay inactive: the counters give each per-frame cost
@@ -164,7 +169,7 @@ void BM_WorldFrame(benchmark::State& state)
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
 
-void MovementQueries(benchmark::State& state, BOOL objectIndex)
+void MovementQueries(benchmark::State& state, BOOL objectIndex, BOOL objectGrid)
 {
     MakeStage();
     const int objects = static_cast<int>(state.range(0));
@@ -188,6 +193,7 @@ void MovementQueries(benchmark::State& state, BOOL objectIndex)
     }
     const CDoubleVector size(0.5 * U, 1.5 * U, 0.5 * U);
     root->SetObjectIndex(objectIndex);
+    root->SetObjectGrid(objectGrid);
     root->ClearQueryVisits();
     size_t i = 0;
     for (auto _ : state) {
@@ -202,18 +208,25 @@ void MovementQueries(benchmark::State& state, BOOL objectIndex)
     state.counters["nodesPerQuery"] = static_cast<double>(root->GetQueryNodeVisits()) / n;
     state.counters["objectsPerQuery"] = static_cast<double>(root->GetQueryObjectVisits()) / n;
     root->SetObjectIndex(TRUE);
+    root->SetObjectGrid(TRUE);
     root->RemoveAll();
 }
 
 void BM_MovementQuery(benchmark::State& state)
 {
-    MovementQueries(state, TRUE);
+    MovementQueries(state, TRUE, TRUE);
 }
 BENCHMARK(BM_MovementQuery)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
+void BM_MovementQueryWalk(benchmark::State& state)
+{
+    MovementQueries(state, TRUE, FALSE);
+}
+BENCHMARK(BM_MovementQueryWalk)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
 void BM_MovementQueryPlainScan(benchmark::State& state)
 {
-    MovementQueries(state, FALSE);
+    MovementQueries(state, FALSE, FALSE);
 }
 BENCHMARK(BM_MovementQueryPlainScan)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,7 @@
 #include "world/CFurniture.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
+#include "world/CObjectGrid.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -122,7 +123,13 @@ double InsideLower(float bound)
 
 bool SameName(const CString& name, const char* wanted)
 {
-    return wanted != nullptr && name == wanted;
+    if (wanted == nullptr)
+        return false;
+    // No name wanted (the usual case): the first character tells, and nothing beyond it
+    // is read.
+    if (wanted[0] == '\0')
+        return name.GetString()[0] == '\0';
+    return name == wanted;
 }
 
 }  // namespace
@@ -300,9 +307,12 @@ void CCompositeField::NoteObjectBoundsChanged()
     m_bScannedSinceChange = false;
     m_bLarge = m_objects.size() >= CObjectBoundsIndex::kMinObjects;
     // The sweeps read this node again until its reach is taken again.
-    auto& cards = GetInstance()->m_cards;
+    CCompositeField* root = GetInstance();
+    auto& cards = root->m_cards;
     if (m_nCard < cards.size() && cards[m_nCard].node == this)
         cards[m_nCard].reach = CObjectBoundsIndex::TReach::Unbounded();
+    if (root->m_pObjectGrid)
+        root->m_pObjectGrid->NoteNodeChanged(this);
 }
 
 void CCompositeField::CheckShapeStamp() const
@@ -998,13 +1008,6 @@ struct CCompositeField::TSweep {
     CObjectBoundsIndex::TQuery query;
 };
 
-namespace {
-// The lists of objects hit below each level of a sweep, kept from one sweep to the next
-// (a deque keeps each level's list in place while deeper levels are added). The tree is
-// queried from one thread at a time.
-std::deque<std::vector<CObjParts*>> g_childObjects;
-}  // namespace
-
 void CCompositeField::FillCard(uint32_t index, CCompositeField* node)
 {
     static_assert(sizeof(TCard) == 64, "a card is one cache line");
@@ -1096,8 +1099,200 @@ BYTE CCompositeField::CollideObjects(const CDoubleVector& position, const CDoubl
     sweep.query = CObjectBoundsIndex::MakeQuery(sweptLo, sweptHi, CObjectBoundsIndex::SweepMargin(size, move),
                                                 CObjectBoundsIndex::TurnMargin(size));
     CCompositeField* root = GetInstance();
+    if (this == root && root->m_bObjectIndex && root->m_bObjectGrid && sweep.query.finite) {
+        if (!root->m_pObjectGrid)
+            root->m_pObjectGrid = std::make_unique<CObjectGrid>();
+        root->m_pObjectGrid->Update(root);
+        if (root->m_pObjectGrid->IsUsable())
+            return CollideObjectsNear(sweep, *root->m_pObjectGrid, outMove, outNormal, outGroundHeight, outObjects);
+    }
     root->TakeCards(this);
     return CollideObjectsIn(sweep, 0, 0, outMove, outNormal, outGroundHeight, outObjects);
+}
+
+struct CCompositeField::TContact {
+    CObjParts* object;
+    BYTE bits;
+    double length;
+    // In the sweep's frame.
+    CDoubleVector allowed;
+    CDoubleVector normal;
+    // The height of the volume's top at the contact (collision units, above the object's
+    // position), huge for none; and the object's height.
+    double top;
+    double base;
+    // The node's, as CObjectGrid::TCandidate.
+    uint64_t path;
+    uint32_t depth;
+};
+
+namespace {
+
+// A node's answer to a sweep as it is made up from its children's answers and its objects'
+// contacts: the nearest contact so far and what the node was asked to fill in.
+struct TAnswer {
+    double best = kNone;
+    BYTE bits = 0;
+    CDoubleVector* outMove;
+    CDoubleVector* outNormal;
+    double& ground;
+    std::vector<CObjParts*>* outObjects;
+
+    void TakeChild(BYTE hit, const CDoubleVector& move, const CDoubleVector& normal, double childGround,
+                   const std::vector<CObjParts*>& objects)
+    {
+        const double length = DoubleVectorLength(move);
+        if (!(length < best + kEpsilon))
+            return;
+        if (length < best) {
+            best = length;
+            bits = hit;
+            if (outMove)
+                *outMove = move;
+            if (outNormal)
+                *outNormal = normal;
+            if (outObjects)
+                outObjects->clear();
+        }
+        if (outObjects)
+            outObjects->insert(outObjects->end(), objects.begin(), objects.end());
+        if (childGround > ground || ground > kUnsetGround)
+            ground = childGround;
+    }
+
+    template <class Contact>
+    void TakeContact(const Contact& contact, double stepHeight, double startHeight)
+    {
+        if (!(contact.length < best + kEpsilon))
+            return;
+        if (contact.length < best) {
+            best = contact.length;
+            bits = contact.bits;
+            if (outMove)
+                *outMove = contact.allowed;
+            if (outNormal)
+                *outNormal = contact.normal;
+            if (outObjects)
+                outObjects->clear();
+        }
+        if (!IsHugeValue(&contact.top)) {
+            const double height = contact.base + contact.top;
+            if (height > ground || IsHugeValue(&ground))
+                ground = height;
+        }
+        // Ground above the reachable step is no ground.
+        if (contact.allowed.y + stepHeight + startHeight < ground)
+            ground = kNone;
+        if (outObjects)
+            outObjects->push_back(contact.object);
+    }
+};
+
+// The lists of objects hit below each level of a sweep, kept from one sweep to the next
+// (a deque keeps each level's list in place while deeper levels are added). The tree is
+// queried from one thread at a time.
+std::deque<std::vector<CObjParts*>> g_childObjects;
+
+std::vector<CObjParts*>& ChildObjects(size_t level)
+{
+    if (g_childObjects.size() <= level)
+        g_childObjects.resize(level + 1);
+    return g_childObjects[level];
+}
+
+}  // namespace
+
+bool CCompositeField::MeetObject(const TSweep& sweep, CObjParts* object, TContact* out) const
+{
+    if (SameName(object->GetName(), sweep.excludedName))
+        return false;
+    if (sweep.cameraQuery && object->IsCamera())
+        return false;
+    if (!object->IsCollisionEnabled())
+        return false;
+    const CCollision* volume = object->GetCollision();
+    if (volume == nullptr)
+        return false;
+    ++GetInstance()->m_nQueryObjects;
+
+    const float angle = object->GetPostureY();
+    const CDoubleVector place = object->GetPosition() * kUnits;
+    CDoubleVector corner, turnedSize, turnedMove;
+    ToObjectFrame(sweep.position, sweep.size, place, angle, &corner, &turnedSize);
+    RotateAroundY(&turnedMove, sweep.move, -angle);
+    CDoubleVector hitMove, hitNormal;
+    double top = kNone;
+    const BYTE hit = volume->Collide(corner, turnedSize, turnedMove, hitMove, hitNormal, &top, sweep.force);
+    if (hit == 0)
+        return false;
+    out->object = object;
+    out->bits = hit;
+    out->length = DoubleVectorLength(hitMove);
+    RotateAroundY(&out->allowed, hitMove, angle);
+    RotateAroundY(&out->normal, hitNormal, angle);
+    out->top = top;
+    out->base = place.y;
+    return true;
+}
+
+BYTE CCompositeField::CollideObjectsNear(const TSweep& sweep, const CObjectGrid& grid, CDoubleVector* outMove,
+                                         CDoubleVector* outNormal, double* outGroundHeight,
+                                         std::vector<CObjParts*>* outObjects)
+{
+    // Kept from one sweep to the next, as the lists of objects.
+    static std::vector<CObjectGrid::TCandidate> candidates;
+    static std::vector<TContact> contacts;
+    candidates.clear();
+    contacts.clear();
+    CCompositeField* root = GetInstance();
+    root->m_nQueryNodes += grid.Collect(sweep.query, sweep.lo, sweep.hi, candidates);
+    for (const CObjectGrid::TCandidate& candidate : candidates) {
+        TContact contact;
+        if (!MeetObject(sweep, candidate.object, &contact))
+            continue;
+        contact.path = candidate.path;
+        contact.depth = candidate.depth;
+        contacts.push_back(contact);
+    }
+    if (contacts.empty())
+        return 0;
+    return MergeContacts(sweep, contacts.data(), contacts.data() + contacts.size(), 0, 0, outMove, outNormal,
+                         outGroundHeight, outObjects);
+}
+
+BYTE CCompositeField::MergeContacts(const TSweep& sweep, const TContact* begin, const TContact* end,
+                                    uint32_t depth, size_t level, CDoubleVector* outMove, CDoubleVector* outNormal,
+                                    double* outGroundHeight, std::vector<CObjParts*>* outObjects)
+{
+    double localGround = kNone;
+    TAnswer answer{kNone, 0, outMove, outNormal, outGroundHeight ? *outGroundHeight : localGround, outObjects};
+    std::vector<CObjParts*>& childObjects = ChildObjects(level);
+    // The contacts below the node: the first child's subtree's, then the second's. A node
+    // between that has contacts in only one of its parts answers as that part does: each
+    // part is answered by the deepest node that holds all its contacts.
+    const TContact* at = begin;
+    while (at != end && at->depth > depth) {
+        const bool second = CObjectGrid::TakesSecond(at->path, depth);
+        const TContact* partEnd = at;
+        uint32_t common = at->depth;
+        while (partEnd != end && partEnd->depth > depth && CObjectGrid::TakesSecond(partEnd->path, depth) == second) {
+            common = CObjectGrid::CommonDepth(at->path, partEnd->path, std::min(common, partEnd->depth));
+            ++partEnd;
+        }
+        CDoubleVector childMove = sweep.move;
+        CDoubleVector childNormal;
+        double childGround = kNone;
+        childObjects.clear();
+        const BYTE hit = MergeContacts(sweep, at, partEnd, common, level + 1, &childMove, &childNormal, &childGround,
+                                       &childObjects);
+        if (hit != 0)
+            answer.TakeChild(hit, childMove, childNormal, childGround, childObjects);
+        at = partEnd;
+    }
+    // Then the node's own objects, in list order.
+    for (; at != end; ++at)
+        answer.TakeContact(*at, sweep.stepHeight, sweep.position.y);
+    return answer.bits;
 }
 
 BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, uint32_t card, size_t depth,
@@ -1120,21 +1315,10 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, uint32_t card, size_
     if (byReach && own.reach.Meets(sweep.query))
         __builtin_prefetch(&m_nCard);
     ++root->m_nQueryNodes;
-    const CDoubleVector& position = sweep.position;
-    const CDoubleVector& size = sweep.size;
-    const CDoubleVector& move = sweep.move;
-    const char* const excludedName = sweep.excludedName;
-    const int force = sweep.force;
-    const double stepHeight = sweep.stepHeight;
 
     double localGround = kNone;
-    double& ground = outGroundHeight ? *outGroundHeight : localGround;
-    double best = kNone;
-    BYTE bits = 0;
-
-    if (g_childObjects.size() <= depth)
-        g_childObjects.resize(depth + 1);
-    std::vector<CObjParts*>& childObjects = g_childObjects[depth];
+    TAnswer answer{kNone, 0, outMove, outNormal, outGroundHeight ? *outGroundHeight : localGround, outObjects};
+    std::vector<CObjParts*>& childObjects = ChildObjects(depth);
     for (int i = 0; i < 2; ++i) {
         if (children[i] == kNoCard)
             continue;
@@ -1151,94 +1335,33 @@ BYTE CCompositeField::CollideObjectsIn(const TSweep& sweep, uint32_t card, size_
                             sweep.lo.z <= InsideUpper(box.hi[2]) && sweep.hi.z >= InsideLower(box.lo[2]);
         if (!inside && !child->IsReachedBy(sweep))
             continue;
-        CDoubleVector childMove = move;
+        CDoubleVector childMove = sweep.move;
         CDoubleVector childNormal;
         double childGround = kNone;
         childObjects.clear();
         const BYTE hit = child->CollideObjectsIn(sweep, children[i], depth + 1, &childMove, &childNormal,
                                                  &childGround, &childObjects);
-        if (hit == 0)
-            continue;
-        const double length = DoubleVectorLength(childMove);
-        if (!(length < best + kEpsilon))
-            continue;
-        if (length < best) {
-            best = length;
-            bits = hit;
-            if (outMove)
-                *outMove = childMove;
-            if (outNormal)
-                *outNormal = childNormal;
-            if (outObjects)
-                outObjects->clear();
-        }
-        if (outObjects)
-            outObjects->insert(outObjects->end(), childObjects.begin(), childObjects.end());
-        if (childGround > ground || ground > kUnsetGround)
-            ground = childGround;
+        if (hit != 0)
+            answer.TakeChild(hit, childMove, childNormal, childGround, childObjects);
     }
 
     const auto test = [&](CObjParts* object) {
-        if (SameName(object->GetName(), excludedName))
-            return;
-        if (sweep.cameraQuery && object->IsCamera())
-            return;
-        if (!object->IsCollisionEnabled())
-            return;
-        const CCollision* volume = object->GetCollision();
-        if (volume == nullptr)
-            return;
-        ++root->m_nQueryObjects;
-
-        const float angle = object->GetPostureY();
-        const CDoubleVector place = object->GetPosition() * kUnits;
-        CDoubleVector corner, turnedSize, turnedMove;
-        ToObjectFrame(position, size, place, angle, &corner, &turnedSize);
-        RotateAroundY(&turnedMove, move, -angle);
-        CDoubleVector hitMove, hitNormal;
-        double top = kNone;
-        const BYTE hit = volume->Collide(corner, turnedSize, turnedMove, hitMove, hitNormal, &top, force);
-        if (hit == 0)
-            return;
-        const double length = DoubleVectorLength(hitMove);
-        if (!(length < best + kEpsilon))
-            return;
-        CDoubleVector allowed, normal;
-        RotateAroundY(&allowed, hitMove, angle);
-        RotateAroundY(&normal, hitNormal, angle);
-        if (length < best) {
-            best = length;
-            bits = hit;
-            if (outMove)
-                *outMove = allowed;
-            if (outNormal)
-                *outNormal = normal;
-            if (outObjects)
-                outObjects->clear();
-        }
-        if (!IsHugeValue(&top)) {
-            const double height = place.y + top;
-            if (height > ground || IsHugeValue(&ground))
-                ground = height;
-        }
-        // Ground above the reachable step is no ground.
-        if (allowed.y + stepHeight + position.y < ground)
-            ground = kNone;
-        if (outObjects)
-            outObjects->push_back(object);
+        TContact contact;
+        if (MeetObject(sweep, object, &contact))
+            answer.TakeContact(contact, sweep.stepHeight, sweep.position.y);
     };
     // The copy of the reach passes a node none of whose objects is near without reading
     // it, as ForEachObjectNear would; where it is not known the node is read and its reach
     // copied as it is then.
     if (byReach) {
         if (!root->m_cards[card].reach.Meets(sweep.query))
-            return bits;
+            return answer.bits;
         ForEachObjectNear(sweep.query, test);
         root->m_cards[card].reach = GetKnownReach();
-        return bits;
+        return answer.bits;
     }
     ForEachObjectNear(sweep.query, test);
-    return bits;
+    return answer.bits;
 }
 
 BOOL CCompositeField::CollideEntities(const CDoubleVector& position, const CDoubleVector& size,

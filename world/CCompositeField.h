@@ -21,8 +21,12 @@
 // second's): the node's box in single precision, its children and a copy of the reach of
 // its objects, so that a sweep runs down the cards and reads a node only to test objects
 // that are near, or where single precision cannot tell whether the sweep touches its box.
-// The cards are made again after any box changed (CField::GetBoxRevision). Which node
-// holds which object, and what any query answers, does not depend on them.
+// The cards are made again after any box changed (CField::GetBoxRevision). A movement
+// sweep from the root does not walk them: it takes the objects near its box from a grid of
+// the whole tree's objects (CObjectGrid), with the nodes they are in and the order in
+// which a walk would test them, and makes up each node's answer from its subtree's contacts
+// as the walk does. Which node holds which object, and what any query answers, does not
+// depend on either.
 //
 // Walks: while the root runs the objects' frames or the entities' updates, a map load, an
 // emptying of the tree, the deletion of an object or of an entity is not done at once but
@@ -34,6 +38,7 @@
 #include "world/CEntityGrid.h"
 #include "world/CField.h"
 #include "world/CObjectBoundsIndex.h"
+#include "world/CObjectGrid.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -144,6 +149,13 @@ public:
     // comparing the two ways; on by default).
     void SetObjectIndex(BOOL on) { m_bObjectIndex = on; }
     BOOL IsObjectIndex() const { return m_bObjectIndex; }
+    // On the root: FALSE makes the movement sweeps walk the tree instead of taking their
+    // objects from the grid (for comparing the two ways; on by default). The grid is used
+    // only with the index on.
+    void SetObjectGrid(BOOL on) { m_bObjectGrid = on; }
+    BOOL IsObjectGrid() const { return m_bObjectGrid; }
+    // On the root: how many times the grid was made from the whole tree.
+    size_t GetObjectGridBuilds() const { return m_pObjectGrid ? m_pObjectGrid->GetBuildCount() : 0; }
     // On the root: how many times a node's reach and index were built (counted apart, not
     // saved).
     size_t GetObjectIndexBuilds() const { return m_nIndexBuilds; }
@@ -325,6 +337,19 @@ private:
     CObjectBoundsIndex::TReach GetKnownReach() const;
     BYTE CollideObjectsIn(const TSweep& sweep, uint32_t card, size_t depth, CDoubleVector* outMove,
                           CDoubleVector* outNormal, double* outGroundHeight, std::vector<CObjParts*>* outObjects);
+    // An object's contact with a sweep, and where the object is in the tree.
+    struct TContact;
+    // The swept test of one object (skipping what the sweep skips): FALSE for no contact.
+    bool MeetObject(const TSweep& sweep, CObjParts* object, TContact* out) const;
+    // CollideObjects from the root over the objects the grid finds near the sweep.
+    BYTE CollideObjectsNear(const TSweep& sweep, const CObjectGrid& grid, CDoubleVector* outMove,
+                            CDoubleVector* outNormal, double* outGroundHeight, std::vector<CObjParts*>* outObjects);
+    // The answer to a sweep of the node at `depth` that holds the contacts (all in its
+    // subtree, in walk order), as CollideObjectsIn makes it; `level` numbers the lists of
+    // objects kept for the answers below.
+    static BYTE MergeContacts(const TSweep& sweep, const TContact* begin, const TContact* end, uint32_t depth,
+                              size_t level, CDoubleVector* outMove, CDoubleVector* outNormal,
+                              double* outGroundHeight, std::vector<CObjParts*>* outObjects);
     void SerializeCounters(CArchive& ar);
     void RegisterObjects();
     template <class Draw>
@@ -336,8 +361,11 @@ private:
     CCompositeField* m_pFirst = nullptr;
     CCompositeField* m_pSecond = nullptr;
     mutable std::unique_ptr<CObjectBoundsIndex> m_pObjectIndex;
-    // This node's place among the root's cards (checked against the card's node).
+    // This node's place among the root's cards (checked against the card's node), and
+    // among the grid's nodes (checked by the grid).
     alignas(64) uint32_t m_nCard = kNoCard;
+    uint32_t m_nGridNode = kNoCard;
+    friend class CObjectGrid;
     // The reach of this node's own objects is taken again when needed after a change; a
     // large node's index of them is built when due: after a change the first query tests
     // every object and the next one builds it, so that a node that changes between all its
@@ -368,6 +396,9 @@ private:
     std::unique_ptr<CEntityGrid> m_pEntityGrid;
     BOOL m_bEntityBroadPhase = TRUE;
     BOOL m_bObjectIndex = TRUE;
+    BOOL m_bObjectGrid = TRUE;
+    // Root only: the grid of the movement sweeps from the root.
+    std::unique_ptr<CObjectGrid> m_pObjectGrid;
     mutable size_t m_nIndexBuilds = 0;
 
     // The positions a query found, kept for the next query's use.

@@ -240,6 +240,17 @@ public:
     void SetCamera(BOOL on) { m_bCamera = on; }
     BOOL IsEditorHidden() const { return m_bEditorHidden; }
     void SetEditorHidden(BOOL hidden) { m_bEditorHidden = hidden; }
+    // Asks the processor for what a swept test reads of the object (its name, the switch
+    // it checks, its definition and its placement), which lie apart: a sweep on a large
+    // stage meets objects that are not in the caches.
+    void PrefetchForSweep() const
+    {
+        __builtin_prefetch(&m_strName);
+        __builtin_prefetch(&m_bCollision);
+        __builtin_prefetch(&m_define);
+        __builtin_prefetch(&m_vecPosition);
+        __builtin_prefetch(&m_fPostureY);
+    }
     BOOL IsHiddenByArea() const { return m_bHiddenByArea; }
     void SetHiddenByArea(BOOL hidden) { m_bHiddenByArea = hidden; }
 

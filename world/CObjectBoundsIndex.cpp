@@ -159,6 +159,15 @@ CObjectBoundsIndex::TReach CObjectBoundsIndex::MakeReach(const std::vector<CObjP
     return reach;
 }
 
+CObjectBoundsIndex::TReach CObjectBoundsIndex::ReachOf(const CObjParts* object)
+{
+    TReach reach;
+    TEntry entry;
+    if (MakeEntry(object, 0, &entry))
+        Extend(&reach, entry);
+    return reach;
+}
+
 void CObjectBoundsIndex::Build(const std::vector<CObjParts*>& objects)
 {
     m_reach = TReach();

@@ -49,6 +49,11 @@ public:
     public:
         // May the query meet any of the objects? Always when either is not finite.
         bool Meets(const TQuery& query) const;
+        bool IsEmpty() const { return m_empty && !m_unbounded; }
+        bool IsUnbounded() const { return m_unbounded; }
+        // The box, where the reach is neither empty nor unbounded.
+        float GetLo(int axis) const { return m_lo[axis]; }
+        float GetHi(int axis) const { return m_hi[axis]; }
         // A reach that meets every query (bounds not known).
         static TReach Unbounded()
         {
@@ -69,6 +74,8 @@ public:
     };
     // The reach of the objects' bounds at their current position, posture and definition.
     static TReach MakeReach(const std::vector<CObjParts*>& objects);
+    // The reach of one object's bounds; empty for an object without a volume.
+    static TReach ReachOf(const CObjParts* object);
 
     // The objects' bounds and their reach; the positions are those in `objects`.
     void Build(const std::vector<CObjParts*>& objects);

@@ -1,8 +1,9 @@
 // The object tree's queries look only at the objects its nodes' indexes find near the query
-// box; they must answer exactly as when every object of the nodes reached is tested: the
-// same face bits, allowed move, normal, ground and objects listed in the same order, on
-// generated stages of boxes and shaped volumes, straddling, slanted, duplicated and
-// switched off, and after every kind of change of an object's bounds.
+// box, and the movement sweeps from the root only at those the grid of the tree's objects
+// finds there; they must answer exactly as when every object of the nodes reached is
+// tested: the same face bits, allowed move, normal, ground and objects listed in the same
+// order, on generated stages of boxes and shaped volumes, straddling, slanted, duplicated
+// and switched off, and after every kind of change of an object's bounds.
 
 #include "core/CDoubleVector.h"
 #include "platform/mfc/CArchive.h"
@@ -63,9 +64,13 @@ struct SweepAnswer {
     std::vector<CObjParts*> objects;
 };
 
-SweepAnswer Sweep(const SweepQuery& q, BOOL index)
+// The ways a sweep finds the objects to test.
+enum class Way { PlainScan, NodeIndex, Grid };
+
+SweepAnswer Sweep(const SweepQuery& q, Way way)
 {
-    Root()->SetObjectIndex(index);
+    Root()->SetObjectIndex(way != Way::PlainScan);
+    Root()->SetObjectGrid(way == Way::Grid);
     SweepAnswer a;
     // Seeded with values a sweep that hits nothing leaves alone.
     a.move = CDoubleVector(7, 7, 7);
@@ -74,7 +79,13 @@ SweepAnswer Sweep(const SweepQuery& q, BOOL index)
     a.bits = Root()->CollideObjects(q.position, q.size, q.move, &a.move, &a.normal, &a.ground, q.excluded.c_str(),
                                     &a.objects, q.camera, q.force, q.stepHeight);
     Root()->SetObjectIndex(TRUE);
+    Root()->SetObjectGrid(TRUE);
     return a;
+}
+
+SweepAnswer Sweep(const SweepQuery& q, BOOL index)
+{
+    return Sweep(q, index ? Way::Grid : Way::PlainScan);
 }
 
 struct BoxQuery {
@@ -315,20 +326,23 @@ public:
     {
         SCOPED_TRACE(where);
         const size_t buildsBefore = Root()->GetObjectIndexBuilds();
-        size_t testedPlain = 0, testedIndexed = 0;
+        size_t testedPlain = 0, testedIndexed = 0, testedGrid = 0;
         for (int i = 0; i < 300; ++i) {
             const SweepQuery q = MakeSweep();
             Root()->ClearQueryVisits();
-            const SweepAnswer plain = Sweep(q, FALSE);
+            const SweepAnswer plain = Sweep(q, Way::PlainScan);
             testedPlain += Root()->GetQueryObjectVisits();
-            Root()->ClearQueryVisits();
-            const SweepAnswer indexed = Sweep(q, TRUE);
-            testedIndexed += Root()->GetQueryObjectVisits();
-            ASSERT_EQ(plain.bits, indexed.bits) << "sweep " << i;
-            ASSERT_TRUE(SameBits(plain.move, indexed.move)) << "sweep " << i;
-            ASSERT_TRUE(SameBits(plain.normal, indexed.normal)) << "sweep " << i;
-            ASSERT_TRUE(SameBits(plain.ground, indexed.ground)) << "sweep " << i;
-            ASSERT_EQ(plain.objects, indexed.objects) << "sweep " << i;
+            for (Way way : {Way::NodeIndex, Way::Grid}) {
+                SCOPED_TRACE(way == Way::Grid ? "grid" : "node index");
+                Root()->ClearQueryVisits();
+                const SweepAnswer other = Sweep(q, way);
+                (way == Way::Grid ? testedGrid : testedIndexed) += Root()->GetQueryObjectVisits();
+                ASSERT_EQ(plain.bits, other.bits) << "sweep " << i;
+                ASSERT_TRUE(SameBits(plain.move, other.move)) << "sweep " << i;
+                ASSERT_TRUE(SameBits(plain.normal, other.normal)) << "sweep " << i;
+                ASSERT_TRUE(SameBits(plain.ground, other.ground)) << "sweep " << i;
+                ASSERT_EQ(plain.objects, other.objects) << "sweep " << i;
+            }
         }
         for (int i = 0; i < 150; ++i) {
             const BoxQuery q = MakeBox();
@@ -355,6 +369,7 @@ public:
         }
         EXPECT_GT(Root()->GetObjectIndexBuilds(), buildsBefore);
         EXPECT_LT(testedIndexed * 2, testedPlain);
+        EXPECT_LT(testedGrid * 2, testedPlain);
     }
 
     std::mt19937 random{20240611u};
@@ -364,6 +379,7 @@ TEST_F(ObjectIndexTest, QueriesAnswerAsThePlainScanThroughEveryChangeOfTheStage)
 {
     MakeStage(700);
     ExpectSameAnswers("as filed");
+    EXPECT_GT(Root()->GetObjectGridBuilds(), 0u);
 
     std::uniform_real_distribution<double> nudge(-3.0, 3.0);
     std::uniform_real_distribution<double> anyAngle(-180.0, 180.0);
@@ -434,6 +450,14 @@ TEST_F(ObjectIndexTest, QueriesAnswerAsThePlainScanThroughEveryChangeOfTheStage)
              }
          }},
         {"every object re-filed", [&] { Root()->RelocateAllObjects(); }},
+        {"nodes below the root's children moved off their parents' boxes",
+         [&] {
+             // A sweep reaches such a node only where it also reaches every node above.
+             for (CCompositeField* node = Root()->GetFirstChild(); node != nullptr; node = node->GetSecondChild()) {
+                 if (CCompositeField* low = node->GetFirstChild())
+                     low->SetOrigin(low->GetOrigin() + CDoubleVector(nudge(random), 0.5, nudge(random)));
+             }
+         }},
         {"a subtree rebuilt", [&] { Root()->GetSecondChild()->Rebuild(); }},
         {"the tree rebuilt", [&] { Root()->Rebuild(); }},
         {"the tree saved and loaded",
@@ -518,12 +542,15 @@ TEST_F(ObjectIndexTest, ContactsBeyondTheBoundsAreFoundAsByThePlainScan)
         const SweepAnswer plain = Sweep(q, FALSE);
         ASSERT_NE(0, plain.bits);
         ASSERT_EQ(std::vector<CObjParts*>{object}, plain.objects);
-        const SweepAnswer indexed = Sweep(q, TRUE);
-        EXPECT_EQ(builds, Root()->GetObjectIndexBuilds());
-        EXPECT_EQ(plain.bits, indexed.bits);
-        EXPECT_TRUE(SameBits(plain.move, indexed.move));
-        EXPECT_TRUE(SameBits(plain.normal, indexed.normal));
-        EXPECT_EQ(plain.objects, indexed.objects);
+        for (Way way : {Way::NodeIndex, Way::Grid}) {
+            SCOPED_TRACE(way == Way::Grid ? "grid" : "node index");
+            const SweepAnswer indexed = Sweep(q, way);
+            EXPECT_EQ(builds, Root()->GetObjectIndexBuilds());
+            EXPECT_EQ(plain.bits, indexed.bits);
+            EXPECT_TRUE(SameBits(plain.move, indexed.move));
+            EXPECT_TRUE(SameBits(plain.normal, indexed.normal));
+            EXPECT_EQ(plain.objects, indexed.objects);
+        }
     }
 }
 
@@ -594,7 +621,8 @@ TEST_F(ObjectIndexTest, AChildWhoseBoxChangedIsReachedWhereItIsNow)
         const SweepAnswer plain = Sweep(fall, FALSE);
         ASSERT_EQ(1u, plain.objects.size());
         EXPECT_EQ("there", std::string(plain.objects[0]->GetName().GetString()));
-        EXPECT_EQ(plain.objects, Sweep(fall, TRUE).objects);
+        EXPECT_EQ(plain.objects, Sweep(fall, Way::NodeIndex).objects);
+        EXPECT_EQ(plain.objects, Sweep(fall, Way::Grid).objects);
     }
 }
 
@@ -604,7 +632,7 @@ TEST_F(ObjectIndexTest, AChildWhoseBoxChangedIsReachedWhereItIsNow)
 // leaves of two objects each (the root keeps none); the second's box (its objects' bounds,
 // x 100 to 111) is moved up by a millionth, so that in collision units both its ends lie
 // between single values. On either end, the sweep whose edge is on it visits one node more
-// (the leaf) than the one whose edge is a step beyond.
+// (the leaf) than the one whose edge is a step beyond. (The ways that walk the cards.)
 TEST_F(ObjectIndexTest, ASweepJustTouchingANodesBoxReachesItAndOneBeyondDoesNot)
 {
     CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 2);
@@ -628,11 +656,11 @@ TEST_F(ObjectIndexTest, ASweepJustTouchingANodesBoxReachesItAndOneBeyondDoesNot)
 
     // The nodes a sweep visits whose box ends on x at `edge`: its lower end there for the
     // box's upper end, else its upper end.
-    const auto visits = [&](double edge, bool upper, BOOL index) {
+    const auto visits = [&](double edge, bool upper, Way way) {
         const double x = upper ? edge : edge - size.x;
         EXPECT_EQ(edge, upper ? x : x + size.x);
         Root()->ClearQueryVisits();
-        Sweep({CDoubleVector(x, 0.25 * U, 0.25 * U), size, move, "", FALSE, 0, 0.0}, index);
+        Sweep({CDoubleVector(x, 0.25 * U, 0.25 * U), size, move, "", FALSE, 0, 0.0}, way);
         return Root()->GetQueryNodeVisits();
     };
     struct Row {
@@ -647,10 +675,69 @@ TEST_F(ObjectIndexTest, ASweepJustTouchingANodesBoxReachesItAndOneBeyondDoesNot)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        for (BOOL index : {TRUE, FALSE}) {
+        for (Way way : {Way::NodeIndex, Way::PlainScan}) {
             // Twice: the second sweeps run on the copies the first ones took.
             for (int pass = 0; pass < 2; ++pass)
-                EXPECT_EQ(visits(row.beyond, row.upper, index) + 1, visits(row.edge, row.upper, index));
+                EXPECT_EQ(visits(row.beyond, row.upper, way) + 1, visits(row.edge, row.upper, way));
+        }
+    }
+}
+
+// The grid finds objects by their own bounds; an object near a sweep is tested only where
+// the sweep reaches the object's node, as a walk down the tree would. The second leaf's box
+// is set to end a millionth inside its two objects' bounds (x 100 to 101 and 110 to 111),
+// between single values: a sweep just touching an end of it overlaps an object and tests
+// it; one a double step beyond overlaps the object as much, but reaches neither the node
+// nor the object, whatever the way.
+TEST_F(ObjectIndexTest, AnObjectIsTestedOnlyWhereTheSweepReachesItsNode)
+{
+    CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 2);
+    AddDefine("unit", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+    Add("a0", "unit", 0, 0, 0);
+    Add("a1", "unit", 3, 0, 0);
+    Add("c0", "unit", 100, 0, 0);
+    Add("c1", "unit", 110, 0, 0);
+    Root()->Rebuild();
+    CCompositeField* leaf = Root()->GetSecondChild();
+    ASSERT_NE(nullptr, leaf);
+    leaf->ResetBounds(CDoubleVector(100 + 1e-6, -1, -1), CDoubleVector(11 - 2e-6, 3, 3));
+    leaf->AddObject(MakeObject(Line("c0", "unit", 100, 0, 0)));
+    leaf->AddObject(MakeObject(Line("c1", "unit", 110, 0, 0)));
+    ASSERT_TRUE(Root()->GetObjects().empty());
+    const double lo = leaf->GetOrigin().x * U;
+    const double hi = (leaf->GetOrigin().x + leaf->GetSize().x) * U;
+    ASSERT_NE(lo, static_cast<double>(static_cast<float>(lo)));
+    ASSERT_NE(hi, static_cast<double>(static_cast<float>(hi)));
+    const CDoubleVector size(0.5 * U, 0.5 * U, 0.5 * U);
+    const CDoubleVector move(0, -0.1 * U, 0);
+
+    struct Row {
+        const char* what;
+        double x;        // the sweep's lower end
+        bool reached;
+    };
+    const Row rows[] = {
+        {"on the lower end", lo - size.x, true},
+        {"a step below the lower end", std::nextafter(lo, -1e300) - size.x, false},
+        {"on the upper end", hi, true},
+        {"a step above the upper end", std::nextafter(hi, 1e300), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const SweepQuery q{CDoubleVector(row.x, 0.25 * U, 0.25 * U), size, move, "", FALSE, 0, 0.0};
+        ASSERT_EQ(row.reached, q.position.x <= hi && q.position.x + size.x >= lo);
+        const SweepAnswer plain = Sweep(q, Way::PlainScan);
+        // Twice: the grid is made at the first sweep.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (Way way : {Way::NodeIndex, Way::Grid}) {
+                SCOPED_TRACE(way == Way::Grid ? "grid" : "node index");
+                Root()->ClearQueryVisits();
+                const SweepAnswer other = Sweep(q, way);
+                EXPECT_EQ(row.reached, Root()->GetQueryObjectVisits() > 0);
+                EXPECT_EQ(plain.bits, other.bits);
+                EXPECT_TRUE(SameBits(plain.move, other.move));
+                EXPECT_EQ(plain.objects, other.objects);
+            }
         }
     }
 }
