@@ -103,10 +103,7 @@ TEST_F(LivingCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
     const std::string target = Path("living.txt");
     const std::string old = "// kept\r\n\"Old\"\r\n\"\"\r\n\"\"\r\n----- end of entity.\r\n";
     WriteBytes(target, old);
-    HostFileWriter::FailCommitsForTests(true);
-    m_host.QueueFilePath(target);
-    Editor().SaveLivingDefines();
-    HostFileWriter::FailCommitsForTests(false);
+    SaveWithFailingCommits(target, [] { Editor().SaveLivingDefines(); });
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(m_host.MessageTexts(), (Strings{"Cannot write " + target + "."}));
 }

@@ -139,10 +139,7 @@ TEST_F(MissionCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
         const std::string target = Path(c.fileName);
         const std::string old = "\"old\"\r\n\"kept\"\r\nCONDITION:\r\nEVENT:\r\n\r\n";
         WriteBytes(target, old);
-        HostFileWriter::FailCommitsForTests(true);
-        m_host.QueueFilePath(target);
-        (Editor().*c.save)();
-        HostFileWriter::FailCommitsForTests(false);
+        SaveWithFailingCommits(target, [&] { (Editor().*c.save)(); });
         EXPECT_EQ(ReadBytes(target), old);
         ASSERT_FALSE(m_host.MessageTexts().empty());
         EXPECT_EQ(m_host.MessageTexts().back(), "Cannot write " + target + ".");

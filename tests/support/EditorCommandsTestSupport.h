@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace editor_commands_test {
@@ -73,6 +74,15 @@ protected:
         HostFileWriter::FailCommitsForTests(false);
     }
     static CMapEditor& Editor() { return *CMapEditor::GetInstance(); }
+    // Runs the Save command `save` with `target` picked in its file dialog and every file
+    // commit failing.
+    void SaveWithFailingCommits(const std::string& target, const std::function<void()>& save)
+    {
+        HostFileWriter::FailCommitsForTests(true);
+        m_host.QueueFilePath(target);
+        save();
+        HostFileWriter::FailCommitsForTests(false);
+    }
 
     CScriptedDialogHost m_host;
 };

@@ -165,10 +165,7 @@ TEST_F(FieldMaterialCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
     const std::string target = folder + "/fieldmaterial.txt";
     const std::string old = "\"old\", \"[GripFactor]\", 1.0000\r\n";
     WriteBytes(target, old);
-    HostFileWriter::FailCommitsForTests(true);
-    m_host.QueueFilePath(target);
-    Editor().SaveFieldMaterials();
-    HostFileWriter::FailCommitsForTests(false);
+    SaveWithFailingCommits(target, [] { Editor().SaveFieldMaterials(); });
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(FilesIn(folder), std::set<std::string>{"fieldmaterial.txt"});
 

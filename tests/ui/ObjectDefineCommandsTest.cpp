@@ -240,10 +240,7 @@ TEST_F(ObjectDefineCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
         const std::string target = Path(c.fileName);
         const std::string old = "// old definitions\n[Profile], \"kept\", \"\", \n";
         WriteBytes(target, old);
-        HostFileWriter::FailCommitsForTests(true);
-        m_host.QueueFilePath(target);
-        (m_menu.get()->*c.save)();
-        HostFileWriter::FailCommitsForTests(false);
+        SaveWithFailingCommits(target, [&] { (m_menu.get()->*c.save)(); });
         EXPECT_EQ(ReadBytes(target), old);
         ASSERT_FALSE(m_host.MessageTexts().empty());
         EXPECT_EQ(m_host.MessageTexts().back(), "Cannot write " + target + ".");
