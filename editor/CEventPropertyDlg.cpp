@@ -6,17 +6,18 @@
 
 namespace {
 
-struct TargetType {
-    const char* tag;
-    const char* type;
-};
-
-// The Target list in its order, with the type word each tag gives.
-constexpr TargetType kTargets[] = {
-    {"<Camera>", "Camera"}, {"<Frame>", "Frame"},   {"<Mission>", "Mission"},
-    {"<Cheat>", "Cheat"},   {"<State>", "State"},   {"<Living>", "Living"},
-    {"<Object>", "Object"}, {"<Item>", "Item"},     {"<MissionFile>", "MissionFile"},
-    {"<----->", "-----"},
+// The Target list in its order, with the type word and the keywords each tag gives.
+constexpr EventTarget kTargets[] = {
+    {"<Camera>", "Camera", &CameraEventKeywords},
+    {"<Frame>", "Frame", &FrameEventKeywords},
+    {"<Mission>", "Mission", &MissionEventKeywords},
+    {"<Cheat>", "Cheat", &CheatEventKeywords},
+    {"<State>", "State", &StateEventKeywords},
+    {"<Living>", "Living", &LivingEventKeywords},
+    {"<Object>", "Object", &ObjectEventKeywords},
+    {"<Item>", "Item", &ItemEventKeywords},
+    {"<MissionFile>", "MissionFile", &MissionFileEventKeywords},
+    {"<----->", "-----", &CommentEventKeywords},
 };
 
 constexpr const char* kCommentType = "-----";
@@ -33,9 +34,7 @@ CEventPropertyDlg::CEventPropertyDlg(CWnd* parent) : CKeywordTableDlg(parent) {}
 void CEventPropertyDlg::SetupTargets()
 {
     SetWindowText("MissionEvent Property");
-    m_targetCombo.ResetContent();
-    for (const TargetType& t : kTargets)
-        m_targetCombo.AddString(t.tag);
+    AddTargets();
     m_target = m_categoryIn;
     TargetToType();
     FillRequests();
@@ -44,40 +43,34 @@ void CEventPropertyDlg::SetupTargets()
     if (fields.GetSize() > 0) {
         m_request = fields[0];
         // An older spelling shows as the keyword it is written as.
-        if (const EventKeyword* keyword = FindKeyword(CurrentTable(), m_request))
+        if (const EventKeyword* keyword = FindKeyword(*CurrentTable(), m_request))
             m_request = keyword->keyword;
     }
     ParseLine();
 }
 
+std::span<const EventTarget> CEventPropertyDlg::Targets() const
+{
+    return kTargets;
+}
+
 void CEventPropertyDlg::TargetToType()
 {
-    m_type = "(unknown)";
-    bool tag = false;
-    for (const TargetType& t : kTargets) {
-        if (m_target == t.tag) {
-            m_type = t.type;
-            tag = true;
-            break;
-        }
-    }
-    if (!tag && !m_target.IsEmpty()) {
+    CKeywordTableDlg::TargetToType();
+    // A target that is no tag may name an entity, whose kind is then the type.
+    if (m_type == "(unknown)" && !m_target.IsEmpty()) {
         if (const CEntity* entity = CEntityManager::GetInstance()->FindEntity(m_target))
             m_type = entity->GetKind();
     }
-    m_request.Empty();
 }
 
 void CEventPropertyDlg::FillRequests()
 {
-    m_requestCombo.ResetContent();
-    const std::vector<EventKeyword>& table = CurrentTable();
-    if (&table == &EntityEventKeywords())
+    if (CurrentTable() == &EntityEventKeywords()) {
+        m_requestCombo.ResetContent();
         return;   // entity keywords are typed, not offered
-    for (const EventKeyword& keyword : table) {
-        if (keyword.offered)
-            m_requestCombo.AddString(keyword.keyword);
     }
+    CKeywordTableDlg::FillRequests();
 }
 
 void CEventPropertyDlg::ParseLine()
@@ -124,34 +117,16 @@ void CEventPropertyDlg::SetupMissionFile(const CStringArray& fields)
     SetupFrom(MissionFileEventKeywords(), fields);
 }
 
-const std::vector<EventKeyword>& CEventPropertyDlg::CurrentTable() const
+const std::vector<EventKeyword>* CEventPropertyDlg::CurrentTable() const
 {
-    if (m_type == "Camera")
-        return CameraEventKeywords();
-    if (m_type == "Frame")
-        return FrameEventKeywords();
-    if (m_type == "Mission")
-        return MissionEventKeywords();
-    if (m_type == "Cheat")
-        return CheatEventKeywords();
-    if (m_type == "State")
-        return StateEventKeywords();
-    if (m_type == "Living")
-        return LivingEventKeywords();
-    if (m_type == "Object")
-        return ObjectEventKeywords();
-    if (m_type == "Item")
-        return ItemEventKeywords();
-    if (m_type == "MissionFile")
-        return MissionFileEventKeywords();
-    if (m_type == kCommentType)
-        return CommentEventKeywords();
-    return EntityEventKeywords();
+    if (const std::vector<EventKeyword>* table = CKeywordTableDlg::CurrentTable())
+        return table;
+    return &EntityEventKeywords();
 }
 
 void CEventPropertyDlg::BuildLine()
 {
-    const EventKeyword* keyword = FindKeyword(CurrentTable(), m_request);
+    const EventKeyword* keyword = FindKeyword(*CurrentTable(), m_request);
     if (!keyword)
         return;   // the base keeps the line passed in
     m_resultLine = Build(*keyword);
@@ -167,7 +142,7 @@ CString CEventPropertyDlg::Build(const EventKeyword& keyword) const
         CStringArray fields;
         SplitLineIn(fields);
         CString rest;
-        if (fields.GetSize() > 0 && FindKeyword(CurrentTable(), fields[0]) == &keyword)
+        if (fields.GetSize() > 0 && FindKeyword(*CurrentTable(), fields[0]) == &keyword)
             rest = RawTextAfterField(static_cast<int>(keyword.arguments.size()));
         CString trimmed = rest;
         trimmed.Trim();

@@ -18,6 +18,7 @@ public:
 
 protected:
     void SetupTargets() override;
+    std::span<const EventTarget> Targets() const override;
     void TargetToType() override;
     void FillRequests() override;
     void ParseLine() override;
@@ -36,8 +37,8 @@ protected:
 
 private:
     // The table of the current type: a category's, the comment's, or the entity keywords
-    // for any other type.
-    const std::vector<EventKeyword>& CurrentTable() const;
+    // for any other type (never null).
+    const std::vector<EventKeyword>* CurrentTable() const override;
     CString Build(const EventKeyword& keyword) const;
     // The text of line in after its field `index`, from the separator that ends that field;
     // empty when the line has no more fields.

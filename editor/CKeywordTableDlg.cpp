@@ -4,6 +4,45 @@
 
 CKeywordTableDlg::CKeywordTableDlg(CWnd* parent) : CCommonPropertyDlg(parent) {}
 
+void CKeywordTableDlg::AddTargets()
+{
+    m_targetCombo.ResetContent();
+    for (const EventTarget& t : Targets())
+        m_targetCombo.AddString(t.tag);
+}
+
+void CKeywordTableDlg::TargetToType()
+{
+    m_type = "(unknown)";
+    for (const EventTarget& t : Targets()) {
+        if (m_target == t.tag) {
+            m_type = t.type;
+            break;
+        }
+    }
+    m_request.Empty();
+}
+
+const std::vector<EventKeyword>* CKeywordTableDlg::CurrentTable() const
+{
+    for (const EventTarget& t : Targets()) {
+        if (m_type == t.type)
+            return &t.table();
+    }
+    return nullptr;
+}
+
+void CKeywordTableDlg::FillRequests()
+{
+    m_requestCombo.ResetContent();
+    if (const std::vector<EventKeyword>* table = CurrentTable()) {
+        for (const EventKeyword& keyword : *table) {
+            if (keyword.offered)
+                m_requestCombo.AddString(keyword.keyword);
+        }
+    }
+}
+
 const EventKeyword* CKeywordTableDlg::FindKeyword(const std::vector<EventKeyword>& table, const CString& request)
 {
     for (const EventKeyword& keyword : table) {

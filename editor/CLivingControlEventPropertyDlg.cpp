@@ -4,14 +4,8 @@
 
 namespace {
 
-struct TargetType {
-    const char* tag;
-    const char* type;
-    const std::vector<EventKeyword>& (*table)();
-};
-
 // The Target list in its order, with the type word and the keywords of each tag.
-constexpr TargetType kTargets[] = {
+constexpr EventTarget kTargets[] = {
     {"<Target>", "Target", &LivingTargetEventKeywords},
     {"<Owner>", "Owner", &LivingOwnerEventKeywords},
     {"<Move>", "Move", &LivingMoveEventKeywords},
@@ -28,44 +22,15 @@ CLivingControlEventPropertyDlg::CLivingControlEventPropertyDlg(CWnd* parent) : C
 void CLivingControlEventPropertyDlg::SetupTargets()
 {
     SetWindowText("ControlEvent Property");
-    m_targetCombo.ResetContent();
-    for (const TargetType& t : kTargets)
-        m_targetCombo.AddString(t.tag);
+    AddTargets();
     if (!m_categoryIn.IsEmpty())
         m_target = m_categoryIn;
     TakeLineIn();
 }
 
-void CLivingControlEventPropertyDlg::TargetToType()
+std::span<const EventTarget> CLivingControlEventPropertyDlg::Targets() const
 {
-    m_type = "(unknown)";
-    for (const TargetType& t : kTargets) {
-        if (m_target == t.tag) {
-            m_type = t.type;
-            break;
-        }
-    }
-    m_request.Empty();
-}
-
-const std::vector<EventKeyword>* CLivingControlEventPropertyDlg::CurrentTable() const
-{
-    for (const TargetType& t : kTargets) {
-        if (m_type == t.type)
-            return &t.table();
-    }
-    return nullptr;
-}
-
-void CLivingControlEventPropertyDlg::FillRequests()
-{
-    m_requestCombo.ResetContent();
-    if (const std::vector<EventKeyword>* table = CurrentTable()) {
-        for (const EventKeyword& keyword : *table) {
-            if (keyword.offered)
-                m_requestCombo.AddString(keyword.keyword);
-        }
-    }
+    return kTargets;
 }
 
 void CLivingControlEventPropertyDlg::ParseLine()

@@ -22,13 +22,8 @@ public:
 
 protected:
     void SetupTargets() override;
-    void TargetToType() override;
-    void FillRequests() override;
+    std::span<const EventTarget> Targets() const override;
     void ParseLine() override;
     void BuildLine() override;
     void RefCustom(CString& text) override;
-
-private:
-    // The table of the current type; null for "(unknown)".
-    const std::vector<EventKeyword>* CurrentTable() const;
 };

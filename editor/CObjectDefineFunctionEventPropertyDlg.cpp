@@ -2,14 +2,8 @@
 
 namespace {
 
-struct TargetType {
-    const char* tag;
-    const char* type;
-    const std::vector<EventKeyword>& (*table)();
-};
-
 // The Target list in its order, with the type word and the keywords of each tag.
-constexpr TargetType kTargets[] = {
+constexpr EventTarget kTargets[] = {
     {"<Move>", "Move", &ObjectFunctionMoveKeywords},
     {"<Control>", "Control", &ObjectFunctionControlKeywords},
     {"<Living>", "Living", &ObjectFunctionLivingKeywords},
@@ -27,7 +21,7 @@ CString GetFunctionCategory(const CString& keyword)
 {
     if (keyword == kFunctionKeyword)
         return kFunctionTag;
-    for (const TargetType& t : kTargets) {
+    for (const EventTarget& t : kTargets) {
         for (const EventKeyword& k : t.table()) {
             if (keyword == k.keyword)
                 return t.tag;
@@ -44,9 +38,7 @@ CObjectDefineFunctionEventPropertyDlg::CObjectDefineFunctionEventPropertyDlg(CWn
 void CObjectDefineFunctionEventPropertyDlg::SetupTargets()
 {
     SetWindowText("ObjectDefineFunction Event Property");
-    m_targetCombo.ResetContent();
-    for (const TargetType& t : kTargets)
-        m_targetCombo.AddString(t.tag);
+    AddTargets();
     m_requestIn = m_request;
     if (!m_request.IsEmpty())
         m_target = GetFunctionCategory(m_request);
@@ -58,34 +50,9 @@ void CObjectDefineFunctionEventPropertyDlg::SetupTargets()
     ParseLine();
 }
 
-void CObjectDefineFunctionEventPropertyDlg::TargetToType()
+std::span<const EventTarget> CObjectDefineFunctionEventPropertyDlg::Targets() const
 {
-    m_type = "(unknown)";
-    for (const TargetType& t : kTargets) {
-        if (m_target == t.tag) {
-            m_type = t.type;
-            break;
-        }
-    }
-    m_request.Empty();
-}
-
-const std::vector<EventKeyword>* CObjectDefineFunctionEventPropertyDlg::CurrentTable() const
-{
-    for (const TargetType& t : kTargets) {
-        if (m_type == t.type)
-            return &t.table();
-    }
-    return nullptr;
-}
-
-void CObjectDefineFunctionEventPropertyDlg::FillRequests()
-{
-    m_requestCombo.ResetContent();
-    if (const std::vector<EventKeyword>* table = CurrentTable()) {
-        for (const EventKeyword& keyword : *table)
-            m_requestCombo.AddString(keyword.keyword);
-    }
+    return kTargets;
 }
 
 void CObjectDefineFunctionEventPropertyDlg::ParseLine()

@@ -20,8 +20,7 @@ public:
 
 protected:
     void SetupTargets() override;
-    void TargetToType() override;
-    void FillRequests() override;
+    std::span<const EventTarget> Targets() const override;
     void ParseLine() override;
     void BuildLine() override;
     void KeepUnbuiltLine() override;
@@ -36,9 +35,6 @@ protected:
     void SetupVisible(const CStringArray& fields);
 
 private:
-    // The table of the current type; null for "(unknown)".
-    const std::vector<EventKeyword>* CurrentTable() const;
-
     // The keyword the event came with.
     CString m_requestIn;
 };

@@ -50,6 +50,13 @@ struct EventKeyword {
     bool leadingBlank = false;
 };
 
+// One tag of a form's Target list: the type word it gives and the keywords of that type.
+struct EventTarget {
+    const char* tag;
+    const char* type;
+    const std::vector<EventKeyword>& (*table)();
+};
+
 // Argument builders for the tables.
 EventArgument EventFloat(int slot, const char* label, int group = 0);
 EventArgument EventCheck(int slot, const char* label, int group = 0);

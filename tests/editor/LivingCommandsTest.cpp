@@ -4,14 +4,8 @@
 
 #include "editor/CLivingEntryDlg.h"
 #include "editor/CLivingPropertyDlg.h"
-#include "engine/CGeneral.h"
-#include "platform/dialog/CScriptedDialogHost.h"
-#include "platform/fs/HostFileWriter.h"
-#include "platform/mfc/CFileDialog.h"
+#include "tests/support/EditorCommandsTestSupport.h"
 #include "tests/support/LivingEditorTestSupport.h"
-#include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/TestFiles.h"
-#include "ui/CMapEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +15,16 @@ namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
+using namespace editor_commands_test;
 using namespace living_test;
 
 constexpr const char* kFilter = "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
 
-std::string Path(const std::string& name)
-{
-    return ProgramFolderEnvironment::Folder() + "/" + name;
-}
-
-std::string Saved(const CLivingManager& livings)
-{
-    const std::string path = Path("compare.txt");
-    EXPECT_TRUE(livings.Save(path.c_str()));
-    return ReadBytes(path);
-}
-
-class LivingCommandsTest : public ::testing::Test {
+class LivingCommandsTest : public CommandsTest {
 protected:
     void SetUp() override
     {
-        CGeneral::GetInstance()->SetScenarioFolder("story");
-        CGeneral::GetInstance()->SetMapFolder("room");
+        CommandsTest::SetUp();
         CLivingManager a;
         a.InsertAt(0, MakeDefine("Player", {MakeAction("ActionIdle", {MakeControl("look", {"<Owner>|[IsGround], TRUE"},
                                                                                  {"<Owner>|[ChangeAction], \"ActionWalk\""})}),
@@ -57,14 +39,10 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(m_host.PendingResponders(), 0u);
-        HostFileWriter::FailCommitsForTests(false);
+        CommandsTest::TearDown();
         Live().RemoveAll();
     }
-    static CMapEditor& Editor() { return *CMapEditor::GetInstance(); }
     static CLivingManager& Live() { return *CLivingManager::GetInstance(); }
-
-    CScriptedDialogHost m_host;
 };
 
 TEST_F(LivingCommandsTest, EditRunsTheListOnACopyThatOnlyOkPutsBack)
@@ -116,17 +94,7 @@ TEST_F(LivingCommandsTest, LoadAndSaveGoThroughTheFileDialog)
     Editor().SaveLivingDefines();
     EXPECT_EQ(ReadBytes(written), ReadBytes(Path("b.txt")));
 
-    ASSERT_EQ(m_host.FileRequests().size(), 4u);
-    for (size_t i = 0; i < 4; ++i) {
-        const FileDialogRequest& r = m_host.FileRequests()[i];
-        const bool open = i % 2 == 0;
-        SCOPED_TRACE(open ? "open" : "save");
-        EXPECT_EQ(r.open, open);
-        EXPECT_EQ(r.filter, kFilter);
-        EXPECT_EQ(r.initialDir, ProgramFolderEnvironment::Folder() + "\\story");
-        EXPECT_EQ(r.fileName, "living.txt");
-        EXPECT_EQ(r.flags, open ? OFN_FILEMUSTEXIST : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    }
+    ExpectLoadSaveRequests(m_host, 0, {kFilter, "\\story", "\\story", "living.txt", "living.txt"});
     EXPECT_TRUE(m_host.MessageTexts().empty());
 }
 
@@ -135,10 +103,7 @@ TEST_F(LivingCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
     const std::string target = Path("living.txt");
     const std::string old = "// kept\r\n\"Old\"\r\n\"\"\r\n\"\"\r\n----- end of entity.\r\n";
     WriteBytes(target, old);
-    HostFileWriter::FailCommitsForTests(true);
-    m_host.QueueFilePath(target);
-    Editor().SaveLivingDefines();
-    HostFileWriter::FailCommitsForTests(false);
+    SaveWithFailingCommits(target, [] { Editor().SaveLivingDefines(); });
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(m_host.MessageTexts(), (Strings{"Cannot write " + target + "."}));
 }

@@ -4,15 +4,9 @@
 
 #include "editor/CMissionEntryDlg.h"
 #include "editor/CMissionPropertyDlg.h"
-#include "engine/CGeneral.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "platform/dialog/CScriptedDialogHost.h"
-#include "platform/fs/HostFileWriter.h"
-#include "platform/mfc/CFileDialog.h"
-#include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/TestFiles.h"
-#include "ui/CMapEditor.h"
+#include "tests/support/EditorCommandsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +18,7 @@ namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
+using namespace editor_commands_test;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kFilter = "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
@@ -45,11 +40,6 @@ const Commands kCommands[] = {
      &CMapEditor::SaveMapMissions, "\\story\\room", "stage.mapmission"},
 };
 
-std::string Path(const std::string& name)
-{
-    return ProgramFolderEnvironment::Folder() + "/" + name;
-}
-
 std::string MissionText(const char* name)
 {
     return std::string("\"") + name + "\"\r\n\"\"\r\nCONDITION:\r\n<Mission>, [OneShot]\r\nEVENT:\r\n"
@@ -58,17 +48,14 @@ std::string MissionText(const char* name)
 
 std::string Saved(const CMissionManager& missions)
 {
-    const std::string path = Path("compare.mapmission");
-    EXPECT_TRUE(missions.Save(path.c_str()));
-    return ReadBytes(path);
+    return editor_commands_test::Saved(missions, "compare.mapmission");
 }
 
-class MissionCommandsTest : public ::testing::Test {
+class MissionCommandsTest : public CommandsTest {
 protected:
     void SetUp() override
     {
-        CGeneral::GetInstance()->SetScenarioFolder("story");
-        CGeneral::GetInstance()->SetMapFolder("room");
+        CommandsTest::SetUp();
         WriteBytes(Path("a.mapmission"), MissionText("alpha") + MissionText("beta"));
         WriteBytes(Path("b.mapmission"), MissionText("gamma"));
         ASSERT_TRUE(CMissionManager::GetScenarioInstance()->Load(Path("a.mapmission").c_str()));
@@ -76,14 +63,10 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(m_host.PendingResponders(), 0u);
-        HostFileWriter::FailCommitsForTests(false);
+        CommandsTest::TearDown();
         CMissionManager::GetScenarioInstance()->Clear();
         CMissionManager::GetStageInstance()->Clear();
     }
-    static CMapEditor& Editor() { return *CMapEditor::GetInstance(); }
-
-    CScriptedDialogHost m_host;
 };
 
 TEST_F(MissionCommandsTest, EditRunsTheListOnACopyThatOnlyOkPutsBack)
@@ -121,7 +104,6 @@ TEST_F(MissionCommandsTest, EditRunsTheListOnACopyThatOnlyOkPutsBack)
 
 TEST_F(MissionCommandsTest, LoadAndSaveGoThroughTheFileDialog)
 {
-    const std::string folder = ProgramFolderEnvironment::Folder();
     for (const Commands& c : kCommands) {
         SCOPED_TRACE(c.set);
         CMissionManager& live = *c.missions();
@@ -145,17 +127,7 @@ TEST_F(MissionCommandsTest, LoadAndSaveGoThroughTheFileDialog)
         (Editor().*c.save)();
         EXPECT_EQ(ReadBytes(written), Saved(live));
 
-        ASSERT_EQ(m_host.FileRequests().size(), requests + 4);
-        for (size_t i = requests; i < requests + 4; ++i) {
-            const FileDialogRequest& r = m_host.FileRequests()[i];
-            const bool open = (i - requests) % 2 == 0;
-            SCOPED_TRACE(open ? "open" : "save");
-            EXPECT_EQ(r.open, open);
-            EXPECT_EQ(r.filter, kFilter);
-            EXPECT_EQ(r.initialDir, folder + c.folder);
-            EXPECT_EQ(r.fileName, open ? "" : c.fileName);
-            EXPECT_EQ(r.flags, open ? OFN_FILEMUSTEXIST : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-        }
+        ExpectLoadSaveRequests(m_host, requests, {kFilter, c.folder, c.folder, "", c.fileName});
     }
     EXPECT_TRUE(m_host.MessageTexts().empty());
 }
@@ -167,10 +139,7 @@ TEST_F(MissionCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
         const std::string target = Path(c.fileName);
         const std::string old = "\"old\"\r\n\"kept\"\r\nCONDITION:\r\nEVENT:\r\n\r\n";
         WriteBytes(target, old);
-        HostFileWriter::FailCommitsForTests(true);
-        m_host.QueueFilePath(target);
-        (Editor().*c.save)();
-        HostFileWriter::FailCommitsForTests(false);
+        SaveWithFailingCommits(target, [&] { (Editor().*c.save)(); });
         EXPECT_EQ(ReadBytes(target), old);
         ASSERT_FALSE(m_host.MessageTexts().empty());
         EXPECT_EQ(m_host.MessageTexts().back(), "Cannot write " + target + ".");

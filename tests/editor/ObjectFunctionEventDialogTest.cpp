@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,6 +117,32 @@ TEST_F(ObjectFunctionEventDialogTest, ANewEventConfirmedAtOnceIsEmpty)
     EXPECT_EQ(r.answer, IDOK);
     EXPECT_EQ(r.request, "");
     EXPECT_EQ(r.text, "");
+}
+
+TEST_F(ObjectFunctionEventDialogTest, EveryCategoryListsAllOfItsKeywordsInTableOrder)
+{
+    // Nothing in these tables is kept off the Request list: each category offers its whole
+    // table, as the function script reads every one of them.
+    const std::vector<std::pair<const char*, const std::vector<EventKeyword>& (*)()>> categories = {
+        {"<Move>", &ObjectFunctionMoveKeywords},       {"<Control>", &ObjectFunctionControlKeywords},
+        {"<Living>", &ObjectFunctionLivingKeywords},   {"<Mission>", &ObjectFunctionMissionKeywords},
+        {"<Sound>", &ObjectFunctionSoundKeywords},     {"<Visible>", &ObjectFunctionVisibleKeywords},
+    };
+    Run(nullptr, nullptr, [&](Dlg& d) {
+        Strings tags;
+        for (const auto& [tag, table] : categories)
+            tags.push_back(tag);
+        EXPECT_EQ(Entries(d, Form::IDC_TARGET), tags);
+        for (size_t i = 0; i < categories.size(); ++i) {
+            d.ChooseComboEntry(Form::IDC_TARGET, static_cast<int>(i));
+            Strings keywords;
+            for (const EventKeyword& keyword : categories[i].second())
+                keywords.push_back(keyword.keyword);
+            EXPECT_FALSE(keywords.empty());
+            EXPECT_EQ(Entries(d, Form::IDC_REQUEST), keywords) << categories[i].first;
+        }
+        d.ClickButton(IDCANCEL);
+    });
 }
 
 TEST_F(ObjectFunctionEventDialogTest, ANewEventTakesTheKeywordChosenAndItsBlankLedText)

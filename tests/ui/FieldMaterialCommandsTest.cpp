@@ -7,13 +7,8 @@
 #include "editor/CFieldMaterialPropertyDlg.h"
 #include "editor/CMaterialEffectPropertyDlg.h"
 #include "editor/CNameInput.h"
-#include "engine/CGeneral.h"
-#include "platform/dialog/CScriptedDialogHost.h"
-#include "platform/fs/HostFileWriter.h"
-#include "platform/mfc/CFileDialog.h"
+#include "tests/support/EditorCommandsTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/TestFiles.h"
-#include "ui/CMapEditor.h"
 #include "world/CFieldMaterial.h"
 #include "world/CFieldMaterialManager.h"
 
@@ -28,6 +23,7 @@ namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
+using namespace editor_commands_test;
 using Strings = std::vector<std::string>;
 using Property = CFieldMaterialPropertyDlg;
 using EffectForm = CMaterialEffectPropertyDlg;
@@ -44,18 +40,6 @@ const std::string kMaterials =
     "\"ice\", \"[GripFactor]\", 0.1000\r\n";
 const std::string kOther = "\"sand\", \"[SlipFallDegree]\", 90.0000\r\n\"sand\", \"[GripFactor]\", 10.0000\r\n";
 
-std::string Path(const std::string& name)
-{
-    return ProgramFolderEnvironment::Folder() + "/" + name;
-}
-
-std::string Saved(const CFieldMaterialManager& materials)
-{
-    const std::string path = Path("compare.txt");
-    EXPECT_TRUE(materials.Save(path.c_str()));
-    return ReadBytes(path);
-}
-
 std::set<std::string> FilesIn(const std::string& folder)
 {
     std::set<std::string> names;
@@ -64,12 +48,11 @@ std::set<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
-class FieldMaterialCommandsTest : public ::testing::Test {
+class FieldMaterialCommandsTest : public CommandsTest {
 protected:
     void SetUp() override
     {
-        CGeneral::GetInstance()->SetScenarioFolder("story");
-        CGeneral::GetInstance()->SetMapFolder("room");
+        CommandsTest::SetUp();
         WriteBytes(Path("a.txt"), kMaterials);
         WriteBytes(Path("b.txt"), kOther);
         ASSERT_TRUE(Live().Load(Path("a.txt").c_str()));
@@ -77,14 +60,10 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(m_host.PendingResponders(), 0u);
-        HostFileWriter::FailCommitsForTests(false);
+        CommandsTest::TearDown();
         Live().RemoveAll();
     }
-    static CMapEditor& Editor() { return *CMapEditor::GetInstance(); }
     static CFieldMaterialManager& Live() { return *CFieldMaterialManager::GetInstance(); }
-
-    CScriptedDialogHost m_host;
 };
 
 TEST_F(FieldMaterialCommandsTest, EditRunsTheListOnACopyThatOnlyOkPutsBack)
@@ -155,17 +134,7 @@ TEST_F(FieldMaterialCommandsTest, LoadAndSaveGoThroughTheFileDialog)
     Editor().SaveFieldMaterials();
     EXPECT_EQ(ReadBytes(written), kOther);
 
-    ASSERT_EQ(m_host.FileRequests().size(), 4u);
-    for (size_t i = 0; i < 4; ++i) {
-        const FileDialogRequest& r = m_host.FileRequests()[i];
-        const bool open = i % 2 == 0;
-        SCOPED_TRACE(open ? "open" : "save");
-        EXPECT_EQ(r.open, open);
-        EXPECT_EQ(r.filter, kFilter);
-        EXPECT_EQ(r.initialDir, ProgramFolderEnvironment::Folder() + (open ? "\\story" : "\\story\\room"));
-        EXPECT_EQ(r.fileName, open ? "" : "fieldmaterial.txt");
-        EXPECT_EQ(r.flags, open ? OFN_FILEMUSTEXIST : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    }
+    ExpectLoadSaveRequests(m_host, 0, {kFilter, "\\story", "\\story\\room", "", "fieldmaterial.txt"});
     EXPECT_TRUE(m_host.MessageTexts().empty());
 }
 
@@ -196,10 +165,7 @@ TEST_F(FieldMaterialCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
     const std::string target = folder + "/fieldmaterial.txt";
     const std::string old = "\"old\", \"[GripFactor]\", 1.0000\r\n";
     WriteBytes(target, old);
-    HostFileWriter::FailCommitsForTests(true);
-    m_host.QueueFilePath(target);
-    Editor().SaveFieldMaterials();
-    HostFileWriter::FailCommitsForTests(false);
+    SaveWithFailingCommits(target, [] { Editor().SaveFieldMaterials(); });
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(FilesIn(folder), std::set<std::string>{"fieldmaterial.txt"});
 

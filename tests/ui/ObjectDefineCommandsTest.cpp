@@ -6,12 +6,7 @@
 
 #include "editor/CObjectDefineEntryDlg.h"
 #include "editor/CObjectDefinePropertyDlg.h"
-#include "engine/CGeneral.h"
-#include "platform/dialog/CScriptedDialogHost.h"
-#include "platform/fs/HostFileWriter.h"
-#include "platform/mfc/CFileDialog.h"
-#include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/TestFiles.h"
+#include "tests/support/EditorCommandsTestSupport.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 #include "ui/CMenuHighEditMapEdit.h"
 #include "world/CCompositeField.h"
@@ -29,6 +24,7 @@ namespace {
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
+using namespace editor_commands_test;
 using script_test::Define;
 using script_test::Place;
 using script_test::ScriptStage;
@@ -56,11 +52,6 @@ const Commands kCommands[] = {
      "obj_define.txt", "c1"},
 };
 
-std::string Path(const std::string& name)
-{
-    return ProgramFolderEnvironment::Folder() + "/" + name;
-}
-
 bool IsScenario(const Commands& c)
 {
     return c.which == CObjectDefineEntryDlg::DefineTable::Scenario;
@@ -85,15 +76,13 @@ std::vector<const CObjPartsDefine*> Table(const Commands& c)
     return table;
 }
 
-class ObjectDefineCommandsTest : public ::testing::Test {
+class ObjectDefineCommandsTest : public CommandsTest {
 protected:
     void SetUp() override
     {
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("story");
-        general->SetMapFolder("room");
-        general->SetScreenWidth(640);
-        general->SetScreenHeight(480);
+        CommandsTest::SetUp();
+        CGeneral::GetInstance()->SetScreenWidth(640);
+        CGeneral::GetInstance()->SetScreenHeight(480);
         m_stage = std::make_unique<ScriptStage>();
         // c1 and b1 use the stage's definitions, s1 the scenario's, which the stage loader
         // does not touch.
@@ -106,8 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(m_host.PendingResponders(), 0u);
-        HostFileWriter::FailCommitsForTests(false);
+        CommandsTest::TearDown();
         m_menu.reset();
         m_stage.reset();
     }
@@ -125,7 +113,6 @@ protected:
         return p.x == s.x && p.y == s.y && p.z == s.z;
     }
 
-    CScriptedDialogHost m_host;
     std::unique_ptr<ScriptStage> m_stage;
     std::unique_ptr<CMenuHighEditMapEdit> m_menu;
 };
@@ -213,7 +200,6 @@ TEST_F(ObjectDefineCommandsTest, ARemovedDefinitionLeavesItsObjectsWithoutOne)
 
 TEST_F(ObjectDefineCommandsTest, LoadAndSaveGoThroughTheFileDialog)
 {
-    const std::string folder = ProgramFolderEnvironment::Folder();
     for (const Commands& c : kCommands) {
         SCOPED_TRACE(c.table);
         const size_t requests = m_host.FileRequests().size();
@@ -242,17 +228,7 @@ TEST_F(ObjectDefineCommandsTest, LoadAndSaveGoThroughTheFileDialog)
         (m_menu.get()->*c.save)();
         EXPECT_EQ(ReadBytes(written), Saved(c));
 
-        ASSERT_EQ(m_host.FileRequests().size(), requests + 4);
-        for (size_t i = requests; i < requests + 4; ++i) {
-            const FileDialogRequest& r = m_host.FileRequests()[i];
-            const bool open = (i - requests) % 2 == 0;
-            SCOPED_TRACE(open ? "open" : "save");
-            EXPECT_EQ(r.open, open);
-            EXPECT_EQ(r.filter, kFilter);
-            EXPECT_EQ(r.initialDir, folder + c.folder);
-            EXPECT_EQ(r.fileName, c.fileName);
-            EXPECT_EQ(r.flags, open ? OFN_FILEMUSTEXIST : OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-        }
+        ExpectLoadSaveRequests(m_host, requests, {kFilter, c.folder, c.folder, c.fileName, c.fileName});
     }
     EXPECT_TRUE(m_host.MessageTexts().empty());
 }
@@ -264,10 +240,7 @@ TEST_F(ObjectDefineCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
         const std::string target = Path(c.fileName);
         const std::string old = "// old definitions\n[Profile], \"kept\", \"\", \n";
         WriteBytes(target, old);
-        HostFileWriter::FailCommitsForTests(true);
-        m_host.QueueFilePath(target);
-        (m_menu.get()->*c.save)();
-        HostFileWriter::FailCommitsForTests(false);
+        SaveWithFailingCommits(target, [&] { (m_menu.get()->*c.save)(); });
         EXPECT_EQ(ReadBytes(target), old);
         ASSERT_FALSE(m_host.MessageTexts().empty());
         EXPECT_EQ(m_host.MessageTexts().back(), "Cannot write " + target + ".");
