@@ -550,9 +550,9 @@ def main(root=outfolder.DATA):
 
     entries.append(modelz_line(1.0, RINK, RINK))
     entries.append(modelz_line(1.0, MIRROR, MIRROR))
+    # As the model table dialog saves it: the rows alone, no comment lines, so that a save of
+    # the untouched table changes no byte.
     with open(os.path.join(sample, "modelz.txt"), "w", newline="\r\n") as f:
-        f.write("// scale, name, file, first vector x y z, second vector x y z\n")
-        f.write("// The helpers come first: a scenario that lists its own models lists them too.\n")
         for line in entries:
             f.write(line + "\n")
 

@@ -31,6 +31,31 @@ def line(name, piece, pos, texture="", posture=(0.0, 0.0, 0.0), material=""):
             + "[ReflectEx3], TRUE, TRUE, FALSE, FALSE, 1.0000, 1.0000, 1.0000, 1.0000, 0.0000, -1.0000, 0.0000, ")
 
 
+def name_of(text):
+    return text.split('"')[1]
+
+
+def in_save_order(lines, order):
+    """`lines` in the order the map editor's save writes their objects, `order` by name: the
+    object tree's lower half before its upper half, each node's own objects after its halves'
+    (the tree is cut where the objects' bounds fall, so a new or moved object can change the
+    order; the owner-form test of the sample names the order the save gives)."""
+    names = [name_of(text) for text in lines]
+    assert sorted(names) == sorted(order), "the save order names other objects than the map"
+    return sorted(lines, key=lambda text: order.index(name_of(text)))
+
+
+# The objects of the map in the order the map editor saves them.
+SAVE_ORDER = [
+    "floor_0_0", "floor_1_0", "floor_2_0", "floor_3_0", "left_wall_0", "climb_block", "ledge_block",
+    "crate", "lamp", "switch", "mirror", "right_wall_0", "rink", "camera_wall", "gem_pickup",
+    "floor_0_1", "floor_3_1", "floor_2_1", "left_wall_1", "ramp", "ice_slope", "lift", "right_wall_1",
+    "slant", "pool", "floor_0_2", "mound", "left_wall_2", "platform", "platform_side", "floor_2_2",
+    "corner_low", "corner_high", "floor_3_2", "half_flag", "right_wall_2", "beam", "back_wall_0",
+    "back_wall_1", "back_wall_2", "back_wall_3", "gable", "door",
+]
+
+
 def main(root=outfolder.DATA):
     lines = []
     # The field material (the stage's fieldmaterial.txt) that each floor texture stands for.
@@ -106,7 +131,7 @@ def main(root=outfolder.DATA):
     folder = os.path.join(root, "sample", "stage1")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "stage.map"), "w", newline="\r\n") as f:
-        for text in lines:
+        for text in in_save_order(lines, SAVE_ORDER):
             f.write(text + "\n")
 
 

@@ -11,7 +11,7 @@ then swap the room for the second map, a hall with two pillars.
 import os
 
 import outfolder
-from make_sample_map import line
+from make_sample_map import in_save_order, line
 
 
 
@@ -48,6 +48,19 @@ def swapped_room():
     return lines
 
 
+# The objects of each map in the order the map editor saves them.
+FIRST_ROOM_SAVE_ORDER = [
+    "floor_0_0", "floor_0_2", "floor_0_1", "floor_1_0", "floor_1_2", "floor_1_1", "floor_2_0",
+    "floor_2_2", "floor_2_1", "floor_3_0", "floor_3_2", "floor_3_1", "door", "box_1", "shelf_1",
+    "shelf_2", "back_wall_0", "back_wall_1", "back_wall_2", "back_wall_3", "storeroom",
+]
+SWAPPED_ROOM_SAVE_ORDER = [
+    "floor_0_0", "floor_1_0", "floor_2_0", "floor_3_0", "floor_0_1", "floor_1_1", "floor_2_1",
+    "floor_3_1", "pillar_1", "pillar_2", "floor_0_2", "floor_1_2", "floor_2_2", "floor_3_2",
+    "back_wall_0", "back_wall_1", "back_wall_2", "back_wall_3",
+]
+
+
 def write(folder, name, lines):
     with open(os.path.join(folder, name), "w", newline="\r\n") as f:
         for text in lines:
@@ -57,8 +70,8 @@ def write(folder, name, lines):
 def main(root=outfolder.DATA):
     folder = os.path.join(root, "sample", "stage2")
     os.makedirs(folder, exist_ok=True)
-    write(folder, "stage.map", first_room())
-    write(folder, "stage_swap.map", swapped_room())
+    write(folder, "stage.map", in_save_order(first_room(), FIRST_ROOM_SAVE_ORDER))
+    write(folder, "stage_swap.map", in_save_order(swapped_room(), SWAPPED_ROOM_SAVE_ORDER))
 
 
 if __name__ == "__main__":

@@ -122,14 +122,7 @@ TEST_F(ScenarioStartRunTest, AnUnusableScenarioEndsTheProgramWithABoxNamingItsCa
          },
          startStage("stage1")},
         {"the start stage renamed in the \"__scenario\" line",
-         [&] {
-             std::string text = ReadBytes(table);
-             const size_t header = text.find("\n\"__scenario\",");
-             const size_t key = text.find(", \"stage1\"", header);
-             ASSERT_NE(key, std::string::npos) << "the scenario's start stage key is gone";
-             text.replace(key, 10, ", \"nothere\"");
-             WriteBytes(table, text);
-         },
+         [&] { SetSampleStartKey(p, "nothere"); },
          startStage("nothere")},
         {"the shipped folder without tarvin.ini", [&] { fs::remove(p + "/tarvin.ini"); },
          "Scenario table not found : " + p + "/scenario.txt\n[Scenario] Default is not set: there is no " + p +

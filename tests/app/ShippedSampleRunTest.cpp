@@ -319,7 +319,7 @@ TEST(ShippedSampleEditTest, AnEditOfTheSampleFailsNamingTheTextItDoesNotFind)
         {"frame time fixed, no switch file", "cheat.txt", "", "", FixSampleFrameTime, "cheat.txt"},
         {"start key set, no header line", "sample/scenario.txt", "\"__scenario\"", "\"__title\"",
          [](const std::string& folder) { SetSampleStartKey(folder, "stage2"); }, "holds no \"\"__scenario\"\""},
-        {"start key set, a header without one", "sample/scenario.txt", ", \"stage1\"\r\n", "\r\n",
+        {"start key set, a header without one", "sample/scenario.txt", ", \"stage1\", \"sample.ico\"\r\n", "\r\n",
          [](const std::string& folder) { SetSampleStartKey(folder, "stage2"); }, "names no start key"},
     };
     for (const MissingTextCase& c : cases) {

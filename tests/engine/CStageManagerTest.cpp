@@ -387,7 +387,7 @@ protected:
 TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
 {
     EXPECT_EQ(Str(m_stages.GetTitle()), "サンプルシナリオ");
-    EXPECT_EQ(Str(m_stages.GetIconFile()), "");
+    EXPECT_EQ(Str(m_stages.GetIconFile()), "sample.ico");
     ASSERT_EQ(m_stages.GetStageCount(), 2);
     const CStage* start = m_stages.FindStage(m_stages.GetStartStageKey(), 0);
     ASSERT_NE(start, nullptr);
