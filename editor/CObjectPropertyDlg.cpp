@@ -1,7 +1,6 @@
 #include "editor/CObjectPropertyDlg.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
@@ -58,22 +57,6 @@ struct SortContext {
     const std::vector<CObjectPropertyDlg::RowTexts>* rows;
     int column;
 };
-
-int CompareBytes(const CString& a, const CString& b)
-{
-    const std::string_view x = a.View();
-    const std::string_view y = b.View();
-    const size_t n = std::min(x.size(), y.size());
-    for (size_t i = 0; i < n; ++i) {
-        const auto cx = static_cast<unsigned char>(x[i]);
-        const auto cy = static_cast<unsigned char>(y[i]);
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-    if (x.size() == y.size())
-        return 0;
-    return x.size() < y.size() ? -1 : 1;
-}
 
 CString Flag(int value)
 {
@@ -622,7 +605,8 @@ int CObjectPropertyDlg::CompareRows(LPARAM item1, LPARAM item2, LPARAM sortParam
     const auto b = static_cast<size_t>(item2);
     if (a >= rows.size() || b >= rows.size())
         return 0;
-    const int order = CompareBytes(rows[a][context->column], rows[b][context->column]);
+    // Byte by byte, as the texts are shown.
+    const int order = rows[a][context->column].Compare(rows[b][context->column]);
     return s_sortAscending ? order : -order;
 }
 

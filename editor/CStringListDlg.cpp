@@ -19,22 +19,6 @@ struct SortContext {
     int column;
 };
 
-int CompareBytes(const CString& a, const CString& b)
-{
-    const std::string_view x = a.View();
-    const std::string_view y = b.View();
-    const size_t n = std::min(x.size(), y.size());
-    for (size_t i = 0; i < n; ++i) {
-        const auto cx = static_cast<unsigned char>(x[i]);
-        const auto cy = static_cast<unsigned char>(y[i]);
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-    if (x.size() == y.size())
-        return 0;
-    return x.size() < y.size() ? -1 : 1;
-}
-
 }  // namespace
 
 int CStringListDlg::s_nSortAscending = 1;
@@ -230,8 +214,9 @@ CString CStringListDlg::ColumnText(int nameIndex, int column) const
 int CStringListDlg::CompareListItems(LPARAM item1, LPARAM item2, LPARAM sortParam)
 {
     const auto* context = reinterpret_cast<const SortContext*>(sortParam);
-    const int order = CompareBytes(context->dialog->ColumnText(static_cast<int>(item1), context->column),
-                                   context->dialog->ColumnText(static_cast<int>(item2), context->column));
+    // Byte by byte, as the texts are shown.
+    const int order = context->dialog->ColumnText(static_cast<int>(item1), context->column)
+                          .Compare(context->dialog->ColumnText(static_cast<int>(item2), context->column));
     return s_nSortAscending ? order : -order;
 }
 
