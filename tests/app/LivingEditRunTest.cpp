@@ -69,29 +69,14 @@ TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAn
     ASSERT_NE(expected.find("\"Player\"\r\n"), std::string::npos);
 
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
-    std::string script;
-    int frame = 8;
-    auto at = [&](const std::string& steps, int gap) {
-        script += (script.empty() ? "" : " ") + std::to_string(frame) + ":" + steps;
-        frame += gap;
-    };
-    at("+F11,+Escape", 2);
-    at("-F11,-Escape", 4);
-    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
-        at(key, 2);
-    at("Return", 4);
-    at("Escape", 8);
-    at("Escape", 20);
-    auto click = [&](const std::string& to, int gap) {
-        at(to, 2);
-        at("Mouse.left", gap);
-    };
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
     // Living->, Edit of the living types; then their Save. The buttons lie left of the caret
     // panel's pad.
-    click(kLivingGroup.Click(), 20);
-    click(kLivingEdit.Click(), 10);
-    click(kLivingSave.Click(), 10);
-    click(kQuit.Click(), 10);
+    script.Click(kLivingGroup.Click(), 20);
+    script.Click(kLivingEdit.Click(), 10);
+    script.Click(kLivingSave.Click(), 10);
+    script.Click(kQuit.Click(), 10);
 
     // The list: "Enemy" (the second type) selected and removed, the question answered OK
     // with Return, the list committed. The save dialog proposes the file: Return saves, and
@@ -100,8 +85,8 @@ TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAn
                                     " return return";
     const std::string before = File("trace-before.txt");
     m_timeLimit = 120;
-    ASSERT_EQ(RunProgram(frame, "TARVIN_ENTITY_TRACE='" + before + "' TARVIN_GAME_INPUT='" + script +
-                                    "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"),
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_ENTITY_TRACE='" + before + "' TARVIN_GAME_INPUT='" + script.Text() +
+                                             "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"),
               0)
         << Output();
     // Before the edit the stage bears the enemy.

@@ -66,10 +66,7 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
     GameInputScript script(40);
     // F11 with Escape opens the console; the switch is typed and applied, Escape on the
     // empty line closes the console.
-    script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
-    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
-        script.At(key, 2);
-    script.At("Return", 4).At("Escape", 6);
+    script.EnterConsoleCommand("MAPEDITMENU").At("Escape", 6);
     const int beforeFrame = script.Frame();
     script.Wait(2);
     // The menu key opens the map-edit menu.
@@ -86,18 +83,16 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
     // The caret control's pad: one click on its right arrow moves the caret one step along +x
     // (the view looks along +z at the start). Then the view control's right arrow held for
     // half a second turns the camera around the caret.
-    script.At("Mouse.to=" + std::to_string(kCaretRight.CentreX()) + "/" + std::to_string(kCaretRight.CentreY()), 2)
-        .At("Mouse.left", 10);
+    script.Click(kCaretRight.Click(), 10);
     const int caretFrame = script.Frame();
     script.Wait(2);
-    script.At("Mouse.to=" + std::to_string(kViewRight.CentreX()) + "/" + std::to_string(kViewRight.CentreY()), 2);
+    script.At(kViewRight.Click(), 2);
     const int turnStart = script.Frame();
     script.At("+Mouse.left", 30).At("-Mouse.left", 4);
     const int turnEnd = script.Frame();
 
     // The Quit button; the picture a few frames later has the stage alone again.
-    script.At("Mouse.to=" + std::to_string(kQuit.CentreX()) + "/" + std::to_string(kQuit.CentreY()), 2)
-        .At("Mouse.left", 10);
+    script.Click(kQuit.Click(), 10);
     const int closedFrame = script.Frame();
     const int lastFrame = closedFrame + 4;
 
@@ -196,10 +191,7 @@ namespace {
 TEST_F(MapEditRunTest, ClosingTheWindowWithTheEditorOpenEndsTheProgramCleanly)
 {
     GameInputScript script(8);
-    script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
-    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
-        script.At(key, 2);
-    script.At("Return", 4).At("Escape", 8).At("Escape", 20);
+    script.OpenMapEditorFromConsole();
     ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "'"), 0) << Output();
     EXPECT_EQ(LineStarting("switch MAPEDITMENU "), "switch MAPEDITMENU 1 -1") << Report();
     EXPECT_EQ(Output().find("runtime error"), std::string::npos) << Output();

@@ -109,70 +109,65 @@ TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheM
     // while the console and the editor are open: the lift stays where the map puts it.
     GameInputScript script(8);
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
-    script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
-    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
-        script.At(key, 2);
-    script.At("Return", 4).At("Escape", 6);
-    script.Wait(2).At("Escape", 10);
+    script.OpenMapEditorFromConsole(10);
     const int openFrame = script.Frame();
 
     // AreaSEL at the caret's start (0, 0, 0); the pad takes the caret three steps along +x
     // and one down: the box reaches from (0, -1, 0) to (4, 1, 1). Copy.
-    auto click = [&](const ScreenWidget& w, int gap) { script.At(w.Click(), 2).At("Mouse.left", gap); };
-    click(kAreaSelect, 6);
+    script.Click(kAreaSelect.Click(), 6);
     for (int i = 0; i < 3; ++i)
-        click(kCaretRight, 6);
-    click(kCaretDown, 6);
-    click(kCopy, 6);
+        script.Click(kCaretRight.Click(), 6);
+    script.Click(kCaretDown.Click(), 6);
+    script.Click(kCopy.Click(), 6);
     const int copiedFrame = script.Frame();
     // Three more steps along +x carry the clipboard with the caret; Paste.
     for (int i = 0; i < 3; ++i)
-        click(kCaretRight, 6);
-    click(kPaste, 8);
+        script.Click(kCaretRight.Click(), 6);
+    script.Click(kPaste.Click(), 8);
     const int pastedFrame = script.Frame();
 
     // Map->, New: the box is answered by Escape, Cancel.
-    click(kMapGroup, 6);
+    script.Click(kMapGroup.Click(), 6);
     const int beforeNewFrame = script.Frame();
     script.Wait(2);
-    click(kMapNew, 20);
+    script.Click(kMapNew.Click(), 20);
     const int afterNewFrame = script.Frame();
     script.Wait(2);
 
     // Path->: five keys one caret step apart along x (x 6 to 10, y -1); "<" twice makes the
     // middle key current, and Y ">" held for four frames lifts it by 2.
-    click(kPathGroup, 6);
+    script.Click(kPathGroup.Click(), 6);
     for (int i = 0; i < 5; ++i) {
         if (i > 0)
-            click(kCaretRight, 4);
-        click(kPathAdd, 4);
+            script.Click(kCaretRight.Click(), 4);
+        script.Click(kPathAdd.Click(), 4);
     }
-    click(kPathPrevious, 4);
-    click(kPathPrevious, 4);
+    script.Click(kPathPrevious.Click(), 4);
+    script.Click(kPathPrevious.Click(), 4);
     script.At(kPathYUp.Click(), 2).At("+Mouse.left", 4).At("-Mouse.left", 8);
     const int pathFrame = script.Frame();
     script.Wait(2);
     // Path-> folded: the same view without the path.
-    click(kPathGroup, 8);
+    script.Click(kPathGroup.Click(), 8);
     const int foldedFrame = script.Frame();
     script.Wait(2);
-    click(kPathGroup, 6);
+    script.Click(kPathGroup.Click(), 6);
     // Edit: the text dialog, answered by the dialog input below.
-    click(kPathEdit, 10);
+    script.Click(kPathEdit.Click(), 10);
     const int editedFrame = script.Frame();
     script.Wait(2);
     // Add clicked makes it the active button: Return held clicks it once a frame, well past
     // the hundred keys a path holds.
-    click(kPathAdd, 4);
+    script.Click(kPathAdd.Click(), 4);
     script.At("+Return", 110).At("-Return", 8);
     const int fullFrame = script.Frame();
     script.Wait(2);
 
     // ClearSEL empties the clipboard, which a test play is not started with; TestPilot.
-    click(kClearSelection, 6);
+    script.Click(kClearSelection.Click(), 6);
     const int beforePlayFrame = script.Frame();
     script.Wait(2);
-    click(kTestPilot, 2);
+    script.Click(kTestPilot.Click(), 2);
     const int playFrame = script.Frame();
     script.Wait(100);
     const int playShotFrame = script.Frame();
@@ -181,7 +176,7 @@ TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheM
     script.Wait(8);
     const int backFrame = script.Frame();
     script.Wait(2);
-    click(kQuit, 10);
+    script.Click(kQuit.Click(), 10);
     const int lastFrame = script.Frame();
 
     const std::string trace = File("trace.txt");

@@ -45,30 +45,15 @@ TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndT
     ASSERT_FALSE(expected.empty()) << MissingSampleText(missions, "\"greeting\"\r\n");
 
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
-    std::string script;
-    int frame = 8;
-    auto at = [&](const std::string& steps, int gap) {
-        script += (script.empty() ? "" : " ") + std::to_string(frame) + ":" + steps;
-        frame += gap;
-    };
-    at("+F11,+Escape", 2);
-    at("-F11,-Escape", 4);
-    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
-        at(key, 2);
-    at("Return", 4);
-    at("Escape", 8);
-    at("Escape", 20);
-    auto click = [&](const std::string& to, int gap) {
-        at(to, 2);
-        at("Mouse.left", gap);
-    };
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
     // Mission->, Edit of the map's missions; then Save of the map's missions.
     // The caret panel's pad (drawn later, so on top) covers the right part of the map's Edit
     // button from a third of its height down: it is clicked near its top left corner.
-    click(kMissionGroup.Click(), 20);
-    click(kMissionEditMap.Click(0.15f, 0.25f), 10);
-    click(kMissionSaveMap.Click(), 10);
-    click(kQuit.Click(), 10);
+    script.Click(kMissionGroup.Click(), 20);
+    script.Click(kMissionEditMap.Click(0.15f, 0.25f), 10);
+    script.Click(kMissionSaveMap.Click(), 10);
+    script.Click(kQuit.Click(), 10);
 
     // The list: "greeting" (stage 1's fourth mission) selected and removed, the question
     // answered OK with Return, the list committed. The save dialog proposes the file: Return
@@ -76,7 +61,9 @@ TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndT
     const std::string dialogSteps = "click:" + EntryListRow(3) + " click:" + kEntryListRemove + " return click:" + kEntryListOk +
                                     " return return";
     m_timeLimit = 120;
-    ASSERT_EQ(RunProgram(frame, "TARVIN_GAME_INPUT='" + script + "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"), 0)
+    ASSERT_EQ(RunProgram(script.Frame(),
+                         "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"),
+              0)
         << Output();
 
     const std::vector<std::string> dialogs = LinesStarting("dialog ");

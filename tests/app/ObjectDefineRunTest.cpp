@@ -80,22 +80,16 @@ TEST_F(ObjectDefineRunTest, ARemovedDefinitionStopsDrawingItsObjectAtOnceAndIsSa
 
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
     GameInputScript script(8);
-    script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
-    for (const char* key : {"M", "A", "P", "E", "D", "I", "T", "M", "E", "N", "U"})
-        script.At(key, 2);
-    script.At("Return", 4).At("Escape", 8).At("Escape", 20);
-    auto click = [&](const ScreenWidget& widget, float across, int gap) {
-        script.At(widget.Click(across, 0.5f), 2).At("Mouse.left", gap);
-    };
+    script.OpenMapEditorFromConsole();
     // Object->, then MEdit of the map's definitions. The caret panel's pad covers MEdit's
     // right part: it is clicked near its left end.
-    click(kDefineGroup, 0.5f, 20);
+    script.Click(kDefineGroup.Click(), 20);
     const int beforeFrame = script.Frame() - 4;
-    click(kDefineEditMap, 0.15f, 10);
+    script.Click(kDefineEditMap.Click(0.15f), 10);
     const int afterFrame = script.Frame() - 2;
     // MSave of the map's definitions; Quit.
-    click(kDefineSaveMap, 0.5f, 10);
-    click(kQuit, 0.5f, 10);
+    script.Click(kDefineSaveMap.Click(), 10);
+    script.Click(kQuit.Click(), 10);
 
     // The list: "crate" (the eleventh definition) selected and removed, the question answered
     // OK with Return, the list committed. The save dialog proposes the file: Return saves,

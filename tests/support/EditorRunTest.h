@@ -52,6 +52,25 @@ public:
         m_frame += frames;
         return *this;
     }
+    // The pointer moved to `to` ("Mouse.to=64/465"), the left button clicked two frames later,
+    // the next group `gap` frames after the click.
+    GameInputScript& Click(const std::string& to, int gap) { return At(to, 2).At("Mouse.left", gap); }
+    // The developer console opened (F11 with Escape), `command` typed a key every two frames
+    // and applied with Return; the next group four frames later.
+    GameInputScript& EnterConsoleCommand(const std::string& command)
+    {
+        At("+F11,+Escape", 2).At("-F11,-Escape", 4);
+        for (const char key : command)
+            At(std::string(1, key), 2);
+        return At("Return", 4);
+    }
+    // MAPEDITMENU typed in the console and applied, the console closed with Escape, and eight
+    // frames later the menu key (Escape again) opens the map editor; the next group `gap`
+    // frames after that.
+    GameInputScript& OpenMapEditorFromConsole(int gap = 20)
+    {
+        return EnterConsoleCommand("MAPEDITMENU").At("Escape", 8).At("Escape", gap);
+    }
     const std::string& Text() const { return m_text; }
     int Frame() const { return m_frame; }
 
