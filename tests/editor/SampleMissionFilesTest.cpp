@@ -33,6 +33,7 @@ const char* const kSampleMissionFiles[] = {
     "sample/scenario.mapmission",
     "sample/stage1/stage.mapmission",
     "sample/stage2/stage.mapmission",
+    "sample/title/stage.mapmission",
 };
 
 std::string Bundled(const char* file)

@@ -89,16 +89,17 @@ std::string ObjectOrder(const std::string& file, const std::string& saved)
     return names;
 }
 
-// What the stage loader does with a stage's definitions, then the map read and written by
-// the object tree.
-void SaveMapThroughTheTree(const char* folder, const std::string& map, const std::string& out)
+// What the stage loader does with the definitions `scenarioDefine` and `stageDefine` (found
+// in the stage's folder first), then the map read and written by the object tree.
+void SaveMapWithDefines(const char* folder, const char* scenarioDefine, const char* stageDefine,
+                        const std::string& map, const std::string& out)
 {
     CGeneral::GetInstance()->SetMapFolder(folder);
-    const CStage& row = Row(folder);
     CObjPartsManager* defines = CObjPartsManager::GetInstance();
     defines->RemoveAllDefines();
-    defines->LoadScenarioDefine(ResolveRootDataPath(row.GetObjDefineScenario()));
-    defines->LoadStageDefine(ResolveRootDataPath(row.GetObjDefineMap()));
+    defines->LoadScenarioDefine(ResolveRootDataPath(scenarioDefine));
+    defines->LoadStageDefine(ResolveRootDataPath(stageDefine));
+    ASSERT_GT(defines->GetStageDefineCount(), 0) << stageDefine;
     CCompositeField* root = CCompositeField::GetInstance();
     root->LoadObjectFile(Copied(map).c_str());
     CStdioFile file;
@@ -107,6 +108,13 @@ void SaveMapThroughTheTree(const char* folder, const std::string& map, const std
     ASSERT_TRUE(file.Close());
     root->RemoveAll();
     defines->RemoveAllDefines();
+}
+
+// The same with the definitions the stage's scenario row names.
+void SaveMapThroughTheTree(const char* folder, const std::string& map, const std::string& out)
+{
+    const CStage& row = Row(folder);
+    SaveMapWithDefines(folder, row.GetObjDefineScenario(), row.GetObjDefineMap(), map, out);
 }
 
 void SaveDefinesThroughTheRegistry(const std::string& file, const std::string& out)
@@ -180,6 +188,14 @@ TEST_F(SampleOwnerFormTest, EachFileSavedOnceByItsOwnerComesBackByteForByte)
          [](const std::string& out) { SaveMapThroughTheTree("stage2", "stage2/stage.map", out); }},
         {"stage2/stage_swap.map", "make_stage2_maps.py",
          [](const std::string& out) { SaveMapThroughTheTree("stage2", "stage2/stage_swap.map", out); }},
+        // The title stage has no scenario row yet: its map is read with the definitions beside
+        // it, under the name the other rows give them.
+        {"title/stage.map", "make_title_map.py",
+         [](const std::string& out) {
+             SaveMapWithDefines("title", "obj_define.txt", "obj_define.txt", "title/stage.map", out);
+         }},
+        {"title/obj_define.txt", "make_title_map.py",
+         [](const std::string& out) { SaveDefinesThroughTheRegistry("title/obj_define.txt", out); }},
         {"stage1/obj_define.txt", nullptr,
          [](const std::string& out) { SaveDefinesThroughTheRegistry("stage1/obj_define.txt", out); }},
         {"stage2/obj_define.txt", nullptr,
