@@ -372,6 +372,19 @@ public:
         EXPECT_LT(testedGrid * 2, testedPlain);
     }
 
+    // Two leaves of two unit objects each, at x 0 and 3 and at x 100 and 110; the root keeps
+    // none.
+    void TwoLeavesOfTwoUnits()
+    {
+        CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 2);
+        AddDefine("unit", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+        Add("a0", "unit", 0, 0, 0);
+        Add("a1", "unit", 3, 0, 0);
+        Add("c0", "unit", 100, 0, 0);
+        Add("c1", "unit", 110, 0, 0);
+        Root()->Rebuild();
+    }
+
     std::mt19937 random{20240611u};
 };
 
@@ -635,13 +648,7 @@ TEST_F(ObjectIndexTest, AChildWhoseBoxChangedIsReachedWhereItIsNow)
 // (the leaf) than the one whose edge is a step beyond. (The ways that walk the cards.)
 TEST_F(ObjectIndexTest, ASweepJustTouchingANodesBoxReachesItAndOneBeyondDoesNot)
 {
-    CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 2);
-    AddDefine("unit", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
-    Add("a0", "unit", 0, 0, 0);
-    Add("a1", "unit", 3, 0, 0);
-    Add("c0", "unit", 100, 0, 0);
-    Add("c1", "unit", 110, 0, 0);
-    Root()->Rebuild();
+    TwoLeavesOfTwoUnits();
     CCompositeField* leaf = Root()->GetSecondChild();
     ASSERT_NE(nullptr, leaf);
     ASSERT_EQ(nullptr, leaf->GetFirstChild());
@@ -691,13 +698,7 @@ TEST_F(ObjectIndexTest, ASweepJustTouchingANodesBoxReachesItAndOneBeyondDoesNot)
 // nor the object, whatever the way.
 TEST_F(ObjectIndexTest, AnObjectIsTestedOnlyWhereTheSweepReachesItsNode)
 {
-    CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 2);
-    AddDefine("unit", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
-    Add("a0", "unit", 0, 0, 0);
-    Add("a1", "unit", 3, 0, 0);
-    Add("c0", "unit", 100, 0, 0);
-    Add("c1", "unit", 110, 0, 0);
-    Root()->Rebuild();
+    TwoLeavesOfTwoUnits();
     CCompositeField* leaf = Root()->GetSecondChild();
     ASSERT_NE(nullptr, leaf);
     leaf->ResetBounds(CDoubleVector(100 + 1e-6, -1, -1), CDoubleVector(11 - 2e-6, 3, 3));
