@@ -136,10 +136,6 @@ CSceneManager* CSceneManager::GetBuiltInstance()
 CSceneManager::CSceneManager()
 {
     g_pBuilt = this;
-    // The map editor's menu leaves the editor when it is deleted, and the menu still open when
-    // the program ends goes with this manager's scene, at exit: the editor is built first, so
-    // that it is destroyed after the manager.
-    CMapEditor::GetInstance();
     CTextureManager::GetInstance()->ReleaseTextures();
     CFieldLoader::GetInstance()->Start("splash.bmp");
     CStageManager::GetInstance()->Load();
