@@ -35,7 +35,6 @@
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
-#include "ui/CMapEditor.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
 #include "world/CCompositeField.h"
