@@ -36,8 +36,9 @@ const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
 
 // Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
 // top left, its client area starting at (8, 30); a smaller one is centred.
-// "Scenario Edit" (760 x 470): stage 2's row (the list's second) and "Edit...".
-constexpr const char* kStage2Row = "120:121";
+// "Scenario Edit" (760 x 470): stage 2's row (the list's third, after the title's and stage 1's)
+// and "Edit...".
+constexpr const char* kStage2Row = "120:141";
 constexpr const char* kEditStage = "445:435";
 // "Caret Skip" (300 x 130, client area from (170, 186)): the X, Y and Z edits, clicked right
 // of their text, and OK.

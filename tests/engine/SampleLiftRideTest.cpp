@@ -42,6 +42,7 @@ protected:
     {
         const std::string folder = ProgramFolderEnvironment::Folder();
         CopySampleInto(folder);
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(folder, "stage1"));
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(folder));
         // The eye stays where the start puts it and the look-at follows the player, so the
         // arrow keys keep their directions on screen while the player turns.

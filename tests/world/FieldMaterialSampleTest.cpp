@@ -53,6 +53,7 @@ std::string FileOf(const CMaterialEffect& effect)
 TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsAndPool)
 {
     CopySampleInto(ProgramFolderEnvironment::Folder());
+    ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(ProgramFolderEnvironment::Folder(), "stage1"));
     CCheat::GetInstance()->LoadCheatFile();
     CGeneral::GetInstance()->SetScenarioFolder("sample");
     CSceneManager* scenes = CSceneManager::GetInstance();
