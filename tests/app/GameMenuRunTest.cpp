@@ -257,7 +257,7 @@ TEST_F(GameMenuRunTest, KeysChangeTheScreenAndInputSettingsAndOpenTheDisplayDial
 }
 
 // The save point's mission opens the save menu; slot 3 is saved. The stage ring's second item
-// jumps to stage 2 (no player there), and the load menu of stage 2's game menu brings the
+// jumps to stage 2 (whose player is born at its own start), and the load menu of stage 2's game menu brings the
 // saved game back: stage 1's states and its player. Then the slot, damaged, is refused.
 TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedOnceDamaged)
 {
@@ -281,14 +281,19 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
     EXPECT_TRUE(std::filesystem::exists(SlotFile("bin")));
     EXPECT_EQ(LineStarting("state \"save_slot\""), "state \"save_slot\" \"03\"") << Report();
 
-    // Stage 2 has no player: the trace loses it after the jump and finds it again after the
-    // load, where it was saved.
+    // After the jump the trace shows stage 2's player where that stage bears it, not at the
+    // save point; after the load it shows stage 1's again, where it was saved.
     const std::vector<PlayerLine> player = PlayerLines(File("trace.txt"));
     ASSERT_FALSE(player.empty());
     bool inStage2 = false;
-    for (const PlayerLine& line : player)
-        inStage2 = inStage2 || (line.frame >= stage2Frame && line.frame <= loadFrame);
-    EXPECT_FALSE(inStage2) << "the player was still there after the jump";
+    for (const PlayerLine& line : player) {
+        if (line.frame < stage2Frame || line.frame > loadFrame)
+            continue;
+        inStage2 = true;
+        EXPECT_NEAR(line.x, -0.5, 0.1) << "frame " << line.frame;
+        EXPECT_NEAR(line.z, 1.5, 0.1) << "frame " << line.frame;
+    }
+    EXPECT_TRUE(inStage2) << "no player in stage 2";
     EXPECT_GT(player.back().frame, loadFrame);
     EXPECT_NEAR(player.back().x, -3.0, 0.01);
     EXPECT_NEAR(player.back().z, 11.0, 0.01);
