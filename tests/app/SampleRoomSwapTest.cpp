@@ -80,12 +80,12 @@ std::string StartKey(const std::string& folder)
     return {};
 }
 
-// The game-menu file that the copied sample's stage 2 row names.
-std::string StageTwoMenuFile(const std::string& folder)
+// The game-menu file that the copied sample's row of the stage `key` names.
+std::string MenuFileOf(const std::string& folder, const std::string& key)
 {
     for (const std::string& line : Lines(ReadBytes(folder + "/sample/scenario.txt"))) {
         const std::vector<std::string> fields = RowFields(line);
-        if (fields.size() >= 11 && fields[0] == "stage2")
+        if (fields.size() >= 11 && fields[0] == key)
             return fields[10];
     }
     return {};
@@ -231,9 +231,11 @@ TEST_F(SampleRoomSwapTest, TheEndShowsThePlayTimeAndItsItemLeadsBackToTheStart)
     DefineItem(folder, "To the title",
                "goal, \"To the title\", \"menu_stage:\", 1.0, menu_items.bmp, TITLE, "
                "\"\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\", \"\"");
-    const std::string menuFile = StageTwoMenuFile(folder);
-    ASSERT_FALSE(menuFile.empty()) << ReadBytes(folder + "/sample/scenario.txt");
-    ASSERT_NO_FATAL_FAILURE(PutGoalRingLast(folder + "/sample/" + menuFile));
+    for (const char* key : {"stage1", "stage2"}) {
+        const std::string menuFile = MenuFileOf(folder, key);
+        ASSERT_FALSE(menuFile.empty()) << key << ": " << ReadBytes(folder + "/sample/scenario.txt");
+        ASSERT_NO_FATAL_FAILURE(PutGoalRingLast(folder + "/sample/" + menuFile));
+    }
     const std::string startKey = StartKey(folder);
     ASSERT_EQ(startKey, "stage1");
 
