@@ -277,8 +277,9 @@ TEST_F(GameMenuRunTest, KeysChangeTheScreenAndInputSettingsAndOpenTheDisplayDial
 }
 
 // The save point's mission opens the save menu; slot 3 is saved. The goal ring's item, owned
-// from the start here, jumps to stage 2, and the load menu of stage 2's game menu brings the
-// saved game back: stage 1's states and its player. Then the slot, damaged, is refused.
+// from the start here, jumps to stage 2 (whose player is born at its own start), and the load
+// menu of stage 2's game menu brings the saved game back: stage 1's states and its player.
+// Then the slot, damaged, is refused.
 TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedOnceDamaged)
 {
     ASSERT_NO_FATAL_FAILURE(BearPlayerOnTheSavePoint());
@@ -303,13 +304,19 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
     EXPECT_TRUE(std::filesystem::exists(SlotFile("bin")));
     EXPECT_EQ(LineStarting("state \"save_slot\""), "state \"save_slot\" \"03\"") << Report();
 
-    // In stage 2 the player is not on stage 1's save point; after the load it is back there.
+    // After the jump the trace shows stage 2's player where that stage bears it, not at the
+    // save point; after the load it shows stage 1's again, where it was saved.
     const std::vector<PlayerLine> player = PlayerLines(File("trace.txt"));
     ASSERT_FALSE(player.empty());
+    bool inStage2 = false;
     for (const PlayerLine& line : player) {
-        if (line.frame >= stage2Frame && line.frame <= loadFrame)
-            EXPECT_FALSE(std::abs(line.x + 3.0) < 0.5 && std::abs(line.z - 11.0) < 0.5) << line.frame;
+        if (line.frame < stage2Frame || line.frame > loadFrame)
+            continue;
+        inStage2 = true;
+        EXPECT_NEAR(line.x, -0.5, 0.1) << "frame " << line.frame;
+        EXPECT_NEAR(line.z, 1.5, 0.1) << "frame " << line.frame;
     }
+    EXPECT_TRUE(inStage2) << "no player in stage 2";
     EXPECT_GT(player.back().frame, loadFrame);
     EXPECT_NEAR(player.back().x, -3.0, 0.01);
     EXPECT_NEAR(player.back().z, 11.0, 0.01);

@@ -198,6 +198,8 @@ TEST_F(SampleOwnerFormTest, EachFileSavedOnceByItsOwnerComesBackByteForByte)
          [](const std::string& out) { SaveDefinesThroughTheRegistry("stage2/obj_define.txt", out); }},
         {"stage1/fieldmaterial.txt", nullptr,
          [](const std::string& out) { SaveMaterialsThroughTheManager("stage1/fieldmaterial.txt", out); }},
+        {"stage2/fieldmaterial.txt", nullptr,
+         [](const std::string& out) { SaveMaterialsThroughTheManager("stage2/fieldmaterial.txt", out); }},
         {"scenario.txt", nullptr,
          [](const std::string& out) { SaveThroughTheDialog<CScenarioEditDlg>(CScenarioEditDlg::IDC_SAVE, out); }},
         {"modelz.txt", "make_models.py",

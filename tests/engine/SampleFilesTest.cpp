@@ -162,8 +162,6 @@ const ExpectedGap kExpectedGaps[] = {
     // The usage notes the state pickers of the mission and living dialogs list.
     {"*", "guide_missionstate.txt", Kind::Root},
     {"*", "guide_livingstate.txt", Kind::Root},
-    // Stage 2's field materials: its row names the file already.
-    {"stage2", "fieldmaterial.txt", Kind::Root},
 };
 
 bool IsExpectedGap(const std::string& stage, const std::string& name)
