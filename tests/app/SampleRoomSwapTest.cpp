@@ -54,43 +54,6 @@ double Dark(const PpmImage& picture, const Region& region)
     return static_cast<double>(dark) / count;
 }
 
-// The fields of a scenario.txt row, its quotes taken off.
-std::vector<std::string> RowFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t at = 0;
-    while ((at = line.find('"', at)) != std::string::npos) {
-        const size_t close = line.find('"', at + 1);
-        if (close == std::string::npos)
-            break;
-        fields.push_back(line.substr(at + 1, close - at - 1));
-        at = close + 1;
-    }
-    return fields;
-}
-
-// The start key of a copied sample's scenario table; "" when it names none.
-std::string StartKey(const std::string& folder)
-{
-    for (const std::string& line : Lines(ReadBytes(folder + "/sample/scenario.txt"))) {
-        const std::vector<std::string> fields = RowFields(line);
-        if (fields.size() >= 3 && fields[0] == "__scenario")
-            return fields[2];
-    }
-    return {};
-}
-
-// The game-menu file that the copied sample's row of the stage `key` names.
-std::string MenuFileOf(const std::string& folder, const std::string& key)
-{
-    for (const std::string& line : Lines(ReadBytes(folder + "/sample/scenario.txt"))) {
-        const std::vector<std::string> fields = RowFields(line);
-        if (fields.size() >= 11 && fields[0] == key)
-            return fields[10];
-    }
-    return {};
-}
-
 // Adds `line` to the events of the "__startup" mission of a copied stage's mission file, first.
 void AddToStartup(const std::string& path, const std::string& line)
 {
@@ -101,31 +64,6 @@ void AddToStartup(const std::string& path, const std::string& line)
         FAIL() << MissingSampleText(path, "\"__startup\" ... EVENT:");
     text.insert(events + 8, line + "\r\n");
     WriteBytes(path, text);
-}
-
-// The copied sample's item named `name`, defined by `line` (in the file's CP932) unless the
-// sample defines it already.
-void DefineItem(const std::string& folder, const std::string& name, const std::string& line)
-{
-    const std::string path = folder + "/sample/item_define.txt";
-    const std::string text = ReadBytes(path);
-    if (text.find(", \"" + name + "\", ") == std::string::npos)
-        WriteBytes(path, text + line + "\r\n");
-}
-
-// Makes the copied menu file's ring over the group "goal" its last, adding one when it has
-// none, so that one press of the previous-ring key reaches it from the first ring.
-void PutGoalRingLast(const std::string& path)
-{
-    std::string kept;
-    std::string goal = "goal, TRUE, \"Goal\"";
-    for (const std::string& line : Lines(ReadBytes(path))) {
-        if (line.rfind("goal,", 0) == 0)
-            goal = line;
-        else
-            kept += line + "\r\n";
-    }
-    WriteBytes(path, kept + goal + "\r\n");
 }
 
 // The play time "hh:mm'ss" at the end of `text`, in seconds; -1 when the text ends otherwise.
@@ -214,8 +152,8 @@ TEST_F(SampleRoomSwapTest, TheMissionOpensTheDoorThrowsTheCrateHidesTheStoreAndS
 }
 
 // Stage 2 reached from stage 1 with the keys a player has: the menu key, the previous-ring key
-// to the "Goal" ring, Return on "To stage 2" (handed over by stage 1's start in this copy, as
-// its goal would). Once the room is swapped the closing message shows the play time, the item
+// to the "Goal" ring (the stage menu's last), Return on "To stage 2" (handed over by stage 1's
+// start in this copy, as its goal would). Once the room is swapped the closing message shows the play time, the item
 // "To the title" is owned and the game menu opens by itself; the previous-ring key and Return
 // choose that item, and the scenario starts again at its start key.
 TEST_F(SampleRoomSwapTest, TheEndShowsThePlayTimeAndItsItemLeadsBackToTheStart)
@@ -224,20 +162,7 @@ TEST_F(SampleRoomSwapTest, TheEndShowsThePlayTimeAndItsItemLeadsBackToTheStart)
     ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(folder, "stage1"));
     ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(folder));
     ASSERT_NO_FATAL_FAILURE(AddToStartup(folder + "/sample/stage1/stage.mapmission", "<Item>, [Get], \"To stage 2\""));
-    // CP932 labels: "二つめの部屋へ" and "タイトルへ".
-    DefineItem(folder, "To stage 2",
-               "goal, \"To stage 2\", \"menu_stage:\", 1.0, menu_items.bmp, SEQUENCE(stage2), "
-               "\"\x93\xf1\x82\xc2\x82\xdf\x82\xcc\x95\x94\x89\xae\x82\xd6\", \"\"");
-    DefineItem(folder, "To the title",
-               "goal, \"To the title\", \"menu_stage:\", 1.0, menu_items.bmp, TITLE, "
-               "\"\x83\x5e\x83\x43\x83\x67\x83\x8b\x82\xd6\", \"\"");
-    for (const char* key : {"stage1", "stage2"}) {
-        const std::string menuFile = MenuFileOf(folder, key);
-        ASSERT_FALSE(menuFile.empty()) << key << ": " << ReadBytes(folder + "/sample/scenario.txt");
-        ASSERT_NO_FATAL_FAILURE(PutGoalRingLast(folder + "/sample/" + menuFile));
-    }
-    const std::string startKey = StartKey(folder);
-    ASSERT_EQ(startKey, "stage1");
+    const std::string startKey = "stage1";
 
     // Stage 2 starts at frame 81; its room is swapped by 460, the closing message shows by
     // 540 and the menu opens by itself by 600.
