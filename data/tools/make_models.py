@@ -11,7 +11,8 @@ single mesh at the file's top level so that its piece is named after the model w
   so that the volume's scaling and translation of the cube fit it.
 
 A small skinned character, data/sample/model/walker.x: seven boxes on a skeleton (hips,
-torso, head, two arms, two legs with feet) with an "idle" and a "walk" motion.
+torso, head, two arms, two legs with feet) with an "idle" and a "walk" motion, an "attack"
+(the right arm's blow), a "hurt" flinch and a "down" fall that stays on the floor.
 
 The in-game menus' item models, one file each in data/sample/model/, every one a single mesh
 at the file's top level, so that its piece is the model's name with a colon ("menu_gem:",
@@ -203,6 +204,58 @@ def idle_tracks(offsets):
         tracks.append((b, track(offsets, b, [(t, axis, d) for t, d in zip(times, degrees)],
                                 (lambda t: breathe[t]) if b == "Torso" else None)))
     return tracks
+
+
+def posed_tracks(offsets, times, rows, lifts=None):
+    """Tracks of every bone from `rows`: bone -> (axis, degrees at each of `times`); a bone
+    missing from `rows` keeps its rest pose. `lifts` raises a bone's position: bone -> (the
+    heights at each of `times`)."""
+    lifts = lifts or {}
+    tracks = []
+    for b in BONES:
+        axis, degrees = rows.get(b, (X_AXIS, tuple(0 for _ in times)))
+        lift = None
+        if b in lifts:
+            heights = dict(zip(times, lifts[b]))
+            lift = lambda t, heights=heights: heights[t]
+        tracks.append((b, track(offsets, b, [(t, axis, d) for t, d in zip(times, degrees)], lift)))
+    return tracks
+
+
+def attack_tracks(offsets):
+    # Half a second: the right arm rises forward, strikes down to point ahead at a quarter second and
+    # falls back; the chest leans into the blow.
+    times = (0, 10, 15, 20, 30)
+    return posed_tracks(offsets, times, {
+        "ArmR": (X_AXIS, (0, 160, 90, 60, 0)),
+        "ArmL": (X_AXIS, (0, -20, -25, -20, 0)),
+        "Torso": (X_AXIS, (0, -8, 6, 10, 0)),
+        "Head": (X_AXIS, (0, 4, -4, -6, 0)),
+        "LegL": (X_AXIS, (0, 10, 15, 15, 0)),
+        "LegR": (X_AXIS, (0, -10, -15, -15, 0)),
+    })
+
+
+def hurt_tracks(offsets):
+    # Four tenths of a second: thrown back by the hit, then upright again.
+    times = (0, 6, 24)
+    return posed_tracks(offsets, times, {
+        "Torso": (X_AXIS, (0, -18, 0)),
+        "Head": (X_AXIS, (0, -15, 0)),
+        "ArmL": (Z_AXIS, (0, -35, 0)),
+        "ArmR": (Z_AXIS, (0, 35, 0)),
+    })
+
+
+def down_tracks(offsets):
+    # Falling onto the back in half a second, then lying still for two seconds.
+    times = (0, 30, 150)
+    return posed_tracks(offsets, times, {
+        "Hips": (X_AXIS, (0, -85, -85)),
+        "Head": (X_AXIS, (0, 10, 10)),
+        "ArmL": (Z_AXIS, (0, -40, -40)),
+        "ArmR": (Z_AXIS, (0, 40, 40)),
+    }, {"Hips": (0.0, -0.8, -0.8)})
 
 
 # The menu item models. A piece is (colour, faces), a face a list of corners; the faces of
@@ -541,6 +594,9 @@ def main(root=outfolder.DATA):
     lines = xfile.frame_lines(skeleton)
     lines += xfile.animation_set_lines("idle", idle_tracks(offsets))
     lines += xfile.animation_set_lines("walk", walk_tracks(offsets))
+    lines += xfile.animation_set_lines("attack", attack_tracks(offsets))
+    lines += xfile.animation_set_lines("hurt", hurt_tracks(offsets))
+    lines += xfile.animation_set_lines("down", down_tracks(offsets))
     xfile.write(os.path.join(sample, "model", CHARACTER + ".x"), lines, ticks_per_second=60)
     entries.append(modelz_line(1.0, CHARACTER, CHARACTER + ".x"))
 

@@ -103,7 +103,7 @@ std::string SavedThroughTheDialogs()
     CScriptedDialogHost host;
     Entry dlg;
     dlg.m_livings.LoadFrom(in.c_str());
-    EXPECT_EQ(dlg.m_livings.GetCount(), 2);
+    EXPECT_EQ(dlg.m_livings.GetCount(), 3);  // "Player", "Enemy" and "Guard"
     const Counts expected = Count(dlg.m_livings);
     EXPECT_GT(expected.lines, 0);
 

@@ -407,8 +407,8 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
     const std::vector<std::vector<std::string>> stageNames = {
         {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot",
-         "save_point", "__testpilot"},
-        {"__startup", "__menu_close", "rooms"}};
+         "save_point", "enemy_attack", "death", "__testpilot"},
+        {"__startup", "__menu_close", "rooms", "guard", "guard_attack", "death"}};
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
         SCOPED_TRACE(i);
         CMissionManager stageMissions;
@@ -416,10 +416,11 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
         LoadMissions(*m_stages.GetStage(i), stageMissions, scenarioMissions);
         EXPECT_EQ(Names(stageMissions), stageNames[static_cast<size_t>(i)]);
         EXPECT_EQ(Names(scenarioMissions), (std::vector<std::string>{"__startup", "gem_note"}));
-        // The first stage's opening scene is told in 31 "<Frame>" lines and its save point
-        // opens the save menu in one; the second stage's room mission waits in 3; the
-        // scenario's gem note shows its count in 4.
-        ExpectKnownCommands(stageMissions, i == 0 ? 32 : 3);
+        // The first stage's opening scene is told in 31 "<Frame>" lines, its save point
+        // opens the save menu in one and its enemy rests between strikes in one; the second
+        // stage's room mission waits in 3 and its guard rests in one; the scenario's gem note
+        // shows its count in 4.
+        ExpectKnownCommands(stageMissions, i == 0 ? 33 : 4);
         ExpectKnownCommands(scenarioMissions, 4);
     }
 }

@@ -45,6 +45,7 @@ enum class Kind {
     Animation,      // "animation": a living's demo scripts
     Demo,           // "demo", then no kind folder: a mission file
     ItemAction,     // an item's action file: "demo", "animation", then "effect"
+    DemoEffect,     // a living's demo effect script: "animation", then "effect"
     Root,           // no kind folder: map folder, scenario folder, "__common"
     DefineTable,    // as Root: an object definition table, empty when it defines nothing
     ScenarioRoot,   // no kind folder and no map folder
@@ -68,6 +69,8 @@ const char* KindName(Kind kind)
     case Kind::ItemAction: return "item action";
     case Kind::Root:
     case Kind::DefineTable: return "data root";
+    case Kind::DemoEffect: return "demo effect";
+    case Kind::Root: return "data root";
     case Kind::ScenarioRoot: return "scenario root";
     case Kind::ProgramFolder: return "program folder";
     default: return "not looked for";
@@ -139,6 +142,7 @@ const std::map<std::string, Kind> kLiteralKinds = {
 const std::map<std::string, Kind> kTextFileKeywords = {
     {"[DemoAnimation]", Kind::Animation},
     {"[DemoExecute]", Kind::Animation},
+    {"[AddDemoEffect]", Kind::DemoEffect},
     {"JumpToDemo", Kind::Animation},
     {"[ForceFeedBack]", Kind::ForceFeedback},
     {"[Load]", Kind::Demo},
@@ -202,6 +206,11 @@ std::string Resolve(const std::string& name, Kind kind)
     }
     case Kind::Root:
     case Kind::DefineTable: return ResolveRootDataPath(name.c_str()).GetString();
+    case Kind::DemoEffect: {
+        const CString path = ResolveAnimationPath(name.c_str());
+        return (path.IsEmpty() ? ResolveEffectPath(name.c_str()) : path).GetString();
+    }
+    case Kind::Root: return ResolveRootDataPath(name.c_str()).GetString();
     case Kind::ScenarioRoot: return ResolveDataPath(name.c_str(), nullptr, FALSE, TRUE).GetString();
     case Kind::ProgramFolder: {
         const std::string path = std::string(GetExeFolder().GetString()) + "\\" + name;
@@ -592,6 +601,8 @@ TEST_F(SampleFilesTest, AFileInTheWrongFolderOrAnUnknownNameIsReported)
           "\"__startup\"\r\n\"start\"\r\nCONDITION:\r\nEVENT:\r\n"
           // An action script kept among the effects: a living's demo is never looked for there.
           "<Living>, [DemoAnimation], \"Player\", \"bow.txt\"\r\n"
+          // The same script as a demo effect: found among the effects.
+          "<Living>, [AddDemoEffect], \"Player\", \"bow.txt\"\r\n"
           // A sound only stage two's folder holds.
           "<Frame>, [SoundEffect], \"only_two.wav\"\r\n"
           // A sound in the texture folder.
@@ -618,6 +629,7 @@ TEST_F(SampleFilesTest, AFileInTheWrongFolderOrAnUnknownNameIsReported)
     }
     EXPECT_EQ(missing, (std::set<std::string>{"bow.txt (animation)", "only_two.wav (sound)", "tune.mp3 (sound)",
                                               "gone.wav (sound)"}));
+    EXPECT_EQ(files.Found().count("bow.txt"), 1u);
     const std::vector<std::string> faults = files.Faults();
     const std::set<std::string> faultSet(faults.begin(), faults.end());
     EXPECT_EQ(faultSet,
