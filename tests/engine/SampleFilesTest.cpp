@@ -70,7 +70,6 @@ const char* KindName(Kind kind)
     case Kind::Root:
     case Kind::DefineTable: return "data root";
     case Kind::DemoEffect: return "demo effect";
-    case Kind::Root: return "data root";
     case Kind::ScenarioRoot: return "scenario root";
     case Kind::ProgramFolder: return "program folder";
     default: return "not looked for";
@@ -210,7 +209,6 @@ std::string Resolve(const std::string& name, Kind kind)
         const CString path = ResolveAnimationPath(name.c_str());
         return (path.IsEmpty() ? ResolveEffectPath(name.c_str()) : path).GetString();
     }
-    case Kind::Root: return ResolveRootDataPath(name.c_str()).GetString();
     case Kind::ScenarioRoot: return ResolveDataPath(name.c_str(), nullptr, FALSE, TRUE).GetString();
     case Kind::ProgramFolder: {
         const std::string path = std::string(GetExeFolder().GetString()) + "\\" + name;
