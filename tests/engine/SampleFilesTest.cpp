@@ -155,11 +155,6 @@ struct ExpectedGap {
     Kind kind;
 };
 const ExpectedGap kExpectedGaps[] = {
-    // The animated textures' table.
-    {"*", "texture.txt", Kind::Texture},
-    // The usage notes the state pickers of the mission and living dialogs list.
-    {"*", "guide_missionstate.txt", Kind::Root},
-    {"*", "guide_livingstate.txt", Kind::Root},
     // Stage 2's field materials: its row names the file already.
     {"stage2", "fieldmaterial.txt", Kind::Root},
 };
