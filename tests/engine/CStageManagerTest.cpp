@@ -407,7 +407,7 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
     const std::vector<std::vector<std::string>> stageNames = {
         {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot",
-         "save_point", "__testpilot"},
+         "save_point", "__testpilot", "goal", "__menu_open"},
         {"__startup", "__menu_close", "rooms"}};
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
         SCOPED_TRACE(i);
@@ -416,10 +416,10 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
         LoadMissions(*m_stages.GetStage(i), stageMissions, scenarioMissions);
         EXPECT_EQ(Names(stageMissions), stageNames[static_cast<size_t>(i)]);
         EXPECT_EQ(Names(scenarioMissions), (std::vector<std::string>{"__startup", "gem_note"}));
-        // The first stage's opening scene is told in 31 "<Frame>" lines and its save point
+        // The first stage's opening scene is told in 33 "<Frame>" lines and its save point
         // opens the save menu in one; the second stage's room mission waits in 3; the
         // scenario's gem note shows its count in 4.
-        ExpectKnownCommands(stageMissions, i == 0 ? 32 : 3);
+        ExpectKnownCommands(stageMissions, i == 0 ? 34 : 3);
         ExpectKnownCommands(scenarioMissions, 4);
     }
 }
