@@ -50,10 +50,11 @@ SAVE_ORDER = [
     "floor_0_0", "floor_1_0", "floor_2_0", "floor_3_0", "left_wall_0", "climb_block", "ledge_block",
     "crate", "lamp", "switch", "mirror", "right_wall_0", "rink", "camera_wall", "gem_pickup",
     "floor_0_1", "eave_corner_low", "left_wall_1", "ramp", "ice_slope", "floor_3_1", "eave_slope",
-    "lift", "right_wall_1", "slant", "floor_2_1", "pool", "floor_0_2", "eave_corner_high", "mound",
-    "left_wall_2", "platform_side", "platform", "corner_low", "goal_marker", "eave_hip",
-    "eave_delta", "cascade", "floor_3_2", "half_flag", "right_wall_2", "corner_high", "floor_2_2",
-    "beam", "back_wall_0", "back_wall_1", "back_wall_3", "back_wall_2", "gable", "door",
+    "lift", "right_wall_1", "slant", "floor_2_1", "pool", "eave_corner_high", "back_wall_0",
+    "floor_0_2", "mound", "left_wall_2", "platform_side", "platform", "save_marker", "corner_low",
+    "back_wall_1", "goal_marker", "eave_hip", "back_wall_3", "gable", "eave_delta", "cascade",
+    "floor_3_2", "half_flag", "right_wall_2", "corner_high", "floor_2_2", "beam", "back_wall_2",
+    "door",
 ]
 
 
@@ -142,7 +143,10 @@ def main(root=outfolder.DATA):
     # defined in obj_define.txt), and the goal beside it: a glowing pad whose texture is
     # animated (texture.txt); the stage's mission "goal" watches the spot.
     lines.append(line("cascade", "cascade", (6.0, -1.0, 10.0), "water.bmp"))
-    lines.append(line("goal_marker", "goal_marker", (5.5, -0.97, 9.0), "goal_glow"))
+    lines.append(line("goal_marker", "spot_marker", (5.5, -0.97, 9.0), "spot_glow"))
+    # The same pad on the platform's far corner marks the save point (the mission
+    # "save_point" watches it).
+    lines.append(line("save_marker", "spot_marker", (-3.625, -0.47, 10.625), "spot_glow"))
     folder = os.path.join(root, "sample", "stage1")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "stage.map"), "w", newline="\r\n") as f:

@@ -14,8 +14,8 @@ raised rim), button_standby.dds (a lighter, bluish panel with a bright rim, whil
 is over it) and button_pushed.dds (a dark panel with a sunken rim); frame_simple.dds, the
 backdrop of the caret and view panels' pads and the bar that names the view: a thin light
 line round a dark, half-transparent middle. And an animated texture: the four frames
-goal_glow0.bmp to goal_glow3.bmp (a golden pad whose bright ring widens from the middle to
-the rim) and texture.txt, the table of animated textures, which names them as "goal_glow".
+spot_glow0.bmp to spot_glow3.bmp (a golden pad whose bright ring widens from the middle to
+the rim: the pads of the stage's save point and goal) and texture.txt, the table of animated textures, which names them as "spot_glow".
 Uses only the standard library so anyone can re-make them.
 """
 import math
@@ -214,14 +214,14 @@ def frame_simple(line=(210, 215, 225), middle=(24, 28, 36), width=3):
     return pixels
 
 
-GOAL_FRAMES = 4
-GOAL_FRAME_TIME = 0.2
+SPOT_FRAMES = 4
+SPOT_FRAME_TIME = 0.2
 
 
-def goal_glow(frame):
+def spot_glow(frame):
     # A golden pad with a dark rim; a bright ring sits at a radius that grows with the frame,
     # so the frames played in turn send a pulse from the middle outwards.
-    ring = (frame + 0.5) / GOAL_FRAMES
+    ring = (frame + 0.5) / SPOT_FRAMES
     pixels = []
     for y in range(SIZE):
         row = []
@@ -237,10 +237,10 @@ def goal_glow(frame):
 def write_animated_textures(out):
     # The table of animated textures: "name, frame file, frame time" a line, CR LF ends.
     lines = []
-    for frame in range(GOAL_FRAMES):
-        name = "goal_glow%d.bmp" % frame
-        write_bmp(out, name, goal_glow(frame))
-        lines.append("goal_glow, %s, %0.04f" % (name, GOAL_FRAME_TIME))
+    for frame in range(SPOT_FRAMES):
+        name = "spot_glow%d.bmp" % frame
+        write_bmp(out, name, spot_glow(frame))
+        lines.append("spot_glow, %s, %0.04f" % (name, SPOT_FRAME_TIME))
     with open(os.path.join(out, "texture.txt"), "wb") as f:
         f.write("".join(text + "\r\n" for text in lines).encode("cp932"))
 

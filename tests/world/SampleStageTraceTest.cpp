@@ -180,7 +180,7 @@ TEST_F(SampleStageTraceTest, PlacedObjectsAreDrawnThroughTheRenderGroupsInThePla
     CGeneral* general = CGeneral::GetInstance();
     std::vector<CObjParts*> objects;
     CCompositeField::GetInstance()->CollectAllObjects(objects);
-    ASSERT_EQ(objects.size(), 50u) << "every line of the map is a placed object";
+    ASSERT_EQ(objects.size(), 51u) << "every line of the map is a placed object";
 
     general->RemoveAllMessages();
     m_device->ClearTrace();
