@@ -74,6 +74,43 @@ inline bool WriteText(const std::string& path, const std::string& text)
     return std::fclose(file) == 0 && written;
 }
 
+// Makes `key` the start stage of the scenario in `folder` (the third field of its table's
+// "__scenario" line), so that starting the scenario starts that stage: the sample starts on
+// its title, and the benchmarks measure its first stage. False when the table has no such
+// line.
+inline bool SetScenarioStartKey(const std::string& folder, const std::string& key)
+{
+    const std::string path = folder + "/scenario.txt";
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            text.append(buffer, read);
+        std::fclose(file);
+    }
+    const std::string header = "\"__scenario\"";
+    for (size_t line = 0; line < text.size();) {
+        size_t end = text.find('\n', line);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(line, header.size(), header) == 0) {
+            // The title's quotes, then the start key's.
+            size_t open = 0;
+            size_t close = line + header.size() - 1;
+            for (int field = 0; field < 2; ++field) {
+                open = text.find('"', close + 1);
+                close = open < end ? text.find('"', open + 1) : std::string::npos;
+                if (close >= end)
+                    return false;
+            }
+            text.replace(open + 1, close - open - 1, key);
+            return WriteText(path, text);
+        }
+        line = end + 1;
+    }
+    return false;
+}
+
 // An 8x8 24-bit bitmap file of one grey, for benchmarks that need textures to load.
 inline std::string GreyBitmap(int shade)
 {

@@ -106,6 +106,10 @@ bool PrepareProgramFolder()
             std::fprintf(stderr, "copying %s: %s\n", data.c_str(), error.message().c_str());
             return false;
         }
+        if (!SetScenarioStartKey(g_root + "/sample", "stage1")) {
+            std::fprintf(stderr, "no start key in %s/sample/scenario.txt\n", g_root.c_str());
+            return false;
+        }
         HostPath::SetExeFolderForTests(g_root);
         return true;
     }();

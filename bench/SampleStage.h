@@ -35,7 +35,7 @@ inline void LoadSampleStageObjects()
     general->SetModFolder("");
     CObjPartsManager* defines = CObjPartsManager::GetInstance();
     defines->RemoveAllDefines();
-    defines->LoadScenarioDefine(ResolveRootDataPath("obj_define.txt"));
+    defines->LoadScenarioDefine(ResolveRootDataPath("scenario_obj_define.txt"));
     defines->LoadStageDefine(ResolveRootDataPath("obj_define.txt"));
     CCompositeField::GetInstance()->LoadObjectFile(ResolveRootDataPath("stage.map"));
 }

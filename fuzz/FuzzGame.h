@@ -115,6 +115,30 @@ inline void Init(bool buildScenes = true)
         if (entry.path().filename() != "tools")
             fs::copy(entry.path(), fs::path(made) / entry.path().filename(), fs::copy_options::recursive);
     }
+    // The targets play the sample's first stage: the scenario starts there rather than on its
+    // title (the start key, the third field of the table's "__scenario" line).
+    {
+        const std::string table = std::string(made) + "/sample/scenario.txt";
+        std::string text;
+        if (std::FILE* in = std::fopen(table.c_str(), "rb")) {
+            char buffer[4096];
+            for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), in)) > 0;)
+                text.append(buffer, read);
+            std::fclose(in);
+        }
+        const std::string from = "\"__scenario\", ";
+        const size_t header = text.rfind(from, 0) == 0 ? 0 : text.find("\n" + from);
+        if (header != std::string::npos) {
+            const size_t title = text.find('"', text.find(',', header) + 1);
+            const size_t titleEnd = title == std::string::npos ? title : text.find('"', title + 1);
+            const size_t key = titleEnd == std::string::npos ? titleEnd : text.find('"', titleEnd + 1);
+            const size_t keyEnd = key == std::string::npos ? key : text.find('"', key + 1);
+            if (keyEnd != std::string::npos) {
+                text.replace(key + 1, keyEnd - key - 1, "stage1");
+                WriteFile("sample/scenario.txt", text);
+            }
+        }
+    }
 
     CGeneral* general = CGeneral::GetInstance();
     general->SetScenarioFolder("sample");

@@ -15,13 +15,17 @@ from make_sample_map import in_save_order, line
 
 
 
+# The field material (the stage's fieldmaterial.txt) that each floor texture stands for.
+FLOOR_MATERIALS = {"grass.bmp": "grass", "floor.bmp": "tile"}
+
+
 def ground():
     lines = []
     for ix, x in enumerate((-8.0, -4.0, 0.0, 4.0)):
         for iz, z in enumerate((0.0, 4.0, 8.0)):
             texture = "grass.bmp" if (ix + iz) % 2 == 0 else "floor.bmp"
             lines.append(line("floor_%d_%d" % (ix, iz), "floor/4x4_%d%d" % (ix % 2 + 1, iz % 2 + 1),
-                              (x, -2.0, z), texture))
+                              (x, -2.0, z), texture, material=FLOOR_MATERIALS[texture]))
     for ix, x in enumerate((-8.0, -4.0, 0.0, 4.0)):
         lines.append(line("back_wall_%d" % ix, "wall/4x4_%d1" % (ix % 2 + 1), (x, -1.0, 12.0), "wall.bmp"))
     return lines

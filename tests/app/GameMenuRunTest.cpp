@@ -5,15 +5,17 @@
 // drawn, the scenario-edit item leaving the menus usable, a mission that waits on the save
 // menu, and the program ended from the menu.
 //
-// The menu's rings on the sample: 0 "ring" (the gem), 1 "system" (message record, screen,
-// sound, input), 2 "game" (load, title, scenario select, scenario edit, exit), 3 "stage"
-// (stage 1, stage 2). Up goes to the next ring, Down to the one before; Right and Left turn
-// a ring. A turn takes 0.3 s, so keys that turn come 20 frames apart (one frame is 1/60 s).
+// The stages' menu on the sample: 0 "System" (message record, load, screen, sound, input,
+// title, scenario select, scenario edit, exit), 1 "Items" (the gem and the guide's letter,
+// which the scenario's start gives), and 2 "Goal" once a goal has been reached. Up goes to
+// the next ring, Down to the one before; Right and Left turn a ring. A turn takes 0.3 s, so
+// keys that turn come 20 frames apart (one frame is 1/60 s).
 
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -115,6 +117,7 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
         // The opening scene's messages would take the keys.
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
@@ -143,20 +146,35 @@ protected:
         keys.Key("Right", kTurn).Key("Right", kTurn).Key("Return", kTurn);
     }
 
+    // Gives `item` at every stage start of the copied sample (by the scenario's start mission),
+    // as a goal would give it.
+    void GiveFromTheStart(const std::string& item)
+    {
+        const std::string path = File("sample/scenario.mapmission");
+        std::string text = ReadBytes(path);
+        const std::string gem = "<Item>, [Get], \"gem\"\r\n";
+        const size_t at = text.find(gem);
+        ASSERT_NE(at, std::string::npos) << MissingSampleText(path, gem);
+        text.insert(at + gem.size(), "<Item>, [Get], \"" + item + "\"\r\n");
+        WriteBytes(path, text);
+    }
+
     std::string SlotFile(const char* suffix) const { return m_folder.path + "/sample/__SaveSlot03.sav" + suffix; }
 };
 
-// Escape opens the menu; Up and Down change rings and come back to the gem, which Return uses
-// on the player: its runner plays the gem's action script, and the count stays. Then every
-// setting of the sound menu is changed, and Exit ends the program before the frames asked.
+// Escape opens the menu; Up and Down change rings, and Up again comes to the gem, which Return
+// uses on the player: its runner plays the gem's action script, and the count stays. Then
+// every setting of the sound menu is changed, and Exit ends the program before the frames
+// asked.
 TEST_F(GameMenuRunTest, KeysUseTheGemChangeTheSoundSettingsAndExit)
 {
     KeyScript keys(30);
-    keys.Key("Escape", kPress).Key("Up", kTurn).Key("Down", kTurn);
+    keys.Key("Escape", kPress).Key("Up", kTurn).Key("Down", kTurn).Key("Up", kTurn);
     const int gemFrame = keys.NextFrame();
     keys.Key("Return", kTurn);
-    // The sound menu: system ring, Right twice to "sound", Return opens it on "SE volume".
-    keys.Key("Escape", kPress).Key("Up", kTurn).Key("Right", kTurn).Key("Right", kTurn).Key("Return", kPress);
+    // The sound menu: the system ring, Right three times to "sound", Return opens it on "SE
+    // volume".
+    keys.Key("Escape", kPress).Key("Right", kTurn).Key("Right", kTurn).Key("Right", kTurn).Key("Return", kPress);
     // SE volume 50: the bar at 5, one step up, kept: 60.
     keys.Key("Return", kPress).Key("Right", kPress).Key("Return", kPress);
     // Music volume 50: the bar at 5, one step down, kept: 40.
@@ -165,8 +183,8 @@ TEST_F(GameMenuRunTest, KeysUseTheGemChangeTheSoundSettingsAndExit)
     keys.Key("Right", kTurn).Key("Return", kPress).Key("Down", kPress).Key("Return", kPress);
     // Escape closes the sound menu and the game menu with it.
     keys.Key("Escape", kTurn);
-    // Exit: the game ring, Left from "load" round to "exit".
-    keys.Key("Escape", kPress).Key("Up", kTurn).Key("Up", kTurn).Key("Left", kTurn);
+    // Exit: Left from the system ring's first item round to its last.
+    keys.Key("Escape", kPress).Key("Left", kTurn);
     const int exitFrame = keys.NextFrame();
     keys.Key("Return", kPress);
     const int asked = exitFrame + 200;
@@ -190,10 +208,10 @@ TEST_F(GameMenuRunTest, KeysUseTheGemChangeTheSoundSettingsAndExit)
                                         "FORCEFEEDBACK=-1"}));
 
     const std::vector<std::string> heard = {
-        // open, ring up and down, the gem
-        "menu_open.wav", "menu_change.wav", "menu_change.wav",
+        // open, ring up, down and up again, the gem
+        "menu_open.wav", "menu_change.wav", "menu_change.wav", "menu_change.wav",
         // open, to the sound menu
-        "menu_open.wav", "menu_change.wav", "menu_rotate.wav", "menu_rotate.wav", "menu_open.wav",
+        "menu_open.wav", "menu_rotate.wav", "menu_rotate.wav", "menu_rotate.wav", "menu_open.wav",
         // SE volume: the test sound at each step and on keeping it
         "test.wav", "test.wav",
         // music volume, then the listener's on/off choice
@@ -201,7 +219,7 @@ TEST_F(GameMenuRunTest, KeysUseTheGemChangeTheSoundSettingsAndExit)
         // the sound menu closed
         "input_cancel.wav",
         // open, to "exit"
-        "menu_open.wav", "menu_change.wav", "menu_change.wav", "menu_rotate.wav"};
+        "menu_open.wav", "menu_rotate.wav"};
     EXPECT_EQ(MenuSounds(File("sound.txt")), heard);
 }
 
@@ -210,8 +228,8 @@ TEST_F(GameMenuRunTest, KeysUseTheGemChangeTheSoundSettingsAndExit)
 TEST_F(GameMenuRunTest, KeysChangeTheScreenAndInputSettingsAndOpenTheDisplayDialog)
 {
     KeyScript keys(30);
-    // The screen menu: system ring, Right to "screen", Return opens it on "gamma".
-    keys.Key("Escape", kPress).Key("Up", kTurn).Key("Right", kTurn).Key("Return", kPress);
+    // The screen menu: the system ring, Right twice to "screen", Return opens it on "gamma".
+    keys.Key("Escape", kPress).Key("Right", kTurn).Key("Right", kTurn).Key("Return", kPress);
     // Gamma 100: the bar at 5, two steps up, kept: 140.
     keys.Key("Return", kPress).Key("Right", kPress).Key("Right", kPress).Key("Return", kPress);
     // Shadows: on, turned to "off".
@@ -220,8 +238,9 @@ TEST_F(GameMenuRunTest, KeysChangeTheScreenAndInputSettingsAndOpenTheDisplayDial
     keys.Key("Right", kTurn);
     const int dialogFrame = keys.NextFrame();
     keys.Key("Return", kTurn).Key("Escape", kTurn);
-    // The input menu: system ring, Left round to "input".
-    keys.Key("Escape", kPress).Key("Up", kTurn).Key("Left", kTurn).Key("Return", kPress);
+    // The input menu: the system ring, Right four times to "input".
+    keys.Key("Escape", kPress).Key("Right", kTurn).Key("Right", kTurn).Key("Right", kTurn).Key("Right", kTurn);
+    keys.Key("Return", kPress);
     // Screen-relative movement, off as bundled, turned "on"; then force feedback, on, turned "off".
     keys.Key("Return", kPress).Key("Down", kPress).Key("Return", kPress);
     keys.Key("Right", kTurn).Key("Return", kPress).Key("Down", kPress).Key("Return", kPress);
@@ -245,57 +264,62 @@ TEST_F(GameMenuRunTest, KeysChangeTheScreenAndInputSettingsAndOpenTheDisplayDial
                                         "FORCEFEEDBACK=X-1"}));
 
     const std::vector<std::string> heard = {
-        "menu_open.wav", "menu_change.wav", "menu_rotate.wav", "menu_open.wav",
+        "menu_open.wav", "menu_rotate.wav", "menu_rotate.wav", "menu_open.wav",
         // shadows off, then the display item, the dialog and the screen menu closed
         "menu_rotate.wav", "menu_open.wav", "menu_change.wav", "input_apply.wav", "menu_rotate.wav",
         "input_cancel.wav",
         // the input menu and its two choices
-        "menu_open.wav", "menu_change.wav", "menu_rotate.wav", "menu_open.wav", "menu_open.wav", "menu_change.wav",
+        "menu_open.wav", "menu_rotate.wav", "menu_rotate.wav", "menu_rotate.wav", "menu_rotate.wav", "menu_open.wav",
+        "menu_open.wav", "menu_change.wav",
         "input_apply.wav", "menu_rotate.wav", "menu_open.wav", "menu_change.wav", "input_apply.wav",
         "input_cancel.wav"};
     EXPECT_EQ(MenuSounds(File("sound.txt")), heard);
 }
 
-// The save point's mission opens the save menu; slot 3 is saved. The stage ring's second item
-// jumps to stage 2 (no player there), and the load menu of stage 2's game menu brings the
-// saved game back: stage 1's states and its player. Then the slot, damaged, is refused.
+// The save point's mission opens the save menu; slot 3 is saved. The goal ring's item, owned
+// from the start here, jumps to stage 2 (whose player is born at its own start), and the load
+// menu of stage 2's game menu brings the saved game back: stage 1's states and its player.
+// Then the slot, damaged, is refused.
 TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedOnceDamaged)
 {
     ASSERT_NO_FATAL_FAILURE(BearPlayerOnTheSavePoint());
+    ASSERT_NO_FATAL_FAILURE(GiveFromTheStart("To stage 2"));
     KeyScript keys(30);
     SaveToSlotThree(keys);
-    // The stage ring (Down from the first), Right to stage 2.
-    keys.Key("Escape", kPress).Key("Down", kTurn).Key("Right", kTurn);
-    const int jumpFrame = keys.NextFrame();
+    // The goal ring (Down from the first), whose one item jumps to stage 2.
+    keys.Key("Escape", kPress).Key("Down", kTurn);
     keys.Key("Return", 80);
-    // In stage 2: the game ring, "load" opens the load menu; Right twice to slot 3.
+    // In stage 2: Right to "load", which opens the load menu; Right twice to slot 3.
     const int stage2Frame = keys.NextFrame();
-    keys.Key("Escape", kPress).Key("Up", kTurn).Key("Up", kTurn).Key("Return", kPress);
+    keys.Key("Escape", kPress).Key("Right", kTurn).Key("Return", kPress);
     keys.Key("Right", kTurn).Key("Right", kTurn);
     const int loadFrame = keys.NextFrame();
     keys.Key("Return", 30);
 
-    ASSERT_EQ(RunWithKeys(keys.NextFrame(), keys.Text()), 0) << Output();
+    ASSERT_EQ(RunWithKeys(keys.NextFrame(), keys.Text(), "TARVIN_CHECKPOINTS=" + std::to_string(stage2Frame)), 0)
+        << Output();
+    EXPECT_EQ(Checkpoint(stage2Frame).stageKey, "stage2") << Report();
 
     EXPECT_TRUE(std::filesystem::exists(SlotFile("")));
     EXPECT_TRUE(std::filesystem::exists(SlotFile("bin")));
     EXPECT_EQ(LineStarting("state \"save_slot\""), "state \"save_slot\" \"03\"") << Report();
 
-    // Stage 2 has no player: the trace loses it after the jump and finds it again after the
-    // load, where it was saved.
+    // After the jump the trace shows stage 2's player where that stage bears it, not at the
+    // save point; after the load it shows stage 1's again, where it was saved.
     const std::vector<PlayerLine> player = PlayerLines(File("trace.txt"));
     ASSERT_FALSE(player.empty());
     bool inStage2 = false;
-    for (const PlayerLine& line : player)
-        inStage2 = inStage2 || (line.frame >= stage2Frame && line.frame <= loadFrame);
-    EXPECT_FALSE(inStage2) << "the player was still there after the jump";
+    for (const PlayerLine& line : player) {
+        if (line.frame < stage2Frame || line.frame > loadFrame)
+            continue;
+        inStage2 = true;
+        EXPECT_NEAR(line.x, -0.5, 0.1) << "frame " << line.frame;
+        EXPECT_NEAR(line.z, 1.5, 0.1) << "frame " << line.frame;
+    }
+    EXPECT_TRUE(inStage2) << "no player in stage 2";
     EXPECT_GT(player.back().frame, loadFrame);
     EXPECT_NEAR(player.back().x, -3.0, 0.01);
     EXPECT_NEAR(player.back().z, 11.0, 0.01);
-    bool leftStage1 = false;
-    for (size_t i = 1; i < player.size(); ++i)
-        leftStage1 = leftStage1 || (player[i - 1].frame > jumpFrame - 5 && player[i].frame > player[i - 1].frame + 1);
-    EXPECT_TRUE(leftStage1);
 
     // Stage 2's start set its number; the loaded game has stage 1's again, and is drawn.
     EXPECT_EQ(LineStarting("state \"stage_number\""), "state \"stage_number\" \"1.0000\"") << Report();
@@ -317,7 +341,7 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
 
     KeyScript again(40);
     const int beforeFrame = again.NextFrame() - 2;
-    again.Key("Escape", kPress).Key("Up", kTurn).Key("Up", kTurn).Key("Return", kPress);
+    again.Key("Escape", kPress).Key("Right", kTurn).Key("Return", kPress);
     again.Key("Right", kTurn).Key("Right", kTurn);
     again.Key("Return", 20);
     const int afterFrame = again.NextFrame();
@@ -370,7 +394,8 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
 TEST_F(GameMenuRunTest, ScenarioEditClosesAtOnceAndTheGameMenuOpensAgain)
 {
     KeyScript keys(30);
-    keys.Key("Escape", kPress).Key("Up", kTurn).Key("Up", kTurn).Key("Left", kTurn).Key("Left", kTurn);
+    // Left twice from the system ring's first item: "exit", then "scenario edit".
+    keys.Key("Escape", kPress).Key("Left", kTurn).Key("Left", kTurn);
     keys.Key("Return", 2).Key("Escape", kTurn).Key("Escape", kPress);
 
     ASSERT_EQ(RunWithKeys(keys.NextFrame(), keys.Text(), "TARVIN_DIALOG_INPUT=escape"), 0) << Output();
@@ -379,8 +404,7 @@ TEST_F(GameMenuRunTest, ScenarioEditClosesAtOnceAndTheGameMenuOpensAgain)
         << Report();
 
     EXPECT_EQ(MenuSounds(File("sound.txt")),
-              (std::vector<std::string>{"menu_open.wav", "menu_change.wav", "menu_change.wav", "menu_rotate.wav",
-                                        "menu_rotate.wav", "input_apply.wav",
+              (std::vector<std::string>{"menu_open.wav", "menu_rotate.wav", "menu_rotate.wav", "input_apply.wav",
                                         // the scenario-edit menu opens; its dialog answered, it closes
                                         "menu_open.wav", "input_cancel.wav",
                                         // Escape: the game menu again
@@ -408,10 +432,12 @@ TEST_F(GameMenuRunTest, AGamePadOpensTurnsChoosesAndCancels)
     KeyScript keys(40);
     keys.Key("Pad.start", kPress).Key("Pad.lefty=-32768", 2).Key("Pad.lefty=0", kTurn);
     keys.Key("Pad.lefty=32767", 2).Key("Pad.lefty=0", kTurn);
+    keys.Key("Pad.lefty=-32768", 2).Key("Pad.lefty=0", kTurn);
     const int gemFrame = keys.NextFrame();
     keys.Key("Pad.a", kTurn);
-    keys.Key("Pad.start", kPress).Key("Pad.lefty=-32768", 2).Key("Pad.lefty=0", kTurn);
-    keys.Key("Pad.leftx=32767", 2).Key("Pad.leftx=0", kTurn).Key("Pad.leftx=32767", 2).Key("Pad.leftx=0", kTurn);
+    keys.Key("Pad.start", kPress);
+    for (int turn = 0; turn < 3; ++turn)
+        keys.Key("Pad.leftx=32767", 2).Key("Pad.leftx=0", kTurn);
     keys.Key("Pad.a", kTurn).Key("Pad.start", kTurn).Key("Pad.start", kPress);
 
     ASSERT_EQ(RunWithKeys(keys.NextFrame(), keys.Text()), 0) << Output();
@@ -419,9 +445,10 @@ TEST_F(GameMenuRunTest, AGamePadOpensTurnsChoosesAndCancels)
     EXPECT_EQ(FirstFrameOf(PlayerLines(File("trace.txt")), "ActionDemo"), gemFrame);
     EXPECT_EQ(LineStarting("state \"gem\""), "state \"gem\" \"1.0000\"") << Report();
     EXPECT_EQ(MenuSounds(File("sound.txt")),
-              (std::vector<std::string>{"menu_open.wav", "menu_change.wav", "menu_change.wav",
-                                        // the gem used; open, system ring, turned twice to "sound"
-                                        "menu_open.wav", "menu_change.wav", "menu_rotate.wav", "menu_rotate.wav",
+              (std::vector<std::string>{"menu_open.wav", "menu_change.wav", "menu_change.wav", "menu_change.wav",
+                                        // the gem used; open, the system ring turned three times
+                                        // to "sound"
+                                        "menu_open.wav", "menu_rotate.wav", "menu_rotate.wav", "menu_rotate.wav",
                                         "menu_open.wav",
                                         // Start: the sound menu and the game menu close together
                                         "input_cancel.wav",

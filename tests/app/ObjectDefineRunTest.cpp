@@ -63,8 +63,9 @@ using ObjectDefineRunTest = EditorRunTest;
 
 TEST_F(ObjectDefineRunTest, ARemovedDefinitionStopsDrawingItsObjectAtOnceAndIsSavedWithoutIt)
 {
-    ASSERT_NO_FATAL_FAILURE(EmptySampleScenarioDefines(m_folder.path));
     const std::string defines = File("sample/stage1/obj_define.txt");
+    // The scenario's own table, apart from the stage's: a definition removed from the stage's
+    // table is not found there either.
     const std::string scenarioDefines = File("sample/scenario_obj_define.txt");
     const std::string scenarioDefinesText = ReadBytes(scenarioDefines);
 

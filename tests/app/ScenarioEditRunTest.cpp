@@ -1,7 +1,7 @@
 // An author edits the sample's second stage in the real program, started as main() starts it
 // and with no dialog host installed by the test: the game menu's scenario-edit item opens the
 // scenario table, stage 2's row and "Edit..." open the map editor on stage 2; the caret jumps
-// to (10, 0, 5); a field material "mud" is inserted and the materials saved as stage 2's own
+// to (10, 0, 5); a field material "mud" is inserted and the materials saved over stage 2's own
 // file; the map is saved over stage 2's map; the model table's "_a_box" is scaled, saved over
 // modelz.txt and loaded, and the editor draws the stage again with the new models. Quit ends
 // the editor. A second start in the same folder opens stage 2 again from the saved files.
@@ -36,8 +36,9 @@ const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
 
 // Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
 // top left, its client area starting at (8, 30); a smaller one is centred.
-// "Scenario Edit" (760 x 470): stage 2's row (the list's second) and "Edit...".
-constexpr const char* kStage2Row = "120:121";
+// "Scenario Edit" (760 x 470): stage 2's row (the list's third, after the title's and stage 1's)
+// and "Edit...".
+constexpr const char* kStage2Row = "120:141";
 constexpr const char* kEditStage = "445:435";
 // "Caret Skip" (300 x 130, client area from (170, 186)): the X, Y and Z edits, clicked right
 // of their text, and OK.
@@ -219,12 +220,15 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     const std::string sampleMap = ReadBytes(mapPath);
     const std::vector<Placed> stage2Objects = MapObjects(sampleMap);
     ASSERT_GE(stage2Objects.size(), 20u) << mapPath;
-    ASSERT_FALSE(std::filesystem::exists(materialPath)) << "stage 2 has a field-material file of its own";
     const std::set<std::string> stage2Files = FolderNames(stage2);
     const std::set<std::string> sampleFiles = FolderNames(File("sample"));
-    // The materials the stage runs with until it has its own: stage 1's.
+    // The materials the editor holds: those the game ran with, stage 1's, since opening a stage
+    // for editing does not reload them. Stage 2's own file holds others, which the save replaces.
     const std::vector<std::string> runningMaterials = DataLines(ReadBytes(File("sample/stage1/fieldmaterial.txt")));
     ASSERT_FALSE(runningMaterials.empty());
+    const std::vector<std::string> ownMaterials = DataLines(ReadBytes(materialPath));
+    ASSERT_FALSE(ownMaterials.empty()) << materialPath;
+    ASSERT_NE(ownMaterials, runningMaterials);
     // The model table as the dialog writes it back: its rows alone, "_a_box" at the new scale.
     std::string expectedModelz;
     for (const std::string& line : DataLines(ReadBytes(modelzPath))) {
@@ -262,10 +266,11 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     dialogSteps += std::string(" click:") + kCaretX + " backspace text:10 click:" + kCaretY + " backspace text:0 click:" +
                    kCaretZ + " backspace text:5 click:" + kCaretOk;
     // A new material: its name ("(new FieldMaterial)") replaced by "mud", OK with Return, the
-    // list's OK. Saved under the file name typed into the save dialog.
+    // list's OK. Saved under the file name typed into the save dialog, over stage 2's own file
+    // (the overwrite confirmed).
     dialogSteps += std::string(" click:") + kEntryInsert + " click:" + kMaterialName +
                    " backspace*19 text:mud return click:" + kEntryListOk;
-    dialogSteps += std::string(" click:") + kFileName + " end backspace*40 text:fieldmaterial.txt return";
+    dialogSteps += std::string(" click:") + kFileName + " end backspace*40 text:fieldmaterial.txt return return";
     // The map saved under its own name, the overwrite confirmed.
     dialogSteps += std::string(" click:") + kFileName + " end backspace*80 text:stage.map return return";
     // The model table: "_a_box" scaled, applied, saved over the proposed modelz.txt (the
@@ -294,7 +299,8 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     const std::vector<std::string> expectedDialogs = {
         "CScenarioEditDlg \"Scenario Edit\"", "CCaretSkipDlg \"Caret Skip\"",
         "CFieldMaterialEntryDlg \"FieldMaterial Entry\"", "CFieldMaterialPropertyDlg \"FieldMaterial Property\"",
-        "CFilePickerDialog ", "CFilePickerDialog ", "CMessageBoxDialog ", "CModelzEditDlg \"Modelz Edit\"",
+        "CFilePickerDialog ", "CMessageBoxDialog ", "CFilePickerDialog ", "CMessageBoxDialog ",
+        "CModelzEditDlg \"Modelz Edit\"",
         "CFilePickerDialog ", "CMessageBoxDialog "};
     const std::vector<std::string> dialogs = LinesStarting("dialog ");
     ASSERT_EQ(dialogs.size(), expectedDialogs.size()) << Report();
@@ -344,7 +350,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     }
     {
         SCOPED_TRACE("saved files");
-        // Stage 2's own materials: the new "mud" first, then the materials it ran with.
+        // The materials saved over stage 2's file: the new "mud" first, then the ones it ran with.
         const std::string materials = ReadBytes(materialPath);
         EXPECT_TRUE(CrLfLines(materials)) << ShownText(materials);
         std::vector<std::string> lines = DataLines(materials);
@@ -368,9 +374,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
         EXPECT_EQ(ReadBytes(modelzPath), expectedModelz);
 
         // No temporary file is left beside the files written.
-        std::set<std::string> expectedStage2 = stage2Files;
-        expectedStage2.insert("fieldmaterial.txt");
-        EXPECT_EQ(FolderNames(stage2), expectedStage2);
+        EXPECT_EQ(FolderNames(stage2), stage2Files);
         EXPECT_EQ(FolderNames(File("sample")), sampleFiles);
     }
     {

@@ -1,14 +1,14 @@
-// The real program on the bundled sample exactly as it ships (no line of it edited), started
-// as main() starts it, with leak detection on and keys pushed through its event pump: the
-// developer console switches the flexible frame time off, so that every later frame is 1/60 s
-// of game time and the keys walk the same way on a busy machine; the opening scene plays with
-// its own camera and its messages are answered, the bright way chosen; the camera passes to
-// the player; a quick save; the player walks onto the marked spot (its demo plays) and on into
-// the gem pickup, which adds a gem; a quick load brings back the saved game (one gem, the
-// pickup back, the player where it stood) and the same walk picks the gem up again; the
-// program ends cleanly. Checked at named points in the exit report, the entity trace and
-// kept frames. The edits the other runs make to a copy of the sample fail the test, naming
-// the text, when the sample no longer holds it.
+// The real program on the bundled sample as it ships, but for its start key (the first stage
+// rather than the title, whose own run is TitleRunTest), started as main() starts it, with
+// leak detection on and keys pushed through its event pump: the developer console switches the
+// flexible frame time off, so that every later frame is 1/60 s of game time and the keys walk
+// the same way on a busy machine; the opening scene plays with its own camera and its messages
+// are answered, the bright way chosen; the camera passes to the player; a quick save; the
+// player walks onto the marked spot (its demo plays) and on into the gem pickup, which adds a
+// gem; a quick load brings back the saved game (one gem, the pickup back, the player where it
+// stood) and the same walk picks the gem up again; the program ends cleanly. Checked at named
+// points in the exit report, the entity trace and kept frames. The edits the other runs make
+// to a copy of the sample fail the test, naming the text, when the sample no longer holds it.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -135,6 +135,7 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
         // Close to a thousand frames with the sanitizers on a software renderer.
         m_timeLimit = 480;
     }
@@ -319,7 +320,7 @@ TEST(ShippedSampleEditTest, AnEditOfTheSampleFailsNamingTheTextItDoesNotFind)
         {"frame time fixed, no switch file", "cheat.txt", "", "", FixSampleFrameTime, "cheat.txt"},
         {"start key set, no header line", "sample/scenario.txt", "\"__scenario\"", "\"__title\"",
          [](const std::string& folder) { SetSampleStartKey(folder, "stage2"); }, "holds no \"\"__scenario\"\""},
-        {"start key set, a header without one", "sample/scenario.txt", ", \"stage1\", \"sample.ico\"\r\n", "\r\n",
+        {"start key set, a header without one", "sample/scenario.txt", ", \"title\", \"sample.ico\"\r\n", "\r\n",
          [](const std::string& folder) { SetSampleStartKey(folder, "stage2"); }, "names no start key"},
     };
     for (const MissingTextCase& c : cases) {

@@ -188,12 +188,8 @@ TEST_F(SampleOwnerFormTest, EachFileSavedOnceByItsOwnerComesBackByteForByte)
          [](const std::string& out) { SaveMapThroughTheTree("stage2", "stage2/stage.map", out); }},
         {"stage2/stage_swap.map", "make_stage2_maps.py",
          [](const std::string& out) { SaveMapThroughTheTree("stage2", "stage2/stage_swap.map", out); }},
-        // The title stage has no scenario row yet: its map is read with the definitions beside
-        // it, under the name the other rows give them.
         {"title/stage.map", "make_title_map.py",
-         [](const std::string& out) {
-             SaveMapWithDefines("title", "obj_define.txt", "obj_define.txt", "title/stage.map", out);
-         }},
+         [](const std::string& out) { SaveMapThroughTheTree("title", "title/stage.map", out); }},
         {"title/obj_define.txt", "make_title_map.py",
          [](const std::string& out) { SaveDefinesThroughTheRegistry("title/obj_define.txt", out); }},
         {"stage1/obj_define.txt", nullptr,
@@ -202,6 +198,8 @@ TEST_F(SampleOwnerFormTest, EachFileSavedOnceByItsOwnerComesBackByteForByte)
          [](const std::string& out) { SaveDefinesThroughTheRegistry("stage2/obj_define.txt", out); }},
         {"stage1/fieldmaterial.txt", nullptr,
          [](const std::string& out) { SaveMaterialsThroughTheManager("stage1/fieldmaterial.txt", out); }},
+        {"stage2/fieldmaterial.txt", nullptr,
+         [](const std::string& out) { SaveMaterialsThroughTheManager("stage2/fieldmaterial.txt", out); }},
         {"scenario.txt", nullptr,
          [](const std::string& out) { SaveThroughTheDialog<CScenarioEditDlg>(CScenarioEditDlg::IDC_SAVE, out); }},
         {"modelz.txt", "make_models.py",

@@ -16,6 +16,7 @@
 #include "platform/window/ClockForTests.h"
 #include "platform/win32/Profile.h"
 #include "render/CTextureManager.h"
+#include "tests/support/FormWindow.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -56,15 +57,7 @@ protected:
         CGeneral::SetMenuApplyDelay(FALSE);
         ResetSwitches();
 
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
+        ASSERT_NO_FATAL_FAILURE(OpenFormWindow(m_frame, m_form));
         CTextureManager::GetInstance()->GetTextureId("splash.bmp");
         // The first frames start the model loader and then the scenario, whose first stage
         // loads on its own thread.

@@ -19,6 +19,7 @@
 #include "platform/window/ClockForTests.h"
 #include "platform/window/WinWindow.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/support/FormWindow.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -223,11 +224,8 @@ protected:
     void SetUp() override
     {
         CMp3Test::SetUp();
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
+        CAppForm* form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenFormWindow(m_frame, form));
         CGeneral::GetInstance()->SetTopLevelWindow(m_frame->GetSafeHwnd());
         m_frame->GetWindow().PumpEvents();
         m_recording.Clear();

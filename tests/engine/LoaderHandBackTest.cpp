@@ -14,6 +14,7 @@
 #include "platform/window/ClockForTests.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/WinWindow.h"
+#include "tests/support/FormWindow.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -71,15 +72,7 @@ protected:
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
 
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CQuickLoaderForm>(arguments, m_frame.get()));
-        m_form = static_cast<CQuickLoaderForm*>(m_frame->GetActiveView());
+        ASSERT_NO_FATAL_FAILURE(OpenFormWindow(m_frame, m_form));
         PinGlDriver();
         ASSERT_TRUE(m_form->OnInitialUpdate());
         ASSERT_NE(general->GetDevice(), nullptr);

@@ -17,6 +17,7 @@
 #include "render/CBoneManager.h"
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
+#include "tests/support/FormWindow.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -70,15 +71,7 @@ protected:
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
 
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
+        ASSERT_NO_FATAL_FAILURE(OpenFormWindow(m_frame, m_form));
         // The device on the frame's window and the splash, as start-up makes them.
         PinGlDriver();
         ASSERT_TRUE(m_form->OnInitialUpdate());

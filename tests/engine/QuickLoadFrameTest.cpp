@@ -14,6 +14,7 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CTextureManager.h"
+#include "tests/support/FormWindow.h"
 #include "tests/support/SavedGameSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
@@ -66,14 +67,7 @@ protected:
         cheat->SetEnabled(CheatId::COMAOKURI, FALSE);
         cheat->SetConsoleOpen(FALSE);
 
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
+        ASSERT_NO_FATAL_FAILURE(OpenFormWindow(m_frame, m_form));
         CTextureManager::GetInstance()->GetTextureId("splash.bmp");
         CSceneManager* scenes = CSceneManager::GetInstance();
         for (int i = 0; i < 50 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {

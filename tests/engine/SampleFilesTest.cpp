@@ -46,6 +46,7 @@ enum class Kind {
     Demo,           // "demo", then no kind folder: a mission file
     ItemAction,     // an item's action file: "demo", "animation", then "effect"
     Root,           // no kind folder: map folder, scenario folder, "__common"
+    DefineTable,    // as Root: an object definition table, empty when it defines nothing
     ScenarioRoot,   // no kind folder and no map folder
     ProgramFolder,  // beside the executable
     // Literals that name no file to find in the sample:
@@ -65,7 +66,8 @@ const char* KindName(Kind kind)
     case Kind::Animation: return "animation";
     case Kind::Demo: return "demo";
     case Kind::ItemAction: return "item action";
-    case Kind::Root: return "data root";
+    case Kind::Root:
+    case Kind::DefineTable: return "data root";
     case Kind::ScenarioRoot: return "scenario root";
     case Kind::ProgramFolder: return "program folder";
     default: return "not looked for";
@@ -147,17 +149,14 @@ const std::map<std::string, Kind> kTextFileKeywords = {
 constexpr int kItemActionField = 5;
 
 // Files the sample does not hold yet, each named today by a source literal or by the
-// sample's own files; the scenario's route brings them later. Every one must still be
-// missing: a file that arrives leaves this table. Stage "*" is every stage.
+// sample's own files. Every one must still be missing: a file that arrives leaves this
+// table. Stage "*" is every stage. The sample holds every file it names now.
 struct ExpectedGap {
     const char* stage;
     const char* name;
     Kind kind;
 };
-const ExpectedGap kExpectedGaps[] = {
-    // Stage 2's field materials: its row names the file already.
-    {"stage2", "fieldmaterial.txt", Kind::Root},
-};
+const std::vector<ExpectedGap> kExpectedGaps = {};
 
 bool IsExpectedGap(const std::string& stage, const std::string& name)
 {
@@ -195,7 +194,8 @@ std::string Resolve(const std::string& name, Kind kind)
         }
         return {};
     }
-    case Kind::Root: return ResolveRootDataPath(name.c_str()).GetString();
+    case Kind::Root:
+    case Kind::DefineTable: return ResolveRootDataPath(name.c_str()).GetString();
     case Kind::ScenarioRoot: return ResolveDataPath(name.c_str(), nullptr, FALSE, TRUE).GetString();
     case Kind::ProgramFolder: {
         const std::string path = std::string(GetExeFolder().GetString()) + "\\" + name;
@@ -257,7 +257,9 @@ public:
             return;
         }
         m_found.insert(Lower(name));
-        if (!HasItsFormsMagic(path, name))
+        // The definition table's owner saves a table of no definitions as an empty file.
+        const bool emptyTable = kind == Kind::DefineTable && ReadBytes(HostPath::Find(path)).empty();
+        if (!emptyTable && !HasItsFormsMagic(path, name))
             m_malformed.insert(Relative(path));
         const std::string extension = ExtensionOf(name);
         if (kind != Kind::ProgramFolder && (extension == "txt" || extension == "map" || extension == "mapmission"))
@@ -522,8 +524,8 @@ TEST_F(SampleFilesTest, EveryFileTheSampleNamesIsFoundWhereTheProgramLooks)
             // The stage's files, as the stage loader, the game menu and the loading screen
             // open them.
             files.Need(row->GetLoadingImage().GetString(), Kind::Texture, tableName);
-            files.Need(row->GetObjDefineScenario().GetString(), Kind::Root, tableName);
-            files.Need(row->GetObjDefineMap().GetString(), Kind::Root, tableName);
+            files.Need(row->GetObjDefineScenario().GetString(), Kind::DefineTable, tableName);
+            files.Need(row->GetObjDefineMap().GetString(), Kind::DefineTable, tableName);
             files.Need(row->GetMap().GetString(), Kind::Root, tableName);
             files.Need(row->GetMissionScenario().GetString(), Kind::Root, tableName);
             files.Need(row->GetMissionMap().GetString(), Kind::Root, tableName);
@@ -545,7 +547,7 @@ TEST_F(SampleFilesTest, EveryFileTheSampleNamesIsFoundWhereTheProgramLooks)
     // the font table to its sheet, from a mission to the map it swaps in, and from the
     // model list to a model.
     for (const char* deep : {"dress_walker.txt", "solid_white.bmp", "hit_effect.ffe", "font_alphabeta.bmp",
-                             "stage_swap.map", "walker.x", "item_wave.txt", "stage_theme.mp3"})
+                             "stage_swap.map", "walker.x", "item_wave.txt", "stage_theme.mp3", "title_theme.mp3"})
         EXPECT_EQ(found.count(deep), 1u) << deep;
 }
 

@@ -14,6 +14,7 @@
 #include "entity/CEntityManager.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
+#include "tests/support/FormWindow.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
@@ -41,6 +42,7 @@ protected:
     {
         const std::string folder = ProgramFolderEnvironment::Folder();
         CopySampleInto(folder);
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(folder, "stage1"));
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(folder));
         // The eye stays where the start puts it and the look-at follows the player, so the
         // arrow keys keep their directions on screen while the player turns.
@@ -55,15 +57,7 @@ protected:
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
 
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
+        ASSERT_NO_FATAL_FAILURE(OpenFormWindow(m_frame, m_form));
         CSceneManager* scenes = CSceneManager::GetInstance();
         for (int i = 0; i < 80 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
             g_now += 100;

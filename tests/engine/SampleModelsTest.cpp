@@ -82,6 +82,7 @@ protected:
     {
         // The bundled content in the program folder, as the program ships it.
         CopySampleInto(ProgramFolderEnvironment::Folder());
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(ProgramFolderEnvironment::Folder(), "stage1"));
         CCheat::GetInstance()->LoadCheatFile();
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("sample");

@@ -35,6 +35,7 @@ protected:
     static void SetUpTestSuite()
     {
         CopySampleInto(ProgramFolderEnvironment::Folder());
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(ProgramFolderEnvironment::Folder(), "stage1"));
         // The opening's camera and messages play no part here.
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(ProgramFolderEnvironment::Folder()));
         CCheat::GetInstance()->LoadCheatFile();

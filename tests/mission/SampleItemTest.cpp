@@ -2,9 +2,10 @@
 // start, its count shown in the overlay's text once the opening is over, one more picked up
 // from the first stage's pickup object by a living walking into it (the overlay shows the
 // new count), and used by the player, whose action runner plays the item's short wave. The
-// in-game menus' files: each names groups of items that exist, the settings menus hold
-// their own actions, the on/off ones with their three option texts, the stage jumps name
-// stages of the table, and the scenario's start gives the save slots.
+// guide's letter, whose use shows a note. The in-game menus' files: the title's and the
+// stages' game menus with their rings, the goals that move the route on, the settings menus
+// with their own actions, the on/off ones with their three option texts, the stage jumps
+// naming stages of the table, and the scenario's start giving the save slots.
 
 #include "core/CDoubleVector.h"
 #include "core/DataLine.h"
@@ -145,6 +146,38 @@ TEST_F(SampleItemTest, TheGemIsGivenShownPickedUpAndUsed)
     EXPECT_EQ(Str(runner->GetDemoEffects()[0].strPartName), "ArmR");
 }
 
+// The guide's letter: given by the scenario's start beside the gem, its action is a mission of
+// the scenario, so using it (from the menu's Items ring) shows the guide's note in the
+// framed message, as often as it is used, and keeps the letter.
+TEST_F(SampleItemTest, TheLettersActionShowsTheGuidesNoteEachTimeItIsUsed)
+{
+    CItemManager* items = CItemManager::GetInstance();
+    items->Load();
+    const CItem* letter = items->FindItem("hint_letter");
+    ASSERT_NE(letter, nullptr);
+    EXPECT_EQ(Str(letter->GetGroup()), Str(items->FindItem("gem")->GetGroup()));
+
+    CMissionManager* scenario = CMissionManager::GetScenarioInstance();
+    ASSERT_TRUE(scenario->Load((std::string(TARVIN_DATA) + "/sample/scenario.mapmission").c_str()));
+    ExecuteEventLine("<Mission>, \"[Enable]\", \"__startup\", TRUE");
+    RunMissions(2);
+    EXPECT_EQ(items->GetCount("hint_letter"), 1);
+    CFramedMessage* message = CFramedMessage::GetInstance();
+    EXPECT_FALSE(message->IsFrameVisible());
+
+    for (int use = 0; use < 2; ++use) {
+        SCOPED_TRACE(use);
+        items->UseItem("hint_letter", "Player");
+        RunMissions(2);
+        EXPECT_TRUE(message->IsFrameVisible());
+        EXPECT_NE(Str(message->GetText()).find("印のある所まで進めば"), std::string::npos) << Str(message->GetText());
+        // Three seconds later the note has closed.
+        RunMissions(200);
+        EXPECT_FALSE(message->IsFrameVisible());
+        EXPECT_EQ(items->GetCount("hint_letter"), 1);
+    }
+}
+
 // The menu lines of a menu file as the menus read it: lines of exactly three fields.
 std::vector<std::vector<std::string>> MenuLines(const char* name)
 {
@@ -187,39 +220,62 @@ TEST_F(SampleItemTest, TheMenuFilesShowTheItemsOfEveryActionTheMenusHandle)
     items->Load();
     CStageManager* stages = CStageManager::GetInstance();
     ASSERT_TRUE(stages->LoadFile((std::string(TARVIN_DATA) + "/sample/scenario.txt").c_str()));
+    EXPECT_EQ(Str(stages->GetStartStageKey()), "title");
 
-    // Both stages open the game menu of one file over its wallpaper.
-    for (const char* key : {"stage1", "stage2"}) {
-        SCOPED_TRACE(key);
-        const CStage* stage = stages->FindStage(key, 0);
+    // The title opens its own game menu; both stages share one; each over a wallpaper that
+    // is there.
+    const struct {
+        const char* key;
+        const char* menu;
+    } rows[] = {{"title", "menu_title.txt"}, {"stage1", "menu_stage.txt"}, {"stage2", "menu_stage.txt"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        const CStage* stage = stages->FindStage(row.key, 0);
         ASSERT_NE(stage, nullptr);
-        EXPECT_EQ(Str(stage->GetMenuDefine()), "menu_game.txt");
+        EXPECT_EQ(Str(stage->GetMenuDefine()), row.menu);
         EXPECT_STRNE(ResolveTexturePath(stage->GetMenuWallPaper()).GetString(), "");
     }
 
-    // The game menu: the player's own items first (the gem, used on the player), then a ring
-    // for every other row of the game menu, the stage jumps naming stages of the table.
-    const std::vector<std::vector<std::string>> game = MenuLines("menu_game.txt");
-    ASSERT_FALSE(game.empty());
-    EXPECT_EQ(game[0][0], "ring");
-    EXPECT_EQ(game[0][1], "TRUE");
-    const std::vector<std::string> actions = MenuActions("menu_game.txt");
-    std::set<std::string> handled;
-    std::set<std::string> jumps;
-    for (const std::string& action : actions) {
-        if (action.rfind("SEQUENCE(", 0) == 0) {
-            const std::string key = action.substr(9, action.find(')') - 9);
-            EXPECT_EQ(action, "SEQUENCE(" + key + ")");
-            EXPECT_NE(stages->FindStage(key.c_str(), 0), nullptr) << action;
-            jumps.insert(key);
-        } else {
-            handled.insert(action);
-        }
+    // The title's one ring shows everything a player starts with, the first stage first, so
+    // that the menu opens on it.
+    EXPECT_EQ(MenuLines("menu_title.txt"), (std::vector<std::vector<std::string>>{{"start", "FALSE", "Start"}}));
+    EXPECT_EQ(MenuActions("menu_title.txt"),
+              (std::vector<std::string>{"SEQUENCE(stage1)", "LOADGAME", "SCREENSETTING", "SOUNDSETTING",
+                                        "INPUTSETTING", "SCENARIOEDIT", "EXIT"}));
+
+    // The stages' menu: the system ring, then the player's own items and the goals, each
+    // shown only once owned.
+    EXPECT_EQ(MenuLines("menu_stage.txt"),
+              (std::vector<std::vector<std::string>>{
+                  {"system", "FALSE", "System"}, {"ring", "TRUE", "Items"}, {"goal", "TRUE", "Goal"}}));
+    const std::vector<std::string> actions = MenuActions("menu_stage.txt");
+    const std::vector<std::string> system = {"MESSAGERECORD", "LOADGAME", "SCREENSETTING",
+                                             "SOUNDSETTING",  "INPUTSETTING", "TITLE",
+                                             "SCENARIOSELECT", "SCENARIOEDIT", "EXIT"};
+    ASSERT_GE(actions.size(), system.size());
+    EXPECT_EQ(std::vector<std::string>(actions.begin(), actions.begin() + system.size()), system);
+
+    // The goals by the names the stages' missions give them, each moving the route on.
+    const struct {
+        const char* name;
+        const char* action;
+    } goals[] = {{"To stage 2", "SEQUENCE(stage2)"}, {"To the title", "TITLE"}};
+    for (const auto& goal : goals) {
+        SCOPED_TRACE(goal.name);
+        const CItem* item = items->FindItem(goal.name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Str(item->GetGroup()), "goal");
+        EXPECT_EQ(Str(item->GetAction()), goal.action);
     }
-    EXPECT_EQ(handled, (std::set<std::string>{"item_wave.txt", "MESSAGERECORD", "SCREENSETTING", "SOUNDSETTING",
-                                              "INPUTSETTING", "LOADGAME", "TITLE", "SCENARIOSELECT", "SCENARIOEDIT",
-                                              "EXIT"}));
-    EXPECT_EQ(jumps, (std::set<std::string>{"stage1", "stage2"}));
+    // Every stage jump names a stage of the table.
+    for (int i = 0; i < items->GetItemCount(); ++i) {
+        const std::string action = Str(items->GetItem(i)->GetAction());
+        if (action.rfind("SEQUENCE(", 0) != 0)
+            continue;
+        const std::string key = action.substr(9, action.find(')') - 9);
+        EXPECT_EQ(action, "SEQUENCE(" + key + ")");
+        EXPECT_NE(stages->FindStage(key.c_str(), 0), nullptr) << action;
+    }
 
     // Each settings menu shows its own actions; an on/off one carries a caption and the texts
     // of its two choices.

@@ -234,24 +234,6 @@ inline void BearSamplePlayerAt(const std::string& folder, const std::string& pla
     WriteBytes(path, text);
 }
 
-// Gives stage 1 of a copied sample a scenario definition file of its own that defines
-// nothing ("scenario_obj_define.txt" in the scenario folder). The sample's stage rows name
-// "obj_define.txt" for the scenario table as well as for the stage's, so each definition of
-// the stage is also a scenario definition, and one removed from the stage's table in the map
-// editor would still be found in the scenario's: for runs that edit the stage's definitions.
-inline void EmptySampleScenarioDefines(const std::string& folder)
-{
-    const std::string path = folder + "/sample/scenario.txt";
-    std::string text = ReadBytes(path);
-    const std::string row = "\"splash.bmp\", \"stage1\", \"obj_define.txt\", \"obj_define.txt\"";
-    const size_t at = text.find(row);
-    if (at == std::string::npos)
-        FAIL() << MissingSampleText(path, row);
-    text.replace(at, row.size(), "\"splash.bmp\", \"stage1\", \"scenario_obj_define.txt\", \"obj_define.txt\"");
-    WriteBytes(path, text);
-    WriteBytes(folder + "/sample/scenario_obj_define.txt", "// No scenario definitions.\r\n");
-}
-
 // Makes one frame of a copied sample 1/60 s of game time however long it takes to draw
 // (the "XFLEXIBLEFPS" switch line), so keys held for a number of frames walk the same way
 // on a busy machine.

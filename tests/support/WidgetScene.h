@@ -20,6 +20,7 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CTextureManager.h"
+#include "tests/support/FormWindow.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -138,17 +139,9 @@ protected:
         cheat->SetEnabled(CheatId::DEBUGINPUT, FALSE);
         cheat->SetConsoleOpen(FALSE);
 
-        m_frame = std::make_unique<CAppFrameWnd>();
-        ASSERT_TRUE(m_frame->LoadFrame()) << SDL_GetError();
-        m_frame->GetWindow().PumpEvents();
+        ASSERT_NO_FATAL_FAILURE(OpenFormWindow(m_frame, m_form));
         // Other tests' windows share the display.
         m_input = std::make_unique<PushedInputOnly>();
-        CKeyStateTable::GetInstance().ReleaseAll();
-        ClearKeyLatches();
-        CStringArray arguments;
-        arguments.Add("tarvin");
-        m_frame->SetView(std::make_unique<CAppForm>(arguments, m_frame.get()));
-        m_form = m_frame->GetActiveView();
         if (m_options.device == WidgetSceneDevice::Presented) {
             ASSERT_NO_FATAL_FAILURE(LoadThroughPresentedFrames());
         } else {

@@ -50,9 +50,33 @@ std::string FileOf(const CMaterialEffect& effect)
     return text.substr(open + 1, text.find('"', open + 1) - open - 1);
 }
 
-TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsAndPool)
+// Every texture, sound and force-feedback definition the material's effects name is in the
+// sample, where the stage being played looks for it.
+void ExpectEveryFileNamedIsThere(const CFieldMaterial& material)
+{
+    for (int i = 0; i < material.GetActionCount(); ++i) {
+        const CMaterialAction* action = material.GetAction(i);
+        for (int j = 0; j < action->GetEffectCount(); ++j) {
+            const CMaterialEffect& effect = *action->GetEffect(j);
+            const std::string kind = effect.ToString().GetString();
+            const std::string file = FileOf(effect);
+            CString path;
+            if (kind.rfind("[Play3D]", 0) == 0)
+                path = ResolveSoundPath(file.c_str());
+            else if (kind.rfind("[ForceFeedBack]", 0) == 0)
+                path = ResolveDataPath(file.c_str(), "forcefeedback", TRUE, TRUE);
+            else
+                path = ResolveTexturePath(file.c_str());
+            EXPECT_FALSE(path.IsEmpty()) << kind;
+        }
+    }
+}
+
+// Starts the copied sample's scenario at the stage `key` through the real stage loader.
+void StartSampleStage(const std::string& key)
 {
     CopySampleInto(ProgramFolderEnvironment::Folder());
+    ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(ProgramFolderEnvironment::Folder(), key));
     CCheat::GetInstance()->LoadCheatFile();
     CGeneral::GetInstance()->SetScenarioFolder("sample");
     CSceneManager* scenes = CSceneManager::GetInstance();
@@ -61,7 +85,12 @@ TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsA
     scenes->SetRequest(CSceneManager::RequestStartScenario, -1);
     scenes->ProcessRequest();
     scenes->WaitForLoaders();
-    ASSERT_EQ(CGeneral::GetInstance()->GetMapFolder(), "stage1");
+    ASSERT_EQ(CGeneral::GetInstance()->GetMapFolder(), key.c_str());
+}
+
+TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsAndPool)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSampleStage("stage1"));
 
     const CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
     struct Expected {
@@ -84,23 +113,7 @@ TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsA
         EXPECT_EQ(Kinds(*material, "land"), e.land);
         EXPECT_GT(material->GetGripFactor(), 0.0f);
         EXPECT_GT(material->GetSlipFallDegree(), 0.0f);
-        // Every texture, sound and force-feedback definition named is in the sample.
-        for (int i = 0; i < material->GetActionCount(); ++i) {
-            const CMaterialAction* action = material->GetAction(i);
-            for (int j = 0; j < action->GetEffectCount(); ++j) {
-                const CMaterialEffect& effect = *action->GetEffect(j);
-                const std::string kind = effect.ToString().GetString();
-                const std::string file = FileOf(effect);
-                CString path;
-                if (kind.rfind("[Play3D]", 0) == 0)
-                    path = ResolveSoundPath(file.c_str());
-                else if (kind.rfind("[ForceFeedBack]", 0) == 0)
-                    path = ResolveDataPath(file.c_str(), "forcefeedback", TRUE, TRUE);
-                else
-                    path = ResolveTexturePath(file.c_str());
-                EXPECT_FALSE(path.IsEmpty()) << kind;
-            }
-        }
+        ExpectEveryFileNamedIsThere(*material);
     }
     // Water is slipperier than the floors, and the ice slipperier still.
     EXPECT_LT(materials->FindMaterial("water")->GetGripFactor(), materials->FindMaterial("grass")->GetGripFactor());
@@ -130,6 +143,44 @@ TEST(FieldMaterialSample, TheSampleStageStartsWithGrassStoneAndWaterOnItsFloorsA
     }
     EXPECT_EQ(floors, 10);
     EXPECT_TRUE(pool);
+}
+
+// The second stage replaces the first one's materials with its own two, grass and tile, and
+// each floor of both its maps (the room and the hall its mission swaps in) names the one its
+// texture shows.
+TEST(FieldMaterialSample, TheSecondStageHasGrassAndTileOfItsOwnOnTheFloorsOfBothMaps)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSampleStage("stage2"));
+    const CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+    ASSERT_EQ(materials->GetCount(), 2);
+    for (const char* name : {"grass", "tile"}) {
+        SCOPED_TRACE(name);
+        const CFieldMaterial* material = materials->FindMaterial(name);
+        ASSERT_NE(material, nullptr);
+        EXPECT_NE(Kinds(*material, "walk"), std::vector<std::string>{"(no action)"});
+        EXPECT_NE(Kinds(*material, "land"), std::vector<std::string>{"(no action)"});
+        ExpectEveryFileNamedIsThere(*material);
+    }
+
+    const std::map<std::string, std::string> byTexture = {{"grass.bmp", "grass"}, {"floor.bmp", "tile"}};
+    for (const char* map : {"stage.map", "stage_swap.map"}) {
+        SCOPED_TRACE(map);
+        CCompositeField* field = CCompositeField::GetInstance();
+        const CString path = ResolveRootDataPath(map);
+        ASSERT_FALSE(path.IsEmpty());
+        field->LoadObjectFile(path);
+        std::vector<CObjParts*> objects;
+        field->CollectAllObjects(objects);
+        int floors = 0;
+        for (const CObjParts* object : objects) {
+            const std::string name = object->GetName().GetString();
+            if (name.rfind("floor_", 0) != 0)
+                continue;
+            ++floors;
+            EXPECT_EQ(object->GetFieldMaterial().GetString(), byTexture.at(object->GetTexture().GetString())) << name;
+        }
+        EXPECT_EQ(floors, 12);
+    }
 }
 
 }  // namespace
