@@ -49,10 +49,12 @@ def in_save_order(lines, order):
 SAVE_ORDER = [
     "floor_0_0", "floor_1_0", "floor_2_0", "floor_3_0", "left_wall_0", "climb_block", "ledge_block",
     "crate", "lamp", "switch", "mirror", "right_wall_0", "rink", "camera_wall", "gem_pickup",
-    "floor_0_1", "floor_3_1", "floor_2_1", "left_wall_1", "ramp", "ice_slope", "lift", "right_wall_1",
-    "slant", "pool", "floor_0_2", "mound", "left_wall_2", "platform", "platform_side", "floor_2_2",
-    "corner_low", "corner_high", "floor_3_2", "half_flag", "right_wall_2", "beam", "back_wall_0",
-    "back_wall_1", "back_wall_2", "back_wall_3", "gable", "door",
+    "floor_0_1", "eave_corner_low", "left_wall_1", "ramp", "ice_slope", "floor_3_1", "eave_slope",
+    "lift", "right_wall_1", "slant", "floor_2_1", "pool", "eave_corner_high", "back_wall_0",
+    "floor_0_2", "mound", "left_wall_2", "platform_side", "platform", "save_marker", "corner_low",
+    "back_wall_1", "goal_marker", "eave_hip", "back_wall_3", "gable", "eave_delta", "cascade",
+    "floor_3_2", "half_flag", "right_wall_2", "corner_high", "floor_2_2", "beam", "back_wall_2",
+    "door",
 ]
 
 
@@ -128,6 +130,23 @@ def main(root=outfolder.DATA):
     lines.append(movable(line("crate", "crate", (-5.6, -1.0, 3.0), "floor.bmp", material="stone")))
     lines.append(line("ice_slope", "slope/4x0.5x4_11", (-8.0, -1.0, 4.0), "water.bmp", material="ice"))
     lines.append(line("switch", "switch", (-1.6, -1.0, 3.0), "wall.bmp"))
+    # Eaves high on either side of the room, clear of the view's middle and out of reach
+    # above the slant, the ice slope and the mound: the roof forms of the slope, the mound,
+    # both corners and the flat triangle (this one just under the ceiling beam), each solid
+    # from below as its piece is drawn.
+    lines.append(line("eave_slope", "roof_slope/2x1x2_11", (4.0, 2.0, 6.0), "wall.bmp"))
+    lines.append(line("eave_hip", "roof_mountain/2x1x2_11", (4.0, 2.0, 8.0), "wall.bmp"))
+    lines.append(line("eave_delta", "roof_delta/2x2_11", (4.0, 2.4, 10.0), "wall.bmp"))
+    lines.append(line("eave_corner_low", "roof_corner_bottom/2x1x2_11", (-6.0, 2.0, 6.0), "wall.bmp"))
+    lines.append(line("eave_corner_high", "roof_corner_top/2x1x2_11", (-6.0, 2.0, 8.0), "wall.bmp"))
+    # A stream running down from the back wall in the far right corner (a sloped water piece,
+    # defined in obj_define.txt), and the goal beside it: a glowing pad whose texture is
+    # animated (texture.txt); the stage's mission "goal" watches the spot.
+    lines.append(line("cascade", "cascade", (6.0, -1.0, 10.0), "water.bmp"))
+    lines.append(line("goal_marker", "spot_marker", (5.5, -0.97, 9.0), "spot_glow"))
+    # The same pad on the platform's far corner marks the save point (the mission
+    # "save_point" watches it).
+    lines.append(line("save_marker", "spot_marker", (-3.625, -0.47, 10.625), "spot_glow"))
     folder = os.path.join(root, "sample", "stage1")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "stage.map"), "w", newline="\r\n") as f:

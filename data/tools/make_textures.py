@@ -13,8 +13,10 @@ cut into nine pieces at 0.4 and 0.6 like every frame: button_normal.dds (a grey 
 raised rim), button_standby.dds (a lighter, bluish panel with a bright rim, while the pointer
 is over it) and button_pushed.dds (a dark panel with a sunken rim); frame_simple.dds, the
 backdrop of the caret and view panels' pads and the bar that names the view: a thin light
-line round a dark, half-transparent middle. Uses only the standard library so anyone can
-re-make them.
+line round a dark, half-transparent middle. And an animated texture: the four frames
+spot_glow0.bmp to spot_glow3.bmp (a golden pad whose bright ring widens from the middle to
+the rim: the pads of the stage's save point and goal) and texture.txt, the table of animated textures, which names them as "spot_glow".
+Uses only the standard library so anyone can re-make them.
 """
 import math
 import os
@@ -212,6 +214,37 @@ def frame_simple(line=(210, 215, 225), middle=(24, 28, 36), width=3):
     return pixels
 
 
+SPOT_FRAMES = 4
+SPOT_FRAME_TIME = 0.2
+
+
+def spot_glow(frame):
+    # A golden pad with a dark rim; a bright ring sits at a radius that grows with the frame,
+    # so the frames played in turn send a pulse from the middle outwards.
+    ring = (frame + 0.5) / SPOT_FRAMES
+    pixels = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            d = min(1.0, radial(x, y)[0] / math.sqrt(2.0))
+            glow = max(0.0, 1.0 - abs(d - ring) * 6.0)
+            rim = 0.55 if x in (0, 1, SIZE - 2, SIZE - 1) or y in (0, 1, SIZE - 2, SIZE - 1) else 1.0
+            row.append((clamp((170 + 85 * glow) * rim), clamp((120 + 120 * glow) * rim), clamp((30 + 150 * glow) * rim)))
+        pixels.append(row)
+    return pixels
+
+
+def write_animated_textures(out):
+    # The table of animated textures: "name, frame file, frame time" a line, CR LF ends.
+    lines = []
+    for frame in range(SPOT_FRAMES):
+        name = "spot_glow%d.bmp" % frame
+        write_bmp(out, name, spot_glow(frame))
+        lines.append("spot_glow, %s, %0.04f" % (name, SPOT_FRAME_TIME))
+    with open(os.path.join(out, "texture.txt"), "wb") as f:
+        f.write("".join(text + "\r\n" for text in lines).encode("cp932"))
+
+
 def main(root=outfolder.DATA):
     out = os.path.join(root, "__common", "texture")
     rng = random.Random(7)
@@ -235,6 +268,7 @@ def main(root=outfolder.DATA):
     write_dds(out, "button_standby.dds", button((150, 170, 210), (250, 250, 255), (70, 80, 110)))
     write_dds(out, "button_pushed.dds", button((40, 44, 56), (20, 20, 26), (150, 150, 160)))
     write_dds(out, "frame_simple.dds", frame_simple())
+    write_animated_textures(out)
 
 
 if __name__ == "__main__":

@@ -72,7 +72,7 @@ TEST_F(ObjectDefineRunTest, ARemovedDefinitionStopsDrawingItsObjectAtOnceAndIsSa
     // What the registry writes for stage 1's table as it ships, without the crate.
     CObjPartsManager* registry = CObjPartsManager::GetInstance();
     registry->LoadStageDefine(TARVIN_DATA "/sample/stage1/obj_define.txt");
-    ASSERT_EQ(registry->GetStageDefineCount(), 12);
+    ASSERT_EQ(registry->GetStageDefineCount(), 14);
     const std::string ownerSave = File("owner_obj_define.txt");
     ASSERT_TRUE(registry->SaveStageDefine(ownerSave.c_str()));
     registry->RemoveStageDefines();

@@ -152,20 +152,14 @@ const std::map<std::string, Kind> kTextFileKeywords = {
 constexpr int kItemActionField = 5;
 
 // Files the sample does not hold yet, each named today by a source literal or by the
-// sample's own files; the scenario's route brings them later. Every one must still be
-// missing: a file that arrives leaves this table. Stage "*" is every stage.
+// sample's own files. Every one must still be missing: a file that arrives leaves this
+// table. Stage "*" is every stage. The sample holds every file it names now.
 struct ExpectedGap {
     const char* stage;
     const char* name;
     Kind kind;
 };
-const ExpectedGap kExpectedGaps[] = {
-    // The animated textures' table.
-    {"*", "texture.txt", Kind::Texture},
-    // The usage notes the state pickers of the mission and living dialogs list.
-    {"*", "guide_missionstate.txt", Kind::Root},
-    {"*", "guide_livingstate.txt", Kind::Root},
-};
+const std::vector<ExpectedGap> kExpectedGaps = {};
 
 bool IsExpectedGap(const std::string& stage, const std::string& name)
 {

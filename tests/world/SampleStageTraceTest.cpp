@@ -124,7 +124,10 @@ protected:
         m_backBuffer.Width = 640;
         m_backBuffer.Height = 480;
         general->SetBackBufferDesc(&m_backBuffer);
+        // As the stage loader does: the textures dropped, then the animated ones read again
+        // (the goal's pad is drawn with one).
         CTextureManager::GetInstance()->RemoveAll();
+        CTextureManager::GetInstance()->LoadMultiTextures();
         CPartsRenderer::GetInstance()->RemoveAll();
         CLightManager::GetInstance()->Reset();
         // The camera a world reset leaves, brought up to date as a frame's update does.
@@ -177,7 +180,7 @@ TEST_F(SampleStageTraceTest, PlacedObjectsAreDrawnThroughTheRenderGroupsInThePla
     CGeneral* general = CGeneral::GetInstance();
     std::vector<CObjParts*> objects;
     CCompositeField::GetInstance()->CollectAllObjects(objects);
-    ASSERT_EQ(objects.size(), 43u) << "every line of the map is a placed object";
+    ASSERT_EQ(objects.size(), 51u) << "every line of the map is a placed object";
 
     general->RemoveAllMessages();
     m_device->ClearTrace();
@@ -332,8 +335,10 @@ TEST_F(SampleStageTraceTest, TheCollisionViewsDrawEachVolumesShapeAndEachFunctio
     std::vector<std::string> shapes;
     for (const Shape& shape : volumes)
         shapes.push_back(shape.piece->GetName().GetString());
+    // Every shape a piece's implicit definition gives stands in view, the roof forms too.
     for (const char* prefix : {"collision_box:", "collision_slope:", "collision_cornerB:", "collision_cornerT:",
-                               "collision_triangulpil:", "collision_mountain:"})
+                               "collision_triangulpil:", "collision_mountain:", "collision_roofslope:",
+                               "collision_roofcornerB:", "collision_roofcornerT:", "collision_roofmountain:"})
         EXPECT_NE(std::find(shapes.begin(), shapes.end(), prefix), shapes.end()) << prefix << " is in view";
 
     const std::vector<std::string>& trace = m_device->Trace();
