@@ -384,11 +384,12 @@ protected:
     CStageManager m_stages;
 };
 
-TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
+TEST_F(SampleScenarioTest, TableNamesTheTitleTwoStagesAndTheStartStage)
 {
     EXPECT_EQ(Str(m_stages.GetTitle()), "サンプルシナリオ");
     EXPECT_EQ(Str(m_stages.GetIconFile()), "sample.ico");
-    ASSERT_EQ(m_stages.GetStageCount(), 2);
+    ASSERT_EQ(m_stages.GetStageCount(), 3);
+    EXPECT_EQ(Str(m_stages.GetStartStageKey()), "title");
     const CStage* start = m_stages.FindStage(m_stages.GetStartStageKey(), 0);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start, m_stages.GetStage(0));
@@ -405,28 +406,40 @@ TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
 
 TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
-    const std::vector<std::vector<std::string>> stageNames = {
-        {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot",
-         "save_point", "enemy_attack", "death", "__testpilot"},
-        {"__startup", "__menu_close", "rooms", "guard", "guard_attack", "death"}};
-    for (int i = 0; i < m_stages.GetStageCount(); ++i) {
-        SCOPED_TRACE(i);
+    // Per row: its missions, and the "<Frame>" lines they hold. The title glides and draws its
+    // name; the first stage's opening scene is told in frame lines, its save point opens the
+    // save menu in one and its enemy and death rest in frame lines; the second stage's room
+    // mission waits in 3, its guard and its ending in the rest.
+    const struct {
+        const char* key;
+        std::vector<std::string> missions;
+        int frameLines;
+    } stages[] = {
+        {"title", {"__startup", "__menu_close"}, 7},
+        {"stage1",
+         {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot", "save_point",
+          "enemy_attack", "death", "__testpilot", "goal", "__menu_open"},
+         35},
+        {"stage2", {"__startup", "__menu_open", "__menu_close", "rooms", "ending", "guard", "guard_attack", "death"}, 18},
+    };
+    ASSERT_EQ(m_stages.GetStageCount(), 3);
+    for (const auto& expected : stages) {
+        SCOPED_TRACE(expected.key);
+        const CStage* stage = m_stages.FindStage(expected.key, 0);
+        ASSERT_NE(stage, nullptr);
         CMissionManager stageMissions;
         CMissionManager scenarioMissions;
-        LoadMissions(*m_stages.GetStage(i), stageMissions, scenarioMissions);
-        EXPECT_EQ(Names(stageMissions), stageNames[static_cast<size_t>(i)]);
-        EXPECT_EQ(Names(scenarioMissions), (std::vector<std::string>{"__startup", "gem_note"}));
-        // The first stage's opening scene is told in 31 "<Frame>" lines, its save point
-        // opens the save menu in one and its enemy rests between strikes in one; the second
-        // stage's room mission waits in 3 and its guard rests in one; the scenario's gem note
-        // shows its count in 4.
-        ExpectKnownCommands(stageMissions, i == 0 ? 33 : 4);
-        ExpectKnownCommands(scenarioMissions, 4);
+        LoadMissions(*stage, stageMissions, scenarioMissions);
+        EXPECT_EQ(Names(stageMissions), expected.missions);
+        ExpectKnownCommands(stageMissions, expected.frameLines);
+        // The scenario's own: its start, the gem note and the letter's note.
+        EXPECT_EQ(Names(scenarioMissions), (std::vector<std::string>{"__startup", "gem_note", "hint_note"}));
+        ExpectKnownCommands(scenarioMissions, 14);
     }
 }
 
-// "__startup" sets the stage's values and switches; "__menu_close" lets a menu's change
-// apply by clearing MENUAPPLYDELAY, without which the game would wait for ever.
+// The first stage's "__startup" sets the stage's values and switches; "__menu_close" lets a
+// menu's change apply by clearing MENUAPPLYDELAY, without which the game would wait for ever.
 TEST_F(SampleScenarioTest, StartupAndMenuCloseMissionsDoTheirWork)
 {
     // The stage's missions enable each other by name in the two managers of the game.
@@ -434,7 +447,7 @@ TEST_F(SampleScenarioTest, StartupAndMenuCloseMissionsDoTheirWork)
     CMissionManager& scenarioMissions = *CMissionManager::GetScenarioInstance();
     CStateManager* store = CStateManager::GetInstance();
     CCheat* cheat = CCheat::GetInstance();
-    LoadMissions(*m_stages.FindStage(m_stages.GetStartStageKey(), 0), stageMissions,
+    LoadMissions(*m_stages.FindStage("stage1", 0), stageMissions,
                  scenarioMissions);
 
     store->RemoveAll();
