@@ -384,11 +384,12 @@ protected:
     CStageManager m_stages;
 };
 
-TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
+TEST_F(SampleScenarioTest, TableNamesTheTitleAndTwoStagesAndStartsOnTheTitle)
 {
     EXPECT_EQ(Str(m_stages.GetTitle()), "サンプルシナリオ");
     EXPECT_EQ(Str(m_stages.GetIconFile()), "sample.ico");
-    ASSERT_EQ(m_stages.GetStageCount(), 2);
+    ASSERT_EQ(m_stages.GetStageCount(), 3);
+    EXPECT_EQ(Str(m_stages.GetStartStageKey()), "title");
     const CStage* start = m_stages.FindStage(m_stages.GetStartStageKey(), 0);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start, m_stages.GetStage(0));
@@ -405,23 +406,32 @@ TEST_F(SampleScenarioTest, TableNamesTwoStagesAndTheStartStage)
 
 TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
 {
-    const std::vector<std::vector<std::string>> stageNames = {
-        {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot",
-         "save_point", "enemy_attack", "death", "__testpilot"},
-        {"__startup", "__menu_close", "rooms", "guard", "guard_attack", "death"}};
+    // Each row's missions, and the "<Frame>" lines they hold: the title's start sets up its
+    // picture in 7; the first stage's opening scene is told in 33, its save point opens the
+    // save menu in one and its enemy rests between strikes in one; the second stage's room
+    // mission waits in 3, its ending speaks in 13, its menu-open mission reads the play time
+    // in one and its guard rests in one.
+    struct Row {
+        std::vector<std::string> missions;
+        int frameLines;
+    };
+    const std::vector<Row> rows = {
+        {{"__startup", "__menu_close"}, 7},
+        {{"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot", "save_point",
+          "enemy_attack", "death", "__testpilot", "goal", "__menu_open"},
+         35},
+        {{"__startup", "__menu_open", "__menu_close", "rooms", "ending", "guard", "guard_attack", "death"}, 18}};
+    ASSERT_EQ(m_stages.GetStageCount(), static_cast<int>(rows.size()));
     for (int i = 0; i < m_stages.GetStageCount(); ++i) {
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(Str(m_stages.GetStage(i)->GetType()));
         CMissionManager stageMissions;
         CMissionManager scenarioMissions;
         LoadMissions(*m_stages.GetStage(i), stageMissions, scenarioMissions);
-        EXPECT_EQ(Names(stageMissions), stageNames[static_cast<size_t>(i)]);
-        EXPECT_EQ(Names(scenarioMissions), (std::vector<std::string>{"__startup", "gem_note"}));
-        // The first stage's opening scene is told in 31 "<Frame>" lines, its save point
-        // opens the save menu in one and its enemy rests between strikes in one; the second
-        // stage's room mission waits in 3 and its guard rests in one; the scenario's gem note
-        // shows its count in 4.
-        ExpectKnownCommands(stageMissions, i == 0 ? 33 : 4);
-        ExpectKnownCommands(scenarioMissions, 4);
+        EXPECT_EQ(Names(stageMissions), rows[static_cast<size_t>(i)].missions);
+        ExpectKnownCommands(stageMissions, rows[static_cast<size_t>(i)].frameLines);
+        // The scenario's gem note shows its count in 4 lines, the letter's note reads in 10.
+        EXPECT_EQ(Names(scenarioMissions), (std::vector<std::string>{"__startup", "gem_note", "hint_note"}));
+        ExpectKnownCommands(scenarioMissions, 14);
     }
 }
 
@@ -434,8 +444,10 @@ TEST_F(SampleScenarioTest, StartupAndMenuCloseMissionsDoTheirWork)
     CMissionManager& scenarioMissions = *CMissionManager::GetScenarioInstance();
     CStateManager* store = CStateManager::GetInstance();
     CCheat* cheat = CCheat::GetInstance();
-    LoadMissions(*m_stages.FindStage(m_stages.GetStartStageKey(), 0), stageMissions,
-                 scenarioMissions);
+    // The first stage: the title's start has no player nor greeting.
+    const CStage* stage1 = m_stages.FindStage("stage1", 0);
+    ASSERT_NE(stage1, nullptr);
+    LoadMissions(*stage1, stageMissions, scenarioMissions);
 
     store->RemoveAll();
     cheat->SetEnabled(CheatId::MENUENABLE, FALSE);
