@@ -143,7 +143,7 @@ TEST_F(SampleItemTest, TheGemIsGivenShownPickedUpAndUsed)
     EXPECT_EQ(Str(runner->GetActionName()), "ActionDemo");
     ASSERT_EQ(runner->GetDemoEffects().size(), 1u);
     EXPECT_EQ(Str(runner->GetDemoEffects()[0].strName), "gem");
-    EXPECT_EQ(Str(runner->GetDemoEffects()[0].strPartName), "ArmR");
+    EXPECT_EQ(Str(runner->GetDemoEffects()[0].strPartName), "walker:armr");
 }
 
 // The guide's letter: given by the scenario's start beside the gem, its action is a mission of
