@@ -24,6 +24,12 @@
 
 namespace {
 
+using editor_run::CameraAt;
+using editor_run::DataLines;
+using editor_run::MapObjects;
+using editor_run::Placed;
+using editor_run::TracedObjects;
+
 // The map editor's buttons in the built-in layout.
 const ScreenWidget kCaretJump = {0.8f, 0.15f, 0.2f, 0.04f};
 const ScreenWidget kModelz = {0.0f, 0.7f, 0.2f, 0.04f};
@@ -83,18 +89,6 @@ int BareShot(GameInputScript& script)
     return frame;
 }
 
-std::vector<std::string> DataLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (std::string line : Lines(text)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line.rfind("//", 0) != 0)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 // Every line of `text` ends with CR LF, the last one too.
 bool CrLfLines(const std::string& text)
 {
@@ -105,69 +99,6 @@ bool CrLfLines(const std::string& text)
             return false;
     }
     return true;
-}
-
-struct Placed {
-    std::string name;
-    double x, y, z;
-    bool operator<(const Placed& o) const
-    {
-        return name != o.name ? name < o.name : (x != o.x ? x < o.x : (y != o.y ? y < o.y : z < o.z));
-    }
-    bool operator==(const Placed& o) const
-    {
-        return name == o.name && std::fabs(x - o.x) < 1e-3 && std::fabs(y - o.y) < 1e-3 && std::fabs(z - o.z) < 1e-3;
-    }
-};
-
-// The named objects of a map file: each record's profile name and position.
-std::vector<Placed> MapObjects(const std::string& text)
-{
-    std::vector<Placed> objects;
-    for (const std::string& line : DataLines(text)) {
-        char name[128] = {};
-        Placed p;
-        const size_t at = line.find("[Position],");
-        if (std::sscanf(line.c_str(), "[Profile], \"%127[^\"]\"", name) != 1 || at == std::string::npos ||
-            std::sscanf(line.c_str() + at, "[Position], %lf, %lf, %lf", &p.x, &p.y, &p.z) != 3)
-            continue;
-        p.name = name;
-        objects.push_back(p);
-    }
-    std::sort(objects.begin(), objects.end());
-    return objects;
-}
-
-// The objects the entity trace lists at `frame`.
-std::vector<Placed> TracedObjects(const std::string& trace, int frame)
-{
-    std::vector<Placed> objects;
-    for (const std::string& line : Lines(trace)) {
-        int at = 0;
-        char name[128] = {};
-        Placed p;
-        if (std::sscanf(line.c_str(), "%d object \"%127[^\"]\" %lf %lf %lf", &at, name, &p.x, &p.y, &p.z) == 5 &&
-            at == frame) {
-            p.name = name;
-            objects.push_back(p);
-        }
-    }
-    std::sort(objects.begin(), objects.end());
-    return objects;
-}
-
-// The camera's eye and look-at at `frame`; empty when the trace has no camera line there.
-std::vector<double> CameraAt(const std::string& trace, int frame)
-{
-    for (const std::string& line : Lines(trace)) {
-        int at = 0;
-        double v[6];
-        if (std::sscanf(line.c_str(), "%d camera %lf %lf %lf %lf %lf %lf", &at, &v[0], &v[1], &v[2], &v[3], &v[4],
-                        &v[5]) == 7 &&
-            at == frame)
-            return std::vector<double>(v, v + 6);
-    }
-    return {};
 }
 
 std::set<int> TracedFrames(const std::string& trace)

@@ -1,15 +1,20 @@
 #pragma once
 // What the end-to-end runs of the map editor share: where a widget of the built-in layout is
 // on the run's 640 x 480 window and how to point at it, the game-input script built step by
-// step, and the fixture that runs a copy of the sample without its opening scene and with
-// every frame 1/60 s long.
+// step, the placed objects read from a map file and from the entity trace, and the fixtures
+// that run a copy of the sample with every frame 1/60 s long: as it ships, or on its first
+// stage without the opening scene.
 
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ostream>
 #include <string>
+#include <vector>
 
 constexpr int kRunWidth = 640;
 constexpr int kRunHeight = 480;
@@ -89,17 +94,114 @@ inline std::string EntryListRow(int row)
 constexpr const char* kEntryListRemove = "470:160";
 constexpr const char* kEntryListOk = "470:370";
 
-class EditorRunTest : public ProgramRunTest {
+namespace editor_run {
+
+// The lines of a text file without their CR, leaving out empty and comment lines.
+inline std::vector<std::string> DataLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::string line : Lines(text)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.rfind("//", 0) != 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A placed object: its name and position, ordered by both, equal within a thousandth.
+struct Placed {
+    std::string name;
+    double x, y, z;
+    bool operator<(const Placed& o) const
+    {
+        return name != o.name ? name < o.name : (x != o.x ? x < o.x : (y != o.y ? y < o.y : z < o.z));
+    }
+    bool operator==(const Placed& o) const
+    {
+        return name == o.name && std::fabs(x - o.x) < 1e-3 && std::fabs(y - o.y) < 1e-3 && std::fabs(z - o.z) < 1e-3;
+    }
+};
+
+inline void PrintTo(const Placed& p, std::ostream* os)
+{
+    *os << '"' << p.name << "\" " << p.x << " " << p.y << " " << p.z;
+}
+
+// The named objects of a map file: each record's profile name and position, sorted.
+inline std::vector<Placed> MapObjects(const std::string& text)
+{
+    std::vector<Placed> objects;
+    for (const std::string& line : DataLines(text)) {
+        char name[128] = {};
+        Placed p;
+        const size_t at = line.find("[Position],");
+        if (std::sscanf(line.c_str(), "[Profile], \"%127[^\"]\"", name) != 1 || at == std::string::npos ||
+            std::sscanf(line.c_str() + at, "[Position], %lf, %lf, %lf", &p.x, &p.y, &p.z) != 3)
+            continue;
+        p.name = name;
+        objects.push_back(p);
+    }
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+// The objects the entity trace lists at `frame`, sorted.
+inline std::vector<Placed> TracedObjects(const std::string& trace, int frame)
+{
+    std::vector<Placed> objects;
+    for (const std::string& line : Lines(trace)) {
+        int at = 0;
+        char name[128] = {};
+        Placed p;
+        if (std::sscanf(line.c_str(), "%d object \"%127[^\"]\" %lf %lf %lf", &at, name, &p.x, &p.y, &p.z) == 5 &&
+            at == frame) {
+            p.name = name;
+            objects.push_back(p);
+        }
+    }
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+// The camera's eye and look-at at `frame`; empty when the trace has no camera line there.
+inline std::vector<double> CameraAt(const std::string& trace, int frame)
+{
+    for (const std::string& line : Lines(trace)) {
+        int at = 0;
+        double v[6];
+        if (std::sscanf(line.c_str(), "%d camera %lf %lf %lf %lf %lf %lf", &at, &v[0], &v[1], &v[2], &v[3], &v[4],
+                        &v[5]) == 7 &&
+            at == frame)
+            return std::vector<double>(v, v + 6);
+    }
+    return {};
+}
+
+}  // namespace editor_run
+
+// A copy of the sample as it ships, started on its title scene with the opening of every
+// stage; only the frame time is fixed.
+class ShippedSampleRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
-        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
     }
 
     std::string File(const char* name) const { return m_folder.path + "/" + name; }
+};
+
+// The sample started on its first stage, without the opening scene.
+class EditorRunTest : public ShippedSampleRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ShippedSampleRunTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+    }
 };
