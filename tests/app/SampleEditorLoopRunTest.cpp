@@ -218,6 +218,8 @@ TEST_F(SampleEditorLoopRunTest, ACratePastedInTheMapEditorStandsInStageOneStarte
         EXPECT_EQ(stage.stageKey, "stage1");
         EXPECT_EQ(StageKey(), "stage1");
         EXPECT_EQ(Named(TracedObjects(traced, stageFrame), "crate"), (std::vector<Placed>{crate, pasted}));
+        // The editor's free camera stayed behind: the stage's own camera runs.
+        EXPECT_EQ(stage.Switch("MANUALCAMERA").rfind("0 ", 0), 0u) << stage.Switch("MANUALCAMERA");
 
         // Both crates' tops, seen from the opening's camera: the same lit stone. Where the pasted
         // one stands, the shipped stage shows what lies behind it, some fifty levels darker.
