@@ -18,6 +18,7 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/PushedInputOnly.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
@@ -58,6 +59,8 @@ protected:
         general->SetScreenHeight(480);
 
         ASSERT_NO_FATAL_FAILURE(OpenFormWindow(m_frame, m_form));
+        // Other tests' windows share the display: their focus and pointer stay out of ours.
+        m_input = std::make_unique<PushedInputOnly>();
         CSceneManager* scenes = CSceneManager::GetInstance();
         for (int i = 0; i < 80 && (scenes->GetSceneKind() == 0 || general->IsLoaderRunning()); ++i) {
             g_now += 100;
@@ -90,6 +93,7 @@ protected:
 
     void TearDown() override
     {
+        m_input.reset();
         m_frame.reset();
         SetClockForTests({});
     }
@@ -130,6 +134,7 @@ protected:
     }
 
     std::unique_ptr<CAppFrameWnd> m_frame;
+    std::unique_ptr<PushedInputOnly> m_input;
     CAppForm* m_form = nullptr;
     std::map<SDL_Scancode, SDL_Keycode> m_held;
 };
