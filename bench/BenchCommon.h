@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "tests/support/ScenarioStartKey.h"
+
 // <chrono> does not build with the game's CP932 execution character set (its
 // micro sign has no CP932 code), so the clock comes from the C library.
 inline double WallSeconds()
@@ -88,27 +90,7 @@ inline bool SetScenarioStartKey(const std::string& folder, const std::string& ke
             text.append(buffer, read);
         std::fclose(file);
     }
-    const std::string header = "\"__scenario\"";
-    for (size_t line = 0; line < text.size();) {
-        size_t end = text.find('\n', line);
-        if (end == std::string::npos)
-            end = text.size();
-        if (text.compare(line, header.size(), header) == 0) {
-            // The title's quotes, then the start key's.
-            size_t open = 0;
-            size_t close = line + header.size() - 1;
-            for (int field = 0; field < 2; ++field) {
-                open = text.find('"', close + 1);
-                close = open < end ? text.find('"', open + 1) : std::string::npos;
-                if (close >= end)
-                    return false;
-            }
-            text.replace(open + 1, close - open - 1, key);
-            return WriteText(path, text);
-        }
-        line = end + 1;
-    }
-    return false;
+    return PutScenarioStartKey(text, key) && WriteText(path, text);
 }
 
 // An 8x8 24-bit bitmap file of one grey, for benchmarks that need textures to load.

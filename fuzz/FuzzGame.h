@@ -27,6 +27,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
+#include "tests/support/ScenarioStartKey.h"
 
 #include <stdlib.h>
 
@@ -126,18 +127,8 @@ inline void Init(bool buildScenes = true)
                 text.append(buffer, read);
             std::fclose(in);
         }
-        const std::string from = "\"__scenario\", ";
-        const size_t header = text.rfind(from, 0) == 0 ? 0 : text.find("\n" + from);
-        if (header != std::string::npos) {
-            const size_t title = text.find('"', text.find(',', header) + 1);
-            const size_t titleEnd = title == std::string::npos ? title : text.find('"', title + 1);
-            const size_t key = titleEnd == std::string::npos ? titleEnd : text.find('"', titleEnd + 1);
-            const size_t keyEnd = key == std::string::npos ? key : text.find('"', key + 1);
-            if (keyEnd != std::string::npos) {
-                text.replace(key + 1, keyEnd - key - 1, "stage1");
-                WriteFile("sample/scenario.txt", text);
-            }
-        }
+        if (PutScenarioStartKey(text, "stage1"))
+            WriteFile("sample/scenario.txt", text);
     }
 
     CGeneral* general = CGeneral::GetInstance();

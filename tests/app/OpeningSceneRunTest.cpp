@@ -21,10 +21,7 @@ class OpeningSceneRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1", FrameTime::Machine));
         ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));
     }
 

@@ -12,6 +12,7 @@
 // program's per-frame entity trace, sounds from its sound-layer recording, pictures from
 // kept frames.
 
+#include "tests/support/EntityTrace.h"
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
@@ -26,33 +27,6 @@
 #include <vector>
 
 namespace {
-
-struct Pose {
-    double x = 0, y = 0, z = 0;
-    double fx = 0, fz = 0;  // facing
-    std::string action;
-};
-
-// frame -> name -> pose
-using Trace = std::map<int, std::map<std::string, Pose>>;
-
-Trace ReadTrace(const std::string& path)
-{
-    Trace trace;
-    std::istringstream in(ReadBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        int frame = 0;
-        char name[64] = {};
-        char action[64] = {};
-        Pose pose;
-        if (std::sscanf(line.c_str(), "%d \"%63[^\"]\" %lf %lf %lf %lf %lf \"%63[^\"]\"", &frame, name, &pose.x,
-                        &pose.y, &pose.z, &pose.fx, &pose.fz, action) == 8) {
-            pose.action = action;
-            trace[frame][name] = pose;
-        }
-    }
-    return trace;
-}
 
 struct Point {
     double x = 0, y = 0, z = 0;
@@ -175,11 +149,8 @@ class PlayableSampleTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
     }
 
     void BearPlayerAt(const std::string& placement) { BearSamplePlayerAt(m_folder.path, placement); }
@@ -196,7 +167,7 @@ TEST_F(PlayableSampleTest, PlayerWalksTurnsAndPlaysItsDemoOnTheSpot)
     ASSERT_EQ(0, RunProgram(420, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
                                      "' TARVIN_GAME_INPUT='120:+Right 170:-Right 330:+Up 360:-Up'"))
         << Output();
-    const Trace poses = ReadTrace(trace);
+    const LivingTrace poses = ReadLivingTrace(trace);
     ASSERT_TRUE(poses.count(100) && poses.at(100).count("Player") && poses.at(100).count("Enemy")) << Output();
 
     // Born half a unit up, it has landed on the floor (top y = -1) and stands.
@@ -267,7 +238,7 @@ TEST_F(PlayableSampleTest, ThePlayerWalksUpToTheDoorWhichOpensWithThePlayerKeptI
     ASSERT_EQ(0, RunProgram(300, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
                                      "' TARVIN_SCREENSHOT='" + keep + "' TARVIN_GAME_INPUT='100:+Up 260:-Up'"))
         << Output();
-    const Trace poses = ReadTrace(trace);
+    const LivingTrace poses = ReadLivingTrace(trace);
     ASSERT_TRUE(poses.count(290) && poses.at(290).count("Player")) << Output();
     const Pose atDoor = poses.at(290).at("Player");
     EXPECT_GT(atDoor.z, 6.5) << "inside the door's area";
@@ -298,7 +269,7 @@ TEST_F(PlayableSampleTest, LeftCtrlJumps)
 {
     const std::string trace = m_folder.path + "/trace.txt";
     ASSERT_EQ(0, RunProgram(200, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_GAME_INPUT='100:Left_Ctrl'")) << Output();
-    const Trace poses = ReadTrace(trace);
+    const LivingTrace poses = ReadLivingTrace(trace);
     ASSERT_TRUE(poses.count(99) && poses.at(99).count("Player")) << Output();
     EXPECT_EQ("ActionIdle", poses.at(99).at("Player").action);
     EXPECT_NEAR(-1.0, poses.at(99).at("Player").y, 1e-3);
@@ -328,7 +299,7 @@ TEST_F(PlayableSampleTest, AGamePadWalksTurnsAndJumps)
                                      "' TARVIN_GAME_INPUT='120:Pad.leftx=-32768 150:Pad.leftx=0 "
                                      "170:Pad.lefty=-32768 190:Pad.lefty=0 220:Pad.b'"))
         << Output();
-    const Trace poses = ReadTrace(trace);
+    const LivingTrace poses = ReadLivingTrace(trace);
     ASSERT_TRUE(poses.count(119) && poses.count(299) && poses.at(299).count("Player")) << Output();
 
     // Left on the stick walks to -x and turns the player that way.
@@ -368,7 +339,7 @@ TEST_F(PlayableSampleTest, TheCameraHandedToThePlayerStaysInFrontOfTheWallBeside
     const std::string trace = m_folder.path + "/trace.txt";
     ASSERT_EQ(0, RunProgram(200, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_GAME_INPUT='100:+Up 120:-Up'"))
         << Output();
-    const Trace poses = ReadTrace(trace);
+    const LivingTrace poses = ReadLivingTrace(trace);
     const std::map<int, CameraPose> cameras = ReadCameraTrace(trace);
     ASSERT_TRUE(poses.count(90) && poses.at(90).count("Player") && cameras.count(90)) << Output();
     ASSERT_TRUE(poses.count(199) && poses.at(199).count("Player") && cameras.count(199)) << Output();

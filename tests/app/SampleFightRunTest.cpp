@@ -8,6 +8,7 @@
 // hit points and the death from the mission state at checkpoints (the livings write their
 // hit points there as "hp(<name>)" when hurt, and "dead(<name>)" when they fall).
 
+#include "tests/support/EntityTrace.h"
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
@@ -18,32 +19,6 @@
 #include <string>
 
 namespace {
-
-struct Pose {
-    double x = 0, y = 0, z = 0;
-    std::string action;
-};
-
-// frame -> the pose of the living `who`
-std::map<int, Pose> ReadLivingTrace(const std::string& path, const std::string& who)
-{
-    std::map<int, Pose> poses;
-    std::istringstream in(ReadBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        int frame = 0;
-        char name[64] = {};
-        char action[64] = {};
-        double fx = 0, fz = 0;
-        Pose pose;
-        if (std::sscanf(line.c_str(), "%d \"%63[^\"]\" %lf %lf %lf %lf %lf \"%63[^\"]\"", &frame, name, &pose.x,
-                        &pose.y, &pose.z, &fx, &fz, action) == 8 &&
-            who == name) {
-            pose.action = action;
-            poses[frame] = pose;
-        }
-    }
-    return poses;
-}
 
 // The frames from `from` to `to` in which `who` was in `action`.
 int FramesIn(const std::map<int, Pose>& poses, int from, int to, const std::string& action)
@@ -73,11 +48,8 @@ class SampleFightRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
         // Facing +x, 1.1 units short of the enemy at x 6: its strikes begin at x 5.
         ASSERT_NO_FATAL_FAILURE(BearSamplePlayerAt(m_folder.path, "\"4.9\", \"-0.5\", \"1.5\", [EntityPosture], 0, 270, 0"));
         ASSERT_NO_FATAL_FAILURE(GiveThePlayerHitPoints("4"));

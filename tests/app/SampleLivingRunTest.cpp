@@ -12,6 +12,7 @@
 // glows, the effects' billboards and the pad's rumble come from the program's per-frame
 // entity trace, sounds from its sound-layer recording.
 
+#include "tests/support/EntityTrace.h"
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
@@ -25,32 +26,6 @@
 #include <vector>
 
 namespace {
-
-struct Pose {
-    double x = 0, y = 0, z = 0;
-    std::string action;
-};
-
-// frame -> the player's pose
-std::map<int, Pose> ReadPlayerTrace(const std::string& path)
-{
-    std::map<int, Pose> poses;
-    std::istringstream in(ReadBytes(path));
-    for (std::string line; std::getline(in, line);) {
-        int frame = 0;
-        char name[64] = {};
-        char action[64] = {};
-        double fx = 0, fz = 0;
-        Pose pose;
-        if (std::sscanf(line.c_str(), "%d \"%63[^\"]\" %lf %lf %lf %lf %lf \"%63[^\"]\"", &frame, name, &pose.x,
-                        &pose.y, &pose.z, &fx, &fz, action) == 8 &&
-            std::string(name) == "Player") {
-            pose.action = action;
-            poses[frame] = pose;
-        }
-    }
-    return poses;
-}
 
 struct Sound {
     std::string name;
@@ -147,12 +122,9 @@ class SampleLivingRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(HoldSampleDoorAndLiftStill(m_folder.path));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(KeepSampleEyeStill(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(PutEyeAt("-3, 2, -60"));
     }
@@ -187,7 +159,7 @@ TEST_F(SampleLivingRunTest, ThePlayerLandsWalksAndClimbsOverTheBlock)
                                      "' TARVIN_GAME_INPUT='80:+Up 95:-Up 100:+Left 160:-Left 165:+Down 180:-Down "
                                      "185:+Left 300:-Left 305:+Up 350:-Up'"))
         << Output();
-    const std::map<int, Pose> poses = ReadPlayerTrace(trace);
+    const std::map<int, Pose> poses = ReadLivingTrace(trace, "Player");
     ASSERT_TRUE(poses.count(70) && poses.count(470)) << Output();
 
     // Landed on the stone and standing.
@@ -242,7 +214,7 @@ TEST_F(SampleLivingRunTest, AJumpAtTheBlockHangsFromItsEdgeAndJumpPullsItUp)
                                      ",255:" + Path("up.ppm") +
                                      "' TARVIN_GAME_INPUT='100:+Left 104:Left_Ctrl 130:-Left 200:Left_Ctrl'"))
         << Output();
-    const std::map<int, Pose> poses = ReadPlayerTrace(trace);
+    const std::map<int, Pose> poses = ReadLivingTrace(trace, "Player");
     ASSERT_TRUE(poses.count(99) && poses.count(255)) << Output();
     EXPECT_EQ(poses.at(99).action, "ActionIdle");
     EXPECT_NEAR(poses.at(99).y, -1.0, 1e-3);
@@ -280,7 +252,7 @@ TEST_F(SampleLivingRunTest, WalkingIntoTheCratePushesItToTheWall)
     const std::string trace = Path("trace.txt");
     ASSERT_EQ(0, RunProgram(300, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_GAME_INPUT='100:+Left 290:-Left'"))
         << Output();
-    const std::map<int, Pose> poses = ReadPlayerTrace(trace);
+    const std::map<int, Pose> poses = ReadLivingTrace(trace, "Player");
     const std::map<int, Placed> crate = ReadObjectTrace(trace, "crate");
     ASSERT_TRUE(poses.count(99) && poses.count(299) && crate.count(99) && crate.count(299)) << Output();
 
@@ -311,7 +283,7 @@ TEST_F(SampleLivingRunTest, TheIcySlopeSlidesThePlayerDown)
     ASSERT_NO_FATAL_FAILURE(BearPlayerAt("-6, -0.6, 6"));
     const std::string trace = Path("trace.txt");
     ASSERT_EQ(0, RunProgram(200, "TARVIN_ENTITY_TRACE='" + trace + "'")) << Output();
-    const std::map<int, Pose> poses = ReadPlayerTrace(trace);
+    const std::map<int, Pose> poses = ReadLivingTrace(trace, "Player");
     ASSERT_FALSE(poses.empty()) << Output();
     ASSERT_TRUE(poses.count(199)) << Output();
 
@@ -338,7 +310,7 @@ TEST_F(SampleLivingRunTest, StepsAndALandingOnGrassRaiseDustStepsOnStoneDoNot)
     ASSERT_EQ(0, RunProgram(220, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
                                      "' TARVIN_GAME_INPUT='100:+Left 160:Left_Ctrl 190:-Left'"))
         << Output();
-    const std::map<int, Pose> poses = ReadPlayerTrace(trace);
+    const std::map<int, Pose> poses = ReadLivingTrace(trace, "Player");
     ASSERT_TRUE(poses.count(219)) << Output();
     EXPECT_LT(poses.at(219).x, -5.5) << "walked onto the grass";
     EXPECT_EQ(poses.at(219).action, "ActionIdle");
@@ -404,7 +376,7 @@ TEST_F(SampleLivingRunTest, AJumpLandingOnStoneSparksClangsAndRumblesThePad)
     ASSERT_EQ(0, RunProgram(240, "TARVIN_ENTITY_TRACE='" + trace + "' TARVIN_SOUND_RECORDING='" + sound +
                                      "' TARVIN_GAME_INPUT='2:Pad.leftx=0 150:Left_Ctrl'"))
         << Output();
-    const std::map<int, Pose> poses = ReadPlayerTrace(trace);
+    const std::map<int, Pose> poses = ReadLivingTrace(trace, "Player");
     const std::map<int, int> rumble = ReadPadTrace(trace);
     ASSERT_TRUE(poses.count(149) && poses.count(239)) << Output();
     ASSERT_FALSE(rumble.empty()) << "no pad rumbled: " << Output();
@@ -462,7 +434,7 @@ TEST_F(SampleLivingRunTest, ActionBesideTheSwitchLightsTheLamp)
                                      "' TARVIN_SCREENSHOT='338:" + Path("cold.ppm") + ",355:" + Path("lit.ppm") +
                                      "' TARVIN_GAME_INPUT='300:Left_Alt 310:+Up 322:-Up 340:Left_Alt'"))
         << Output();
-    const std::map<int, Pose> poses = ReadPlayerTrace(trace);
+    const std::map<int, Pose> poses = ReadLivingTrace(trace, "Player");
     const std::map<int, Placed> lamp = ReadObjectTrace(trace, "lamp");
     ASSERT_TRUE(poses.count(339) && lamp.count(299) && lamp.count(359)) << Output();
 

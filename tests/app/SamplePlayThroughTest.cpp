@@ -109,10 +109,7 @@ class SamplePlayThroughTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram());
         const std::string error = ReadRoute(m_route);
         ASSERT_EQ(error, "");
         for (const char* name :

@@ -81,11 +81,7 @@ class SampleRoomSwapTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage2"));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage2"));
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }

@@ -33,11 +33,7 @@ class SampleSavePointAndGoalRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(KeepSampleEyeStill(m_folder.path));
     }

@@ -157,13 +157,9 @@ class SampleStageScriptsTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage1"));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
         ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
         ASSERT_NO_FATAL_FAILURE(LeaveOutSamplePlayerCamera(m_folder.path));
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
         WriteBytes(Path("alsoft.conf"), "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=22050\n"
                                         "hrtf=false\nstereo-mode=speakers\n[wave]\nfile=" + Path("mix.wav") + "\n");
     }

@@ -186,10 +186,7 @@ class ShippedSampleRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_folder.path.empty());
-        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
-        CopySampleInto(m_folder.path);
-        ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram());
     }
 
     std::string File(const char* name) const { return m_folder.path + "/" + name; }

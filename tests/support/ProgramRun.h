@@ -4,6 +4,7 @@
 // program folder: where the built program is, the lines of the exit report it writes and the
 // PPM pictures it keeps. Files are read with ReadBytes (TestFiles.h).
 
+#include "tests/support/ScenarioStartKey.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -142,28 +143,9 @@ inline void SetSampleStartKey(const std::string& folder, const std::string& key)
 {
     const std::string path = folder + "/sample/scenario.txt";
     std::string text = ReadBytes(path);
-    const std::string header = "\"__scenario\"";
-    for (size_t line = 0; line < text.size();) {
-        size_t end = text.find('\n', line);
-        if (end == std::string::npos)
-            end = text.size();
-        if (text.compare(line, header.size(), header) == 0) {
-            // The title's quotes, then the start key's.
-            size_t open = 0;
-            size_t close = line + header.size() - 1;
-            for (int field = 0; field < 2; ++field) {
-                open = text.find('"', close + 1);
-                close = open < end ? text.find('"', open + 1) : std::string::npos;
-                if (close >= end)
-                    FAIL() << path << ": its \"__scenario\" line names no start key";
-            }
-            text.replace(open + 1, close - open - 1, key);
-            WriteBytes(path, text);
-            return;
-        }
-        line = end + 1;
-    }
-    FAIL() << MissingSampleText(path, header);
+    if (!PutScenarioStartKey(text, key))
+        FAIL() << path << ": its \"__scenario\" line names no start key";
+    WriteBytes(path, text);
 }
 
 // Leaves the first stage's opening scene out of a copied sample, for runs that look at the

@@ -41,6 +41,24 @@ protected:
         return status;
     }
 
+    // Whether every frame of a run steps one sixtieth of a second, or the time the machine
+    // took.
+    enum class FrameTime { Fixed, Machine };
+
+    // The built program and the bundled sample copied into the test's program folder; a
+    // `startKey` replaces the scenario's start key, so that the run plays that stage from its
+    // start rather than the title.
+    void CopySampleProgram(const std::string& startKey = {}, FrameTime frameTime = FrameTime::Fixed)
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        CopySampleInto(m_folder.path);
+        if (!startKey.empty())
+            ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, startKey));
+        if (frameTime == FrameTime::Fixed)
+            ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+    }
+
     std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
     std::string Report() const
     {
