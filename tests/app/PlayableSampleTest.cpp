@@ -94,7 +94,7 @@ double Facing(const Pose& from, const Pose& to)
 }
 
 // The first frame after `from` in which the player is in `action`; 0 when none.
-int FirstFrameIn(const Trace& poses, int from, const std::string& action)
+int FirstFrameIn(const LivingTrace& poses, int from, const std::string& action)
 {
     for (const auto& [frame, names] : poses) {
         const auto it = names.find("Player");
@@ -105,7 +105,7 @@ int FirstFrameIn(const Trace& poses, int from, const std::string& action)
 }
 
 // The player's highest y from frame `from` to frame `to`.
-double HighestY(const Trace& poses, int from, int to)
+double HighestY(const LivingTrace& poses, int from, int to)
 {
     double highest = -1e9;
     for (const auto& [frame, names] : poses) {

@@ -143,6 +143,9 @@ inline void SetSampleStartKey(const std::string& folder, const std::string& key)
 {
     const std::string path = folder + "/sample/scenario.txt";
     std::string text = ReadBytes(path);
+    const std::string header = "\"__scenario\"";
+    if (text.find(header) == std::string::npos)
+        FAIL() << MissingSampleText(path, header);
     if (!PutScenarioStartKey(text, key))
         FAIL() << path << ": its \"__scenario\" line names no start key";
     WriteBytes(path, text);
