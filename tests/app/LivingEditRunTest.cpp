@@ -21,10 +21,7 @@
 
 namespace {
 
-const ScreenWidget kLivingGroup = {0.0f, 0.86f, 0.2f, 0.04f};
-const ScreenWidget kLivingSave = {0.2f, 0.86f, 0.1f, 0.04f};
-const ScreenWidget kLivingEdit = {0.4f, 0.86f, 0.1f, 0.04f};
-const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+using namespace built_in_layout;
 
 // The text of a living file without the type `name`: its name line up to and with the line
 // that ends the type.

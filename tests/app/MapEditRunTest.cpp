@@ -18,19 +18,11 @@
 
 namespace {
 
+using namespace built_in_layout;
+
 // Buttons in each part of the layout that are usable with nothing selected: the left column,
 // the bottom rows, the top right.
-const ScreenWidget kObject = {0.0f, 0.05f, 0.15f, 0.04f, "OBJECT_BTN"};
-const ScreenWidget kHide = {0.0f, 0.29f, 0.15f, 0.04f, "HIDE_BTN"};
-const ScreenWidget kMapButton = {0.0f, 0.74f, 0.2f, 0.04f, "MAP_BTN"};
-const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f, "QUIT_BTN"};
-const ScreenWidget kTestPilot = {0.8f, 0.01f, 0.2f, 0.04f, "TESTPILOT_BTN"};
-const ScreenWidget kInfo = {0.8f, 0.19f, 0.2f, 0.04f, "INFO_BTN"};
-const std::vector<ScreenWidget> kButtons = {kObject, kHide, kMapButton, kQuit, kTestPilot, kInfo};
-// The right arrows of the caret control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve
-// columns, four rows) and of the view control's pad (0.86, 0.79, 0.13, 0.2: three columns).
-const ScreenWidget kCaretRight = {0.36f + 0.5f * 11.0f / 12.0f, 0.89f, 0.5f / 12.0f, 0.05f, "CARET_CONTROL RightButton"};
-const ScreenWidget kViewRight = {0.86f + 0.13f * 2.0f / 3.0f, 0.89f, 0.13f / 3.0f, 0.05f, "VIEW_CONTROL RightButton"};
+const std::vector<ScreenWidget> kButtons = {kObject, kHide, kMapGroup, kQuit, kTestPilot, kInfo};
 
 struct Rgb {
     int r, g, b;

@@ -23,23 +23,7 @@
 
 namespace {
 
-const ScreenWidget kAreaSelect = {0.0f, 0.13f, 0.15f, 0.04f};
-const ScreenWidget kCopy = {0.0f, 0.17f, 0.15f, 0.04f};
-const ScreenWidget kPaste = {0.0f, 0.25f, 0.15f, 0.04f};
-const ScreenWidget kMapGroup = {0.0f, 0.74f, 0.2f, 0.04f};
-const ScreenWidget kMapNew = {0.2f, 0.74f, 0.1f, 0.04f};
-const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
-const ScreenWidget kClearSelection = {0.0f, 0.09f, 0.15f, 0.04f};
-const ScreenWidget kTestPilot = {0.8f, 0.01f, 0.2f, 0.04f};
-const ScreenWidget kPathGroup = {0.0f, 0.0f, 0.15f, 0.04f};
-const ScreenWidget kPathEdit = {0.15f, 0.0f, 0.1f, 0.04f};
-const ScreenWidget kPathAdd = {0.25f, 0.0f, 0.1f, 0.04f};
-const ScreenWidget kPathPrevious = {0.35f, 0.0f, 0.05f, 0.04f};
-const ScreenWidget kPathYUp = {0.3f, 0.08f, 0.05f, 0.04f};
-// The caret control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve columns, four rows).
-constexpr float kPadColumn = 0.5f / 12.0f;
-const ScreenWidget kCaretRight = {0.36f + kPadColumn * 11.0f, 0.89f, kPadColumn, 0.05f};
-const ScreenWidget kCaretDown = {0.36f + kPadColumn * 10.0f, 0.94f, kPadColumn, 0.05f};
+using namespace built_in_layout;
 
 struct Placed {
     std::string name;

@@ -16,10 +16,7 @@
 
 namespace {
 
-const ScreenWidget kMissionGroup = {0.0f, 0.82f, 0.2f, 0.04f};
-const ScreenWidget kMissionSaveMap = {0.5f, 0.82f, 0.1f, 0.04f};
-const ScreenWidget kMissionEditMap = {0.7f, 0.82f, 0.1f, 0.04f};
-const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+using namespace built_in_layout;
 
 // The text of a mission file without the mission `name` (its lines up to the blank line that
 // ends it).

@@ -20,10 +20,7 @@
 
 namespace {
 
-const ScreenWidget kDefineGroup = {0.0f, 0.9f, 0.2f, 0.04f};
-const ScreenWidget kDefineSaveMap = {0.5f, 0.9f, 0.1f, 0.04f};
-const ScreenWidget kDefineEditMap = {0.7f, 0.9f, 0.1f, 0.04f};
-const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
+using namespace built_in_layout;
 
 // Where the editor's opening view shows things, in pixels of the 640 x 480 window: the crate
 // (its front face, grey, left of the camera wall and right of the ledge block, with the sky

@@ -24,20 +24,13 @@
 
 namespace {
 
+using namespace built_in_layout;
+
 using editor_run::CameraAt;
 using editor_run::DataLines;
 using editor_run::MapObjects;
 using editor_run::Placed;
 using editor_run::TracedObjects;
-
-// The map editor's buttons in the built-in layout, and the caret pad's +x step (its rectangle
-// 0.36, 0.79, 0.5, 0.2: twelve columns, four rows).
-const ScreenWidget kCaretJump = {0.8f, 0.15f, 0.2f, 0.04f};
-const ScreenWidget kCopy = {0.0f, 0.17f, 0.15f, 0.04f};
-const ScreenWidget kPaste = {0.0f, 0.25f, 0.15f, 0.04f};
-const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
-constexpr float kPadColumn = 0.5f / 12.0f;
-const ScreenWidget kCaretRight = {0.36f + kPadColumn * 11.0f, 0.89f, kPadColumn, 0.05f};
 
 // Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
 // top left, its client area starting at (8, 30); a smaller one is centred.

@@ -24,21 +24,13 @@
 
 namespace {
 
+using namespace built_in_layout;
+
 using editor_run::CameraAt;
 using editor_run::DataLines;
 using editor_run::MapObjects;
 using editor_run::Placed;
 using editor_run::TracedObjects;
-
-// The map editor's buttons in the built-in layout.
-const ScreenWidget kCaretJump = {0.8f, 0.15f, 0.2f, 0.04f};
-const ScreenWidget kModelz = {0.0f, 0.7f, 0.2f, 0.04f};
-const ScreenWidget kMapGroup = {0.0f, 0.74f, 0.2f, 0.04f};
-const ScreenWidget kMapSave = {0.3f, 0.74f, 0.1f, 0.04f};
-const ScreenWidget kMaterialGroup = {0.0f, 0.78f, 0.2f, 0.04f};
-const ScreenWidget kMaterialSave = {0.2f, 0.78f, 0.1f, 0.04f};
-const ScreenWidget kMaterialEdit = {0.4f, 0.78f, 0.1f, 0.04f};
-const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f};
 
 // Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
 // top left, its client area starting at (8, 30); a smaller one is centred.

@@ -17,20 +17,6 @@ namespace {
 constexpr int kBeforeMenu = 60;
 constexpr int kMenuOpen = 200;
 
-// The sounds of the menus played in a recording, in order.
-std::vector<std::string> MenuSounds(const std::string& recording)
-{
-    std::vector<std::string> names;
-    for (const std::string& line : Lines(ReadBytes(recording))) {
-        if (line.rfind("Play ", 0) != 0)
-            continue;
-        const std::string name = line.substr(5, line.find(' ', 5) - 5);
-        if (name.rfind("menu_", 0) == 0 || name.rfind("input_", 0) == 0)
-            names.push_back(name);
-    }
-    return names;
-}
-
 class TitleRunTest : public ProgramRunTest {
 protected:
     void SetUp() override

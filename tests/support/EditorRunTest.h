@@ -40,6 +40,50 @@ struct ScreenWidget {
     }
 };
 
+// The map editor's buttons in its built-in layout (screen fractions: left, top, width,
+// height), and the right and down arrows of the caret control's pad (its rectangle 0.36, 0.79,
+// 0.5, 0.2: twelve columns, four rows) and the right arrow of the view control's pad (0.86,
+// 0.79, 0.13, 0.2: three columns).
+namespace built_in_layout {
+inline const ScreenWidget kPathGroup = {0.0f, 0.0f, 0.15f, 0.04f, "PATH_BTN"};
+inline const ScreenWidget kPathEdit = {0.15f, 0.0f, 0.1f, 0.04f};
+inline const ScreenWidget kPathAdd = {0.25f, 0.0f, 0.1f, 0.04f};
+inline const ScreenWidget kPathPrevious = {0.35f, 0.0f, 0.05f, 0.04f};
+inline const ScreenWidget kPathYUp = {0.3f, 0.08f, 0.05f, 0.04f};
+inline const ScreenWidget kObject = {0.0f, 0.05f, 0.15f, 0.04f, "OBJECT_BTN"};
+inline const ScreenWidget kClearSelection = {0.0f, 0.09f, 0.15f, 0.04f};
+inline const ScreenWidget kAreaSelect = {0.0f, 0.13f, 0.15f, 0.04f};
+inline const ScreenWidget kCopy = {0.0f, 0.17f, 0.15f, 0.04f};
+inline const ScreenWidget kPaste = {0.0f, 0.25f, 0.15f, 0.04f};
+inline const ScreenWidget kHide = {0.0f, 0.29f, 0.15f, 0.04f, "HIDE_BTN"};
+inline const ScreenWidget kTestPilot = {0.8f, 0.01f, 0.2f, 0.04f, "TESTPILOT_BTN"};
+inline const ScreenWidget kCaretJump = {0.8f, 0.15f, 0.2f, 0.04f};
+inline const ScreenWidget kInfo = {0.8f, 0.19f, 0.2f, 0.04f, "INFO_BTN"};
+inline const ScreenWidget kModelz = {0.0f, 0.7f, 0.2f, 0.04f};
+inline const ScreenWidget kMapGroup = {0.0f, 0.74f, 0.2f, 0.04f, "MAP_BTN"};
+inline const ScreenWidget kMapNew = {0.2f, 0.74f, 0.1f, 0.04f};
+inline const ScreenWidget kMapSave = {0.3f, 0.74f, 0.1f, 0.04f};
+inline const ScreenWidget kMaterialGroup = {0.0f, 0.78f, 0.2f, 0.04f};
+inline const ScreenWidget kMaterialSave = {0.2f, 0.78f, 0.1f, 0.04f};
+inline const ScreenWidget kMaterialEdit = {0.4f, 0.78f, 0.1f, 0.04f};
+inline const ScreenWidget kMissionGroup = {0.0f, 0.82f, 0.2f, 0.04f};
+inline const ScreenWidget kMissionSaveMap = {0.5f, 0.82f, 0.1f, 0.04f};
+inline const ScreenWidget kMissionEditMap = {0.7f, 0.82f, 0.1f, 0.04f};
+inline const ScreenWidget kLivingGroup = {0.0f, 0.86f, 0.2f, 0.04f};
+inline const ScreenWidget kLivingSave = {0.2f, 0.86f, 0.1f, 0.04f};
+inline const ScreenWidget kLivingEdit = {0.4f, 0.86f, 0.1f, 0.04f};
+inline const ScreenWidget kDefineGroup = {0.0f, 0.9f, 0.2f, 0.04f};
+inline const ScreenWidget kDefineSaveMap = {0.5f, 0.9f, 0.1f, 0.04f};
+inline const ScreenWidget kDefineEditMap = {0.7f, 0.9f, 0.1f, 0.04f};
+inline const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f, "QUIT_BTN"};
+constexpr float kPadColumn = 0.5f / 12.0f;
+inline const ScreenWidget kCaretRight = {0.36f + kPadColumn * 11.0f, 0.89f, kPadColumn, 0.05f,
+                                         "CARET_CONTROL RightButton"};
+inline const ScreenWidget kCaretDown = {0.36f + kPadColumn * 10.0f, 0.94f, kPadColumn, 0.05f};
+inline const ScreenWidget kViewRight = {0.86f + 0.13f * 2.0f / 3.0f, 0.89f, 0.13f / 3.0f, 0.05f,
+                                        "VIEW_CONTROL RightButton"};
+}  // namespace built_in_layout
+
 // A TARVIN_GAME_INPUT script built step by step: each group of steps at its frame.
 class GameInputScript {
 public:
