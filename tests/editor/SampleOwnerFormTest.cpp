@@ -25,6 +25,7 @@
 #include "render/CBoneManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleAtStartUp.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
@@ -159,12 +160,7 @@ protected:
     static void SetUpTestSuite()
     {
         CopySampleInto(ProgramFolderEnvironment::Folder());
-        CCheat::GetInstance()->LoadCheatFile();
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("sample");
-        general->SetMapFolder("stage1");
-        general->SetModFolder("");
-        CSceneManager::GetInstance()->WaitForLoaders();
+        ReadSampleAsAtStartUp();
         ASSERT_TRUE(CStageManager::GetInstance()->Load());
     }
     static void TearDownTestSuite()

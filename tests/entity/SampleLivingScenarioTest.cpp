@@ -26,6 +26,7 @@
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleAtStartUp.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
 #include "world/CObjParts.h"
@@ -94,13 +95,7 @@ protected:
     static void SetUpTestSuite()
     {
         CopySampleInto(ProgramFolderEnvironment::Folder());
-        CCheat::GetInstance()->LoadCheatFile();
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("sample");
-        general->SetMapFolder("stage1");
-        general->SetModFolder("");
-        // The rink and the mirror are pieces only the model list makes.
-        CSceneManager::GetInstance()->WaitForLoaders();
+        ReadSampleAsAtStartUp();
     }
 
     void SetUp() override

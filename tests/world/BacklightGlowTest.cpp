@@ -19,6 +19,7 @@
 #include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleAtStartUp.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
@@ -50,16 +51,8 @@ protected:
     {
         // The fixture scenario in the program folder, beside the common files the program ships.
         CopyTwoRoomsInto(ProgramFolderEnvironment::Folder());
-        CCheat::GetInstance()->LoadCheatFile();
-
+        ReadSampleAsAtStartUp();
         CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("sample");
-        general->SetMapFolder("stage1");
-        general->SetModFolder("");
-        // As at start-up, the scene manager's model load ends before a stage is loaded: it
-        // empties the piece registry and makes the scenario's helper pieces, the glow's
-        // "_a_panel:" among them.
-        CSceneManager::GetInstance()->WaitForLoaders();
         general->SetScreenWidth(kWidth);
         general->SetScreenHeight(kHeight);
         ASSERT_NO_FATAL_FAILURE(m_gl.Open(kWidth, kHeight));

@@ -19,6 +19,7 @@
 #include "render/CTextureManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleAtStartUp.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
@@ -106,16 +107,8 @@ protected:
     {
         // The bundled content in the program folder, as the program ships it.
         CopySampleInto(ProgramFolderEnvironment::Folder());
-        CCheat::GetInstance()->LoadCheatFile();
-
+        ReadSampleAsAtStartUp();
         CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("sample");
-        general->SetMapFolder("stage1");
-        general->SetModFolder("");
-        // As at start-up, the scene manager's model load (which empties the piece registry)
-        // ends before a stage is loaded; the rink and the mirror of the map are pieces that
-        // only the model list makes.
-        CSceneManager::GetInstance()->WaitForLoaders();
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
         m_device = new WatchingDevice;
