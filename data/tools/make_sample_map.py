@@ -58,6 +58,13 @@ SAVE_ORDER = [
 ]
 
 
+def write(folder, name, lines):
+    """Writes `lines` to the file `name` in `folder` with CRLF line ends, as the editor saves."""
+    with open(os.path.join(folder, name), "w", newline="\r\n") as f:
+        for text in lines:
+            f.write(text + "\n")
+
+
 def main(root=outfolder.DATA):
     lines = []
     # The field material (the stage's fieldmaterial.txt) that each floor texture stands for.
@@ -149,9 +156,7 @@ def main(root=outfolder.DATA):
     lines.append(line("save_marker", "spot_marker", (-3.625, -0.47, 10.625), "spot_glow"))
     folder = os.path.join(root, "sample", "stage1")
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "stage.map"), "w", newline="\r\n") as f:
-        for text in in_save_order(lines, SAVE_ORDER):
-            f.write(text + "\n")
+    write(folder, "stage.map", in_save_order(lines, SAVE_ORDER))
 
 
 if __name__ == "__main__":

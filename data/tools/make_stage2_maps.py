@@ -11,7 +11,7 @@ then swap the room for the second map, a hall with two pillars.
 import os
 
 import outfolder
-from make_sample_map import in_save_order, line
+from make_sample_map import in_save_order, line, write
 
 
 
@@ -63,12 +63,6 @@ SWAPPED_ROOM_SAVE_ORDER = [
     "floor_3_1", "pillar_1", "pillar_2", "floor_0_2", "floor_1_2", "floor_2_2", "floor_3_2",
     "back_wall_0", "back_wall_1", "back_wall_2", "back_wall_3",
 ]
-
-
-def write(folder, name, lines):
-    with open(os.path.join(folder, name), "w", newline="\r\n") as f:
-        for text in lines:
-            f.write(text + "\n")
 
 
 def main(root=outfolder.DATA):

@@ -13,7 +13,7 @@ pond of water_floor/), so the set needs nothing the sample does not ship.
 import os
 
 import outfolder
-from make_sample_map import in_save_order, line, num
+from make_sample_map import in_save_order, line, num, write
 
 
 def aisle_and_court():
@@ -91,12 +91,6 @@ def defines():
                size=(0.3, 1.5, 0.3), functions=[glow]),
         define("pond", "water_floor/4_4_0.15_0.5_0_0.2:", (4.0, 0.4, 4.0), "water.bmp", False),
     ]
-
-
-def write(folder, name, lines):
-    with open(os.path.join(folder, name), "w", newline="\r\n") as f:
-        for text in lines:
-            f.write(text + "\n")
 
 
 def main(root=outfolder.DATA):
