@@ -372,16 +372,16 @@ public:
         EXPECT_LT(testedGrid * 2, testedPlain);
     }
 
-    // Two leaves of two unit objects each, at x 0 and 3 and at x 100 and 110; the root keeps
-    // none.
-    void TwoLeavesOfTwoUnits()
+    // Two leaves of two unit objects each (of the definition `define`), at x 0 and 3 and at
+    // x 100 and 110, in a tree of `level` levels; the root keeps none.
+    void TwoLeavesOfTwoUnits(int level = 2, const char* define = "unit")
     {
-        CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 2);
-        AddDefine("unit", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
-        Add("a0", "unit", 0, 0, 0);
-        Add("a1", "unit", 3, 0, 0);
-        Add("c0", "unit", 100, 0, 0);
-        Add("c1", "unit", 110, 0, 0);
+        CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, level);
+        AddDefine(define, CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+        Add("a0", define, 0, 0, 0);
+        Add("a1", define, 3, 0, 0);
+        Add("c0", define, 100, 0, 0);
+        Add("c1", define, 110, 0, 0);
         Root()->Rebuild();
     }
 
@@ -613,13 +613,7 @@ TEST_F(ObjectIndexTest, AChildWhoseBoxChangedIsReachedWhereItIsNow)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ResetWorld();
-        CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 1);
-        AddDefine("box", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
-        Add("a0", "box", 0, 0, 0);
-        Add("a1", "box", 3, 0, 0);
-        Add("c0", "box", 100, 0, 0);
-        Add("c1", "box", 110, 0, 0);
-        Root()->Rebuild();
+        TwoLeavesOfTwoUnits(1, "box");
         CCompositeField* leaf = Root()->GetSecondChild();
         ASSERT_NE(nullptr, leaf);
         ASSERT_EQ(111.0, leaf->GetOrigin().x + leaf->GetSize().x);
