@@ -73,22 +73,8 @@ protected:
         m_form->SetLastFrameStart(g_now);
 
         ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
-        KeepFocus();
+        KeepWindowFocused(*m_frame);
         ASSERT_TRUE(m_frame->IsActive());
-    }
-
-    // The display is shared with other tests' windows, whose mapping can take the focus away
-    // at any time: give it back until it stays, as the player's window manager would.
-    void KeepFocus()
-    {
-        for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
-            SDL_Event focus{};
-            focus.type = SDL_WINDOWEVENT;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            SDL_PushEvent(&focus);
-            m_frame->GetWindow().PumpEvents();
-        }
     }
 
     void TearDown() override
@@ -102,24 +88,8 @@ protected:
     void RunFrame()
     {
         m_frame->GetWindow().PumpEvents();
-        if (!m_frame->IsActive()) {
-            // Losing the focus lets go of every key: the keys still held go down again.
-            KeepFocus();
-            for (const auto& [scancode, sym] : m_held)
-                PushKey(sym, scancode, true);
-            m_frame->GetWindow().PumpEvents();
-        }
         g_now = m_form->GetLastFrameStart() + 17;
         m_form->FrameMove();
-    }
-
-    void Key(SDL_Keycode sym, SDL_Scancode scancode, bool down)
-    {
-        PushKey(sym, scancode, down);
-        if (down)
-            m_held[scancode] = sym;
-        else
-            m_held.erase(scancode);
     }
 
     static CEntityLiving* Player()
@@ -136,7 +106,6 @@ protected:
     std::unique_ptr<CAppFrameWnd> m_frame;
     std::unique_ptr<PushedInputOnly> m_input;
     CAppForm* m_form = nullptr;
-    std::map<SDL_Scancode, SDL_Keycode> m_held;
 };
 
 // The lift (x 1.8..3.2, z 5.2..6.6) rests with its top at y -0.5, half a unit above the
@@ -152,34 +121,34 @@ TEST_F(SampleLiftRideTest, ThePlayerJumpsOntoTheLiftAndRidesItUp)
     const double restTop = -0.5;
 
     // Right until it stands in line with the eye and the lift, then Up walks it straight at it.
-    Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
+    PushKey(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
     for (int i = 0; i < 120 && player->GetPosition().x < 1.3; ++i)
         RunFrame();
-    Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, false);
-    Key(SDLK_UP, SDL_SCANCODE_UP, true);
+    PushKey(SDLK_RIGHT, SDL_SCANCODE_RIGHT, false);
+    PushKey(SDLK_UP, SDL_SCANCODE_UP, true);
     RunFrame();
     for (int i = 0; i < 200 && player->GetPosition().z < 3.5; ++i)
         RunFrame();
     ASSERT_GE(player->GetPosition().z, 3.5);
     // Held short of the pool's edge until the lift has come down and rests.
-    Key(SDLK_UP, SDL_SCANCODE_UP, false);
+    PushKey(SDLK_UP, SDL_SCANCODE_UP, false);
     int waited = 0;
     for (; waited < 600 && LiftTop() > restTop + 1e-3; ++waited)
         RunFrame();
     ASSERT_LT(waited, 600) << "the lift never came down";
     // Walk on and jump a step short of it, still walking; stop once over its middle.
-    Key(SDLK_UP, SDL_SCANCODE_UP, true);
+    PushKey(SDLK_UP, SDL_SCANCODE_UP, true);
     for (int i = 0; i < 60 && player->GetPosition().z < 4.55; ++i)
         RunFrame();
-    Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, true);
+    PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, true);
     RunFrame();
-    Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL, false);
+    PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, false);
     double highest = player->GetPosition().y;
     for (int i = 0; i < 120 && player->GetPosition().z < 5.7; ++i) {
         RunFrame();
         highest = std::max(highest, player->GetPosition().y);
     }
-    Key(SDLK_UP, SDL_SCANCODE_UP, false);
+    PushKey(SDLK_UP, SDL_SCANCODE_UP, false);
     EXPECT_GT(highest, restTop) << "it jumped";
     for (int i = 0; i < 20; ++i)
         RunFrame();

@@ -28,3 +28,17 @@ void OpenFormWindow(std::unique_ptr<CAppFrameWnd>& frame, Form*& form)
     frame->SetView(std::make_unique<Form>(arguments, frame.get()));
     form = static_cast<Form*>(frame->GetActiveView());
 }
+
+// The display is shared with other tests' windows, whose mapping can take the focus away in
+// the same pump: give it back until it stays, since the scene moves only in the focused window.
+inline void KeepWindowFocused(CAppFrameWnd& frame)
+{
+    for (int attempt = 0; attempt == 0 || (attempt < 20 && !frame.IsActive()); ++attempt) {
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        SDL_PushEvent(&focus);
+        frame.GetWindow().PumpEvents();
+    }
+}

@@ -84,20 +84,6 @@ struct PixelColour {
     int r, g, b;
 };
 
-// The display is shared with other tests' windows, whose mapping can take the focus away in
-// the same pump: give it back until it stays, since the scene moves only in the focused window.
-inline void KeepWindowFocused(CAppFrameWnd& frame)
-{
-    for (int attempt = 0; attempt == 0 || (attempt < 20 && !frame.IsActive()); ++attempt) {
-        SDL_Event focus{};
-        focus.type = SDL_WINDOWEVENT;
-        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        SDL_PushEvent(&focus);
-        frame.GetWindow().PumpEvents();
-    }
-}
-
 // The scene manager's fixture scenario in the program folder, as the configured default: its
 // first stage puts the game scene up.
 inline void UseSceneFixtureScenario()
