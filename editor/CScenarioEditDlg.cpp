@@ -228,6 +228,10 @@ void CScenarioEditDlg::OnStageDown()
 
 void CScenarioEditDlg::OnEditStage()
 {
+    // The stage is opened from the table as the list holds it.
+    if (!UpdateData(TRUE))
+        return;
+    PutTableIntoGame();
     const int row = m_stageList.GetSelectionMark();
     m_resultFolder = row >= 0 ? m_stageList.GetItemText(row, COL_FOLDER) : CString();
     EndDialog(IDOK);
@@ -242,7 +246,9 @@ void CScenarioEditDlg::OnSave()
     if (dialog.DoModal() != IDOK)
         return;
     const CString path = dialog.GetPathName();
-    CEditorFileWrite::Report(WriteScenarioFile(path), path);
+    // What was saved is what the game and the next opening of this dialog use.
+    if (CEditorFileWrite::Report(WriteScenarioFile(path), path))
+        PutTableIntoGame();
 }
 
 BOOL CScenarioEditDlg::WriteScenarioFile(const char* path)
@@ -274,6 +280,13 @@ void CScenarioEditDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
+    PutTableIntoGame();
+    m_resultFolder.Empty();
+    EndDialog(IDOK);
+}
+
+void CScenarioEditDlg::PutTableIntoGame()
+{
     CStageManager* stages = CStageManager::GetInstance();
     stages->SetTitle(m_scenarioName);
     stages->SetStartStageKey(m_titleStage);
@@ -285,8 +298,6 @@ void CScenarioEditDlg::OnOK()
             continue;
         RowToStage(row, *stages->AddStage());
     }
-    m_resultFolder.Empty();
-    EndDialog(IDOK);
 }
 
 void CScenarioEditDlg::RowToStage(int row, CStage& stage) const

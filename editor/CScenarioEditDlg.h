@@ -2,9 +2,10 @@
 // The scenario's stage table: its name, the key of the stage it starts with, and one row of
 // twelve values per stage, as scenario.txt holds them. The rows are the stage manager's
 // stages, followed by every map folder of the scenario that no stage uses yet (with an empty
-// Type). The list is a working copy: Save writes it to a file of the author's choice, OK puts
-// it back into the stage manager, and "Edit..." hands the marked row's folder to the caller
-// (the scenario-edit menu opens that stage) and changes neither.
+// Type). The list is a working copy: Save writes it to a file of the author's choice, and
+// OK, "Edit..." and a Save that wrote its file put it back into the stage manager, so that
+// what was saved is what the game and the next opening of the dialog use. "Edit..." then
+// hands the marked row's folder to the caller (the scenario-edit menu opens that stage).
 //
 // Only rows with a Type are stages: the others are written nowhere and not kept on OK.
 
@@ -103,5 +104,8 @@ private:
     void MoveRow(int from, int to);
     // The values of a row as a stage, and a stage's values as a row.
     void RowToStage(int row, CStage& stage) const;
+    // The stage manager takes the scenario name, the title stage and the rows with a Type,
+    // in list order.
+    void PutTableIntoGame();
     static void StageToRow(const CStage& stage, CString (&values)[kColumnCount]);
 };

@@ -22,6 +22,7 @@
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/d3dx/D3DX.h"
+#include "platform/fs/HostPath.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/win32/MessageBox.h"
 #include "render/CCamera.h"
@@ -827,6 +828,8 @@ constexpr const char* kFieldMaterialFilter =
     "テキストFieldMaterial(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
 constexpr const char* kMissionFilter =
     "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
+constexpr const char* kEmptyMaterialsQuestion =
+    "The field material list is empty.\n%s holds field materials: replace them with an empty file?";
 
 // The program folder joined with the scenario folder, and with the map folder after it.
 CString ScenarioFolderPath()
@@ -935,7 +938,19 @@ void CMapEditor::SaveFieldMaterials()
     if (dialog.DoModal() != IDOK)
         return;
     const CString path = dialog.GetPathName();
-    CEditorFileWrite::Report(CFieldMaterialManager::GetInstance()->Save(path), path);
+    const CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+    // An empty list is most often one that was never loaded: the materials a file holds are
+    // not replaced by an empty file without a word.
+    if (materials->GetCount() == 0) {
+        CFieldMaterialManager onDisk;
+        if (onDisk.Load(path) && onDisk.GetCount() > 0) {
+            CString question;
+            question.Format(kEmptyMaterialsQuestion, path.GetString());
+            if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+                return;
+        }
+    }
+    CEditorFileWrite::Report(materials->Save(path), path);
 }
 
 void CMapEditor::EditScenarioMissions()
@@ -966,4 +981,18 @@ void CMapEditor::LoadMapMissions()
 void CMapEditor::SaveMapMissions()
 {
     SaveMissions(CMissionManager::GetStageInstance(), MapFolderPath(), "stage.mapmission");
+}
+
+// --- Opening a stage.
+
+void CMapEditor::LoadStageMap(const char* name)
+{
+    const CString found = ResolveRootDataPath(name);
+    LoadMap(found);
+    if (!found.IsEmpty() || name == nullptr || name[0] == '\0')
+        return;
+    // The name of a new stage's map, which is to be made in the stage's folder.
+    const CString inFolder = CGeneral::GetInstance()->GetMapFolder() + "\\" + name;
+    if (HostPath::IsContentNameSafe(inFolder.GetString()))
+        CSceneManager::GetInstance()->SetMapFile(MapFolderPath() + "\\" + name);
 }

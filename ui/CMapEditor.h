@@ -43,6 +43,13 @@ public:
     // walk of the tree the load waits for the walk's end. Entities are not filed again
     // here: the caller does that. Caret, clipboard and selection stay.
     void LoadMap(const char* path);
+    // Opens the map of a stage being edited: the file `name`, looked up as a stage's start
+    // looks it up (the data roots, the map folder first), is loaded. When none is found the
+    // map is empty and the current map file is `name` in the map folder, so that a save
+    // makes the stage's own file there and never writes over the map loaded before. An
+    // empty name, or one that would leave the map folder, leaves no current map file (a
+    // save then asks for one).
+    void LoadStageMap(const char* name);
     // Sets / clears the hidden-by-area flag of every object whose collision volume
     // overlaps the box (world units, minimum corner first), with collision switched off
     // or not; editor-hidden objects and objects without a volume are left alone.
@@ -197,7 +204,8 @@ public:
     void EditLivingDefines();
     void LoadLivingDefines();
     void SaveLivingDefines();
-    // Field materials: the field material list, "fieldmaterial.txt" in the map folder.
+    // Field materials: the field material list, "fieldmaterial.txt" in the map folder. An
+    // empty list is not saved over a file that holds materials unless the user confirms it.
     void EditFieldMaterials();
     void LoadFieldMaterials();
     void SaveFieldMaterials();

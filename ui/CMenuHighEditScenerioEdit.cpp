@@ -12,6 +12,7 @@
 #include "mission/CMissionManager.h"
 #include "ui/CMapEditor.h"
 #include "ui/CMenuHighEditMapEdit.h"
+#include "world/CFieldMaterialManager.h"
 #include "world/CObjPartsManager.h"
 
 namespace {
@@ -79,14 +80,23 @@ void CMenuHighEditScenerioEdit::StartStageEdit(const char* folder)
     editor->SetMapFolder(folder);
 
     // Looked up after the map folder changed, so that the stage's own files are found first.
-    if (const CStage* stage = CStageManager::GetInstance()->FindStageByFolder(folder)) {
-        CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    // A folder no stage row names yet is a new stage's: its files are those a row takes by
+    // default, found as that row would find them, and the scenario's definitions and
+    // missions stay as they are.
+    const CStage* stage = CStageManager::GetInstance()->FindStageByFolder(folder);
+    const CStage newStage;
+    const CStage& files = stage != nullptr ? *stage : newStage;
+    CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    if (stage != nullptr)
         defines->LoadScenarioDefine(ResolveRootDataPath(stage->GetObjDefineScenario()));
-        defines->LoadStageDefine(ResolveRootDataPath(stage->GetObjDefineMap()));
-        editor->LoadMap(ResolveRootDataPath(stage->GetMap()));
-        CMissionManager* stageMissions = CMissionManager::GetStageInstance();
-        stageMissions->Clear();
-        stageMissions->Load(ResolveDataPath(stage->GetMissionMap(), nullptr, TRUE, TRUE));
+    defines->LoadStageDefine(ResolveRootDataPath(files.GetObjDefineMap()));
+    editor->LoadStageMap(files.GetMap());
+    // The materials as the stage's start reads them.
+    CFieldMaterialManager::GetInstance()->LoadStageFile(&files);
+    CMissionManager* stageMissions = CMissionManager::GetStageInstance();
+    stageMissions->Clear();
+    stageMissions->Load(ResolveDataPath(files.GetMissionMap(), nullptr, TRUE, TRUE));
+    if (stage != nullptr) {
         // The scenario's missions are not the map's: the map folder is not searched.
         CMissionManager* scenarioMissions = CMissionManager::GetScenarioInstance();
         scenarioMissions->Clear();

@@ -23,10 +23,14 @@ public:
     // once closed.
     int Update(float step) override;
 
-    // Makes `folder` the map folder and, when a stage row has that folder, loads the stage's
-    // definitions, map and missions (files the data roots do not hold are loaded as empty
-    // names, which leave the tables empty); the caret goes to (512, 512, 512) and a new
-    // map-edit menu starts.
+    // Makes `folder` the map folder and loads the stage of the row that has that folder: its
+    // definitions, map, field materials and missions, as its start finds them (files the data
+    // roots do not hold are loaded as empty names, which leave the tables empty). A folder
+    // without a row is a new stage's: its map, map definitions, field materials and map
+    // missions are those a row names by default ("stage.map", ...), the scenario's
+    // definitions and missions stay. A map not found leaves the map empty, with the file of
+    // its name in the folder as the current map file. The caret goes to (512, 512, 512) and
+    // a new map-edit menu starts.
     void StartStageEdit(const char* folder);
 
     CMenuHighEditMapEdit* GetStageMenu() const { return stageMenu; }

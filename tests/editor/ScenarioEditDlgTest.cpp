@@ -1,7 +1,8 @@
 // The scenario table dialog over a fixture scenario: its rows are the stage manager's stages
 // followed by the map folders no stage uses; rows move and are edited without losing a
 // value; Save writes scenario.txt in the reader's form, OK puts the table back into the
-// stage manager, and neither keeps the rows without a Type.
+// stage manager as do "Edit..." and a Save that wrote its file, and none keeps the rows
+// without a Type.
 
 #include "editor/CScenarioEditDlg.h"
 #include "engine/CGeneral.h"
@@ -159,7 +160,8 @@ TEST_F(ScenarioEditDlgTest, ListsTheStagesThenTheMapFoldersNoStageUses)
 
 // Save writes the list as it stands, with the typed name and title stage and the scenario's
 // icon file, in Shift-JIS bytes as typed, with CR LF line ends; the rows without a Type are
-// left out. Read back, it gives the same table; the stage manager is not touched.
+// left out. Read back, it gives the same table, which the stage manager now holds too: the
+// game and the next opening of the dialog use what was saved.
 TEST_F(ScenarioEditDlgTest, SaveWritesTheReadersFormWithoutTheRowsWithoutAType)
 {
     const std::string target = Program("out.txt");
@@ -198,10 +200,19 @@ TEST_F(ScenarioEditDlgTest, SaveWritesTheReadersFormWithoutTheRowsWithoutAType)
     EXPECT_EQ(std::string(readBack.GetIconFile().GetString()), "story.ico");
     EXPECT_EQ(Table(readBack), (std::vector<std::string>{readBack.FormatHeaderLine().GetString(), m_before[2],
                                                          m_before[1]}));
-    EXPECT_EQ(Table(*Stages()), m_before);
+    EXPECT_EQ(Table(*Stages()), Table(readBack));
+
+    // Opened again after a Cancel, the dialog shows the saved table.
+    Dlg again;
+    Run(again, [](CDialog& d) {
+        EXPECT_EQ(Text(d, Dlg::IDC_SCENARIO_NAME), "テスト");
+        EXPECT_EQ(ListRows(d), (Rows{kRowS2, kRowS1, kRowB}));
+        d.ClickButton(IDCANCEL);
+    });
 }
 
-// A save that cannot be written says so, leaves the old file as it was and no temporary.
+// A save that cannot be written says so, leaves the old file as it was and no temporary, and
+// the stage manager as it was.
 TEST_F(ScenarioEditDlgTest, AFailedSaveIsShownAndKeepsTheOldFile)
 {
     Touch(Program("plain.txt"), "a file, not a folder");
@@ -221,10 +232,12 @@ TEST_F(ScenarioEditDlgTest, AFailedSaveIsShownAndKeepsTheOldFile)
         m_host.QueueFilePath(c.target);
         Dlg dialog;
         Run(dialog, [](CDialog& d) {
+            d.TypeText(Dlg::IDC_SCENARIO_NAME, "not saved");
             d.ClickButton(Dlg::IDC_SAVE);
             d.ClickButton(IDCANCEL);
         });
         HostFileWriter::FailCommitsForTests(false);
+        EXPECT_EQ(Table(*Stages()), m_before);
         ASSERT_FALSE(m_host.MessageTexts().empty());
         EXPECT_EQ(m_host.MessageTexts().back(), "Cannot write " + c.target + ".");
         EXPECT_EQ(ReadBytes(Program("story/scenario.txt")), old);
@@ -319,8 +332,9 @@ TEST_F(ScenarioEditDlgTest, OkRebuildsTheStageTableFromTheRowsWithAType)
     EXPECT_EQ(stages->FindStageByFolder("b"), nullptr);
 }
 
-// "Edit..." (or a double click) answers the marked row's folder with IDOK and changes
-// nothing; without a mark the folder is empty.
+// "Edit..." (or a double click) answers the marked row's folder with IDOK and puts the table
+// into the stage manager as OK does, applied rows included; without a mark the folder is
+// empty.
 TEST_F(ScenarioEditDlgTest, EditAnswersTheMarkedRowsFolder)
 {
     struct Case {
@@ -334,15 +348,26 @@ TEST_F(ScenarioEditDlgTest, EditAnswersTheMarkedRowsFolder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Stages()->LoadFile(Program("story/scenario.txt").c_str()));
         Dlg dialog;
         const int result = Run(dialog, [&](CDialog& d) {
-            d.TypeText(Dlg::IDC_SCENARIO_NAME, "not taken");
+            d.TypeText(Dlg::IDC_SCENARIO_NAME, "Taken");
+            if (*c.folder != '\0') {
+                // Map folder "b" becomes stage "s3".
+                d.ClickListRow(Dlg::IDC_STAGES, 2);
+                d.TypeText(Dlg::IDC_TYPE, "s3");
+                d.ClickButton(Dlg::IDC_APPLY);
+            }
             c.choose(d);
             EXPECT_TRUE(d.IsEnded());
         });
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(std::string(dialog.m_resultFolder.GetString()), c.folder);
-        EXPECT_EQ(Table(*Stages()), m_before);
+        std::vector<std::string> expected = m_before;
+        expected[0] = "\"__scenario\", \"Taken\", \"s1\", \"story.ico\"";
+        if (*c.folder != '\0')
+            expected.push_back("\"s3\", \"\", \"\", \"b\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"");
+        EXPECT_EQ(Table(*Stages()), expected);
     }
 }
 

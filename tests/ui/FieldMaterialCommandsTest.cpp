@@ -158,6 +158,47 @@ TEST_F(FieldMaterialCommandsTest, ASavedFileLoadsBackTheSameMaterials)
     EXPECT_EQ(FilesIn(folder), std::set<std::string>{"fieldmaterial.txt"});
 }
 
+// An empty list (nothing loaded, or every material removed) is saved over a file that holds
+// materials only when the question is answered Yes; a file without materials, or a new one,
+// takes it without a question.
+TEST_F(FieldMaterialCommandsTest, AnEmptyListReplacesAFileOfMaterialsOnlyWhenConfirmed)
+{
+    const std::string full = Path("full.txt");
+    const std::string blank = Path("blank.txt");
+    const std::string fresh = Path("fresh.txt");
+    std::filesystem::remove(fresh);
+    WriteBytes(blank, "// no materials yet\r\n\r\n");
+    Live().RemoveAll();
+    const std::string question = "The field material list is empty.\n" + full +
+                                 " holds field materials: replace them with an empty file?";
+    struct Case {
+        const char* what;
+        std::string target;
+        int answer;   // 0: no question expected
+        std::string after;
+    } cases[] = {
+        {"answered No", full, IDNO, kMaterials},
+        {"Return on the question, whose default is No", full, -1, kMaterials},
+        {"answered Yes", full, IDYES, ""},
+        {"a file without materials", blank, 0, ""},
+        {"a new file", fresh, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(full, kMaterials);
+        const size_t asked = m_host.MessageTexts().size();
+        if (c.answer > 0)
+            m_host.QueueMessageBoxAnswer(c.answer);
+        m_host.QueueFilePath(c.target);
+        Editor().SaveFieldMaterials();
+        EXPECT_EQ(ReadBytes(c.target), c.after);
+        const Strings texts = m_host.MessageTexts();
+        ASSERT_EQ(texts.size(), asked + (c.answer != 0 ? 1u : 0u));
+        if (c.answer != 0)
+            EXPECT_EQ(texts.back(), question);
+    }
+}
+
 TEST_F(FieldMaterialCommandsTest, AFailedSaveIsShownAndKeepsTheOldFile)
 {
     const std::string folder = Path("fail");

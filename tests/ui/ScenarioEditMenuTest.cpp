@@ -1,13 +1,14 @@
 // The scenario-edit menu in the running game scene, its table dialog answered by the scripted
 // host: leaving the dialog closes the menu in the same frame and gives the game menus back;
-// "Edit..." on a stage loads that stage's definitions, map and missions and runs the map
-// editor on it, until its Quit closes both menus; a folder without a stage row only changes
-// the map folder.
+// "Edit..." on a stage loads that stage's definitions, map, field materials and missions and
+// runs the map editor on it, until its Quit closes both menus; a folder without a stage row
+// opens as a new stage of that folder, on an empty map whose map file is the folder's.
 
 #include "ui/CMenuHighEditScenerioEdit.h"
 
 #include "editor/CScenarioEditDlg.h"
 #include "engine/CSceneGame.h"
+#include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
@@ -19,6 +20,8 @@
 #include "tests/ui/CaretControlTestScene.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 #include "ui/CMenuHighEditMapEdit.h"
+#include "world/CFieldMaterial.h"
+#include "world/CFieldMaterialManager.h"
 #include "world/CObjPartsDefine.h"
 
 #include <memory>
@@ -48,13 +51,14 @@ std::string Row(const char* key, const char* folder, const char* scenarioMission
 {
     return std::string("\"") + key + "\", \"" + key + "\", \"\", \"" + folder +
            "\", \"obj_define.txt\", \"obj_define.txt\", \"stage.map\", \"" + scenarioMissions +
-           "\", \"stage.mapmission\", \"\", \"\", \"\"\r\n";
+           "\", \"stage.mapmission\", \"fieldmaterial.txt\", \"\", \"\"\r\n";
 }
 
 // Two stages, each folder with its own definitions, map and stage missions; the scenario
 // missions lie in the scenario folder, one file per stage. Stage 2's folder also holds a file
 // of its scenario missions' name, which is not the scenario's: that file is looked up in the
-// scenario folder and "__common" only. "stage3" is a map folder no stage uses.
+// scenario folder and "__common" only. "stage3" is a map folder no stage uses, with field
+// materials and map missions but no map yet. Each folder's field materials name one material.
 void WriteScenario()
 {
     Touch(Scenario("scenario.txt"), "\"__scenario\", \"Edit fixture\", \"first\", \"\"\r\n\r\n" +
@@ -69,22 +73,29 @@ void WriteScenario()
         Touch(Scenario(std::string("scenario") + n + ".mapmission"), Missions(std::string("scenario") + n));
     }
     Touch(Scenario("stage2/scenario2.mapmission"), Missions("not the scenario's"));
-    std::filesystem::create_directories(Scenario("stage3"));
+    Touch(Scenario("stage3/stage.mapmission"), Missions("map3"));
+    for (const char* n : {"1", "2", "3"})
+        Touch(Scenario(std::string("stage") + n + "/fieldmaterial.txt"),
+              std::string("\"material") + n + "\", \"[GripFactor]\", 1.0000\r\n");
     Touch(ProgramFolderEnvironment::Folder() + "/__common/sound/input_cancel.wav", MakeWaveBytes(1, 16, 22050, 441));
 }
 
 // What the world holds: the placed objects' names, the first stage and scenario definition,
-// the stage and scenario missions.
+// the stage and scenario missions, the field materials and the current map file (below the
+// program folder).
 struct Loaded {
     Strings objects;
     std::string stageDefine;
     std::string scenarioDefine;
     Strings stageMissions;
     Strings scenarioMissions;
+    Strings materials;
+    std::string mapFile;
     bool operator==(const Loaded& o) const
     {
         return objects == o.objects && stageDefine == o.stageDefine && scenarioDefine == o.scenarioDefine &&
-               stageMissions == o.stageMissions && scenarioMissions == o.scenarioMissions;
+               stageMissions == o.stageMissions && scenarioMissions == o.scenarioMissions &&
+               materials == o.materials && mapFile == o.mapFile;
     }
 };
 
@@ -99,7 +110,10 @@ std::ostream& operator<<(std::ostream& out, const Loaded& l)
     out << " /";
     for (const std::string& s : l.scenarioMissions)
         out << " " << s;
-    return out;
+    out << "; materials";
+    for (const std::string& s : l.materials)
+        out << " " << s;
+    return out << "; map file " << l.mapFile;
 }
 
 Strings MissionNames(const CMissionManager* missions)
@@ -124,6 +138,12 @@ Loaded WhatIsLoaded()
         loaded.scenarioDefine = defines->GetScenarioDefineAt(0)->GetName().GetString();
     loaded.stageMissions = MissionNames(CMissionManager::GetStageInstance());
     loaded.scenarioMissions = MissionNames(CMissionManager::GetScenarioInstance());
+    const CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+    for (int i = 0; i < materials->GetCount(); ++i)
+        loaded.materials.push_back(materials->GetItemByIndex(static_cast<WORD>(i))->GetName().GetString());
+    const std::string mapFile = CSceneManager::GetInstance()->GetMapFile().GetString();
+    const std::string program = ProgramFolderEnvironment::Folder();
+    loaded.mapFile = mapFile.rfind(program, 0) == 0 ? mapFile.substr(program.size()) : mapFile;
     return loaded;
 }
 
@@ -154,6 +174,7 @@ protected:
             missions->Clear();
         CMissionManager::GetStageInstance()->Load(Scenario("stage1/stage.mapmission").c_str());
         CMissionManager::GetScenarioInstance()->Load(Scenario("scenario1.mapmission").c_str());
+        CFieldMaterialManager::GetInstance()->Load(Scenario("stage1/fieldmaterial.txt").c_str());
         // Without a device the form makes no sound player.
         ASSERT_TRUE(CSoundEffect::GetInstance()->Create(m_frame->GetSafeHwnd()));
         CSoundRecording::Enable(true);
@@ -212,20 +233,24 @@ TEST_F(ScenarioEditMenuTest, CancelClosesTheMenuAndGivesTheGameMenusBack)
     EXPECT_EQ(WhatIsLoaded(), before);
 }
 
-// "Edit..." on a row: the map folder becomes the row's folder; a folder without a stage keeps
-// what is loaded, a stage's files are loaded (the scenario missions from the scenario folder,
-// not from the stage's). The map editor runs with the caret at (512, 512, 512) and the
+// "Edit..." on a row: the map folder becomes the row's folder and a stage's files are loaded
+// (the scenario missions from the scenario folder, not from the stage's). A folder without a
+// stage is a new stage's: its own map missions and field materials, no map definitions, an
+// empty map whose map file is the folder's "stage.map", and the scenario's definitions and
+// missions as they were. The map editor runs with the caret at (512, 512, 512) and the
 // menu's title, and its Quit closes both menus in one frame.
 TEST_F(ScenarioEditMenuTest, EditOpensTheMapEditorOnTheChosenFolder)
 {
     const Loaded stage1 = WhatIsLoaded();
-    ASSERT_EQ(stage1, (Loaded{{"object1"}, "define1", "define1", {"map1"}, {"scenario1"}}));
+    ASSERT_EQ(stage1, (Loaded{{"object1"}, "define1", "define1", {"map1"}, {"scenario1"}, {"material1"},
+                              "/scen/stage1/stage.map"}));
     struct Case {
         const char* folder;
         Loaded loaded;
     } cases[] = {
-        {"stage3", stage1},
-        {"stage2", {{"object2"}, "define2", "define2", {"map2"}, {"scenario2"}}},
+        {"stage3", {{}, "", "define1", {"map3"}, {"scenario1"}, {"material3"}, "\\scen\\stage3\\stage.map"}},
+        {"stage2",
+         {{"object2"}, "define2", "define2", {"map2"}, {"scenario2"}, {"material2"}, "\\scen\\stage2\\stage.map"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);

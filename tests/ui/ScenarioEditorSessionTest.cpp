@@ -385,7 +385,8 @@ TEST_F(ScenarioEditorSessionTest, EveryEditorButtonOpensItsDialog)
         {"EDIT_BTN", "EDIT_OBJECTZ_BTN", "CObjectPropertyDlg", nullptr},
         {"PATH_BTN", "PATH_EDIT_BTN", "CTextEditDlg", nullptr},
         {nullptr, "MODELZ_BTN", "CModelzEditDlg", nullptr},
-        {"MATERIAL_BTN", "MATERIAL_EDIT_BTN", "CFieldMaterialEntryDlg", "grass"},
+        // Stage 2 has no field materials of its own.
+        {"MATERIAL_BTN", "MATERIAL_EDIT_BTN", "CFieldMaterialEntryDlg", nullptr},
         {"MISSION_BTN", "MISSION_EDIT_BTN_SCENARIO", "CMissionEntryDlg", "gem_note"},
         {"MISSION_BTN", "MISSION_EDIT_BTN_MAP", "CMissionEntryDlg", "rooms"},
         {"LIVING_BTN", "LIVING_EDIT_BTN", "CLivingEntryDlg", "Player"},
