@@ -61,12 +61,6 @@ constexpr const char* kModelLoad = "519:432";
 constexpr const char* kNewScale = "2.5000";
 constexpr double kScaleFactor = 2.5;
 
-// The game menu's scenario-edit item: the menu, two rings up, two turns left, chosen.
-void ChooseScenarioEdit(GameInputScript& script)
-{
-    script.At("Escape", 5).At("Up", 20).At("Up", 20).At("Left", 20).At("Left", 20).At("Return", 10);
-}
-
 void Click(GameInputScript& script, const ScreenWidget& widget, int gap = 8)
 {
     script.At(widget.Click(), 2).At("Mouse.left", gap);
@@ -145,8 +139,8 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     ASSERT_GE(stage2Objects.size(), 20u) << mapPath;
     const std::set<std::string> stage2Files = FolderNames(stage2);
     const std::set<std::string> sampleFiles = FolderNames(File("sample"));
-    // The materials the editor holds: those the game ran with, stage 1's, since opening a stage
-    // for editing does not reload them. Stage 2's own file holds others, which the save replaces.
+    // The materials the editor holds: stage 2's own, read as its start reads them, not those
+    // the game ran with (stage 1's, which differ).
     const std::vector<std::string> runningMaterials = DataLines(ReadBytes(File("sample/stage1/fieldmaterial.txt")));
     ASSERT_FALSE(runningMaterials.empty());
     const std::vector<std::string> ownMaterials = DataLines(ReadBytes(materialPath));
@@ -164,7 +158,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     ASSERT_NE(expectedModelz.find(std::string(kNewScale) + ", \"_a_box\", "), std::string::npos);
 
     GameInputScript script(30);
-    ChooseScenarioEdit(script);
+    script.ChooseScenarioEdit();
     // The editor on stage 2: its title with the widgets, then the stage alone.
     script.Wait(4);
     const int openFrame = script.Frame();
@@ -273,7 +267,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     }
     {
         SCOPED_TRACE("saved files");
-        // The materials saved over stage 2's file: the new "mud" first, then the ones it ran with.
+        // The materials saved over stage 2's file: the new "mud" first, then stage 2's own.
         const std::string materials = ReadBytes(materialPath);
         EXPECT_TRUE(CrLfLines(materials)) << ShownText(materials);
         std::vector<std::string> lines = DataLines(materials);
@@ -282,7 +276,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
         });
         EXPECT_EQ(std::vector<std::string>(lines.begin(), mud),
                   (std::vector<std::string>{"\"mud\", \"[SlipFallDegree]\", 90.0000", "\"mud\", \"[GripFactor]\", 10.0000"}));
-        EXPECT_EQ(std::vector<std::string>(mud, lines.end()), runningMaterials);
+        EXPECT_EQ(std::vector<std::string>(mud, lines.end()), ownMaterials);
 
         // The map: every object of stage 2 at its place, one record a line.
         const std::string map = ReadBytes(mapPath);
@@ -328,7 +322,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     // A second start in the same folder: stage 2 opened for editing again is the saved map,
     // and its shelf stands at the saved scale.
     GameInputScript again(30);
-    ChooseScenarioEdit(again);
+    again.ChooseScenarioEdit();
     again.Wait(4);
     const int againFrame = again.Frame();
     Click(again, kCaretJump);

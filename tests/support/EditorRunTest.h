@@ -120,6 +120,12 @@ public:
     {
         return EnterConsoleCommand("MAPEDITMENU").At("Escape", 8).At("Escape", gap);
     }
+    // The game menu opened with the menu key and its scenario-edit item chosen: two rings up,
+    // two turns left, Return; the next group `gap` frames later.
+    GameInputScript& ChooseScenarioEdit(int gap = 10)
+    {
+        return At("Escape", 5).At("Up", 20).At("Up", 20).At("Left", 20).At("Left", 20).At("Return", gap);
+    }
     const std::string& Text() const { return m_text; }
     int Frame() const { return m_frame; }
 
