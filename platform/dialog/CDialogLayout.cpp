@@ -4,8 +4,8 @@
 #include <cmath>
 
 CDialogLayout::CDialogLayout(int clientWidth, int clientHeight, int displayWidth, int displayHeight)
-    : m_clientWidth(std::max(clientWidth, 0)),
-      m_clientHeight(std::max(clientHeight, 0)),
+    : m_clientWidth(std::max(clientWidth, kSmallestClientWidth)),
+      m_clientHeight(std::max(clientHeight, kSmallestClientHeight)),
       m_displayWidth(std::max(displayWidth, 0)),
       m_displayHeight(std::max(displayHeight, 0))
 {

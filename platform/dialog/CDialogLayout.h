@@ -15,6 +15,9 @@ class CDialogLayout {
 public:
     static constexpr int kFontPixels = 16;          // the dialogs' text at full size
     static constexpr int kSmallestFontPixels = 10;  // the smallest that stays readable
+    // A dialog's window is never smaller than this client area (room for its title).
+    static constexpr int kSmallestClientWidth = 120;
+    static constexpr int kSmallestClientHeight = 40;
 
     CDialogLayout(int clientWidth, int clientHeight, int displayWidth, int displayHeight);
 

@@ -149,8 +149,8 @@ RECT PixelRect(const ImVec2& min, const ImVec2& max)
 CImGuiDialogView::CImGuiDialogView(CDialog& dialog, const CImGuiDialogFonts& fonts)
     : m_dialog(dialog),
       m_fonts(fonts),
-      m_baseWidth(std::max(dialog.GetClientWidth(), 120)),
-      m_baseHeight(std::max(dialog.GetClientHeight(), 40)),
+      m_baseWidth(dialog.GetClientWidth()),
+      m_baseHeight(dialog.GetClientHeight()),
       m_windowId("###dialog" + std::to_string(NextSerial()))
 {
 }
@@ -227,6 +227,7 @@ void CImGuiDialogView::Draw(bool interactive, int displayWidth, int displayHeigh
     if (!m_dialog.IsResizable())
         flags |= ImGuiWindowFlags_NoResize;
     m_multilineActive = false;
+    m_scale = layout.Scale();
     // The text and every spacing at the dialog's scale; at full size these are ImGui's own.
     ImGui::PushFont(m_fonts.Get(layout.FontPixels()));
     const auto pair = [](int x, int y) { return ImVec2(static_cast<float>(x), static_cast<float>(y)); };
@@ -503,7 +504,8 @@ void CImGuiDialogView::DrawList(CDialogItem& item, float width, float height)
     ImGui::TableSetupScrollFreeze(0, 1);
     for (int c = 0; c < columns; ++c) {
         const std::string& heading = cells[c];
-        const float w = c < static_cast<int>(item.columns.size()) ? static_cast<float>(item.columns[c].width) : 100.0f;
+        const int units = c < static_cast<int>(item.columns.size()) ? item.columns[c].width : 100;
+        const float w = std::round(static_cast<float>(units) * m_scale);
         // A Windows column width holds the cell's padding; ImGui's is the text's alone.
         const float text = std::max(1.0f, w - ImGui::GetStyle().CellPadding.x * 2.0f);
         ImGui::TableSetupColumn((heading + "##h" + std::to_string(c)).c_str(), ImGuiTableColumnFlags_WidthFixed, text);

@@ -78,6 +78,7 @@ private:
     int m_lastHeight = 0;
     int m_displayWidth = 0;
     int m_displayHeight = 0;
+    float m_scale = 1.0f;   // of the frame being built
     bool m_multilineActive = false;
     bool m_refusedCharacter = false;   // set by the text inputs' character filter
 };
