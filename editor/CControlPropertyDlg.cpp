@@ -59,11 +59,11 @@ const CDialogTemplate* CControlPropertyDlg::GetTemplate() const
     static const CDialogTemplate dialogTemplate = [] {
         CDialogTemplate t("Mission Property", 640, 484);
         t.SetResizable();
-        t.Add(DialogControlKind::Static, -1, "Name", 8, 11, 80, 18)
-            .Add(DialogControlKind::Edit, IDC_NAME, "", 90, 8, 438, 22)
+        t.Add(DialogControlKind::Static, -1, "Name", 8, 11, 92, 18)
+            .Add(DialogControlKind::Edit, IDC_NAME, "", 102, 8, 426, 22)
             .Add(DialogControlKind::PushButton, IDC_NAME_REF, "Ref...", 536, 8, 96, 22)
-            .Add(DialogControlKind::Static, -1, "Description", 8, 39, 80, 18)
-            .Add(DialogControlKind::Edit, IDC_DESCRIPTION, "", 90, 36, 438, 22)
+            .Add(DialogControlKind::Static, -1, "Description", 8, 39, 92, 18)
+            .Add(DialogControlKind::Edit, IDC_DESCRIPTION, "", 102, 36, 426, 22)
             .Add(DialogControlKind::Static, -1, "Condition", 8, 66, 120, 18)
             .Add(DialogControlKind::ListCtrl, IDC_CONDITIONS, "", 8, 84, 520, 168, LVS_SHOWSELALWAYS);
         for (int i = 0; i < 7; ++i)

@@ -76,43 +76,43 @@ const CDialogTemplate* CObjectDefinePropertyDlg::GetTemplate() const
     static const CDialogTemplate dialogTemplate = [] {
         CDialogTemplate t("Object Define Property", 560, 520);
         auto xyz = [&t](const char* label, int y, const int (&ids)[3]) {
-            t.Add(DialogControlKind::Static, -1, label, 8, y + 3, 130, 18);
+            t.Add(DialogControlKind::Static, -1, label, 8, y + 3, 142, 18);
             for (int i = 0; i < 3; ++i)
-                t.Add(DialogControlKind::Edit, ids[i], "", 140 + 90 * i, y, 84, 22);
+                t.Add(DialogControlKind::Edit, ids[i], "", 152 + 90 * i, y, 84, 22);
         };
-        t.Add(DialogControlKind::Static, -1, "Name", 8, 11, 130, 18)
-            .Add(DialogControlKind::Edit, IDC_NAME, "", 140, 8, 324, 22)
+        t.Add(DialogControlKind::Static, -1, "Name", 8, 11, 142, 18)
+            .Add(DialogControlKind::Edit, IDC_NAME, "", 152, 8, 312, 22)
             .Add(DialogControlKind::PushButton, IDC_NAME_REF, "Ref...", 470, 8, 80, 22)
-            .Add(DialogControlKind::Static, -1, "[Model]", 8, 39, 130, 18)
-            .Add(DialogControlKind::Edit, IDC_MODEL, "", 140, 36, 324, 22)
+            .Add(DialogControlKind::Static, -1, "[Model]", 8, 39, 142, 18)
+            .Add(DialogControlKind::Edit, IDC_MODEL, "", 152, 36, 312, 22)
             .Add(DialogControlKind::PushButton, IDC_MODEL_REF, "Ref...", 470, 36, 80, 22);
         xyz("Offset", 64, IDC_MODEL_OFFSET);
         xyz("Scale", 92, IDC_MODEL_SCALE);
-        t.Add(DialogControlKind::Static, -1, "[Material]", 8, 123, 130, 18)
-            .Add(DialogControlKind::Edit, IDC_TEXTURE, "", 140, 120, 324, 22)
+        t.Add(DialogControlKind::Static, -1, "[Material]", 8, 123, 142, 18)
+            .Add(DialogControlKind::Edit, IDC_TEXTURE, "", 152, 120, 312, 22)
             .Add(DialogControlKind::PushButton, IDC_TEXTURE_REF, "Ref...", 470, 120, 80, 22)
-            .Add(DialogControlKind::Static, -1, "[FieldMaterial]", 8, 151, 130, 18)
-            .Add(DialogControlKind::ComboBox, IDC_FIELD_MATERIAL, "", 140, 148, 324, 22, CBS_DROPDOWNLIST)
-            .Add(DialogControlKind::Static, -1, "[CollisionType]", 8, 179, 130, 18)
-            .Add(DialogControlKind::ComboBox, IDC_COLLISION_TYPE, "", 140, 176, 324, 22, CBS_DROPDOWNLIST)
-            .Add(DialogControlKind::Static, -1, "[CollisionEnable]", 8, 207, 130, 18)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[0], "Collision", 140, 204, 100, 20)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[1], "Top", 140, 228, 100, 20)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[2], "Bottom", 250, 228, 100, 20)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[4], "Left", 140, 252, 100, 20)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[3], "Right", 250, 252, 100, 20)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[5], "Fore", 140, 276, 100, 20)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[6], "Back", 250, 276, 100, 20)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[7], "Slope", 360, 228, 100, 20)
-            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[8], "RoofSlope", 360, 252, 100, 20);
+            .Add(DialogControlKind::Static, -1, "[FieldMaterial]", 8, 151, 142, 18)
+            .Add(DialogControlKind::ComboBox, IDC_FIELD_MATERIAL, "", 152, 148, 312, 22, CBS_DROPDOWNLIST)
+            .Add(DialogControlKind::Static, -1, "[CollisionType]", 8, 179, 142, 18)
+            .Add(DialogControlKind::ComboBox, IDC_COLLISION_TYPE, "", 152, 176, 312, 22, CBS_DROPDOWNLIST)
+            .Add(DialogControlKind::Static, -1, "[CollisionEnable]", 8, 207, 142, 18)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[0], "Collision", 152, 204, 100, 20)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[1], "Top", 152, 228, 100, 20)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[2], "Bottom", 262, 228, 100, 20)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[4], "Left", 152, 252, 100, 20)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[3], "Right", 262, 252, 100, 20)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[5], "Fore", 152, 276, 100, 20)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[6], "Back", 262, 276, 100, 20)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[7], "Slope", 372, 228, 100, 20)
+            .Add(DialogControlKind::CheckBox, IDC_COLLISION_FLAGS[8], "RoofSlope", 372, 252, 100, 20);
         xyz("Collision offset", 302, IDC_COLLISION_OFFSET);
         xyz("Collision size", 330, IDC_COLLISION_SIZE);
-        t.Add(DialogControlKind::Static, -1, "[FunctionArea]", 8, 361, 130, 18)
-            .Add(DialogControlKind::CheckBox, IDC_WATER, "Water", 140, 358, 100, 20);
+        t.Add(DialogControlKind::Static, -1, "[FunctionArea]", 8, 361, 142, 18)
+            .Add(DialogControlKind::CheckBox, IDC_WATER, "Water", 152, 358, 100, 20);
         xyz("Area offset", 384, IDC_AREA_OFFSET);
         xyz("Area size", 412, IDC_AREA_SIZE);
-        t.Add(DialogControlKind::Static, -1, "[Function]", 8, 443, 130, 18)
-            .Add(DialogControlKind::Edit, IDC_FUNCTION_TEXT, "", 140, 440, 324, 44, ES_MULTILINE | ES_READONLY)
+        t.Add(DialogControlKind::Static, -1, "[Function]", 8, 443, 142, 18)
+            .Add(DialogControlKind::Edit, IDC_FUNCTION_TEXT, "", 152, 440, 312, 44, ES_MULTILINE | ES_READONLY)
             .Add(DialogControlKind::PushButton, IDC_EDIT_FUNCTIONS, "Edit...", 470, 440, 80, 22)
             .Add(DialogControlKind::PushButton, IDOK, "OK", 344, 490, 100, 24, BS_DEFPUSHBUTTON)
             .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", 450, 490, 100, 24);

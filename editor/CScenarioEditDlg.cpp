@@ -66,17 +66,20 @@ const CDialogTemplate* CScenarioEditDlg::GetTemplate() const
 {
     static const CDialogTemplate dialogTemplate = [] {
         CDialogTemplate t("Scenario Edit", 760, 470);
-        t.Add(DialogControlKind::Static, -1, "Scenario Name", 8, 11, 100, 18)
-            .Add(DialogControlKind::Edit, IDC_SCENARIO_NAME, "", 110, 8, 260, 22)
-            .Add(DialogControlKind::Static, -1, "Title Stage", 390, 11, 90, 18)
-            .Add(DialogControlKind::Edit, IDC_TITLE_STAGE, "", 480, 8, 160, 22)
+        t.Add(DialogControlKind::Static, -1, "Scenario Name", 8, 11, 110, 18)
+            .Add(DialogControlKind::Edit, IDC_SCENARIO_NAME, "", 120, 8, 250, 22)
+            .Add(DialogControlKind::Static, -1, "Title Stage", 390, 11, 96, 18)
+            .Add(DialogControlKind::Edit, IDC_TITLE_STAGE, "", 488, 8, 160, 22)
             .Add(DialogControlKind::ListCtrl, IDC_STAGES, "", 8, 40, 744, 220, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
-        // Three columns of four edits.
-        for (int i = 0; i < kColumnCount; ++i) {
-            const int x = 8 + (i / 4) * 250;
+        // Three columns of four edits, each column's labels as wide as its longest.
+        const int labelWidths[] = {108, 156, 116};
+        for (int i = 0, x = 8; i < kColumnCount; ++i) {
+            const int column = i / 4;
             const int y = 270 + (i % 4) * 28;
-            t.Add(DialogControlKind::Static, -1, kColumns[i].label, x, y + 3, 110, 18)
-                .Add(DialogControlKind::Edit, kColumns[i].editId, "", x + 112, y, 128, 22);
+            t.Add(DialogControlKind::Static, -1, kColumns[i].label, x, y + 3, labelWidths[column], 18)
+                .Add(DialogControlKind::Edit, kColumns[i].editId, "", x + labelWidths[column] + 2, y, 112, 22);
+            if (i % 4 == 3)
+                x += labelWidths[column] + 2 + 112 + 10;
         }
         t.Add(DialogControlKind::PushButton, IDC_APPLY, "Apply", 8, 392, 90, 26)
             .Add(DialogControlKind::PushButton, IDC_UP, "Up", 104, 392, 90, 26)

@@ -35,10 +35,10 @@ CStringListDlg::~CStringListDlg() = default;
 const CDialogTemplate* CStringListDlg::GetTemplate() const
 {
     static const CDialogTemplate dialogTemplate = [] {
-        CDialogTemplate t("String List", 640, 400);
+        CDialogTemplate t("String List", 624, 400);
         t.SetResizable();
         t.Add(DialogControlKind::ComboBox, IDC_FOLDER, "", 0, 0, 240, 22, CBS_DROPDOWNLIST | CBS_SORT)
-            .Add(DialogControlKind::ListCtrl, IDC_LIST, "", 0, 28, 640, 372, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+            .Add(DialogControlKind::ListCtrl, IDC_LIST, "", 0, 28, 624, 372, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
         return t;
     }();
     return &dialogTemplate;

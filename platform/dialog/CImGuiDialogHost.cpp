@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
 
@@ -10,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CFilePickerDialog.h"
+#include "platform/dialog/CImGuiDialogFonts.h"
 #include "platform/dialog/CImGuiDialogView.h"
 #include "platform/dialog/CImGuiGlRenderer.h"
 #include "platform/dialog/CMessageBoxDialog.h"
@@ -21,44 +20,8 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/CSdlWindow.h"
 
-namespace {
-
-constexpr float kFontPixels = 16.0f;
-
-// A font file with Japanese glyphs, found through fontconfig; "" when there is none.
-std::string FindJapaneseFont()
-{
-    std::string path;
-    if (!FcInit())
-        return path;
-    for (const char* name : {"IPAGothic:lang=ja", "IPAPGothic:lang=ja", "Noto Sans CJK JP:lang=ja", "sans-serif:lang=ja"}) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-        if (!pattern)
-            continue;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcChar8* file = nullptr;
-        FcCharSet* charset = nullptr;
-        // Only a face that really has kana will do (the match may be any fallback).
-        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch && FcCharSetHasChar(charset, 0x3042) &&
-            access(reinterpret_cast<const char*>(file), R_OK) == 0) {
-            path = reinterpret_cast<const char*>(file);
-        }
-        if (match)
-            FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
-        if (!path.empty())
-            break;
-    }
-    return path;
-}
-
-}  // namespace
-
-CImGuiDialogHost::CImGuiDialogHost(CSdlWindow& window) : m_window(window)
+CImGuiDialogHost::CImGuiDialogHost(CSdlWindow& window)
+    : m_window(window), m_fonts(std::make_unique<CImGuiDialogFonts>())
 {
 }
 
@@ -107,14 +70,7 @@ bool CImGuiDialogHost::EnsureImGui()
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    const std::string font = FindJapaneseFont();
-    ImFont* loaded = nullptr;
-    if (!font.empty())
-        loaded = io.Fonts->AddFontFromFileTTF(font.c_str(), kFontPixels, nullptr, io.Fonts->GetGlyphRangesJapanese());
-    if (!loaded) {
-        std::fprintf(stderr, "dialogs: no Japanese font found, Japanese text will not show\n");
-        io.Fonts->AddFontDefault();
-    }
+    m_fonts->Load();
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(m_window.GetWindow(), m_window.GetContext());
     m_renderer = std::make_unique<CImGuiGlRenderer>();
@@ -285,8 +241,17 @@ void CImGuiDialogHost::DrawFrame()
     int height = 0;
     m_window.GetClientSize(width, height);
     ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
     const ImGuiIO& io = ImGui::GetIO();
+    // A dialog scaled to fit the window is drawn with a font made at its size, which the
+    // atlas gets before the frame starts.
+    bool fontsChanged = false;
+    for (const auto& view : m_stack)
+        fontsChanged |= m_fonts->Require(view->FontPixels(static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y)));
+    if (fontsChanged) {
+        m_renderer->DestroyFontTexture();
+        m_renderer->CreateFontTexture();
+    }
+    ImGui::NewFrame();
     if (m_frozenTexture) {
         // GL rows run bottom-up.
         ImGui::GetBackgroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(m_frozenTexture)),
@@ -312,6 +277,13 @@ void CImGuiDialogHost::DrawFrame()
     m_window.Present();
     if (m_glStateChanged)
         m_glStateChanged();
+}
+
+std::vector<DialogDrawnControl> CImGuiDialogHost::GetDrawnControls() const
+{
+    if (!m_inFrameHook || m_stack.empty())
+        return {};
+    return m_stack.back()->GetDrawnControls();
 }
 
 bool CImGuiDialogHost::ReadDrawnFrame(std::vector<uint8_t>& rgb, int& width, int& height) const
@@ -360,7 +332,7 @@ int CImGuiDialogHost::RunModal(CDialog& dialog)
         return dialog.GetModalResult();
     if (m_stack.empty())
         Open();
-    m_stack.push_back(std::make_unique<CImGuiDialogView>(dialog));
+    m_stack.push_back(std::make_unique<CImGuiDialogView>(dialog, *m_fonts));
     CImGuiDialogView* view = m_stack.back().get();
     while (!dialog.IsEnded()) {
         SDL_Event event;

@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dialog/DialogDrawnControl.h"
 #include "platform/dialog/IDialogHost.h"
 
 class CSdlWindow;
+class CImGuiDialogFonts;
 class CImGuiDialogView;
 class CImGuiGlRenderer;
 struct ImGuiContext;
@@ -48,6 +50,8 @@ public:
     void SetFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
     // The frame being drawn, RGB bytes with the top row first; only inside the frame hook.
     bool ReadDrawnFrame(std::vector<uint8_t>& rgb, int& width, int& height) const;
+    // Where the top dialog's controls were drawn in that frame; only inside the frame hook.
+    std::vector<DialogDrawnControl> GetDrawnControls() const;
 
     int RunModal(CDialog& dialog) override;
     int Show(const char* text, const char* caption, UINT type) override;
@@ -70,6 +74,7 @@ private:
     CSdlWindow& m_window;
     ImGuiContext* m_context = nullptr;
     std::unique_ptr<CImGuiGlRenderer> m_renderer;
+    std::unique_ptr<CImGuiDialogFonts> m_fonts;
     std::vector<std::unique_ptr<CImGuiDialogView>> m_stack;
     std::vector<unsigned> m_pendingKeys;
     std::function<void()> m_iterationHook;

@@ -4,9 +4,12 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CDialogItem.h"
+#include "platform/dialog/CDialogLayout.h"
+#include "platform/dialog/CImGuiDialogFonts.h"
 #include "platform/window/CSjisText.h"
 
 namespace {
@@ -42,10 +45,119 @@ std::string Utf8(const CString& sjis)
     return CSjisText::ToUtf8(sjis.View());
 }
 
+// The code point of the UTF-8 character at text[at] and its length in bytes.
+unsigned CodePointAt(const std::string& text, size_t at, size_t& length)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (at + length > text.size()) {
+        length = 1;
+        return lead;
+    }
+    if (length == 1)
+        return lead;
+    unsigned code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    return code;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::string TrimmedRight(std::string text)
+{
+    while (!text.empty() && IsBlank(text.back()))
+        text.pop_back();
+    return text;
+}
+
+float TextWidth(const std::string& text)
+{
+    return ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size()).x;
+}
+
+// The pieces a line may break after: a word with the blanks that follow it. Japanese runs
+// without blanks: each of its characters is a piece of its own.
+std::vector<std::string> BreakablePieces(const std::string& paragraph)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    bool inBlanks = false;
+    for (size_t at = 0; at < paragraph.size();) {
+        size_t length = 1;
+        const unsigned code = CodePointAt(paragraph, at, length);
+        const std::string character = paragraph.substr(at, length);
+        at += length;
+        if (code >= 0x2E80) {
+            if (!piece.empty())
+                pieces.push_back(piece);
+            pieces.push_back(character);
+            piece.clear();
+            inBlanks = false;
+            continue;
+        }
+        const bool blank = IsBlank(character[0]);
+        if (!blank && inBlanks) {
+            pieces.push_back(piece);
+            piece.clear();
+        }
+        inBlanks = blank;
+        piece += character;
+    }
+    if (!piece.empty())
+        pieces.push_back(piece);
+    return pieces;
+}
+
+// The lines of a label no wider than `width`, broken between words only: a word wider than
+// the label keeps a line of its own, whole.
+std::vector<std::string> WrapBetweenWords(const std::string& text, float width)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        const std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line;
+        for (const std::string& piece : BreakablePieces(paragraph)) {
+            if (line.empty() || TextWidth(TrimmedRight(line + piece)) <= width + 0.01f) {
+                line += piece;
+                continue;
+            }
+            lines.push_back(TrimmedRight(line));
+            line = piece;
+        }
+        lines.push_back(TrimmedRight(line));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+RECT PixelRect(const ImVec2& min, const ImVec2& max)
+{
+    return RECT{static_cast<LONG>(std::lround(min.x)), static_cast<LONG>(std::lround(min.y)),
+                static_cast<LONG>(std::lround(max.x)), static_cast<LONG>(std::lround(max.y))};
+}
+
 }  // namespace
 
-CImGuiDialogView::CImGuiDialogView(CDialog& dialog) : m_dialog(dialog), m_windowId("###dialog" + std::to_string(NextSerial()))
+CImGuiDialogView::CImGuiDialogView(CDialog& dialog, const CImGuiDialogFonts& fonts)
+    : m_dialog(dialog),
+      m_fonts(fonts),
+      m_baseWidth(dialog.GetClientWidth()),
+      m_baseHeight(dialog.GetClientHeight()),
+      m_windowId("###dialog" + std::to_string(NextSerial()))
 {
+}
+
+int CImGuiDialogView::FontPixels(int displayWidth, int displayHeight) const
+{
+    return CDialogLayout(m_baseWidth, m_baseHeight, displayWidth, displayHeight).FontPixels();
 }
 
 std::string& CImGuiDialogView::Utf8Of(CDialogItem& item, bool multiline)
@@ -88,81 +200,118 @@ void CImGuiDialogView::Draw(bool interactive, int displayWidth, int displayHeigh
     CString caption;
     m_dialog.GetWindowText(caption);
     const std::string title = Utf8(caption) + m_windowId;
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float titleHeight = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
-    const int width = std::max(m_dialog.GetClientWidth(), 120);
-    const int height = std::max(m_dialog.GetClientHeight(), 40);
-    const ImVec2 outer(width + style.WindowPadding.x * 2.0f, height + style.WindowPadding.y * 2.0f + titleHeight);
-    // A dialog larger than the window is fitted into it and scrolls: centred, it would put its
-    // title bar and its first or last controls out of reach.
-    const ImVec2 shown(std::min(outer.x, static_cast<float>(displayWidth)),
-                       std::min(outer.y, static_cast<float>(displayHeight)));
-    ImGui::SetNextWindowSize(shown, ImGuiCond_Appearing);
-    ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, (displayWidth - shown.x) * 0.5f),
-                                   std::max(0.0f, (displayHeight - shown.y) * 0.5f)),
-                            ImGuiCond_Appearing);
+    const CDialogLayout layout(m_baseWidth, m_baseHeight, displayWidth, displayHeight);
+    const RECT window = layout.WindowRect();
+    // A dialog too large even at the smallest text keeps its top left on screen and scrolls.
+    const ImVec2 shown(static_cast<float>(std::min<int>(window.right - window.left, displayWidth)),
+                       static_cast<float>(std::min<int>(window.bottom - window.top, displayHeight)));
+    // Placed as it appears, and again when the program's window changes size.
+    if (m_frames == 0 || displayWidth != m_displayWidth || displayHeight != m_displayHeight) {
+        ImGui::SetNextWindowSize(shown, ImGuiCond_Always);
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(window.left), static_cast<float>(window.top)), ImGuiCond_Always);
+        m_displayWidth = displayWidth;
+        m_displayHeight = displayHeight;
+    }
+    if (m_dialog.IsResizable()) {
+        // Never smaller than its template: the controls would be drawn over each other.
+        ImGui::SetNextWindowSizeConstraints(shown, ImVec2(std::max(shown.x, static_cast<float>(displayWidth)),
+                                                          std::max(shown.y, static_cast<float>(displayHeight))));
+    }
     if (interactive && m_frames < 2)
         ImGui::SetNextWindowFocus();
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
-    if (shown.x < outer.x)
+    if (layout.Fits())
+        flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    else
         flags |= ImGuiWindowFlags_HorizontalScrollbar;
     if (!m_dialog.IsResizable())
         flags |= ImGuiWindowFlags_NoResize;
     m_multilineActive = false;
+    m_scale = layout.Scale();
+    // The text and every spacing at the dialog's scale; at full size these are ImGui's own.
+    ImGui::PushFont(m_fonts.Get(layout.FontPixels()));
+    const auto pair = [](int x, int y) { return ImVec2(static_cast<float>(x), static_cast<float>(y)); };
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, pair(layout.WindowPadding(), layout.WindowPadding()));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, pair(layout.FramePaddingX(), layout.FramePaddingY()));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, pair(layout.ItemSpacingX(), layout.ItemSpacingY()));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing, pair(layout.ItemInnerSpacing(), layout.ItemInnerSpacing()));
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, pair(layout.CellPaddingX(), layout.CellPaddingY()));
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, static_cast<float>(layout.ScrollbarSize()));
+    constexpr int kStyleVars = 6;
     ImGui::Begin(title.c_str(), nullptr, flags);
     ImGui::BeginDisabled(!interactive);
 
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     if (m_dialog.IsResizable() && m_frames > 0) {
-        const int w = static_cast<int>(avail.x);
-        const int h = static_cast<int>(avail.y);
+        // The client size in the template's units; the size the dialog opened with while the
+        // window keeps it (the scale does not round-trip every length).
+        const int pixelsW = static_cast<int>(avail.x);
+        const int pixelsH = static_cast<int>(avail.y);
+        const int w = pixelsW <= layout.Scaled(m_baseWidth) ? m_baseWidth : layout.Unscaled(pixelsW);
+        const int h = pixelsH <= layout.Scaled(m_baseHeight) ? m_baseHeight : layout.Unscaled(pixelsH);
         if (w != m_lastWidth || h != m_lastHeight)
             Queue([this, w, h] { m_dialog.Resize(w, h); });
         m_lastWidth = w;
         m_lastHeight = h;
     } else {
-        m_lastWidth = static_cast<int>(avail.x);
-        m_lastHeight = static_cast<int>(avail.y);
+        m_lastWidth = m_dialog.GetClientWidth();
+        m_lastHeight = m_dialog.GetClientHeight();
     }
 
+    m_drawn.clear();
     const ImVec2 origin = ImGui::GetCursorPos();
     for (CDialogItem* item : m_dialog.Items()) {
         if (!item->visible)
             continue;
-        const bool positioned = item->rect.right > item->rect.left && item->rect.bottom > item->rect.top;
         ImGui::PushID(item);
-        DrawControl(*item, origin.x, origin.y, positioned);
+        DrawControl(*item, layout, origin.x, origin.y);
         ImGui::PopID();
     }
 
     ImGui::EndDisabled();
     ImGui::End();
+    ImGui::PopStyleVar(kStyleVars);
+    ImGui::PopFont();
     ImGui::PopID();
     ++m_frames;
 }
 
-void CImGuiDialogView::DrawControl(CDialogItem& item, float x0, float y0, bool positioned)
+void CImGuiDialogView::DrawControl(CDialogItem& item, const CDialogLayout& layout, float x0, float y0)
 {
+    const bool positioned = item.rect.right > item.rect.left && item.rect.bottom > item.rect.top;
     float width = -FLT_MIN;
     float height = kDefaultHeight;
     if (positioned) {
-        ImGui::SetCursorPos(ImVec2(x0 + static_cast<float>(item.rect.left), y0 + static_cast<float>(item.rect.top)));
-        width = static_cast<float>(item.rect.right - item.rect.left);
-        height = static_cast<float>(item.rect.bottom - item.rect.top);
+        const float left = static_cast<float>(layout.Scaled(item.rect.left));
+        const float top = static_cast<float>(layout.Scaled(item.rect.top));
+        ImGui::SetCursorPos(ImVec2(x0 + left, y0 + top));
+        width = static_cast<float>(layout.Scaled(item.rect.right)) - left;
+        height = static_cast<float>(layout.Scaled(item.rect.bottom)) - top;
     }
+    DialogDrawnControl drawn;
+    drawn.id = item.id;
+    drawn.kind = item.kind;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    drawn.place = PixelRect(at, ImVec2(at.x + std::max(width, 0.0f), at.y + std::max(height, 0.0f)));
+    drawn.content = drawn.place;
+    // One-line frames (an edit's, a combo's, a check box's square) take the height the
+    // template gave.
+    const float fontSize = ImGui::GetFontSize();
+    const bool framed = (item.kind == DialogControlKind::Edit && !(item.style & ES_MULTILINE)) ||
+                        item.kind == DialogControlKind::ComboBox || item.kind == DialogControlKind::CheckBox;
+    if (positioned && framed)
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x,
+                                                               std::max(0.0f, (height - fontSize) * 0.5f)));
     const int id = item.id;
     ImGui::BeginDisabled(!item.enabled);
     switch (item.kind) {
     case DialogControlKind::Static:
-    case DialogControlKind::GroupBox: {
-        const std::string text = ToLf(Utf8Of(item, false));
+    case DialogControlKind::GroupBox:
         if (positioned)
-            ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-        ImGui::TextUnformatted(text.c_str());
-        if (positioned)
-            ImGui::PopTextWrapPos();
+            DrawLabel(item, width, height, drawn);
+        else
+            ImGui::TextUnformatted(ToLf(Utf8Of(item, false)).c_str());
         break;
-    }
     case DialogControlKind::PushButton: {
         const std::string label = Utf8Of(item, false) + "##button";
         const bool isDefault = static_cast<int>(m_dialog.GetDefID()) == id;
@@ -172,26 +321,72 @@ void CImGuiDialogView::DrawControl(CDialogItem& item, float x0, float y0, bool p
             Queue([this, id] { m_dialog.ClickButton(id); });
         if (isDefault)
             ImGui::PopStyleColor();
+        // The caption, centred, with the frame's padding on both sides.
+        const ImVec2 text = ImGui::CalcTextSize(label.c_str(), nullptr, true);
+        const float needed = text.x + ImGui::GetStyle().FramePadding.x * 2.0f;
+        const float cx = (drawn.place.left + drawn.place.right) * 0.5f;
+        const float cy = (drawn.place.top + drawn.place.bottom) * 0.5f;
+        if (positioned)
+            drawn.content = PixelRect(ImVec2(cx - needed * 0.5f, cy - text.y * 0.5f), ImVec2(cx + needed * 0.5f, cy + text.y * 0.5f));
         break;
     }
     case DialogControlKind::CheckBox: {
         const std::string label = Utf8Of(item, false) + "##check";
         bool checked = item.checked != 0;
+        if (positioned)
+            ImGui::PushClipRect(at, ImVec2(at.x + width, at.y + height), true);
         if (ImGui::Checkbox(label.c_str(), &checked))
             Queue([this, id] { m_dialog.ClickButton(id); });
+        if (positioned)
+            ImGui::PopClipRect();
+        // The square and, after a gap, the caption.
+        const float square = ImGui::GetFrameHeight();
+        const ImVec2 text = ImGui::CalcTextSize(label.c_str(), nullptr, true);
+        const float needed = square + (text.x > 0.0f ? ImGui::GetStyle().ItemInnerSpacing.x + text.x : 0.0f);
+        if (positioned)
+            drawn.content = PixelRect(at, ImVec2(at.x + needed, at.y + std::max(square, text.y)));
         break;
     }
     case DialogControlKind::Edit:
-        DrawEdit(item, width);
+        DrawEdit(item, width, height);
+        if (positioned && !(item.style & ES_MULTILINE))
+            drawn.content = PixelRect(at, ImVec2(at.x + width, at.y + ImGui::GetFrameHeight()));
         break;
     case DialogControlKind::ComboBox:
         DrawCombo(item, width);
+        if (positioned)
+            drawn.content = PixelRect(at, ImVec2(at.x + width, at.y + ImGui::GetFrameHeight()));
         break;
     case DialogControlKind::ListCtrl:
         DrawList(item, width, height);
         break;
     }
     ImGui::EndDisabled();
+    if (positioned && framed)
+        ImGui::PopStyleVar();
+    if (!positioned)
+        drawn.place = drawn.content = PixelRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    m_drawn.push_back(drawn);
+}
+
+void CImGuiDialogView::DrawLabel(CDialogItem& item, float width, float height, DialogDrawnControl& drawn)
+{
+    const std::vector<std::string> lines = WrapBetweenWords(ToLf(Utf8Of(item, false)), width);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float lineHeight = ImGui::GetFontSize();
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Text);
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    // A word wider than the label is cut at its edge, not drawn over its neighbour.
+    ImGui::PushClipRect(at, ImVec2(at.x + width, at.y + height), true);
+    float widest = 0.0f;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        drawList->AddText(ImVec2(at.x, at.y + lineHeight * static_cast<float>(i)), colour, lines[i].c_str(),
+                          lines[i].c_str() + lines[i].size());
+        widest = std::max(widest, TextWidth(lines[i]));
+    }
+    ImGui::PopClipRect();
+    ImGui::Dummy(ImVec2(width, height));
+    drawn.content = PixelRect(at, ImVec2(at.x + widest, at.y + lineHeight * static_cast<float>(lines.size())));
 }
 
 namespace {
@@ -219,7 +414,7 @@ void CImGuiDialogView::TellRefusedCharacter()
     Queue([this] { m_dialog.MessageBox("This character cannot be stored.", nullptr, MB_OK | MB_ICONEXCLAMATION); });
 }
 
-void CImGuiDialogView::DrawEdit(CDialogItem& item, float width)
+void CImGuiDialogView::DrawEdit(CDialogItem& item, float width, float height)
 {
     const int id = item.id;
     const bool multiline = (item.style & ES_MULTILINE) != 0;
@@ -232,8 +427,7 @@ void CImGuiDialogView::DrawEdit(CDialogItem& item, float width)
     if (multiline) {
         if (!wantReturn)
             flags |= ImGuiInputTextFlags_CtrlEnterForNewLine;
-        const float h = item.rect.bottom > item.rect.top ? static_cast<float>(item.rect.bottom - item.rect.top)
-                                                         : ImGui::GetTextLineHeight() * 6.0f;
+        const float h = height > 0.0f ? height : ImGui::GetTextLineHeight() * 6.0f;
         changed = ImGui::InputTextMultiline("##edit", &text, ImVec2(width, h), flags, RefuseUnstorableCharacter,
                                             &m_refusedCharacter);
         if (ImGui::IsItemActive() && wantReturn)
@@ -310,7 +504,8 @@ void CImGuiDialogView::DrawList(CDialogItem& item, float width, float height)
     ImGui::TableSetupScrollFreeze(0, 1);
     for (int c = 0; c < columns; ++c) {
         const std::string& heading = cells[c];
-        const float w = c < static_cast<int>(item.columns.size()) ? static_cast<float>(item.columns[c].width) : 100.0f;
+        const int units = c < static_cast<int>(item.columns.size()) ? item.columns[c].width : 100;
+        const float w = std::round(static_cast<float>(units) * m_scale);
         // A Windows column width holds the cell's padding; ImGui's is the text's alone.
         const float text = std::max(1.0f, w - ImGui::GetStyle().CellPadding.x * 2.0f);
         ImGui::TableSetupColumn((heading + "##h" + std::to_string(c)).c_str(), ImGuiTableColumnFlags_WidthFixed, text);

@@ -47,7 +47,7 @@ protected:
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
 };
 
-// VISIBLEPROFILE shows the entity picker over the frozen game. The 640 x 400 picker fills the
+// VISIBLEPROFILE shows the entity picker over the frozen game. The 624 x 400 picker fills the
 // 640 x 480 window's width: its list's header is at y 79 to 99 and its rows 20 pixels apart
 // below it. A click on the "Name" header sorts the scenario's "Player", "Enemy" to "Enemy",
 // "Player", and a double click on the second row picks "Player" as the profile target.

@@ -13,6 +13,9 @@
 
 #include "tests/support/EditorRunTest.h"
 
+#include "editor/CScenarioEditDlg.h"
+#include "tests/support/DialogPlaces.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,16 +35,23 @@ using editor_run::MapObjects;
 using editor_run::Placed;
 using editor_run::TracedObjects;
 
-// Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
-// top left, its client area starting at (8, 30); a smaller one is centred.
-// "Scenario Edit" (760 x 470): stage 1's row (the list's second, after the title's) and
+// Dialog places on the 640 x 480 window. "Scenario Edit" (760 x 470) is larger than the window
+// and drawn scaled down to fit it: its places follow from its template
+// (tests/support/DialogPlaces.h). Stage 1's row (the list's second, after the title's) and
 // "Edit...".
-constexpr const char* kStage1Row = "120:121";
-constexpr const char* kEditStage = "445:435";
+const std::string kStage1Row = [] {
+    CScenarioEditDlg dialog;
+    return dialog_place::ListRow(dialog, CScenarioEditDlg::IDC_STAGES, 1, 104);
+}();
+const std::string kEditStage = [] {
+    CScenarioEditDlg dialog;
+    return dialog_place::Control(dialog, CScenarioEditDlg::IDC_EDIT_STAGE);
+}();
+// Smaller dialogs stand in the middle of the window at full size.
 // "Caret Skip" (300 x 130, client area from (170, 186)): "Object..." and OK.
 constexpr const char* kCaretObject = "420:198";
 constexpr const char* kCaretOk = "325:299";
-// The placed-object picker (640 x 400): the Name column's header, which sorts the rows by
+// The placed-object picker (624 x 400): the Name column's header, which sorts the rows by
 // name, and its rows, 20 pixels apart; sixteen of them show without scrolling.
 constexpr const char* kPickerNameHeader = "83:90";
 std::string PickerRow(int row)
@@ -150,7 +160,7 @@ TEST_F(SampleEditorLoopRunTest, ACratePastedInTheMapEditorStandsInStageOneStarte
     script.At("Escape", 20).At("Return", 15);
     const int stageFrame = script.Frame();
 
-    const std::string dialogSteps = std::string("click:") + kStage1Row + " click:" + kEditStage + " click:" +
+    const std::string dialogSteps = "click:" + kStage1Row + " click:" + kEditStage + " click:" +
                                     kCaretObject + " click:" + kPickerNameHeader + " click:" + PickerRow(crateRow) +
                                     " return click:" + kCaretOk;
     const std::string picture = File("stage1.ppm");

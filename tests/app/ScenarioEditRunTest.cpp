@@ -11,6 +11,11 @@
 
 #include "tests/support/EditorRunTest.h"
 
+#include "editor/CFieldMaterialPropertyDlg.h"
+#include "editor/CModelzEditDlg.h"
+#include "editor/CScenarioEditDlg.h"
+#include "tests/support/DialogPlaces.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,12 +37,20 @@ using editor_run::MapObjects;
 using editor_run::Placed;
 using editor_run::TracedObjects;
 
-// Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
-// top left, its client area starting at (8, 30); a smaller one is centred.
-// "Scenario Edit" (760 x 470): stage 2's row (the list's third, after the title's and stage 1's)
-// and "Edit...".
-constexpr const char* kStage2Row = "120:141";
-constexpr const char* kEditStage = "445:435";
+// Dialog places on the 640 x 480 window. "Scenario Edit" (760 x 470), "FieldMaterial
+// Property" (700 x 560) and "Modelz Edit" (640 x 470) are larger than the window and drawn
+// scaled down to fit it: their places follow from their templates (tests/support/DialogPlaces.h).
+// "Scenario Edit": stage 2's row (the list's third, after the title's and stage 1's) and
+// "Edit...".
+const std::string kStage2Row = [] {
+    CScenarioEditDlg dialog;
+    return dialog_place::ListRow(dialog, CScenarioEditDlg::IDC_STAGES, 2, 104);
+}();
+const std::string kEditStage = [] {
+    CScenarioEditDlg dialog;
+    return dialog_place::Control(dialog, CScenarioEditDlg::IDC_EDIT_STAGE);
+}();
+// Smaller ones stand in the middle of the window at full size.
 // "Caret Skip" (300 x 130, client area from (170, 186)): the X, Y and Z edits, clicked right
 // of their text, and OK.
 constexpr const char* kCaretX = "350:197";
@@ -46,17 +59,35 @@ constexpr const char* kCaretZ = "350:257";
 constexpr const char* kCaretOk = "325:299";
 // "FieldMaterial Entry" (420 x 340, client area from (110, 80)): Insert and OK.
 constexpr const char* kEntryInsert = "470:130";
-// "FieldMaterial Property" (700 x 560): the Name edit, clicked right of its text.
-constexpr const char* kMaterialName = "400:49";
+// "FieldMaterial Property": the Name edit, clicked right of its text.
+const std::string kMaterialName = [] {
+    CFieldMaterialPropertyDlg dialog;
+    return dialog_place::ControlAt(dialog, CFieldMaterialPropertyDlg::IDC_NAME, 280);
+}();
 // The file dialogs (560 x 380, client area from (40, 61)): the file name edit.
 constexpr const char* kFileName = "430:362";
-// "Modelz Edit" (640 x 470): the list's third row ("_a_box"), the Scale edit, Apply, Save
-// and Load.
-constexpr const char* kBoxRow = "60:109";
-constexpr const char* kScale = "160:337";
-constexpr const char* kModelApply = "51:432";
-constexpr const char* kModelSave = "443:432";
-constexpr const char* kModelLoad = "519:432";
+// "Modelz Edit": the list's third row ("_a_box"), the Scale edit (right of its text), Apply,
+// Save and Load.
+const std::string kBoxRow = [] {
+    CModelzEditDlg dialog;
+    return dialog_place::ListRow(dialog, CModelzEditDlg::IDC_MODEL_LIST, 2, 44);
+}();
+const std::string kScale = [] {
+    CModelzEditDlg dialog;
+    return dialog_place::ControlAt(dialog, CModelzEditDlg::IDC_SCALE, 72);
+}();
+const std::string kModelApply = [] {
+    CModelzEditDlg dialog;
+    return dialog_place::Control(dialog, CModelzEditDlg::IDC_APPLY);
+}();
+const std::string kModelSave = [] {
+    CModelzEditDlg dialog;
+    return dialog_place::Control(dialog, CModelzEditDlg::IDC_SAVE);
+}();
+const std::string kModelLoad = [] {
+    CModelzEditDlg dialog;
+    return dialog_place::Control(dialog, CModelzEditDlg::IDC_LOAD);
+}();
 
 constexpr const char* kNewScale = "2.5000";
 constexpr double kScaleFactor = 2.5;
@@ -178,7 +209,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     Click(script, kQuit, 16);
     const int lastFrame = script.Frame();
 
-    std::string dialogSteps = std::string("click:") + kStage2Row + " click:" + kEditStage;
+    std::string dialogSteps = "click:" + kStage2Row + " click:" + kEditStage;
     // The caret skip's edits hold "0": each is emptied and typed anew.
     dialogSteps += std::string(" click:") + kCaretX + " backspace text:10 click:" + kCaretY + " backspace text:0 click:" +
                    kCaretZ + " backspace text:5 click:" + kCaretOk;
@@ -192,7 +223,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     dialogSteps += std::string(" click:") + kFileName + " end backspace*80 text:stage.map return return";
     // The model table: "_a_box" scaled, applied, saved over the proposed modelz.txt (the
     // overwrite confirmed), then loaded.
-    dialogSteps += std::string(" click:") + kBoxRow + " click:" + kScale + " backspace*6 text:2.5 click:" + kModelApply +
+    dialogSteps += " click:" + kBoxRow + " click:" + kScale + " backspace*6 text:2.5 click:" + kModelApply +
                    " click:" + kModelSave + " return return click:" + kModelLoad;
 
     const std::string opened = File("opened.ppm");

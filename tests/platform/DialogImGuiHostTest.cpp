@@ -3,6 +3,7 @@
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CDialogInputScript.h"
+#include "platform/dialog/CDialogLayout.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/DDX.h"
@@ -519,16 +520,25 @@ public:
     CString m_text;
 };
 
-// A dialog larger than the window is fitted into it from the top left, so that its first
-// controls can be clicked: centred, its edit would lie above the window's top.
-TEST_F(DialogImGuiHostTest, ADialogLargerThanTheWindowKeepsItsTopLeftOnScreen)
+// A dialog larger than the window is drawn whole at a smaller scale: its edit and its OK,
+// at the far corner, are clicked where the layout puts them.
+TEST_F(DialogImGuiHostTest, ADialogLargerThanTheWindowIsScaledToFitIt)
 {
     PresentFrame(0.0f, 0.0f, 0.0f);
+    const CDialogLayout layout(400, 300, 320, 240);
+    ASSERT_TRUE(layout.IsScaled());
+    ASSERT_TRUE(layout.Fits());
+    const POINT edit = layout.CentreOf(RECT{0, 0, 200, 22});
+    const POINT ok = layout.CentreOf(RECT{300, 270, 390, 296});
     CDialogInputScript script;
     std::string error;
-    // The client area starts below the title bar, at (8, 30).
-    ASSERT_TRUE(script.Parse("click:60:40 text:ab return", error)) << error;
+    const std::string steps = "click:" + std::to_string(edit.x) + ":" + std::to_string(edit.y) + " text:ab click:" +
+                              std::to_string(ok.x) + ":" + std::to_string(ok.y);
+    ASSERT_TRUE(script.Parse(steps.c_str(), error)) << error;
+    std::vector<DialogDrawnControl> drawn;
     m_host->SetFrameHook([&](CDialog& top, int frame) {
+        if (frame == 2)
+            drawn = m_host->GetDrawnControls();
         script.OnDialogFrame(frame);
         if (frame == 100)
             top.EndDialog(IDABORT);   // a step went astray
@@ -537,6 +547,17 @@ TEST_F(DialogImGuiHostTest, ADialogLargerThanTheWindowKeepsItsTopLeftOnScreen)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(std::string(dlg.m_text), "ab");
     m_host->SetFrameHook(nullptr);
+    // Drawn where the layout says, inside the window.
+    ASSERT_EQ(drawn.size(), 2u);
+    const RECT expected[] = {layout.ToScreen(RECT{0, 0, 200, 22}), layout.ToScreen(RECT{300, 270, 390, 296})};
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(drawn[i].place.left, expected[i].left) << i;
+        EXPECT_EQ(drawn[i].place.top, expected[i].top) << i;
+        EXPECT_EQ(drawn[i].place.right, expected[i].right) << i;
+        EXPECT_EQ(drawn[i].place.bottom, expected[i].bottom) << i;
+        EXPECT_LE(drawn[i].place.right, 320) << i;
+        EXPECT_LE(drawn[i].place.bottom, 240) << i;
+    }
 }
 
 // An edit over a list whose header sorts the rows by name; a double click on a row picks it.
