@@ -4,6 +4,10 @@
 
 #include "tests/support/EditorRunTest.h"
 
+#include "editor/CObjectDefineListDlg.h"
+#include "editor/CScenarioEditDlg.h"
+#include "tests/support/DialogPlaces.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,23 +24,39 @@ using namespace built_in_layout;
 // The Object group's "Ref..." (the object definition picker).
 const ScreenWidget kObjectRef = {0.3f, 0.05f, 0.15f, 0.04f};
 
-// Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
-// top left, its client area starting at (8, 30); a smaller one is centred.
-// "Scenario Edit" (760 x 470): the list's rows, 20 pixels apart; a double click on a row is
-// "Edit...". The rows are the stages (title, stage1, stage2), then the scenario's other
-// folders by name: animation, demo, effect, model, then those a test makes.
+// Dialog places on the 640 x 480 window, from the dialogs' templates as the host lays them out
+// (tests/support/DialogPlaces.h). "Scenario Edit" (760 x 470) is larger than the window and
+// drawn scaled down to fit it. Its list's rows: a double click on a row is "Edit...". The rows
+// are the stages (title, stage1, stage2), then the scenario's other folders by name:
+// animation, demo, effect, model, then those a test makes.
 std::string ScenarioRow(int row)
 {
-    return "120:" + std::to_string(101 + 20 * row);
+    CScenarioEditDlg dialog;
+    return dialog_place::ListRow(dialog, CScenarioEditDlg::IDC_STAGES, row, 104);
 }
 constexpr int kFirstNewFolderRow = 7;
 // Scenario Edit's Type edit (clicked right of its text), "Apply", "Save" and "Edit...".
-constexpr const char* kTypeEdit = "192:311";
-constexpr const char* kApply = "61:435";
-constexpr const char* kSave = "349:435";
-constexpr const char* kEditStage = "445:435";
-// The object definition picker (640 x 400): its first row.
-constexpr const char* kPickerFirstRow = "83:110";
+const std::string kTypeEdit = [] {
+    CScenarioEditDlg dialog;
+    return dialog_place::ControlAt(dialog, CScenarioEditDlg::IDC_TYPE, 66);
+}();
+const std::string kApply = [] {
+    CScenarioEditDlg dialog;
+    return dialog_place::Control(dialog, CScenarioEditDlg::IDC_APPLY);
+}();
+const std::string kSave = [] {
+    CScenarioEditDlg dialog;
+    return dialog_place::Control(dialog, CScenarioEditDlg::IDC_SAVE);
+}();
+const std::string kEditStage = [] {
+    CScenarioEditDlg dialog;
+    return dialog_place::Control(dialog, CScenarioEditDlg::IDC_EDIT_STAGE);
+}();
+// The object definition picker (624 x 400, drawn at full size): its first row.
+const std::string kPickerFirstRow = [] {
+    CObjectDefineListDlg dialog;
+    return dialog_place::ListRow(dialog, CStringListDlg::IDC_LIST, 0, 75);
+}();
 
 // Every file below `folder` (paths relative to it) with its bytes.
 std::map<std::string, std::string> FilesBelow(const std::string& folder)
@@ -215,11 +235,11 @@ TEST_F(StageFilesEditRunTest, StageRowsSavedOrOpenedAreKeptByTheNextSave)
     const int lastFrame = script.Frame();
 
     // Row 8 is stage4's either way: stage3 is the fourth stage, or still a folder row.
-    const std::string first = std::string("click:") + ScenarioRow(kFirstNewFolderRow) + " click:" + kTypeEdit +
+    const std::string first = "click:" + ScenarioRow(kFirstNewFolderRow) + " click:" + kTypeEdit +
                               " text:stage3 click:" + kApply + " click:" + kSave + " return return escape";
-    const std::string second = std::string(" click:") + ScenarioRow(kFirstNewFolderRow + 1) + " click:" + kTypeEdit +
+    const std::string second = " click:" + ScenarioRow(kFirstNewFolderRow + 1) + " click:" + kTypeEdit +
                                " text:stage4 click:" + kApply + " click:" + kEditStage;
-    const std::string third = std::string(" click:") + kSave + " return return escape";
+    const std::string third = " click:" + kSave + " return return escape";
     m_timeLimit = 240;
     ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + first +
                                         second + third + "'"),
