@@ -123,7 +123,7 @@ void CFieldMaterialPropertyDlg::OnOK()
     m_material.SetName(m_name);
     m_material.SetGripFactor(m_grip);
     m_material.SetSlipFallDegree(m_slip);
-    // The rows shown are what the modder sees as the action's effects: OK keeps them as Apply does.
+    // OK keeps the rows shown as the action's effects, as Apply does.
     ApplyEffects(s_currentAction);
     CDialog::OnOK();
 }

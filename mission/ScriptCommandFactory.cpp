@@ -89,6 +89,28 @@ CString TrimLeadingBlanks(const CString& text)
     return text.Mid(static_cast<int>(first));
 }
 
+// The position of the comma that ends the tag field: the first comma outside the double
+// quotes that may open the field, the same rule by which the line is split; -1 for none.
+int TagCommaPosition(const CString& line)
+{
+    const std::string_view bytes = line.View();
+    size_t i = 0;
+    while (i < bytes.size() && IsBlank(bytes[i]))
+        ++i;
+    bool quoted = false;
+    if (i < bytes.size() && bytes[i] == '"') {
+        quoted = true;
+        ++i;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] == '"')
+            quoted = false;
+        if (!quoted && bytes[i] == ',')
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 }  // namespace
 
 CCondition* CreateCondition(const char* tag)
@@ -117,32 +139,6 @@ CEvent* CreateEvent(const char* tag)
     }
     return new CEventFrame;
 }
-
-namespace {
-
-// The position of the comma that ends the tag field: the first comma outside the double
-// quotes that may open the field, the same rule by which the line is split; -1 for none.
-int TagCommaPosition(const CString& line)
-{
-    const std::string_view bytes = line.View();
-    size_t i = 0;
-    while (i < bytes.size() && IsBlank(bytes[i]))
-        ++i;
-    bool quoted = false;
-    if (i < bytes.size() && bytes[i] == '"') {
-        quoted = true;
-        ++i;
-    }
-    for (; i < bytes.size(); ++i) {
-        if (bytes[i] == '"')
-            quoted = false;
-        if (!quoted && bytes[i] == ',')
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-}  // namespace
 
 CString GetCommandTextAfterTag(const CString& line)
 {
