@@ -10,6 +10,7 @@
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CItemListDlg.h"
 #include "editor/CLivingStateListDlg.h"
+#include "editor/CLivingTypeListDlg.h"
 #include "editor/CMaterialEffectListDlg.h"
 #include "editor/CMissionListDlg.h"
 #include "editor/CMissionStateListDlg.h"
@@ -429,6 +430,9 @@ void CCommonPropertyDlg::BrowseRef(int type, CString& slot)
         break;
     case kRefMaterialEffect:
         chosen = PickName<CMaterialEffectListDlg>(this, "Material Effect");
+        break;
+    case kRefLivingType:
+        chosen = PickName<CLivingTypeListDlg>(this, "Event Property");
         break;
     case kRefTexture:
         chosen = BrowseTextureFile(this);

@@ -59,6 +59,7 @@ public:
         kRefLivingState = 10,
         kRefMaterialEffect = 11,
         kRefCustom = 12,
+        kRefLivingType = 13,
     };
 
     // One argument of a keyword: the slot it goes into and how that slot is offered.

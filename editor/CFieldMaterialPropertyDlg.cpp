@@ -123,6 +123,8 @@ void CFieldMaterialPropertyDlg::OnOK()
     m_material.SetName(m_name);
     m_material.SetGripFactor(m_grip);
     m_material.SetSlipFallDegree(m_slip);
+    // OK keeps the rows shown as the action's effects, as Apply does.
+    ApplyEffects(s_currentAction);
     CDialog::OnOK();
 }
 
@@ -260,15 +262,15 @@ void CFieldMaterialPropertyDlg::OnRemoveAction()
 
 void CFieldMaterialPropertyDlg::OnApply()
 {
-    ApplyEffects();
+    // The rows are the effects of the action shown; they never go into another one.
+    if (SelectedAction() == s_currentAction)
+        ApplyEffects(s_currentAction);
 }
 
-void CFieldMaterialPropertyDlg::ApplyEffects()
+void CFieldMaterialPropertyDlg::ApplyEffects(int s)
 {
-    const int s = SelectedAction();
     CMaterialAction* action = m_material.GetAction(s);
-    // The rows are the effects of the action shown; they never go into another one.
-    if (!action || s != s_currentAction)
+    if (!action)
         return;
     action->DeleteAllEffects();
     CStringArray fields;

@@ -4,9 +4,9 @@
 //
 // Action operations change the material at once, and always the action at the row's index
 // (two actions may share a name). The effect list holds text lines only: they become the
-// action's effects through Apply, which rebuilds the action shown from them; selecting
-// another action or closing the dialog drops rows that were not applied. The caller copies
-// the material into m_material and copies it out on IDOK.
+// action's effects through Apply or OK, which rebuild the action shown from them; selecting
+// another action or Cancel drops rows that were not applied. The caller copies the material
+// into m_material and copies it out on IDOK.
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
@@ -71,8 +71,8 @@ protected:
 
     // Replaces the effect rows by the text lines of action `index`'s effects.
     void ShowActionEffects(int index);
-    // Rebuilds the selected action's effects from the effect rows.
-    void ApplyEffects();
+    // Rebuilds action `s`'s effects from the effect rows (nothing when there is no action `s`).
+    void ApplyEffects(int s);
 
     CListCtrl m_actionList;
     CListCtrl m_effectList;

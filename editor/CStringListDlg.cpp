@@ -9,6 +9,7 @@
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
 #include "platform/mfc/CStdioFile.h"
+#include "platform/win32/MessageBox.h"
 
 namespace {
 
@@ -61,17 +62,22 @@ BOOL CStringListDlg::OnInitDialog()
     m_list.SetFocus();
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 
-    if (m_names.GetSize() >= 2)
+    if (m_names.GetSize() > 0) {
+        // Names that all lie in folders show the first folder, so that the list opens on
+        // something to pick (a single name among them).
+        if (m_list.GetItemCount() == 0 && m_folderCombo.GetCount() > 1) {
+            m_nFolderIndex = 1;
+            m_folderCombo.SetCurSel(m_nFolderIndex);
+            CString prefix;
+            m_folderCombo.GetLBText(m_nFolderIndex, prefix);
+            ShowFolder(prefix);
+        }
         return TRUE;
-    // Nothing to choose between: the only name (if any) is the pick. A single name inside a
-    // folder is not shown at the root, but it is still name 0.
-    if (m_names.GetSize() == 1) {
-        m_strPickedName = m_names[0];
-        m_nPickedIndex = 0;
-    } else {
-        m_strPickedName.Empty();
-        m_nPickedIndex = -1;
     }
+    // Nothing to pick: the user is told, and the pick is empty.
+    AfxMessageBox("There is nothing to pick.", MB_OK);
+    m_strPickedName.Empty();
+    m_nPickedIndex = -1;
     EndDialog(IDOK);
     return TRUE;
 }

@@ -53,7 +53,7 @@ const std::vector<EventKeyword>& LivingEventKeywords()
         // Any further text-record groups of a line after the type are written back after it.
         {"[Born]",
          {EventString(0, "Name"), State(1, "X"), State(2, "Y"), State(3, "Z"), EventFixed("[LivingType]"),
-          State(4, "LivingType")},
+          EventStringRef(4, "LivingType", Dlg::kRefLivingType)},
          true,
          nullptr,
          ","},

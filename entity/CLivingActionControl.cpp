@@ -7,6 +7,7 @@
 #include "entity/LivingCommandFactory.h"
 #include "entity/LivingText.h"
 #include "mission/CMission.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 
@@ -185,7 +186,7 @@ BOOL CLivingActionControl::Read(CStdioFile& file)
     while (ReadDataLine(file, line, TRUE) && line != "EVENT:") {
         CString tag;
         CString text;
-        if (SplitLivingCommand(line, tag, text)) {
+        if (SplitTaggedLine(line, tag, text)) {
             if (CConditionLiving* condition = CreateLivingCondition(tag)) {
                 condition->SetText(text);
                 AddCondition(condition);
@@ -195,7 +196,7 @@ BOOL CLivingActionControl::Read(CStdioFile& file)
     while (ReadDataLine(file, line, TRUE) && line.GetAt(0) != '-') {
         CString tag;
         CString text;
-        if (SplitLivingCommand(line, tag, text)) {
+        if (SplitTaggedLine(line, tag, text)) {
             if (CEventLiving* event = CreateLivingEvent(tag)) {
                 event->SetText(text);
                 AddEvent(event);

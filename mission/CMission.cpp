@@ -319,13 +319,11 @@ void CMission::Parse(CStdioFile& file)
             return;
         if (line == "EVENT:")
             break;
-        const int count = SplitFields(line, fields, ",", TRUE);
         CString tag;
         CString text;
-        if (count >= 2) {
-            tag = fields[0];
-            text = GetCommandTextAfterTag(line);
-        } else if (count == 1) {
+        // A line that ends at the tag's comma is a condition of that tag with an empty text,
+        // as the writer puts one; a lone field is both tag and text.
+        if (!SplitTaggedLine(line, tag, text) && SplitFields(line, fields, ",", TRUE) == 1) {
             tag = fields[0];
             text = fields[0];
         }
@@ -339,10 +337,9 @@ void CMission::Parse(CStdioFile& file)
             return;
         CString tag;
         CString text;
-        if (SplitFields(line, fields, ",", TRUE) >= 2) {
-            tag = fields[0];
-            text = GetCommandTextAfterTag(line);
-        }
+        // A line that ends at the tag's comma ("<Camera>, ", as an event of empty text is
+        // written) keeps its tag; a line without that comma has neither.
+        SplitTaggedLine(line, tag, text);
         if (line[0] == '@') {
             tag = "@";
             text = line.Mid(1);

@@ -89,6 +89,28 @@ CString TrimLeadingBlanks(const CString& text)
     return text.Mid(static_cast<int>(first));
 }
 
+// The position of the comma that ends the tag field: the first comma outside the double
+// quotes that may open the field, the same rule by which the line is split; -1 for none.
+int TagCommaPosition(const CString& line)
+{
+    const std::string_view bytes = line.View();
+    size_t i = 0;
+    while (i < bytes.size() && IsBlank(bytes[i]))
+        ++i;
+    bool quoted = false;
+    if (i < bytes.size() && bytes[i] == '"') {
+        quoted = true;
+        ++i;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] == '"')
+            quoted = false;
+        if (!quoted && bytes[i] == ',')
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 }  // namespace
 
 CCondition* CreateCondition(const char* tag)
@@ -120,24 +142,22 @@ CEvent* CreateEvent(const char* tag)
 
 CString GetCommandTextAfterTag(const CString& line)
 {
-    // The tag field ends at the first comma outside the double quotes that may open it,
-    // the same rule by which the line was split.
-    const std::string_view bytes = line.View();
-    size_t i = 0;
-    while (i < bytes.size() && IsBlank(bytes[i]))
-        ++i;
-    bool quoted = false;
-    if (i < bytes.size() && bytes[i] == '"') {
-        quoted = true;
-        ++i;
-    }
-    for (; i < bytes.size(); ++i) {
-        if (bytes[i] == '"')
-            quoted = false;
-        if (!quoted && bytes[i] == ',')
-            return TrimLeadingBlanks(line.Mid(static_cast<int>(i) + 1));
-    }
-    return CString();
+    const int comma = TagCommaPosition(line);
+    if (comma < 0)
+        return CString();
+    return TrimLeadingBlanks(line.Mid(comma + 1));
+}
+
+BOOL SplitTaggedLine(const CString& line, CString& tag, CString& text)
+{
+    const int comma = TagCommaPosition(line);
+    if (comma < 0)
+        return FALSE;
+    CStringArray fields;
+    SplitFields(line.Left(comma + 1), fields, ",", TRUE);
+    tag = fields.GetSize() > 0 ? fields[0] : CString();
+    text = TrimLeadingBlanks(line.Mid(comma + 1));
+    return TRUE;
 }
 
 BOOL ExecuteEventLine(const char* line)

@@ -29,3 +29,9 @@ BOOL ExecuteEventLine(const char* line);
 // after the comma that ends the tag field (a quoted tag keeps its commas), with leading
 // blanks removed; "" when there is none.
 CString GetCommandTextAfterTag(const CString& line);
+
+// A script line "tag, text" as the editors write it: when the tag field is ended by a comma,
+// the tag is that field (`SplitFields`' rules) and the text is GetCommandTextAfterTag, which
+// is empty for a line that ends at the comma ("<Camera>, "); answers TRUE. FALSE, with tag
+// and text untouched, for a line without that comma.
+BOOL SplitTaggedLine(const CString& line, CString& tag, CString& text);

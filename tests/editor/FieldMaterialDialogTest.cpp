@@ -225,10 +225,10 @@ TEST_F(FieldMaterialDialogTest, ApplyMakesTheRowsTheActionsEffects)
     EXPECT_EQ(Describe(dlg.m_material)[1], "ActionRun: " + std::string(kRipple));
 }
 
-TEST_F(FieldMaterialDialogTest, RowsNotAppliedAreDropped)
+TEST_F(FieldMaterialDialogTest, AnotherActionOrCancelDropsRowsNotApplied)
 {
     Property dlg;
-    RunProperty(dlg, [&](CDialog& d) {
+    const int result = RunProperty(dlg, [&](CDialog& d) {
         d.ClickListRow(Property::IDC_ACTIONS, 1);
         d.ClickListRow(Property::IDC_EFFECTS, 0);
         d.ClickButton(Property::IDC_REMOVE_EFFECT);
@@ -239,9 +239,40 @@ TEST_F(FieldMaterialDialogTest, RowsNotAppliedAreDropped)
         EXPECT_EQ(Column(d, Property::IDC_EFFECTS, 0), Strings{kRipple});
         d.ClickListRow(Property::IDC_EFFECTS, 0);
         d.ClickButton(Property::IDC_REMOVE_EFFECT);
-        d.ClickButton(IDOK);   // without Apply
+        d.ClickButton(IDCANCEL);
     });
+    EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(Describe(dlg.m_material), Describe(m_material));
+}
+
+TEST_F(FieldMaterialDialogTest, OkKeepsTheShownActionsRowsAsApplyDoes)
+{
+    // A value changed through the effect form, a row removed from another action before
+    // moving on (dropped), and a row added with no action row selected any more.
+    ExpectEffectForm(kSplash, [](CDialog& f) {
+        f.TypeText(EffectForm::kFloatIds[3], "4");
+        f.ClickButton(IDOK);
+    });
+    ExpectEffectForm("", [](CDialog& f) {
+        f.TypeText(EffectForm::IDC_REQUEST, "[Play3D], \"slosh.wav\"");
+        f.ClickButton(IDOK);
+    });
+    Property dlg;
+    RunProperty(dlg, [&](CDialog& d) {
+        d.ClickListRow(Property::IDC_ACTIONS, 1);
+        d.ClickListRow(Property::IDC_EFFECTS, 0);
+        d.ClickButton(Property::IDC_REMOVE_EFFECT);
+        d.ClickListRow(Property::IDC_ACTIONS, 0);
+        d.DoubleClickListRow(Property::IDC_EFFECTS, 0);
+        d.ClickListRow(Property::IDC_ACTIONS, -1);
+        d.ClickListRow(Property::IDC_EFFECTS, 1);
+        d.ClickButton(Property::IDC_ADD_EFFECT);
+        d.ClickButton(IDOK);
+    });
+    const std::string changed = "[Splash], \"drop.bmp\", 0.5000, 1.0000, 2.0000, 4, TRUE";
+    EXPECT_EQ(Describe(dlg.m_material),
+              (Strings{"ActionWalk: " + changed + " | " + kStep + " | [Play3D], \"slosh.wav\"",
+                       "ActionRun: " + std::string(kRipple), "ActionWalk: [Play3D], \"squelch.wav\""}));
 }
 
 TEST_F(FieldMaterialDialogTest, ActionsOfOneNameAreTakenByTheirRow)

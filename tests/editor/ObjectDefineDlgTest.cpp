@@ -209,7 +209,7 @@ TEST_F(ObjectDefineDlgTest, FunctionsAreEditedInTheFunctionListAndSummedUp)
 
 TEST_F(ObjectDefineDlgTest, AnEmptyNameIsRefusedAndAnEmptyPickKeepsTheName)
 {
-    // No definition anywhere: the name picker closes with nothing picked.
+    // No definition anywhere: the name picker says so and closes with nothing picked.
     std::unique_ptr<CObjPartsDefine> define = FromLine(Define("crate", "grass", ""));
     Property dlg;
     dlg.LoadFromDefine(*define);
@@ -219,7 +219,7 @@ TEST_F(ObjectDefineDlgTest, AnEmptyNameIsRefusedAndAnEmptyPickKeepsTheName)
         d.TypeText(Property::IDC_NAME, "");
         d.ClickButton(IDOK);
         EXPECT_FALSE(d.IsEnded());
-        EXPECT_EQ(m_host.MessageTexts(), (Strings{"Name is Empty."}));
+        EXPECT_EQ(m_host.MessageTexts(), (Strings{"There is nothing to pick.", "Name is Empty."}));
         EXPECT_EQ(m_host.MessageBoxes().back().type & 0xF, static_cast<UINT>(MB_OK));
         d.ClickButton(IDCANCEL);
     });

@@ -1,13 +1,17 @@
 // Each picker lists the names of its source, over the real managers: what it lists, in which
 // order, what it leaves out, the detail columns and the window title. Then the guide files
-// of the state pickers, and the text dialog's replace button.
+// of the state pickers, reference buttons whose pickers have one name or none, "[Born]"'s
+// living types, and the text dialog's replace button.
 
 #include "editor/CActiveMissionListDlg.h"
 #include "editor/CCheatListDlg.h"
+#include "editor/CEntityListDlg.h"
+#include "editor/CEventPropertyDlg.h"
 #include "editor/CFieldMaterialListDlg.h"
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CLivingActionListDlg.h"
 #include "editor/CLivingStateListDlg.h"
+#include "editor/CLivingTypeListDlg.h"
 #include "editor/CMaterialEffectListDlg.h"
 #include "editor/CMissionListDlg.h"
 #include "editor/CMissionStateListDlg.h"
@@ -20,7 +24,10 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
+#include "entity/CEntityLiving.h"
+#include "entity/CEntityManager.h"
 #include "entity/CLivingDefine.h"
+#include "entity/CLivingManager.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "platform/dialog/CListCtrl.h"
@@ -129,6 +136,7 @@ protected:
         CPartsManager::GetInstance()->RemoveAll();
         CBoneManager::GetInstance()->RemoveAll();
         CMotionManager::GetInstance()->RemoveAll();
+        CLivingManager::GetInstance()->RemoveAll();
         CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
         while (materials->GetCount() > 0)
             materials->RemoveMaterial(0);
@@ -177,6 +185,13 @@ TEST_F(PickerDialogTest, EachPickerListsItsSourceWithItsColumnsAndTitle)
     for (const char* name : {"run", "", "walk"})
         CMotionManager::GetInstance()->AddMotion(name);
     CLivingDefine living;
+    // Living types: the living list's, in its order.
+    for (const char* name : {"zombie", "bat"}) {
+        auto* define = new CLivingDefine;
+        define->SetName(name);
+        define->SetRootModel((std::string(name) + "_root").c_str());
+        CLivingManager::GetInstance()->InsertAt(CLivingManager::GetInstance()->GetCount(), define);
+    }
 
     struct Row {
         const char* caption;
@@ -202,6 +217,8 @@ TEST_F(PickerDialogTest, EachPickerListsItsSourceWithItsColumnsAndTitle)
              return picker;
          },
          {"ActionNone", "ActionDemo", "ActionIdle", "ActionDamage", "ActionDead"}},
+        {"Living Type List (T)", [] { return std::make_unique<CLivingTypeListDlg>(); },
+         {"zombie|zombie_root|", "bat|bat_root|"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.caption);
@@ -220,13 +237,87 @@ TEST_F(PickerDialogTest, EachPickerListsItsSourceWithItsColumnsAndTitle)
         EXPECT_EQ(shown.rows[i], CCheat::GetInstance()->GetNameAt(i).GetString());
 }
 
-TEST_F(PickerDialogTest, ALivingActionPickerWithoutALivingTypeClosesAtOnceWithNothing)
+TEST_F(PickerDialogTest, ALivingActionPickerWithoutALivingTypeSaysThereIsNothingToPick)
 {
     CScriptedDialogHost host;
     CLivingActionListDlg picker;
     EXPECT_EQ(picker.DoModal(), IDOK);
     EXPECT_EQ(std::string(picker.GetPickedName()), "");
     EXPECT_EQ(picker.GetPickedIndex(), -1);
+    EXPECT_EQ(host.MessageTexts(), Strings{"There is nothing to pick."});
+}
+
+// "[Born]"'s LivingType Ref... lists the living types of the living list; the pick goes into
+// the slot and so into the line.
+TEST_F(PickerDialogTest, BornsLivingTypeRefOffersTheLivingTypes)
+{
+    auto* player = new CLivingDefine;
+    player->SetName("player");
+    player->SetRootModel("player_root");
+    player->SetDefaultTexture("player.dds");
+    auto* enemy = new CLivingDefine;
+    enemy->SetName("enemy");
+    enemy->SetRootModel("enemy_root");
+    enemy->SetDefaultTexture("enemy.dds");
+    CLivingManager::GetInstance()->InsertAt(0, player);
+    CLivingManager::GetInstance()->InsertAt(1, enemy);
+
+    using Form = CCommonPropertyDlg;
+    CScriptedDialogHost host;
+    Shown shown;
+    host.Expect<CEventPropertyDlg>([&](CDialog& d) {
+        EXPECT_EQ(static_cast<Form&>(d).m_refTypes[4], Form::kRefLivingType);
+        EXPECT_TRUE(d.FindItem(Form::kStringRefIds[4])->enabled);
+        host.Expect<CLivingTypeListDlg>([&](CDialog& list) {
+            shown.rows = Rows(list);
+            list.DoubleClickListRow(CStringListDlg::IDC_LIST, 1);
+        });
+        d.ClickButton(Form::kStringRefIds[4]);
+        d.ClickButton(IDOK);
+    });
+    CEventPropertyDlg form;
+    form.m_categoryIn = "<Living>";
+    form.m_lineIn = "[Born], \"boss\", \"1\", \"2\", \"3\", [LivingType], \"player\",";
+    EXPECT_EQ(form.DoModal(), IDOK);
+    EXPECT_EQ(shown.rows, (Strings{"player|player_root|player.dds", "enemy|enemy_root|enemy.dds"}));
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_EQ(host.Dialogs()[1].caption, "Living Type List (Event Property)");
+    EXPECT_EQ(std::string(form.m_resultLine), "[Born], \"boss\", \"1\", \"2\", \"3\", [LivingType], \"enemy\",");
+}
+
+// A reference button whose picker has one name shows it to be picked; with none, a box says
+// so and the slot keeps its text: "[TargetCamera]"'s entity over no entity, then one.
+TEST_F(PickerDialogTest, AReferenceShowsTheOneNameItHasAndSaysWhenItHasNone)
+{
+    using Form = CCommonPropertyDlg;
+    CEntityManager::GetInstance()->RemoveAll();
+    CScriptedDialogHost host;
+    Strings shownRows;
+    std::string afterNone;
+    host.Expect<CEventPropertyDlg>([&](CDialog& d) {
+        d.ClickButton(Form::kStringRefIds[0]);
+        afterNone = d.FindItem(Form::kStringIds[0])->text.GetString();
+        auto* hero = new CEntityLiving;
+        hero->SetName("hero");
+        hero->SetKind("Player");
+        CEntityManager::GetInstance()->Add(hero);
+        host.Expect<CEntityListDlg>([&](CDialog& list) {
+            shownRows = Rows(list);
+            list.DoubleClickListRow(CStringListDlg::IDC_LIST, 0);
+        });
+        d.ClickButton(Form::kStringRefIds[0]);
+        d.ClickButton(IDOK);
+    });
+    CEventPropertyDlg form;
+    form.m_categoryIn = "<Camera>";
+    form.m_lineIn = "[TargetCamera], \"nobody\"";
+    EXPECT_EQ(form.DoModal(), IDOK);
+    CEntityManager::GetInstance()->RemoveAll();
+    EXPECT_EQ(afterNone, "nobody");
+    EXPECT_EQ(host.MessageTexts(), Strings{"There is nothing to pick."});
+    ASSERT_EQ(shownRows.size(), 1u);
+    EXPECT_EQ(shownRows[0].substr(0, 12), "hero|Player|");
+    EXPECT_EQ(std::string(form.m_resultLine), "[TargetCamera], \"hero\"");
 }
 
 TEST_F(PickerDialogTest, GuideFilesListTheirTwoFieldLines)
@@ -263,7 +354,7 @@ TEST_F(PickerDialogTest, GuideFilesListTheirTwoFieldLines)
         EXPECT_EQ(picker.DoModal(), IDOK);
         EXPECT_EQ(std::string(picker.GetPickedName()), "lamp");
     }
-    // No file: no names, closed at once with nothing picked.
+    // No file: no names, closed at once with nothing picked, and a box says so.
     std::filesystem::remove(Scenario() + "/guide_livingstate.txt");
     CScriptedDialogHost host;
     CLivingStateListDlg picker;
@@ -271,6 +362,7 @@ TEST_F(PickerDialogTest, GuideFilesListTheirTwoFieldLines)
     EXPECT_EQ(std::string(picker.GetPickedName()), "");
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_TRUE(host.Dialogs()[0].endedInInit);
+    EXPECT_EQ(host.MessageTexts(), Strings{"There is nothing to pick."});
 }
 
 TEST_F(PickerDialogTest, TextEditReplacesEveryBracketPairWithTheChosenWord)

@@ -1,5 +1,5 @@
 // The name picker base on the scripted dialog host: folders, the rows a folder shows, picks
-// by double click and Enter, the auto-close of short lists, header sorting with its
+// by double click and Enter, short and empty lists, header sorting with its
 // run-wide direction, and the list following the dialog's size.
 
 #include "editor/CStringListDlg.h"
@@ -125,28 +125,46 @@ TEST_F(StringListDialogTest, AFolderShowsDeeperPathsAndOnlyTheFirstSlashMakesAFo
     EXPECT_EQ(picker.GetPickedIndex(), -1);
 }
 
-TEST_F(StringListDialogTest, FewerThanTwoNamesCloseAtOnceWithThePick)
+TEST_F(StringListDialogTest, NoNamesSaySoInABoxAndPickNothing)
+{
+    FixedNamesDlg picker({});
+    EXPECT_EQ(picker.DoModal(), IDOK);
+    EXPECT_EQ(std::string(picker.GetPickedName()), "");
+    EXPECT_EQ(picker.GetPickedIndex(), -1);
+    EXPECT_EQ(host.MessageTexts(), Strings{"There is nothing to pick."});
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_TRUE(host.Dialogs()[0].endedInInit);
+}
+
+TEST_F(StringListDialogTest, AListOfOneNameIsShownWhereverTheNameLies)
 {
     struct Row {
         Strings names;
-        const char* name;
+        int folder;       // the combo entry the list opens on
+        Strings shown;
+        const char* picked;
         int index;
     };
     const Row rows[] = {
-        {{}, "", -1},
-        {{"a"}, "a", 0},
-        // Not shown at the root, but still the one name there is.
-        {{"x/a"}, "x/a", 0},
+        {{"a"}, 0, {"a(0)"}, "a", 0},
+        // Names only in folders: the list opens on the first folder.
+        {{"x/a"}, 1, {"x/a(0)"}, "x/a", 0},
+        {{"y/b", "x/a"}, 1, {"x/a(1)"}, "x/a", 1},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(row.picked);
         CScriptedDialogHost own;
         FixedNamesDlg picker(row.names);
+        own.Expect<FixedNamesDlg>([&row](CDialog& dialog) {
+            EXPECT_EQ(Folders(dialog).GetCurSel(), row.folder);
+            EXPECT_EQ(Rows(dialog), row.shown);
+            dialog.DoubleClickListRow(CStringListDlg::IDC_LIST, 0);
+        });
         EXPECT_EQ(picker.DoModal(), IDOK);
-        EXPECT_EQ(std::string(picker.GetPickedName()), row.name);
+        EXPECT_EQ(std::string(picker.GetPickedName()), row.picked);
         EXPECT_EQ(picker.GetPickedIndex(), row.index);
-        ASSERT_EQ(own.Dialogs().size(), 1u);
-        EXPECT_TRUE(own.Dialogs()[0].endedInInit);
+        EXPECT_EQ(own.PendingResponders(), 0u);
+        EXPECT_TRUE(own.MessageTexts().empty());
     }
 }
 

@@ -140,6 +140,7 @@ TEST(LivingFile, ReaderTolerance)
         "\"note\"\n"
         "CONDITION:\n"
         "<Input>, [Push], Up\n"
+        "<Owner>, \n"   // the line that ends at the tag's comma: an empty text
         "<Target>, [Near],   \"enemy, boss\", 4096\n"
         "EVENT:\n"
         "<Move>, [Gravity]\n"

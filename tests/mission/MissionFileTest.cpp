@@ -81,7 +81,7 @@ std::vector<MissionShape> ExpectedEdgeCases()
           {"", "[Anything]"},
           {"", "x"},
           {"", "[K], \"a,b\", c"},
-          {"<State>", "<State>"},   // nothing after the comma: one field, tag and text
+          {"<State>", ""},          // nothing after the comma: the tag with an empty text
           {"", ""}},                // a blank-only line
          {{"<State>", "[SetStateFloat], n, 1"},
           {"<Frame>", ":L:"},
@@ -91,8 +91,8 @@ std::vector<MissionShape> ExpectedEdgeCases()
           {"<Macro>", "@mac2"},
           {"<Frame>", "\"[Text], a,b\", c"},
           {"<State>", "[SetStateString], q, 1"},   // the text after the quoted tag's comma
-          {"<Frame>", ""},
-          {"<Frame>", ""}}},
+          {"<Frame>", ""},                         // a blank line: no tag
+          {"<State>", ""}}},                       // nothing after the comma
         {"unquoted name", "comment line", {{"<Mission>", "[OneShot]"}}, {}},
         {"   ", "c3", {}, {{"<Frame>", "hello"}}},
         {"表示の名前", "コメント、です",

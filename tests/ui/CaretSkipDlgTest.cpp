@@ -215,7 +215,7 @@ TEST_F(CaretSkipDlgTest, APickerCancelledOrClosedWithoutAPickLeavesTheTypedValue
     struct Row {
         const char* what;
         Strings placed;                       // object names of the stage
-        CScriptedDialogHost::Responder pick;  // null: the picker closes by itself
+        CScriptedDialogHost::Responder pick;  // null: the picker closes by itself (nothing to pick)
         Strings after;                        // the fields after Object...
     };
     const Row rows[] = {
@@ -223,8 +223,8 @@ TEST_F(CaretSkipDlgTest, APickerCancelledOrClosedWithoutAPickLeavesTheTypedValue
         {"OK with no row selected", {"crate", "shelf"}, Pick(""), {"1.5", "-2", "4"}},
         {"no placed object", {}, nullptr, {"1.5", "-2", "4"}},
         {"only generated objects", {"__a", "__b"}, nullptr, {"1.5", "-2", "4"}},
-        // A single object is picked at once.
-        {"one placed object", {"crate"}, nullptr, {"8", "0.5", "-1"}},
+        // A single object is listed like many, and picked from the list.
+        {"one placed object", {"crate"}, Pick("crate"), {"8", "0.5", "-1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

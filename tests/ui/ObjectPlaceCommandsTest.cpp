@@ -153,15 +153,16 @@ TEST_F(ObjectPlaceCommandsTest, ReferObjectPutsThePickedDefinitionOnTheClipboard
         EXPECT_EQ(Clipboard(), m_kept);
     }
 
-    // A single definition: the picker closes at once with it.
+    // A single definition: the picker shows it, to be picked.
     TempFolder folder;
     WriteBytes(folder.path + "/one.txt", "[Profile], \"solo\", \"\", [Model], \"cube:\", 0, 0, 0, 1, 1, 1, \r\n");
     CObjPartsManager::GetInstance()->LoadStageDefine((folder.path + "/one.txt").c_str());
+    m_host.Expect<CObjectDefineListDlg>([](CDialog& d) { PickRow(d, "solo"); });
     m_menu.ReferObject();
     EXPECT_EQ(Str(m_menu.objectName), "solo");
     EXPECT_EQ(Clipboard(), std::vector<std::string>{"solo" + kZero});
     ASSERT_FALSE(m_host.Dialogs().empty());
-    EXPECT_TRUE(m_host.Dialogs().back().endedInInit);
+    EXPECT_FALSE(m_host.Dialogs().back().endedInInit);
 }
 
 TEST_F(ObjectPlaceCommandsTest, EditPlacedObjectsRunsTheTableOnTheArea)

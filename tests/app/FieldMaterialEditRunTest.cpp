@@ -1,0 +1,81 @@
+// An author changes a field material's effect in the real program on the sample, started as
+// main() starts it and with no dialog host installed by the test: the console's MAPEDITMENU
+// and the menu key open the map editor on stage 1; Material->, Edit opens the material list,
+// "grass" is opened, its action "walk" chosen and its "[DustCloud]" effect's Density edited
+// from 2 to 3; the effect form, the material and the list are each confirmed with OK (no
+// Apply), and Save writes fieldmaterial.txt over stage 1's file through the window's file
+// dialog and its overwrite question. The file differs from the shipped one in that value alone.
+// Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
+
+#include "tests/support/EditorRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace built_in_layout;
+
+// Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
+// top left, its client area starting at (8, 30).
+// "FieldMaterial Property" (700 x 560): the first row of the action list, and the first row
+// of the effect list.
+constexpr const char* kFirstAction = "66:149";
+constexpr const char* kFirstEffect = "66:361";
+// "FieldMaterial Effect Property" (760 x 540): the fourth number's edit (Density of a
+// "[DustCloud]"), clicked right of its text.
+constexpr const char* kDensity = "300:219";
+
+using FieldMaterialEditRunTest = EditorRunTest;
+
+TEST_F(FieldMaterialEditRunTest, AnEffectValueEditedAndConfirmedWithOkIsSaved)
+{
+    const std::string materials = File("sample/stage1/fieldmaterial.txt");
+    const std::string shipped = ReadBytes(materials);
+    const std::string before = "\"grass\", \"walk\", [DustCloud], \"dust.dds\", 0.3000, 0.4000, 0.8000, 2, 0.3000, "
+                               "1.0000, FALSE\r\n";
+    const size_t at = shipped.find(before);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(materials, before);
+    std::string expected = shipped;
+    expected.replace(at, before.size(),
+                     "\"grass\", \"walk\", [DustCloud], \"dust.dds\", 0.3000, 0.4000, 0.8000, 3, 0.3000, 1.0000, "
+                     "FALSE\r\n");
+    const std::string otherStage = File("sample/stage2/fieldmaterial.txt");
+    const std::string otherShipped = ReadBytes(otherStage);
+
+    // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMaterialGroup.Click(), 20);
+    script.Click(kMaterialEdit.Click(), 10);
+    script.Click(kMaterialSave.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+
+    // "grass" (the list's first material) opened with a double click; "walk" chosen and its
+    // first effect opened with a double click; Density emptied, typed and confirmed with
+    // Return; the material confirmed with Return and the list with OK. The save dialog
+    // proposes the stage's file: Return saves, and Return answers its overwrite question.
+    const std::string dialogSteps = "double:" + EntryListRow(0) + " click:" + kFirstAction + " double:" + kFirstEffect +
+                                    " click:" + kDensity + " end backspace*8 text:3 return return click:" +
+                                    kEntryListOk + " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
+                                             dialogSteps + "'"),
+              0)
+        << Output();
+
+    const std::vector<std::string> expectedDialogs = {
+        "CFieldMaterialEntryDlg \"FieldMaterial Entry\"", "CFieldMaterialPropertyDlg \"FieldMaterial Property\"",
+        "CMaterialEffectPropertyDlg \"FieldMaterial Effect Property\"", "CFilePickerDialog ", "CMessageBoxDialog "};
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), expectedDialogs.size()) << Report();
+    for (size_t i = 0; i < dialogs.size(); ++i)
+        EXPECT_EQ(dialogs[i].rfind("dialog " + expectedDialogs[i], 0), 0u) << dialogs[i];
+
+    EXPECT_EQ(ReadBytes(materials), expected);
+    EXPECT_EQ(ReadBytes(otherStage), otherShipped);
+}
+
+}  // namespace
