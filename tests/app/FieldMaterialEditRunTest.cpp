@@ -7,6 +7,9 @@
 // dialog and its overwrite question. The file differs from the shipped one in that value alone.
 // Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
 
+#include "editor/CFieldMaterialPropertyDlg.h"
+#include "editor/CMaterialEffectPropertyDlg.h"
+#include "tests/support/DialogPlaces.h"
 #include "tests/support/EditorRunTest.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +21,22 @@ namespace {
 
 using namespace built_in_layout;
 
-// Dialog places on the 640 x 480 window. A dialog larger than the window fills it from the
-// top left, its client area starting at (8, 30).
-// "FieldMaterial Property" (700 x 560): the first row of the action list, and the first row
-// of the effect list.
-constexpr const char* kFirstAction = "66:149";
-constexpr const char* kFirstEffect = "66:361";
-// "FieldMaterial Effect Property" (760 x 540): the fourth number's edit (Density of a
-// "[DustCloud]"), clicked right of its text.
-constexpr const char* kDensity = "300:219";
+// Dialog places on the 640 x 480 window, where the two large dialogs are drawn scaled down.
+// "FieldMaterial Property": the first row of the action list, and the first row of the effect
+// list.
+const std::string kFirstAction = [] {
+    CFieldMaterialPropertyDlg dialog;
+    return dialog_place::ListRow(dialog, CFieldMaterialPropertyDlg::IDC_ACTIONS, 0);
+}();
+const std::string kFirstEffect = [] {
+    CFieldMaterialPropertyDlg dialog;
+    return dialog_place::ListRow(dialog, CFieldMaterialPropertyDlg::IDC_EFFECTS, 0);
+}();
+// "FieldMaterial Effect Property": the fourth number's edit (Density of a "[DustCloud]").
+const std::string kDensity = [] {
+    CMaterialEffectPropertyDlg dialog;
+    return dialog_place::Control(dialog, CCommonPropertyDlg::kFloatIds[3]);
+}();
 
 using FieldMaterialEditRunTest = EditorRunTest;
 
