@@ -6,6 +6,7 @@
 // report the save as failed.
 
 #include "editor/CFieldMaterialPropertyDlg.h"
+#include "editor/CLivingActionControlDlg.h"
 #include "editor/CLivingActionDlg.h"
 #include "editor/CLivingPropertyDlg.h"
 #include "editor/CMissionPropertyDlg.h"
@@ -123,6 +124,9 @@ TEST_F(QuotedTextRefusalTest, EveryFieldWrittenBetweenQuotesRefusesAQuoteAndKeep
         {"Living Action: category", Open<CLivingActionDlg>, CLivingActionDlg::IDC_CATEGORY, IDOK},
         {"Living Action: motion", Open<CLivingActionDlg>, CLivingActionDlg::IDC_MOTION, IDOK},
         {"Living Action: next action", Open<CLivingActionDlg>, CLivingActionDlg::IDC_NEXT_ACTION, IDOK},
+        {"Living Control: name", Open<CLivingActionControlDlg>, CLivingActionControlDlg::IDC_NAME, IDOK},
+        {"Living Control: description", Open<CLivingActionControlDlg>, CLivingActionControlDlg::IDC_DESCRIPTION,
+         IDOK},
         {"Mission Property: name", Open<CMissionPropertyDlg>, CMissionPropertyDlg::IDC_NAME, IDOK},
         {"Mission Property: description", Open<CMissionPropertyDlg>, CMissionPropertyDlg::IDC_DESCRIPTION, IDOK},
         {"State Property: key", Open<CStatePropertyDlg>, CStatePropertyDlg::IDC_KEY, IDOK},
