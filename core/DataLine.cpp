@@ -171,6 +171,28 @@ CString QuoteString(const CString& text)
     return result;
 }
 
+BOOL IsQuotableText(const CString& text)
+{
+    return IsPlainFieldText(text, "");
+}
+
+BOOL IsPlainFieldText(const CString& text, const char* separators)
+{
+    // Byte by byte, as the splitter reads: no second byte of a Shift-JIS pair is a quote,
+    // a comma, a semicolon or a line break.
+    const std::string_view seps = separators ? std::string_view(separators) : std::string_view();
+    for (const char c : text.View()) {
+        if (c == '"' || seps.find(c) != std::string_view::npos)
+            return FALSE;
+    }
+    return IsOneLineText(text);
+}
+
+BOOL IsOneLineText(const CString& text)
+{
+    return text.View().find_first_of("\r\n") == std::string_view::npos ? TRUE : FALSE;
+}
+
 CString FormatBool(BOOL value)
 {
     return CString(value ? "TRUE" : "FALSE");

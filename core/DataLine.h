@@ -28,6 +28,16 @@ int SplitFields(const CString& text, CStringArray& fields, const char* separator
 CString StripQuotes(const CString& text);
 // `text` between double quotes.
 CString QuoteString(const CString& text);
+// Whether QuoteString(text), as a field of a line, reads back through SplitFields (quotes
+// honoured) as `text` itself, whatever the separators: it holds no double quote, which would
+// end the quotes early, and no line break. Writers check their quoted texts with it.
+BOOL IsQuotableText(const CString& text);
+// Whether `text`, written without quotes as a field of a line split at `separators`, reads
+// back as one field: it holds no separator byte, no double quote and no line break (the
+// reader still trims blanks at its ends).
+BOOL IsPlainFieldText(const CString& text, const char* separators);
+// Whether `text` holds no line break (CR or LF): it can stand on one line of a text file.
+BOOL IsOneLineText(const CString& text);
 
 CString FormatBool(BOOL value);           // "TRUE" / "FALSE"
 BOOL ParseBool(const CString& text);      // trimmed, upper-cased text equals "TRUE"

@@ -57,10 +57,15 @@ void CLivingActionDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_CONTROLS, m_controlList);
+    // The texts are written between quotes in living.txt.
     DDX_Text(pDX, IDC_MOTION, m_motion);
+    DDV_RefuseChars(pDX, m_motion, "\"");
     DDX_Text(pDX, IDC_NAME, m_name);
+    DDV_RefuseChars(pDX, m_name, "\"");
     DDX_Text(pDX, IDC_NEXT_ACTION, m_nextAction);
+    DDV_RefuseChars(pDX, m_nextAction, "\"");
     DDX_CBString(pDX, IDC_CATEGORY, m_category);
+    DDV_RefuseChars(pDX, m_category, "\"");
 }
 
 BOOL CLivingActionDlg::OnInitDialog()

@@ -60,9 +60,13 @@ void CLivingPropertyDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FOLDER, m_folderCombo);
     DDX_Control(pDX, IDC_ACTIONS, m_actionList);
+    // The texts are written between quotes in living.txt.
     DDX_Text(pDX, IDC_NAME, m_name);
+    DDV_RefuseChars(pDX, m_name, "\"");
     DDX_Text(pDX, IDC_ROOT_MODEL, m_rootModel);
+    DDV_RefuseChars(pDX, m_rootModel, "\"");
     DDX_Text(pDX, IDC_DEFAULT_TEXTURE, m_defaultTexture);
+    DDV_RefuseChars(pDX, m_defaultTexture, "\"");
     DDX_CBIndex(pDX, IDC_FOLDER, m_folderIndex);
 }
 

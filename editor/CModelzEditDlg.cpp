@@ -237,10 +237,17 @@ void CModelzEditDlg::OnRefModelFile()
 
 BOOL CModelzEditDlg::WriteModelzFile(const char* path) const
 {
+    const int count = m_modelList.GetItemCount();
+    // The name and the file are written between quotes: one that cannot stand there would
+    // not read back, so nothing is written.
+    for (int row = 0; row < count; ++row) {
+        if (!IsQuotableText(m_modelList.GetItemText(row, COL_NAME)) ||
+            !IsQuotableText(m_modelList.GetItemText(row, COL_FILE)))
+            return FALSE;
+    }
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
         return FALSE;
-    const int count = m_modelList.GetItemCount();
     CString line;
     for (int row = 0; row < count; ++row) {
         auto number = [&](int column) { return FormatFloat(ParseFloat(m_modelList.GetItemText(row, column))); };

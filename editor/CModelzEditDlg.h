@@ -42,7 +42,8 @@ public:
     explicit CModelzEditDlg(CWnd* parent = nullptr);
 
     // Writes the rows, in list order, as modelz.txt lines to `path` (a new file replaces the
-    // old one only once it is complete). FALSE when it could not be written.
+    // old one only once it is complete). FALSE when it could not be written, or a name or
+    // file holds a quote (it would not read back) and nothing was written.
     BOOL WriteModelzFile(const char* path) const;
 
     // The row whose values the fields show; -1 when the dialog opens.

@@ -126,9 +126,13 @@ void CObjectDefinePropertyDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FIELD_MATERIAL, m_fieldMaterialCombo);
     DDX_Control(pDX, IDC_COLLISION_TYPE, m_collisionTypeCombo);
+    // The texts are written between quotes in the definition file.
     DDX_Text(pDX, IDC_NAME, m_name);
+    DDV_RefuseChars(pDX, m_name, "\"");
     DDX_Text(pDX, IDC_MODEL, m_model);
+    DDV_RefuseChars(pDX, m_model, "\"");
     DDX_Text(pDX, IDC_TEXTURE, m_texture);
+    DDV_RefuseChars(pDX, m_texture, "\"");
     DDX_CBIndex(pDX, IDC_FIELD_MATERIAL, m_fieldMaterialIndex);
     DDX_CBIndex(pDX, IDC_COLLISION_TYPE, m_collisionTypeIndex);
     for (int i = 0; i < 3; ++i) {

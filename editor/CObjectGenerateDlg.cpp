@@ -49,8 +49,11 @@ const CDialogTemplate* CObjectGenerateDlg::GetTemplate() const
 void CObjectGenerateDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
+    // Both end up in the definition name, which the map file writes between quotes.
     DDX_CBString(pDX, IDC_TYPE, m_strType);
+    DDV_RefuseChars(pDX, m_strType, "\"");
     DDX_CBString(pDX, IDC_POSTURE, m_strPosture);
+    DDV_RefuseChars(pDX, m_strPosture, "\"");
     DDX_Text(pDX, IDC_SIZE_X, m_fSizeX);
     DDX_Text(pDX, IDC_SIZE_Y, m_fSizeY);
     DDX_Text(pDX, IDC_SIZE_Z, m_fSizeZ);

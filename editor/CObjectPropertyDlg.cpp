@@ -180,13 +180,18 @@ void CObjectPropertyDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LIST, m_list);
+    // The texts are written between quotes in the map file.
     DDX_Text(pDX, IDC_NAME, m_strName);
+    DDV_RefuseChars(pDX, m_strName, "\"");
     DDX_Text(pDX, IDC_DEFINE, m_strDefine);
+    DDV_RefuseChars(pDX, m_strDefine, "\"");
     DDX_Text(pDX, IDC_MATERIAL, m_strMaterial);
+    DDV_RefuseChars(pDX, m_strMaterial, "\"");
     DDX_Check(pDX, IDC_CLIMB, m_bClimb);
     DDX_Check(pDX, IDC_PUSH, m_bPush);
     DDX_Check(pDX, IDC_PULL, m_bPull);
     DDX_Text(pDX, IDC_TEXTURE, m_strTexture);
+    DDV_RefuseChars(pDX, m_strTexture, "\"");
     DDX_Check(pDX, IDC_AMBIENT, m_bAmbient);
     DDX_Text(pDX, IDC_AMBIENT_R, m_fAmbientR);
     DDX_Text(pDX, IDC_AMBIENT_G, m_fAmbientG);

@@ -1,5 +1,6 @@
 #include "editor/CScenarioEditDlg.h"
 
+#include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "editor/CEditorFileWrite.h"
 #include "engine/CGeneral.h"
@@ -97,10 +98,15 @@ void CScenarioEditDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_STAGES, m_stageList);
+    // Every value is written between quotes in scenario.txt.
     DDX_Text(pDX, IDC_SCENARIO_NAME, m_scenarioName);
+    DDV_RefuseChars(pDX, m_scenarioName, "\"");
     DDX_Text(pDX, IDC_TITLE_STAGE, m_titleStage);
-    for (int i = 0; i < kColumnCount; ++i)
+    DDV_RefuseChars(pDX, m_titleStage, "\"");
+    for (int i = 0; i < kColumnCount; ++i) {
         DDX_Text(pDX, kColumns[i].editId, m_values[i]);
+        DDV_RefuseChars(pDX, m_values[i], "\"");
+    }
 }
 
 BOOL CScenarioEditDlg::OnInitDialog()
@@ -262,6 +268,20 @@ BOOL CScenarioEditDlg::WriteScenarioFile(const char* path)
     header.SetTitle(m_scenarioName);
     header.SetStartStageKey(m_titleStage);
     header.SetIconFile(CStageManager::GetInstance()->GetIconFile());
+
+    // Every value is written between quotes: one that cannot stand there (a quote in it)
+    // would not read back, so nothing is written.
+    if (!IsQuotableText(header.GetTitle()) || !IsQuotableText(header.GetStartStageKey()) ||
+        !IsQuotableText(header.GetIconFile()))
+        return FALSE;
+    for (int row = 0; row < m_stageList.GetItemCount(); ++row) {
+        if (m_stageList.GetItemText(row, COL_TYPE).IsEmpty())
+            continue;
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (!IsQuotableText(m_stageList.GetItemText(row, column)))
+                return FALSE;
+        }
+    }
 
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))

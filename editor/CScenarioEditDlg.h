@@ -73,7 +73,8 @@ public:
 
     // Writes the table as the list and the edits hold it now: the "__scenario" line (name,
     // title stage, the stage manager's icon file), an empty line, then one line per row with
-    // a Type, in list order. FALSE when the file could not be written (the old one stays).
+    // a Type, in list order. FALSE when the file could not be written, or a value holds a
+    // quote (it would not read back) and nothing was written: the old file stays.
     BOOL WriteScenarioFile(const char* path);
 
 protected:

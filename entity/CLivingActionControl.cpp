@@ -222,6 +222,21 @@ void CLivingActionControl::Write(CStdioFile& file) const
     file.WriteString("----- end of control.\n");
 }
 
+BOOL CLivingActionControl::IsWritable() const
+{
+    for (const auto& condition : m_conditions) {
+        if (!IsOneLineText(condition->GetText())) {
+            return FALSE;
+        }
+    }
+    for (const auto& event : m_events) {
+        if (!IsOneLineText(event->GetText())) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 BOOL CLivingActionControl::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

@@ -2,6 +2,8 @@
 
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
+#include "entity/CLivingAction.h"
+#include "entity/CLivingActionControl.h"
 #include "entity/CLivingDefine.h"
 #include "platform/mfc/CStdioFile.h"
 
@@ -62,6 +64,17 @@ void CLivingManager::LoadFrom(const char* path)
 
 BOOL CLivingManager::Save(const char* path) const
 {
+    for (const auto& define : m_defines) {
+        for (int a = 0; a < define->GetActionCount(); ++a) {
+            const CLivingAction* action = define->GetAction(a);
+            for (int c = 0; action && c < action->GetControlCount(); ++c) {
+                const CLivingActionControl* control = action->GetControl(c);
+                if (control && !control->IsWritable()) {
+                    return FALSE;
+                }
+            }
+        }
+    }
     CStdioFile file;
     if (path == nullptr || path[0] == '\0' ||
         !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) {

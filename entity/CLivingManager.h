@@ -32,7 +32,8 @@ public:
     // name line is missing.
     void LoadFrom(const char* path);
     // Writes every type in list order; FALSE (and the old file kept) when it cannot be
-    // written.
+    // written, or a control of a type would not read back (CLivingActionControl::IsWritable)
+    // and nothing was written.
     BOOL Save(const char* path) const;
     // Replaces the list with copies of `other`'s types.
     void CopyFrom(const CLivingManager& other);

@@ -301,6 +301,21 @@ void CMission::WriteText(CStdioFile& file) const
     file.WriteString("\n");
 }
 
+BOOL CMission::IsWritable() const
+{
+    if (!IsOneLineText(m_strName) || !IsOneLineText(m_strComment))
+        return FALSE;
+    for (const CCondition* condition : m_conditions) {
+        if (!IsOneLineText(condition->GetText()))
+            return FALSE;
+    }
+    for (const CEvent* event : m_events) {
+        if (!IsOneLineText(event->GetText()))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 void CMission::Parse(CStdioFile& file)
 {
     CString line;

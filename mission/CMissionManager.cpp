@@ -196,6 +196,10 @@ void CMissionManager::AddFileMission(const char* missionName, const char* fileNa
 
 BOOL CMissionManager::Save(const char* path) const
 {
+    for (const CMission* mission : m_missions) {
+        if (mission && !mission->IsWritable())
+            return FALSE;
+    }
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
         return FALSE;

@@ -49,7 +49,8 @@ public:
     // resets and enables it.
     void AddFileMission(const char* missionName, const char* fileName);
 
-    // Writes every mission to a mission file; FALSE when it cannot be written.
+    // Writes every mission to a mission file; FALSE when it cannot be written, or a mission
+    // would not read back (CMission::IsWritable) and nothing was written.
     BOOL Save(const char* path) const;
     // Replaces the list by the missions of a mission file (an unreadable file leaves the
     // manager empty and answers FALSE). The file's name (from the program folder on) becomes

@@ -949,12 +949,15 @@ void CMenuHighEditMapEdit::SaveMapAs()
 
 // The placed objects written to the current map file, "@" objects left out. The file is
 // replaced only once it is written whole; a save that fails says so and the old file stays.
+// A text that would not read back from the file (a quote in a name) fails the save before
+// anything is written.
 void CMenuHighEditMapEdit::SaveMap()
 {
     CSceneManager* scene = CSceneManager::GetInstance();
     const CString path = scene->GetMapFile();
     CStdioFile file;
-    BOOL written = !path.IsEmpty() && file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
+    BOOL written = !path.IsEmpty() && CCompositeField::GetInstance()->CanSaveObjects() &&
+                   file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
     if (written) {
         scene->SetMapFile(path);
         CCompositeField::GetInstance()->SaveObject(file);

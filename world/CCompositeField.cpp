@@ -1694,6 +1694,19 @@ void CCompositeField::SaveObject(CStdioFile& file) const
     }
 }
 
+BOOL CCompositeField::CanSaveObjects() const
+{
+    for (const CCompositeField* child : {m_pFirst, m_pSecond}) {
+        if (child && !child->CanSaveObjects())
+            return FALSE;
+    }
+    for (const CObjParts* object : m_objects) {
+        if (!object->IsWritable())
+            return FALSE;
+    }
+    return TRUE;
+}
+
 // --- Saved games.
 
 void CCompositeField::SerializeCounters(CArchive& ar)

@@ -263,6 +263,9 @@ public:
     // The subtree's objects, one map line each: children before the node's own objects;
     // "@" names and objects without definition name are left out.
     void SaveObject(CStdioFile& file) const;
+    // Whether every object of the subtree is writable (CObjParts::IsWritable): a map save
+    // checks it before it writes anything.
+    BOOL CanSaveObjects() const;
 
 private:
     CCompositeField() = default;

@@ -58,6 +58,17 @@ CString CFieldMaterial::ToString() const
     return text;
 }
 
+BOOL CFieldMaterial::IsWritable() const
+{
+    if (!IsQuotableText(m_strName))
+        return FALSE;
+    for (const auto& action : m_actions) {
+        if (!action->IsWritable())
+            return FALSE;
+    }
+    return TRUE;
+}
+
 void CFieldMaterial::ExecuteAction(const char* action, float x, float y, float z, float parameter,
                                    CEntity* entity) const
 {

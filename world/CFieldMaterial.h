@@ -35,6 +35,9 @@ public:
     void ParseLine(const CStringArray& fields);
     // The file lines of this material: slope, grip, then one per effect of every action.
     CString ToString() const;
+    // Whether those lines read back as they are: the name and every action can stand between
+    // quotes (CMaterialAction::IsWritable).
+    BOOL IsWritable() const;
 
     // Runs every action of that name, in order.
     void ExecuteAction(const char* action, float x, float y, float z, float parameter, CEntity* entity) const;

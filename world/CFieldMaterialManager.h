@@ -45,7 +45,8 @@ public:
     // manager empty and answers FALSE.
     BOOL Load(const char* path);
     // Writes every material: its slope and grip lines, then one line per effect of each
-    // action. An empty manager writes an empty file.
+    // action. An empty manager writes an empty file. A material whose lines would not read
+    // back (CFieldMaterial::IsWritable) writes nothing: FALSE, the old file stays.
     BOOL Save(const char* path) const;
     // Reads one line of the file into the materials.
     void ParseLine(const CString& line);

@@ -81,6 +81,17 @@ void CMaterialAction::CopyFrom(const CMaterialAction& other)
     }
 }
 
+BOOL CMaterialAction::IsWritable() const
+{
+    if (!IsQuotableText(m_strName))
+        return FALSE;
+    for (const auto& effect : m_effects) {
+        if (!IsQuotableText(effect->GetFileName()))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 void CMaterialAction::DeleteAllEffects()
 {
     m_effects.clear();

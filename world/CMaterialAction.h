@@ -34,6 +34,9 @@ public:
     void CopyFrom(const CMaterialAction& other);
     // Deletes every effect.
     void DeleteAllEffects();
+    // Whether the file lines of the action read back as they are: its name and the file of
+    // every effect are texts that can stand between quotes.
+    BOOL IsWritable() const;
 
     int GetEffectCount() const { return static_cast<int>(m_effects.size()); }
     // The effect at `index`, or none out of range.

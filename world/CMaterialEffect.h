@@ -21,6 +21,9 @@ public:
     virtual void Parse(const CStringArray& /*fields*/) {}
     // The keyword and the values.
     virtual CString ToString() const = 0;
+    // The file the effect names (texture, sound or force file): the one text of its line,
+    // written between quotes.
+    virtual const CString& GetFileName() const = 0;
     // Fires the effect at (x, y, z) with the strength `parameter`; `entity` is the living
     // that acts, or none.
     virtual void Execute(float /*x*/, float /*y*/, float /*z*/, float /*parameter*/, CEntity* /*entity*/) const {}

@@ -9,6 +9,7 @@ class CMaterialEffectBurst : public CMaterialEffect {
 public:
     void Parse(const CStringArray& fields) override;
     CString ToString() const override;
+    const CString& GetFileName() const override { return m_strTexture; }
     // Size, speed and spread grow with the strength; a count of none fires nothing.
     void Execute(float x, float y, float z, float parameter, CEntity* entity) const override;
 

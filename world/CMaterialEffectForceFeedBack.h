@@ -8,6 +8,7 @@ class CMaterialEffectForceFeedBack : public CMaterialEffect {
 public:
     void Parse(const CStringArray& fields) override;
     CString ToString() const override;
+    const CString& GetFileName() const override { return m_strName; }
     void Execute(float x, float y, float z, float parameter, CEntity* entity) const override;
 
     CString m_strName;

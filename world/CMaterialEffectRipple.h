@@ -9,6 +9,7 @@ class CMaterialEffectRipple : public CMaterialEffect {
 public:
     void Parse(const CStringArray& fields) override;
     CString ToString() const override;
+    const CString& GetFileName() const override { return m_strTexture; }
     void Execute(float x, float y, float z, float parameter, CEntity* entity) const override;
 
     CString m_strTexture;

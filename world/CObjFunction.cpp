@@ -12,6 +12,19 @@ void CObjFunction::CopyFrom(const CObjFunction& other)
     m_arguments.Append(other.m_arguments);
 }
 
+BOOL CObjFunction::IsWritable() const
+{
+    if (!IsPlainFieldText(m_name, ";,")) {
+        return FALSE;
+    }
+    for (int i = 0; i < m_arguments.GetSize(); ++i) {
+        if (!IsQuotableText(m_arguments[i])) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 CString CObjFunction::ToString() const
 {
     CString text("[Function], ");

@@ -20,6 +20,9 @@ public:
     // The name is written without quotes (names are kept free of "," ";" and quotes by the
     // editor).
     CString ToString() const;
+    // Whether that text reads back as this function: the name holds no separator ("," ";"),
+    // quote or line break, and every argument can stand between quotes.
+    BOOL IsWritable() const;
 
     const CString& GetName() const { return m_name; }
     void SetName(const char* name) { m_name = name; }

@@ -22,6 +22,16 @@ CString CObjFunctionCollection::ToString() const
     return text;
 }
 
+bool CObjFunctionCollection::IsWritable() const
+{
+    for (const auto& function : m_functions) {
+        if (function && !function->IsWritable()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 CObjFunction* CObjFunctionCollection::FindFunction(const char* name) const
 {
     if (name == nullptr) {

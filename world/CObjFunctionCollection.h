@@ -19,6 +19,8 @@ public:
 
     // The ToString of every function, concatenated in order.
     CString ToString() const;
+    // Whether every function's text reads back as it is (CObjFunction::IsWritable).
+    bool IsWritable() const;
     // The first function whose name equals `name` (exact, case-sensitive), or NULL.
     CObjFunction* FindFunction(const char* name) const;
 

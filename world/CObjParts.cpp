@@ -326,6 +326,19 @@ CString CObjParts::ToString() const
     return line;
 }
 
+BOOL CObjParts::IsWritable() const
+{
+    // An object without a definition name is written as no line at all.
+    if (m_define.GetName().IsEmpty())
+        return TRUE;
+    const CString texts[] = {m_strName, m_define.GetName(), m_strStoredTexture, m_strFieldMaterial};
+    for (const CString& text : texts) {
+        if (!IsQuotableText(text))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 void CObjParts::Reset()
 {
     m_vecPosition = m_vecStoredPosition;

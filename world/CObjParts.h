@@ -47,6 +47,9 @@ public:
     virtual BOOL Serialize(CArchive& ar);
     // The stage map line; empty when the definition name is empty.
     virtual CString ToString() const;
+    // Whether that line reads back with the same texts: name, definition name, texture and
+    // field material can stand between quotes (TRUE when no line is written).
+    BOOL IsWritable() const;
     // Back to the stored state: position, texture, glow, alpha, rotations and switches.
     // The editor-hidden flag and the glow's spin angle stay.
     virtual void Reset();

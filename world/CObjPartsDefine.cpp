@@ -170,6 +170,16 @@ CString CObjPartsDefine::ToString() const
     return text;
 }
 
+BOOL CObjPartsDefine::IsWritable() const
+{
+    for (const CString* text : {&m_name, &m_secondName, &m_model, &m_texture, &m_fieldMaterial}) {
+        if (!IsQuotableText(*text)) {
+            return FALSE;
+        }
+    }
+    return m_functions.IsWritable() ? TRUE : FALSE;
+}
+
 const CStringArray* CObjPartsDefine::GetFunctionScript(const char* name) const
 {
     const CObjFunction* function = m_functions.FindFunction(name);

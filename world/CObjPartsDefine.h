@@ -52,6 +52,9 @@ public:
     void LoadFromLine(const char* line);
     // The definition's line, without line end; every token is followed by ", ".
     CString ToString() const;
+    // Whether that line reads back as this definition: its texts can stand between quotes
+    // and its functions are writable (CObjFunction::IsWritable).
+    BOOL IsWritable() const;
 
     // The argument tokens of the first function called `name` (exact case), or NULL.
     const CStringArray* GetFunctionScript(const char* name) const;

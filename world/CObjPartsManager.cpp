@@ -369,6 +369,11 @@ void CObjPartsManager::LoadScenarioDefine(const char* path)
 
 BOOL CObjPartsManager::SaveTable(const TDefineTable& table, const char* path)
 {
+    for (const auto& define : table.entries) {
+        if (define && !define->IsWritable()) {
+            return FALSE;
+        }
+    }
     CStdioFile file;
     const UINT flags = CFile::modeCreate | CFile::modeWrite | CFile::typeText;
     if (path == nullptr || !file.Open(path, flags)) {

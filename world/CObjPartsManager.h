@@ -68,8 +68,9 @@ public:
     // first). A file that cannot be opened leaves the table empty, silently.
     void LoadStageDefine(const char* path);
     void LoadScenarioDefine(const char* path);
-    // Write the table, one definition per line. FALSE when the file could not be written
-    // (the old file is then kept).
+    // Write the table, one definition per line. FALSE when the file could not be written,
+    // or a definition's line would not read back (CObjPartsDefine::IsWritable) and nothing
+    // was written: the old file is then kept.
     BOOL SaveStageDefine(const char* path) const;
     BOOL SaveScenarioDefine(const char* path) const;
 

@@ -347,3 +347,41 @@ TEST(DataLineTest, ReadDataLineSkipsCommentsAndHandsBackBlankLinesOnRequest)
                                               "\"quoted\",2", "unix line", "last"};
     EXPECT_EQ(ReadAll(FALSE), keeping);
 }
+
+// A text the writers take reads back through the splitter as itself, quoted or, for a plain
+// field, as it stands; the texts refused are those the splitter reads otherwise (a quote that
+// ends the quotes early, a separator in a plain field) or that break the line.
+TEST(DataLineTest, QuotableAndPlainTextsReadBackAsOneField)
+{
+    struct Row {
+        const char* text;
+        bool quotable;
+        bool plain;  // at ";,"
+    };
+    const Row rows[] = {
+        {"box", true, true},         {"", true, true},          {"a b", true, true},
+        {"ソ表示", true, true},      {"[Move]", true, true},    {"a, b", true, false},
+        {"a;b", true, false},        {"a\"b", false, false},    {"The \"big\", bad room", false, false},
+        {"a\r\nb", false, false},    {"a\nb", false, false},    {"a\rb", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const CString text(row.text);
+        EXPECT_EQ(IsQuotableText(text) != FALSE, row.quotable);
+        EXPECT_EQ(IsPlainFieldText(text, ";,") != FALSE, row.plain);
+        CStringArray fields;
+        if (row.quotable) {
+            ASSERT_EQ(SplitFields(QuoteString(text) + ", next", fields, ";,", TRUE), 2);
+            EXPECT_EQ(fields[0], text);
+        }
+        if (row.plain && *row.text != '\0' && row.text[0] != ' ') {
+            ASSERT_EQ(SplitFields("first, " + text + ", next", fields, ";,", TRUE), 3);
+            EXPECT_EQ(fields[1], text);
+        }
+    }
+    // A name with quotes and a comma, put between quotes, splits into two fields.
+    CStringArray fields;
+    EXPECT_EQ(SplitFields(QuoteString("The \"big\", bad room") + ", next", fields, ",", TRUE), 3);
+    EXPECT_TRUE(IsOneLineText(CString("no break")));
+    EXPECT_FALSE(IsOneLineText(CString("cr\r")));
+}

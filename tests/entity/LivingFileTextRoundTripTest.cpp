@@ -1,0 +1,78 @@
+// The texts of living.txt, fed from the living writer back to its reader: every name stands on
+// a line of its own between quotes and is read as a whole line, so separators, Shift-JIS
+// pairs whose second byte is a backslash, blanks, empty texts and even a double quote come
+// back as they were (the living dialogs refuse the quote all the same); condition and event
+// texts with quoted separators come back too, and a second save writes the same bytes. A line
+// break in a condition or event text would break the file's lines: the save fails before
+// anything is written and the old file stays.
+
+#include "tests/support/LivingEditorTestSupport.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace living_test;
+
+// One type whose every name is `text`, with one control holding the condition and the event.
+CLivingDefine* MakeType(const std::string& text, const std::string& condition, const std::string& event)
+{
+    CLivingActionControl* control =
+        MakeControl(text.c_str(), {"<MissionState>|" + condition}, {"<LivingState>|" + event});
+    control->SetDescription(text.c_str());
+    CLivingAction* action = MakeAction(text.c_str(), {control});
+    action->SetCategory(text.c_str());
+    action->SetMotion(text.c_str());
+    action->SetNextAction(text.c_str());
+    CLivingDefine* define = MakeDefine(text.c_str(), {action});
+    define->SetRootModel(text.c_str());
+    define->SetDefaultTexture(text.c_str());
+    return define;
+}
+
+TEST(LivingFileTextRoundTripTest, NamesAndScriptTextsReadBackFromTheSavedFile)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/living.txt";
+    for (const std::string text : {"a, b", "a; b", "a;b,c", "ソ表示", "能力", "", " blanks around ", "/slash",
+                                   "The \"big\", bad room"}) {
+        SCOPED_TRACE("[" + text + "]");
+        CLivingManager written;
+        written.InsertAt(0, MakeType(text, "[Compare], \"x;y, ソ\", Less, 2", "[Set], \"a, b;c\", \"\""));
+        ASSERT_TRUE(written.Save(path.c_str()));
+        const std::string bytes = ReadBytes(path);
+
+        CLivingManager read;
+        read.LoadFrom(path.c_str());
+        EXPECT_EQ(Describe(read), Describe(written)) << bytes;
+        ASSERT_TRUE(read.Save(path.c_str()));
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+}
+
+TEST(LivingFileTextRoundTripTest, ALineBreakInAConditionOrEventTextFailsTheSave)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/living.txt";
+    const std::string old = "\"old\"\r\n\"\"\r\n\"\"\r\n----- end of entity.\r\n";
+    for (const std::string breakText : {"a\r\nb", "a\nb", "a\rb"}) {
+        for (const bool inEvent : {false, true}) {
+            SCOPED_TRACE("[" + breakText + "] in the " + (inEvent ? "event" : "condition"));
+            WriteBytes(path, old);
+            CLivingManager livings;
+            livings.InsertAt(0, MakeType("first", "[Compare], \"x\", Less, 2", "[Set], \"a\", \"b\""));
+            livings.InsertAt(1, MakeType("second", inEvent ? "[Compare], \"x\", Less, 2" : breakText,
+                                         inEvent ? breakText : "[Set], \"a\", \"b\""));
+            EXPECT_FALSE(livings.Save(path.c_str()));
+            EXPECT_EQ(ReadBytes(path), old);
+            EXPECT_EQ(folder.Count(), 1u);
+        }
+    }
+}
+
+}  // namespace
