@@ -10,6 +10,8 @@
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/dialog/DialogTypes.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
@@ -324,6 +326,100 @@ TEST_F(MapEditorTest, CopyPasteTwiceAndCutKeepNamesAndLeaveTheMapAsExpected)
         MovedTo(shelf, "201.0000, 5.0000, 200.0000"),
     };
     EXPECT_EQ(Lines(SaveMap()), expected);
+}
+
+// The instance names of a map text, line by line.
+std::vector<std::string> NamesOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : lines) {
+        const size_t open = line.find('"');
+        names.push_back(line.substr(open + 1, line.find('"', open + 1) - open - 1));
+    }
+    return names;
+}
+
+// The instance names of the tree's objects in the order of its walk.
+std::vector<std::string> WalkedNames()
+{
+    std::vector<CObjParts*> all;
+    CCompositeField::GetInstance()->CollectAllObjects(all);
+    std::vector<std::string> names;
+    for (const CObjParts* object : all)
+        names.push_back(Str(object->GetName()));
+    return names;
+}
+
+TEST_F(MapEditorTest, TheMapKeepsItsLineOrderThroughMovesAndAddsNewObjectsInPlacementOrder)
+{
+    CCompositeField* root = CCompositeField::GetInstance();
+    stage.Load({Define("box", "")}, {Place("f", "box", 10, 0, 0), Place("b", "box", 2, 0, 0), Place("e", "box", 8, 0, 0),
+                                     Place("a", "box", 0, 0, 0), Place("d", "box", 6, 0, 0), Place("c", "box", 4, 0, 0)});
+    ASSERT_NE(root->GetFirstChild(), nullptr);
+    ASSERT_NE(WalkedNames(), (std::vector<std::string>{"f", "b", "e", "a", "d", "c"}));
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), (std::vector<std::string>{"f", "b", "e", "a", "d", "c"}));
+
+    // "e" moved far off as the placed-object table moves it: it goes to the root's own list.
+    CObjParts* e = ScriptStage::Object("e");
+    e->SetPosition(CDoubleVector(-50, 0, 50));
+    EXPECT_EQ(root->RelocateObject(e), 2);
+    // "a" turned in place, then every object filed again, as the end of a test play does.
+    PlaceCaret(0, 0, 0, 1);
+    editor->RotateAreaRight();
+    root->RelocateAllObjects();
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), (std::vector<std::string>{"f", "b", "e", "a", "d", "c"}));
+
+    // Two new objects, "c" cut and pasted again, "b" deleted.
+    CCaretParts record;
+    record.defineName = "box";
+    for (const char* name : {"n1", "n2"}) {
+        record.recordLine = Place(name, "box", 0, 0, 0).c_str();
+        editor->ClearClipboard();
+        editor->AddToClipboard(record);
+        editor->SetCaretPosition(CDoubleVector(10, 0, 0));
+        editor->PasteClipboard();
+    }
+    editor->ClearClipboard();
+    PlaceCaret(4.25, 0.25, 0.25, 0.5);
+    editor->CutArea();
+    ASSERT_EQ(editor->clipboard.size(), 1u);
+    PlaceCaret(40, 0, 0, 1);
+    editor->PasteClipboard();
+    editor->ClearClipboard();
+    PlaceCaret(2.25, 0.25, 0.25, 0.5);
+    editor->DeleteArea();
+    const std::vector<std::string> edited = {"f", "e", "a", "d", "n1", "n2", "c"};
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), edited);
+
+    // A saved game holds no map order: loaded, its objects take the order in which it files
+    // them, and keep it when they move on.
+    const std::vector<std::string> filed = WalkedNames();
+    ASSERT_NE(filed, edited);
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        ASSERT_TRUE(root->Serialize(store));
+    }
+    CMemFile in(file.Data());
+    CArchive load(&in, CArchive::load);
+    ASSERT_TRUE(root->Serialize(load));
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), filed);
+    CObjParts* f = root->FindObject("f");
+    ASSERT_NE(f, nullptr);
+    f->SetPosition(CDoubleVector(-50, 0, 0));
+    EXPECT_EQ(root->RelocateObject(f), 2);
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), filed);
+
+    // A new map: what is placed comes out in the order it was placed.
+    root->RemoveAll();
+    for (const char* name : {"z", "y"}) {
+        record.recordLine = Place(name, "box", 0, 0, 0).c_str();
+        editor->ClearClipboard();
+        editor->AddToClipboard(record);
+        editor->SetCaretPosition(CDoubleVector(-3, 0, 0));
+        editor->PasteClipboard();
+    }
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), (std::vector<std::string>{"z", "y"}));
 }
 
 TEST_F(MapEditorTest, TheCaretDragsTheClipboardOnlyWhileCtrlIsHeld)
