@@ -24,6 +24,7 @@
 #include "editor/CStringListDlg.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
+#include "world/CObjPartsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -224,20 +225,22 @@ TEST_F(MapEditorTest, QuarterTurnsAndFreeTurnsOfTheAreaAndTheClipboard)
     EXPECT_FLOAT_EQ(crate->GetPostureZ(), 0.0f);
     EXPECT_FLOAT_EQ(far->GetPostureZ(), 0.0f);
 
-    // The clipboard turns about the caret corner, and its free turns are the records' turns.
+    // The clipboard turns about the caret cube's centre as the area does (its offsets are
+    // taken from the caret at the origin: the centre is (1, 1, 1) from it), and its free
+    // turns are the records' turns.
     CCaretParts record;
     record.offset = CDoubleVector(2, 0, 0);
     record.postureY = 170.0f;
     record.turnX = 170.0f;
     editor->AddToClipboard(record);
     editor->RotateClipboardRight();
-    EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(0, 0, -2)));
+    EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(0, 0, 0)));
     EXPECT_FLOAT_EQ(editor->clipboard[0].postureY, -100.0f);
     editor->RotateClipboardLeft();
     EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(2, 0, 0)));
     EXPECT_FLOAT_EQ(editor->clipboard[0].postureY, 170.0f);
     editor->RotateClipboardLeft();
-    EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(0, 0, 2)));
+    EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(2, 0, 2)));
     EXPECT_FLOAT_EQ(editor->clipboard[0].postureY, 80.0f);
 
     editor->TurnClipboard(CMapEditor::AXIS_X, 45.0f);
@@ -249,6 +252,80 @@ TEST_F(MapEditorTest, QuarterTurnsAndFreeTurnsOfTheAreaAndTheClipboard)
     EXPECT_FLOAT_EQ(editor->clipboard[0].turnY, -30.0f);
     // While the clipboard holds a record the area counts nothing.
     EXPECT_EQ(editor->CountAreaObjects(), 0);
+}
+
+// The names of the objects AreaSEL takes with the caret cube at `caret` (edge 1), sorted.
+std::vector<std::string> AreaSelectedAt(const CDoubleVector& caret)
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->caretPosition = caret;
+    editor->caretSize = 1.0;
+    editor->BeginAreaSelect();
+    editor->areaActive = 1;
+    std::vector<CObjParts*> objects;
+    editor->CollectAreaObjects(objects, FALSE);
+    editor->areaActive = 0;
+    std::vector<std::string> names;
+    for (const CObjParts* object : objects)
+        names.push_back(Str(object->GetName()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(MapEditorTest, AreaSelAtATurnedObjectTakesItAndNotItsNeighbours)
+{
+    // A crate of the sample's stage 1 (0.8 x 1 x 0.8 from its position) pasted at the caret
+    // after quarter turns to the right, then AreaSEL at the same caret, and at the caret a
+    // jump to the crate gives. A turned object turns about its position, a corner of its
+    // box: the caret cube at that corner lies beside the crate, on its neighbours (the
+    // sample's ice slope, mound or shipped crate).
+    struct Row {
+        const char* what;
+        CDoubleVector caret;
+        int turns;                 // RotR clicks
+        CDoubleVector position;    // where the pasted crate stands
+        float posture;
+        std::vector<std::string> atPosition;   // what AreaSEL takes at its position
+    };
+    const std::vector<std::string> crate = {"copy"};
+    const Row rows[] = {
+        {"not turned", {-7, -1, 3}, 0, {-7, -1, 3}, 0.0f, crate},
+        {"a quarter", {-7, -1, 3}, 1, {-7, -1, 4}, 90.0f, {"ice_slope"}},
+        {"a half", {-7, -1, 3}, 2, {-6, -1, 4}, 180.0f, {"ice_slope"}},
+        {"three quarters", {-7, -1, 3}, 3, {-6, -1, 3}, -90.0f, {"crate"}},
+        {"on the ice slope at the mound's foot", {-7, -0.5, 7.4}, 1, {-7, -0.5, 8.4}, 90.0f, {"mound"}},
+        {"on the floor before the ice slope", {-7, -1, 2.6}, 1, {-7, -1, 3.6}, 90.0f, {"ice_slope"}},
+    };
+    CCompositeField* root = CCompositeField::GetInstance();
+    CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Reset();
+        ScriptStage::Clear();
+        defines->LoadScenarioDefine(TARVIN_DATA "/sample/scenario_obj_define.txt");
+        defines->LoadStageDefine(TARVIN_DATA "/sample/stage1/obj_define.txt");
+        root->LoadObjectFile(TARVIN_DATA "/sample/stage1/stage.map");
+
+        CCaretParts record;
+        record.defineName = "crate";
+        record.recordLine = Place("copy", "crate", 0, 0, 0).c_str();
+        editor->AddToClipboard(record);
+        PlaceCaret(row.caret.x, row.caret.y, row.caret.z, 1.0);
+        for (int turn = 0; turn < row.turns; ++turn)
+            editor->RotateClipboardRight();
+        editor->PasteClipboard();
+        editor->ClearClipboard();
+        const CObjParts* copy = root->FindObject("copy");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(Same(copy->GetPosition(), row.position));
+        EXPECT_FLOAT_EQ(copy->GetPostureY(), row.posture);
+
+        // The crate lies on the caret cube it was pasted from, and the caret a jump to it
+        // gives is that cube's.
+        EXPECT_EQ(AreaSelectedAt(row.caret), crate);
+        EXPECT_TRUE(Same(editor->GetCaretAt(*copy), row.caret));
+        EXPECT_EQ(AreaSelectedAt(copy->GetPosition()), row.atPosition);
+    }
 }
 
 TEST_F(MapEditorTest, CopyPasteTwiceAndCutKeepNamesAndLeaveTheMapAsExpected)
