@@ -17,9 +17,10 @@ void CFurnitureListDlg::FillList()
     InsertColumns({{"Name", 150}, {"Object", 150}, {"Texture", 150}, {"X", 50}, {"Y", 50}, {"Z", 50}});
     m_names.RemoveAll();
     m_details.RemoveAll();
+    m_objects.clear();
     std::vector<CObjParts*> objects;
     CCompositeField::GetInstance()->CollectAllObjects(objects);
-    for (const CObjParts* object : objects) {
+    for (CObjParts* object : objects) {
         if (!object)
             continue;
         const CString& name = object->GetName();
@@ -33,6 +34,13 @@ void CFurnitureListDlg::FillList()
                       FormatFloat(static_cast<float>(position.z)).GetString());
         m_names.Add(name);
         m_details.Add(detail);
+        m_objects.push_back(object);
     }
     SetTitleWithArgument("Furniture List (%s)");
+}
+
+CObjParts* CFurnitureListDlg::GetPickedObject() const
+{
+    const int index = GetPickedIndex();
+    return index >= 0 && static_cast<size_t>(index) < m_objects.size() ? m_objects[static_cast<size_t>(index)] : nullptr;
 }

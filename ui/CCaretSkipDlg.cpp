@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "core/DataLine.h"
 #include "editor/CFurnitureListDlg.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
-#include "platform/mfc/CStringArray.h"
+#include "ui/CMapEditor.h"
+#include "world/CObjParts.h"
 
 namespace {
 
@@ -71,16 +71,14 @@ void CCaretSkipDlg::OnObject()
     picker.SetTitleArgument("Caret Skip");
     if (picker.DoModal() != IDOK)
         return;
-    const int index = picker.GetPickedIndex();
-    if (index < 0 || index >= picker.m_details.GetSize())
+    const CObjParts* object = picker.GetPickedObject();
+    if (object == nullptr)
         return;
-    // definition, texture, x, y, z
-    CStringArray fields;
-    if (SplitFields(picker.m_details[index], fields, ",", TRUE) > 4) {
-        m_fX = WithoutNegativeZero(ParseFloat(fields[2]));
-        m_fY = WithoutNegativeZero(ParseFloat(fields[3]));
-        m_fZ = WithoutNegativeZero(ParseFloat(fields[4]));
-    }
+    // The caret cube on the object, turned or not: at its position when it is not turned.
+    const CDoubleVector caret = CMapEditor::GetInstance()->GetCaretAt(*object);
+    m_fX = WithoutNegativeZero(static_cast<float>(caret.x));
+    m_fY = WithoutNegativeZero(static_cast<float>(caret.y));
+    m_fZ = WithoutNegativeZero(static_cast<float>(caret.z));
     UpdateData(FALSE);
 }
 

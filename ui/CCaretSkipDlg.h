@@ -1,6 +1,7 @@
 #pragma once
 // Sends the map editor's caret somewhere: X, Y and Z typed in, or taken from a placed object
-// picked with "Object...", with "Trim" dropping the fractions. The dialog only answers the
+// picked with "Object..." (the caret that puts the caret cube on it, CMapEditor::GetCaretAt),
+// with "Trim" dropping the fractions. The dialog only answers the
 // three values; the caller moves the caret on IDOK. Text that is not a number keeps the
 // dialog open with the data exchange's prompt.
 

@@ -48,7 +48,10 @@ public:
 private:
     void ChangeDistance(float change);
 
-    float pitch = -45.0f;
+    // The eye's elevation is the pitch + 45 degrees: a new control looks down on the look-at
+    // point at 45 degrees, so that the stage around the caret is in sight, not only the
+    // backdrop behind it.
+    float pitch = 0.0f;
     float yaw = 225.0f;
     float distance = 5.0f;
     // +1 or -1: which way the distance last changed. A distance too near 0 to give a view is

@@ -370,16 +370,19 @@ void CMapEditor::RotateAreaRight()
 
 void CMapEditor::RotateClipboardLeft()
 {
+    // The offsets are taken from the caret position: the cube's centre is half its edge away.
+    const CDoubleVector centre = Uniform(caretSize * 0.5);
     for (CCaretParts& record : clipboard) {
-        record.offset = RotatePointLeft(record.offset, CDoubleVector());
+        record.offset = RotatePointLeft(record.offset, centre);
         record.postureY = WrapAngle180(record.postureY - 90.0f);
     }
 }
 
 void CMapEditor::RotateClipboardRight()
 {
+    const CDoubleVector centre = Uniform(caretSize * 0.5);
     for (CCaretParts& record : clipboard) {
-        record.offset = RotatePointRight(record.offset, CDoubleVector());
+        record.offset = RotatePointRight(record.offset, centre);
         record.postureY = WrapAngle180(record.postureY + 90.0f);
     }
 }
@@ -456,6 +459,19 @@ void CMapEditor::SetCaretPosition(const CDoubleVector& move)
         for (CCaretParts& record : clipboard)
             record.offset = record.offset - move;
     }
+}
+
+CDoubleVector CMapEditor::GetCaretAt(const CObjParts& object) const
+{
+    const CDoubleVector position = object.GetPosition();
+    CDoubleVector corner = position;
+    for (const CDoubleVector& edge : {CDoubleVector(caretSize, 0.0, 0.0), CDoubleVector(0.0, 0.0, caretSize),
+                                      CDoubleVector(caretSize, 0.0, caretSize)}) {
+        CDoubleVector turned;
+        RotateAroundY(&turned, edge, object.GetPostureY());
+        corner = MinOf(corner, position + turned);
+    }
+    return corner;
 }
 
 // --- Other services.

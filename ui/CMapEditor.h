@@ -102,7 +102,9 @@ public:
     // caret cube; each object's posture Y turns with them (left -90, right +90).
     void RotateAreaLeft();
     void RotateAreaRight();
-    // Every record's offset a quarter turn about the caret corner, its posture Y with it.
+    // Every record's offset a quarter turn about the centre of the caret cube, as the area
+    // turns, its posture Y with it: the records turn in place, and what lay on the caret cube
+    // lies on it after the turn.
     void RotateClipboardLeft();
     void RotateClipboardRight();
     // Adds `degrees` to the visible rotation of that axis of every record (wrapped into
@@ -119,6 +121,12 @@ public:
     // Moves the caret. With Ctrl held and a filled clipboard the records' offsets move the
     // other way, so the clipboard objects stay where they are in the world.
     void SetCaretPosition(const CDoubleVector& move);
+    // The caret position at an object: the smallest corner of the caret cube that stands at
+    // the object's position, turned with the object's posture Y about that position, so that
+    // the caret cube lies on the object as it lay on the cube it was placed from (a turned
+    // object turns about its position, a corner of its box). For an unturned object its
+    // position.
+    CDoubleVector GetCaretAt(const CObjParts& object) const;
 
     // --- Other services.
 

@@ -289,14 +289,20 @@ void CCompositeField::FileObject(CObjParts* object)
 {
     m_objects.push_back(object);
     object->SetFieldNode(this);
+    if (object->GetMapOrder() == 0)
+        object->SetMapOrder(++GetInstance()->m_nLastMapOrder);
     NoteObjectBoundsChanged();
 }
 
 void CCompositeField::FileObjects(const std::vector<CObjParts*>& objects)
 {
     m_objects.insert(m_objects.end(), objects.begin(), objects.end());
-    for (CObjParts* object : objects)
+    CCompositeField* root = GetInstance();
+    for (CObjParts* object : objects) {
         object->SetFieldNode(this);
+        if (object->GetMapOrder() == 0)
+            object->SetMapOrder(++root->m_nLastMapOrder);
+    }
     NoteObjectBoundsChanged();
 }
 
@@ -1679,11 +1685,12 @@ void CCompositeField::LoadObject(CStdioFile& file)
 
 void CCompositeField::SaveObject(CStdioFile& file) const
 {
-    if (m_pFirst)
-        m_pFirst->SaveObject(file);
-    if (m_pSecond)
-        m_pSecond->SaveObject(file);
-    for (const CObjParts* object : m_objects) {
+    std::vector<CObjParts*> objects;
+    CollectAllObjects(objects);
+    std::stable_sort(objects.begin(), objects.end(), [](const CObjParts* a, const CObjParts* b) {
+        return a->GetMapOrder() < b->GetMapOrder();
+    });
+    for (const CObjParts* object : objects) {
         if (BeginsWith(object->GetName(), "@"))
             continue;
         CString text = object->ToString();

@@ -260,8 +260,12 @@ public:
     void LoadObjectFile(const char* path);
     // One furniture object for every non-blank line, appended to the root; then Rebuild.
     void LoadObject(CStdioFile& file);
-    // The subtree's objects, one map line each: children before the node's own objects;
-    // "@" names and objects without definition name are left out.
+    // The subtree's objects, one map line each, in their map order (CObjParts::GetMapOrder):
+    // the lines of the map they were read from keep their order whichever nodes now hold
+    // them, and objects placed since follow in the order they were placed. A saved game
+    // keeps no map order: its objects take the order in which it files them (children
+    // before a node's own objects). "@" names and objects without definition name are left
+    // out.
     void SaveObject(CStdioFile& file) const;
     // Whether every object of the subtree is writable (CObjParts::IsWritable): a map save
     // checks it before it writes anything.
@@ -277,7 +281,8 @@ private:
     void DeleteObjectNow(CObjParts* object);
     void LoadObjectFileNow(const char* path);
     BOOL IsDeletePending(const CObjParts* object) const;
-    // Appends objects to this node's list, which now holds them.
+    // Appends objects to this node's list, which now holds them. An object filed for the
+    // first time takes the next map order.
     void FileObject(CObjParts* object);
     void FileObjects(const std::vector<CObjParts*>& objects);
     // When the shape revision (CCollision::GetShapeRevision) moved on, the reach and the
@@ -393,6 +398,8 @@ private:
     BOOL m_bPendingRemoveAll = FALSE;
     BOOL m_bPendingLoad = FALSE;
     CString m_strPendingLoad;
+    // Root only: the map order given last.
+    uint64_t m_nLastMapOrder = 0;
     std::vector<CObjParts*> m_pendingDeletes;
     size_t m_nQueryNodes = 0;
     size_t m_nQueryObjects = 0;

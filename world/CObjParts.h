@@ -226,6 +226,12 @@ public:
     TPartsNode& GetPartsNode() { return m_partsNode; }
     const TPartsNode& GetPartsNode() const { return m_partsNode; }
     WORD GetPartsId() const { return m_partsNode.wPartsId; }
+    // The object's place in the stage map the editor writes: the tree numbers an object when
+    // it first files it, so that the objects of a map take the order of its lines and objects
+    // placed later follow in the order they were placed. Moving between the tree's nodes
+    // keeps it; a copy (CopyFrom) does not take it. 0 while never filed.
+    uint64_t GetMapOrder() const { return m_nMapOrder; }
+    void SetMapOrder(uint64_t order) { m_nMapOrder = order; }
 
     // --- Switches.
 
@@ -360,4 +366,5 @@ private:
     CDoubleVector m_vecPosition;
     float m_fPostureY = 0.0f;              // degrees
     CCompositeField* m_pFieldNode = nullptr;
+    uint64_t m_nMapOrder = 0;
 };

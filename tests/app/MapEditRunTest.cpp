@@ -109,12 +109,13 @@ TEST_F(MapEditRunTest, TheConsoleSwitchAndTheMenuKeyOpenTheEditorAndQuitClosesIt
     EXPECT_EQ(LineStarting("state \"@EditCaret(z)\" "), "state \"@EditCaret(z)\" \"0.000\"");
 
     // The camera looks at the caret cube's centre: after the move the yellow cube is in the
-    // middle of the picture; once the menu is closed the overlay is gone.
+    // middle of the picture (seen from above, the half-clear caret over the floor); once the
+    // menu is closed the overlay is gone.
     {
         PpmImage shot;
         ASSERT_TRUE(ReadPpm(moved, shot));
         const unsigned char* centre = shot.At(kRunWidth / 2, kRunHeight / 2);
-        EXPECT_TRUE(centre[0] > 200 && centre[1] > 180 && centre[2] + 100 < centre[0])
+        EXPECT_TRUE(centre[0] > 160 && centre[1] > 120 && centre[2] + 100 < centre[0])
             << "not the yellow caret: " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
     }
 

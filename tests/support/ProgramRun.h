@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -230,13 +231,13 @@ inline void FixSampleFrameTime(const std::string& folder)
     WriteBytes(cheat, ReadBytes(cheat) + "XFLEXIBLEFPS\r\n");
 }
 
-// Takes the functions from the copied sample's door and lift (the door clangs when a living
-// comes near, the lift hums on its own timer), for runs that listen to other sounds.
-inline void HoldSampleDoorAndLiftStill(const std::string& folder)
+// Takes the functions from the definitions of the copied sample's stage 1 that start with
+// `profiles` ("[Profile], \"door\"").
+inline void TakeSampleStageOneFunctions(const std::string& folder, std::initializer_list<const char*> profiles)
 {
     const std::string path = folder + "/sample/stage1/obj_define.txt";
     std::string text = ReadBytes(path);
-    for (const char* name : {"[Profile], \"door\"", "[Profile], \"lift\""}) {
+    for (const char* name : profiles) {
         const size_t line = text.find(name);
         if (line == std::string::npos)
             FAIL() << MissingSampleText(path, name);
@@ -249,6 +250,13 @@ inline void HoldSampleDoorAndLiftStill(const std::string& folder)
         text.erase(function + 2, end - function - 2);
     }
     WriteBytes(path, text);
+}
+
+// Takes the functions from the copied sample's door and lift (the door clangs when a living
+// comes near, the lift hums on its own timer), for runs that listen to other sounds.
+inline void HoldSampleDoorAndLiftStill(const std::string& folder)
+{
+    TakeSampleStageOneFunctions(folder, {"[Profile], \"door\"", "[Profile], \"lift\""});
 }
 
 inline std::vector<std::string> Lines(const std::string& text)

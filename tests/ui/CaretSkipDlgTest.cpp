@@ -1,8 +1,9 @@
 // The caret skip dialog on the scripted dialog host: typed values come back on OK, text that
 // is not a number keeps the dialog open with the number prompt, "Object..." takes the
-// position of a placed object of a fixture stage in the real object tree, "Trim" cuts
-// toward zero, and a cancel or an empty pick leaves what was typed. The dialog only answers
-// the values: the caret itself stays where it is until the caller moves it.
+// position of a placed object of a fixture stage in the real object tree (for a turned
+// object the corner of the caret cube that lies on it), "Trim" cuts toward zero, and a cancel
+// or an empty pick leaves what was typed. The dialog only answers the values: the caret
+// itself stays where it is until the caller moves it.
 
 #include "ui/CCaretSkipDlg.h"
 
@@ -208,6 +209,34 @@ TEST_F(CaretSkipDlgTest, ObjectTakesThePickedObjectsPositionAndTrimCutsTowardZer
     EXPECT_FALSE(std::signbit(dlg.m_fZ));
     ASSERT_EQ(host.Dialogs().size(), 3u);
     EXPECT_EQ(host.Dialogs()[1].caption, "Furniture List (Caret Skip)");
+}
+
+TEST_F(CaretSkipDlgTest, ObjectOnATurnedObjectTakesTheCaretCubeThatLiesOnIt)
+{
+    // Each object stands at (4, 1, 6), turned about that corner of its box: the caret cube
+    // of edge 2 turned with it has its smallest corner where the caret goes.
+    stage.Load({Define("box", "")}, {Place("fore", "box", 4, 1, 6), Place("right", "box", 4, 1, 6, "[Posture], 0, 90, 0, "),
+                                     Place("back", "box", 4, 1, 6, "[Posture], 0, 180, 0, "),
+                                     Place("left", "box", 4, 1, 6, "[Posture], 0, -90, 0, ")});
+    editor->caretSize = 2.0;
+    struct Row {
+        const char* name;
+        Strings fields;
+    };
+    const Row rows[] = {
+        {"fore", {"4", "1", "6"}}, {"right", {"4", "1", "4"}}, {"back", {"2", "1", "4"}}, {"left", {"2", "1", "6"}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CCaretSkipDlg dlg;
+        host.Expect<CFurnitureListDlg>(Pick(row.name));
+        const INT_PTR result = Run(dlg, [&row](CDialog& dialog) {
+            dialog.ClickButton(CCaretSkipDlg::IDC_OBJECT);
+            EXPECT_EQ(Edits(dialog), row.fields);
+            dialog.ClickButton(IDOK);
+        });
+        EXPECT_EQ(result, IDOK);
+    }
+    editor->caretSize = 1.0;
 }
 
 TEST_F(CaretSkipDlgTest, APickerCancelledOrClosedWithoutAPickLeavesTheTypedValues)

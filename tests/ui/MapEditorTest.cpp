@@ -10,6 +10,8 @@
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/dialog/DialogTypes.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
@@ -22,6 +24,7 @@
 #include "editor/CStringListDlg.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
+#include "world/CObjPartsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -222,20 +225,22 @@ TEST_F(MapEditorTest, QuarterTurnsAndFreeTurnsOfTheAreaAndTheClipboard)
     EXPECT_FLOAT_EQ(crate->GetPostureZ(), 0.0f);
     EXPECT_FLOAT_EQ(far->GetPostureZ(), 0.0f);
 
-    // The clipboard turns about the caret corner, and its free turns are the records' turns.
+    // The clipboard turns about the caret cube's centre as the area does (its offsets are
+    // taken from the caret at the origin: the centre is (1, 1, 1) from it), and its free
+    // turns are the records' turns.
     CCaretParts record;
     record.offset = CDoubleVector(2, 0, 0);
     record.postureY = 170.0f;
     record.turnX = 170.0f;
     editor->AddToClipboard(record);
     editor->RotateClipboardRight();
-    EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(0, 0, -2)));
+    EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(0, 0, 0)));
     EXPECT_FLOAT_EQ(editor->clipboard[0].postureY, -100.0f);
     editor->RotateClipboardLeft();
     EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(2, 0, 0)));
     EXPECT_FLOAT_EQ(editor->clipboard[0].postureY, 170.0f);
     editor->RotateClipboardLeft();
-    EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(0, 0, 2)));
+    EXPECT_TRUE(Same(editor->clipboard[0].offset, CDoubleVector(2, 0, 2)));
     EXPECT_FLOAT_EQ(editor->clipboard[0].postureY, 80.0f);
 
     editor->TurnClipboard(CMapEditor::AXIS_X, 45.0f);
@@ -247,6 +252,80 @@ TEST_F(MapEditorTest, QuarterTurnsAndFreeTurnsOfTheAreaAndTheClipboard)
     EXPECT_FLOAT_EQ(editor->clipboard[0].turnY, -30.0f);
     // While the clipboard holds a record the area counts nothing.
     EXPECT_EQ(editor->CountAreaObjects(), 0);
+}
+
+// The names of the objects AreaSEL takes with the caret cube at `caret` (edge 1), sorted.
+std::vector<std::string> AreaSelectedAt(const CDoubleVector& caret)
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->caretPosition = caret;
+    editor->caretSize = 1.0;
+    editor->BeginAreaSelect();
+    editor->areaActive = 1;
+    std::vector<CObjParts*> objects;
+    editor->CollectAreaObjects(objects, FALSE);
+    editor->areaActive = 0;
+    std::vector<std::string> names;
+    for (const CObjParts* object : objects)
+        names.push_back(Str(object->GetName()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(MapEditorTest, AreaSelAtATurnedObjectTakesItAndNotItsNeighbours)
+{
+    // A crate of the sample's stage 1 (0.8 x 1 x 0.8 from its position) pasted at the caret
+    // after quarter turns to the right, then AreaSEL at the same caret, and at the caret a
+    // jump to the crate gives. A turned object turns about its position, a corner of its
+    // box: the caret cube at that corner lies beside the crate, on its neighbours (the
+    // sample's ice slope, mound or shipped crate).
+    struct Row {
+        const char* what;
+        CDoubleVector caret;
+        int turns;                 // RotR clicks
+        CDoubleVector position;    // where the pasted crate stands
+        float posture;
+        std::vector<std::string> atPosition;   // what AreaSEL takes at its position
+    };
+    const std::vector<std::string> crate = {"copy"};
+    const Row rows[] = {
+        {"not turned", {-7, -1, 3}, 0, {-7, -1, 3}, 0.0f, crate},
+        {"a quarter", {-7, -1, 3}, 1, {-7, -1, 4}, 90.0f, {"ice_slope"}},
+        {"a half", {-7, -1, 3}, 2, {-6, -1, 4}, 180.0f, {"ice_slope"}},
+        {"three quarters", {-7, -1, 3}, 3, {-6, -1, 3}, -90.0f, {"crate"}},
+        {"on the ice slope at the mound's foot", {-7, -0.5, 7.4}, 1, {-7, -0.5, 8.4}, 90.0f, {"mound"}},
+        {"on the floor before the ice slope", {-7, -1, 2.6}, 1, {-7, -1, 3.6}, 90.0f, {"ice_slope"}},
+    };
+    CCompositeField* root = CCompositeField::GetInstance();
+    CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Reset();
+        ScriptStage::Clear();
+        defines->LoadScenarioDefine(TARVIN_DATA "/sample/scenario_obj_define.txt");
+        defines->LoadStageDefine(TARVIN_DATA "/sample/stage1/obj_define.txt");
+        root->LoadObjectFile(TARVIN_DATA "/sample/stage1/stage.map");
+
+        CCaretParts record;
+        record.defineName = "crate";
+        record.recordLine = Place("copy", "crate", 0, 0, 0).c_str();
+        editor->AddToClipboard(record);
+        PlaceCaret(row.caret.x, row.caret.y, row.caret.z, 1.0);
+        for (int turn = 0; turn < row.turns; ++turn)
+            editor->RotateClipboardRight();
+        editor->PasteClipboard();
+        editor->ClearClipboard();
+        const CObjParts* copy = root->FindObject("copy");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(Same(copy->GetPosition(), row.position));
+        EXPECT_FLOAT_EQ(copy->GetPostureY(), row.posture);
+
+        // The crate lies on the caret cube it was pasted from, and the caret a jump to it
+        // gives is that cube's.
+        EXPECT_EQ(AreaSelectedAt(row.caret), crate);
+        EXPECT_TRUE(Same(editor->GetCaretAt(*copy), row.caret));
+        EXPECT_EQ(AreaSelectedAt(copy->GetPosition()), row.atPosition);
+    }
 }
 
 TEST_F(MapEditorTest, CopyPasteTwiceAndCutKeepNamesAndLeaveTheMapAsExpected)
@@ -324,6 +403,100 @@ TEST_F(MapEditorTest, CopyPasteTwiceAndCutKeepNamesAndLeaveTheMapAsExpected)
         MovedTo(shelf, "201.0000, 5.0000, 200.0000"),
     };
     EXPECT_EQ(Lines(SaveMap()), expected);
+}
+
+// The instance names of a map text, line by line.
+std::vector<std::string> NamesOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> names;
+    for (const std::string& line : lines) {
+        const size_t open = line.find('"');
+        names.push_back(line.substr(open + 1, line.find('"', open + 1) - open - 1));
+    }
+    return names;
+}
+
+// The instance names of the tree's objects in the order of its walk.
+std::vector<std::string> WalkedNames()
+{
+    std::vector<CObjParts*> all;
+    CCompositeField::GetInstance()->CollectAllObjects(all);
+    std::vector<std::string> names;
+    for (const CObjParts* object : all)
+        names.push_back(Str(object->GetName()));
+    return names;
+}
+
+TEST_F(MapEditorTest, TheMapKeepsItsLineOrderThroughMovesAndAddsNewObjectsInPlacementOrder)
+{
+    CCompositeField* root = CCompositeField::GetInstance();
+    stage.Load({Define("box", "")}, {Place("f", "box", 10, 0, 0), Place("b", "box", 2, 0, 0), Place("e", "box", 8, 0, 0),
+                                     Place("a", "box", 0, 0, 0), Place("d", "box", 6, 0, 0), Place("c", "box", 4, 0, 0)});
+    ASSERT_NE(root->GetFirstChild(), nullptr);
+    ASSERT_NE(WalkedNames(), (std::vector<std::string>{"f", "b", "e", "a", "d", "c"}));
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), (std::vector<std::string>{"f", "b", "e", "a", "d", "c"}));
+
+    // "e" moved far off as the placed-object table moves it: it goes to the root's own list.
+    CObjParts* e = ScriptStage::Object("e");
+    e->SetPosition(CDoubleVector(-50, 0, 50));
+    EXPECT_EQ(root->RelocateObject(e), 2);
+    // "a" turned in place, then every object filed again, as the end of a test play does.
+    PlaceCaret(0, 0, 0, 1);
+    editor->RotateAreaRight();
+    root->RelocateAllObjects();
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), (std::vector<std::string>{"f", "b", "e", "a", "d", "c"}));
+
+    // Two new objects, "c" cut and pasted again, "b" deleted.
+    CCaretParts record;
+    record.defineName = "box";
+    for (const char* name : {"n1", "n2"}) {
+        record.recordLine = Place(name, "box", 0, 0, 0).c_str();
+        editor->ClearClipboard();
+        editor->AddToClipboard(record);
+        editor->SetCaretPosition(CDoubleVector(10, 0, 0));
+        editor->PasteClipboard();
+    }
+    editor->ClearClipboard();
+    PlaceCaret(4.25, 0.25, 0.25, 0.5);
+    editor->CutArea();
+    ASSERT_EQ(editor->clipboard.size(), 1u);
+    PlaceCaret(40, 0, 0, 1);
+    editor->PasteClipboard();
+    editor->ClearClipboard();
+    PlaceCaret(2.25, 0.25, 0.25, 0.5);
+    editor->DeleteArea();
+    const std::vector<std::string> edited = {"f", "e", "a", "d", "n1", "n2", "c"};
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), edited);
+
+    // A saved game holds no map order: loaded, its objects take the order in which it files
+    // them, and keep it when they move on.
+    const std::vector<std::string> filed = WalkedNames();
+    ASSERT_NE(filed, edited);
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        ASSERT_TRUE(root->Serialize(store));
+    }
+    CMemFile in(file.Data());
+    CArchive load(&in, CArchive::load);
+    ASSERT_TRUE(root->Serialize(load));
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), filed);
+    CObjParts* f = root->FindObject("f");
+    ASSERT_NE(f, nullptr);
+    f->SetPosition(CDoubleVector(-50, 0, 0));
+    EXPECT_EQ(root->RelocateObject(f), 2);
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), filed);
+
+    // A new map: what is placed comes out in the order it was placed.
+    root->RemoveAll();
+    for (const char* name : {"z", "y"}) {
+        record.recordLine = Place(name, "box", 0, 0, 0).c_str();
+        editor->ClearClipboard();
+        editor->AddToClipboard(record);
+        editor->SetCaretPosition(CDoubleVector(-3, 0, 0));
+        editor->PasteClipboard();
+    }
+    EXPECT_EQ(NamesOf(Lines(SaveMap())), (std::vector<std::string>{"z", "y"}));
 }
 
 TEST_F(MapEditorTest, TheCaretDragsTheClipboardOnlyWhileCtrlIsHeld)

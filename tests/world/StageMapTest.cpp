@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,8 +100,8 @@ TEST_F(StageMapTest, LoadSaveLoadSaveGivesTheSameText)
 
     TempFolder folder;
     const std::string first = Save(folder.path + "/first.map");
-    // Children's objects before their parents', no "@" object, CRLF lines.
-    EXPECT_EQ((std::vector<std::string>{"a", "床", "c", "d", "e"}), NamesOf(first));
+    // The file's order, whichever node holds each object; no "@" object, CRLF lines.
+    EXPECT_EQ((std::vector<std::string>{"a", "床", "e", "c", "d"}), NamesOf(first));
     EXPECT_EQ(0u, first.find("[Profile], \"a\", \"box\", [Position], "));
     size_t lines = 0;
     for (size_t at = first.find('\n'); at != std::string::npos; at = first.find('\n', at + 1)) {
@@ -111,6 +113,71 @@ TEST_F(StageMapTest, LoadSaveLoadSaveGivesTheSameText)
     root->LoadObjectFile((folder.path + "/first.map").c_str());
     EXPECT_EQ("{e|{a,床}|{c,d}}", Describe(root));
     EXPECT_EQ(first, Save(folder.path + "/second.map"));
+}
+
+// The lines of a CR LF text, each with its line end.
+std::vector<std::string> CrLfLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        const size_t next = end == std::string::npos ? text.size() : end + 2;
+        lines.push_back(text.substr(at, next - at));
+        at = next;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line;
+    return text;
+}
+
+TEST_F(StageMapTest, TheSampleMapInAnyLineOrderIsWrittenBackInThatOrder)
+{
+    // Stage 1 of the sample with its definitions, so that the tree splits it as the game does.
+    ResetWorld();
+    CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    defines->LoadScenarioDefine(TARVIN_DATA "/sample/scenario_obj_define.txt");
+    defines->LoadStageDefine(TARVIN_DATA "/sample/stage1/obj_define.txt");
+    const std::vector<std::string> shipped = CrLfLines(ReadBytes(TARVIN_DATA "/sample/stage1/stage.map"));
+    ASSERT_GT(shipped.size(), 40u);
+
+    std::vector<std::string> reversed(shipped.rbegin(), shipped.rend());
+    std::vector<std::string> shuffled = shipped;
+    std::mt19937 random(55);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {{"as shipped", shipped}, {"reversed", reversed}, {"shuffled", shuffled}};
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.path + "/" + c.what + ".map";
+        WriteBytes(path, Joined(c.lines));
+        root->LoadObjectFile(path.c_str());
+        ASSERT_NE(nullptr, root->GetFirstChild()) << "the map was not split";
+        std::vector<CObjParts*> walked;
+        root->CollectAllObjects(walked);
+        std::string walkedNames;
+        for (const CObjParts* object : walked)
+            walkedNames += std::string(object->GetName()) + " ";
+        std::string fileNames;
+        for (const std::string& name : NamesOf(Joined(c.lines)))
+            fileNames += name + " ";
+        // The shipped map is in the order of the tree's walk; the others are not.
+        EXPECT_EQ(c.lines == shipped, walkedNames == fileNames) << walkedNames;
+
+        const std::string once = Save(folder.path + "/once.map");
+        EXPECT_TRUE(once == Joined(c.lines)) << once;
+        root->LoadObjectFile((folder.path + "/once.map").c_str());
+        EXPECT_TRUE(once == Save(folder.path + "/twice.map"));
+    }
 }
 
 TEST_F(StageMapTest, AMissingMapLeavesAnEmptyTreeAndIsRemembered)
