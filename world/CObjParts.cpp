@@ -107,8 +107,11 @@ CString CObjParts::MakeDefaultName()
     std::tm local{};
     localtime_r(&now, &local);
 
+    // Minutes and seconds are marked with two apostrophes, not a double quote: the name is
+    // written between double quotes in the map file, where a double quote of its own would
+    // end it early and the map could not be saved.
     CString name;
-    name.Format("__%04d/%02d/%02d %02d'%02d\"%02d_%02d", local.tm_year + 1900, local.tm_mon + 1,
+    name.Format("__%04d/%02d/%02d %02d'%02d''%02d_%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, serial);
     return name;
 }

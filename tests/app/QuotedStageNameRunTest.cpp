@@ -9,6 +9,9 @@
 
 #include "tests/support/EditorRunTest.h"
 
+#include "editor/CScenarioEditDlg.h"
+#include "tests/support/DialogPlaces.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,13 +20,17 @@
 namespace {
 
 // Dialog places on the 640 x 480 window. "Scenario Edit" (760 x 470) is larger than the
-// window: it fills it from the top left, its client area starting at (8, 30). Stage 2's row
-// (the list's third, after the title's and stage 1's), the Name edit (the third of the first
-// column of edits, clicked right of its text), Apply and Save.
-constexpr const char* kStage2Row = "120:141";
-constexpr const char* kNameEdit = "240:367";
-constexpr const char* kApply = "60:435";
-constexpr const char* kSave = "349:435";
+// window and drawn scaled down to fit it: its places follow from its template. Stage 2's row
+// (the list's third, after the title's and stage 1's), the Name edit, Apply and Save.
+std::string ScenarioEditPlace(int id, int row = -2)
+{
+    CScenarioEditDlg dialog;
+    return row >= -1 ? dialog_place::ListRow(dialog, id, row, 104) : dialog_place::Control(dialog, id);
+}
+const std::string kStage2Row = ScenarioEditPlace(CScenarioEditDlg::IDC_STAGES, 2);
+const std::string kNameEdit = ScenarioEditPlace(CScenarioEditDlg::IDC_NAME);
+const std::string kApply = ScenarioEditPlace(CScenarioEditDlg::IDC_APPLY);
+const std::string kSave = ScenarioEditPlace(CScenarioEditDlg::IDC_SAVE);
 
 using QuotedStageNameRunTest = EditorRunTest;
 

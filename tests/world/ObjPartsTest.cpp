@@ -323,7 +323,7 @@ TEST_F(ObjPartsTest, EmptyDefinitionNameWritesNothing)
     EXPECT_EQ(Str(object.ToString()), "");
 }
 
-TEST_F(ObjPartsTest, DefaultNamesAreUnique)
+TEST_F(ObjPartsTest, DefaultNamesAreUniqueAndReadBackFromTheirMapLine)
 {
     std::set<std::string> names;
     for (int i = 0; i < 50; ++i) {
@@ -331,6 +331,13 @@ TEST_F(ObjPartsTest, DefaultNamesAreUnique)
         const std::string name = Str(object.GetName());
         EXPECT_EQ(name.substr(0, 2), "__");
         names.insert(name);
+
+        // A newly placed object keeps its name through a save and a load of the map.
+        object.SetDefineName("crate");
+        EXPECT_TRUE(object.IsWritable()) << name;
+        TestObject loaded;
+        ParseLine(loaded, object.ToString());
+        EXPECT_EQ(Str(loaded.GetName()), name);
     }
     EXPECT_EQ(names.size(), 50u);
 }
