@@ -6,6 +6,7 @@
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/DDX.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/CSdlWindow.h"
@@ -19,13 +20,17 @@
 
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
+#include "tests/support/TempFolder.h"
 
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -643,6 +648,58 @@ TEST_F(DialogImGuiHostTest, ScriptedClicksDoubleClicksAndTextReachTheDialog)
         EXPECT_EQ(std::string(dlg.m_text), c.text);
     }
     m_host->SetFrameHook(nullptr);
+}
+
+// The file picker in the host, as the editors' "Ref..." buttons open it: in the folder of an
+// initial name that is a filter ("*.*"), the list showing the first filter's files. The arrow
+// keys move the list's selection, Return opens the selected folder or picks the selected
+// file, and the filter text is never answered as a file name.
+TEST_F(DialogImGuiHostTest, TheFilePickersArrowKeysAndReturnOpenFoldersAndPickFiles)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    std::filesystem::create_directory(folder.path + "/sub");
+    for (const char* name : {"a.bmp", "b.dds", "c.txt", "sub/inner.bmp"})
+        std::ofstream(folder.path + "/" + name) << "x";
+    const SDL_Keycode kDown = SDLK_DOWN;
+    const SDL_Keycode kUp = SDLK_UP;
+    const SDL_Keycode kReturn = SDLK_RETURN;
+    const SDL_Keycode kEscape = SDLK_ESCAPE;
+    const struct {
+        const char* what;
+        std::vector<SDL_Keycode> keys;
+        int result;
+        const char* chosen;   // under the folder; "" when cancelled
+    } cases[] = {
+        {"Return on the filter text picks nothing; Escape cancels", {kReturn, kReturn, kEscape}, IDCANCEL, ""},
+        {"the folder first: Return opens it, and Return picks its file", {kDown, kReturn, kDown, kReturn}, IDOK,
+         "/sub/inner.bmp"},
+        {"past the folder to the first file", {kDown, kDown, kReturn}, IDOK, "/a.bmp"},
+        {"down to the last row and up again", {kDown, kDown, kDown, kDown, kUp, kReturn}, IDOK, "/a.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t next = 0;
+        m_iterations = 0;
+        m_onIteration = [&](int iteration) {
+            if (iteration % 3 == 0 && next < c.keys.size()) {
+                const SDL_Keycode key = c.keys[next++];
+                PushTap(key, SDL_GetScancodeFromKey(key));
+            }
+        };
+        m_host->SetFrameHook([&](CDialog& top, int frame) {
+            if (frame == 300)
+                top.EndDialog(IDABORT);   // a key went astray
+        });
+        CFileDialog dialog(TRUE, "*.bmp", (folder.path + "\\*.*").c_str(), 0,
+                           "Pictures|*.bmp;*.dds|Bitmaps (*.bmp)|*.bmp|All (*.*)|*.*||");
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(next, c.keys.size());
+        EXPECT_EQ(std::string(dialog.GetPathName()), c.chosen[0] ? folder.path + c.chosen : std::string());
+    }
+    m_host->SetFrameHook(nullptr);
+    m_onIteration = nullptr;
 }
 
 // Steps the script does not understand keep nothing.
