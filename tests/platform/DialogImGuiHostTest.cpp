@@ -151,6 +151,30 @@ TEST_F(DialogImGuiHostTest, EnterClosesMessageBoxDrawnOverTheFrozenFrame)
     EXPECT_FALSE(m_window.Sdl().IsModal());
 }
 
+// The Return that answers a box is still down when the box closes (a user lets go of it a few
+// frames later): it reads as up for the program until it is released, so nothing under the
+// box takes it for a press of its own. A press after the release counts again.
+TEST_F(DialogImGuiHostTest, AReturnStillHeldAsTheBoxClosesReadsUpUntilReleased)
+{
+    PresentFrame(0.0f, 0.0f, 1.0f);
+    m_onIteration = [&](int iteration) {
+        if (iteration == 2)
+            PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    };
+    EXPECT_EQ(AfxMessageBox("Map New?", MB_OKCANCEL), IDOK);
+    m_onIteration = nullptr;
+    m_window.PumpEvents();
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    m_window.PumpEvents();
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    m_window.PumpEvents();
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0x8001);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    m_window.PumpEvents();
+}
+
 TEST_F(DialogImGuiHostTest, KeysAnswerEachKindOfBox)
 {
     struct Case {
