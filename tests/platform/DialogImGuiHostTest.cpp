@@ -731,7 +731,7 @@ TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
 {
     for (const char* text : {"click:1", "click:a:2", "click:1:-2", "double:", "double:3", "text:", "text:%2", "text:%zz",
                              "text:a%", "tap", "return click:1:2 left", "backspace*0", "backspace*", "backspace*x",
-                             "click:1:2*2"}) {
+                             "click:1:2*2", "+", "+left", "+click:1:2"}) {
         SCOPED_TRACE(text);
         CDialogInputScript script;
         std::string error;
@@ -742,7 +742,7 @@ TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
     }
     CDialogInputScript script;
     std::string error;
-    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20 end*3", error)) << error;
+    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20 end*3 +return", error)) << error;
     EXPECT_FALSE(script.IsDone());
 }
 
