@@ -76,6 +76,11 @@ public:
     int IsEnabled() const { return enabled; }
     int IsVisible() const { return visible; }
     void SetVisible(int flag) { visible = flag; }
+    // A panel that lies under the other widgets of its manager (the map editor's pads): drawn
+    // before them and given a press only where none of them takes it, whatever its place in
+    // the manager.
+    int IsUnderlay() const { return underlay; }
+    void SetUnderlay(int flag) { underlay = flag; }
     int IsToggle() const { return toggle; }
     void SetToggle(int flag) { toggle = flag; }
     int IsHover() const { return hover; }
@@ -121,6 +126,7 @@ protected:
     int32_t rightHeld = 0;
     int32_t rightClicked = 0;
     int32_t focus = 0;
+    int32_t underlay = 0;
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;

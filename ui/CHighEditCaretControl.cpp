@@ -41,7 +41,11 @@ CHighEdit* AddChild(CHighEditManager* children, CHighEdit* widget, const char* n
 
 }  // namespace
 
-CHighEditCaretControl::CHighEditCaretControl() = default;
+CHighEditCaretControl::CHighEditCaretControl()
+{
+    // The pad lies under the buttons of its menu: a button drawn over it takes its clicks.
+    SetUnderlay(1);
+}
 
 CHighEditCaretControl::~CHighEditCaretControl() = default;
 

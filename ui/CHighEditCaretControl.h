@@ -17,6 +17,7 @@
 
 class CHighEditCaretControl : public CHighEditComposite {
 public:
+    // An underlay of its manager (see CHighEdit::SetUnderlay).
     CHighEditCaretControl();
     ~CHighEditCaretControl() override;
 

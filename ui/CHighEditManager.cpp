@@ -57,10 +57,13 @@ void CHighEditManager::Update(float dt)
 
 void CHighEditManager::RenderAll()
 {
-    for (size_t i = 0; i < m_widgets.size(); ++i) {
-        CHighEdit* widget = m_widgets[i];
-        if (widget->IsVisible()) {
-            widget->Render();
+    // The underlays first, so that what takes a press before them is drawn over them.
+    for (const int underlays : {1, 0}) {
+        for (size_t i = 0; i < m_widgets.size(); ++i) {
+            CHighEdit* widget = m_widgets[i];
+            if (widget->IsVisible() && (widget->IsUnderlay() != 0) == (underlays != 0)) {
+                widget->Render();
+            }
         }
     }
 }
@@ -117,19 +120,22 @@ void ForEachLive(const std::vector<CHighEdit*>& widgets, Call call)
     }
 }
 
-// The live widgets from the top (the last) down, until one takes the press; its answer.
+// The live widgets from the top (the last) down, the underlays after all the others, until
+// one takes the press; its answer.
 template <class Call>
 int FirstTaker(const std::vector<CHighEdit*>& widgets, Call call)
 {
-    for (size_t i = widgets.size(); i > 0; --i) {
-        if (i > widgets.size()) {
-            continue;
-        }
-        CHighEdit* widget = widgets[i - 1];
-        if (IsLiveWidget(widget)) {
-            const int taken = call(widget);
-            if (taken != 0) {
-                return taken;
+    for (const int underlays : {0, 1}) {
+        for (size_t i = widgets.size(); i > 0; --i) {
+            if (i > widgets.size()) {
+                continue;
+            }
+            CHighEdit* widget = widgets[i - 1];
+            if (IsLiveWidget(widget) && (widget->IsUnderlay() != 0) == (underlays != 0)) {
+                const int taken = call(widget);
+                if (taken != 0) {
+                    return taken;
+                }
             }
         }
     }

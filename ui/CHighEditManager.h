@@ -2,7 +2,8 @@
 // An ordered set of editor widgets that takes the mouse. The global one receives the pointer
 // and the button events from the window and dispatches them once a frame; each editor menu and
 // each composite widget owns one of its own. Later widgets are drawn over earlier ones and get
-// a press first. The manager owns its widgets.
+// a press first; an underlay widget (a pad) lies under all the others, drawn first and given
+// a press last. The manager owns its widgets.
 
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
@@ -73,7 +74,7 @@ public:
     // widgets, the pending button events are dispatched (left press, left release, double
     // click, right press, right release) and cleared, then the widgets are updated.
     void Update(float dt);
-    // Every visible widget draws itself, in array order.
+    // Every visible widget draws itself, in array order: the underlays, then the others.
     void RenderAll();
 
     // The manager owns the widget from now on.
@@ -87,8 +88,9 @@ public:
     CHighEdit* GetAt(int index) const;
 
     // Pointer in screen fractions. Moves and releases reach every visible and enabled widget
-    // in array order; presses go from the last widget back and stop at the first that takes
-    // them, after active widgets not under the pointer were deactivated.
+    // in array order; presses go from the last widget back, the underlays after all the
+    // others, and stop at the first that takes them, after active widgets not under the
+    // pointer were deactivated.
     void DispatchMouseMove(float x, float y);
     int DispatchLButtonDown(float x, float y);
     void DispatchLButtonUp(float x, float y);

@@ -44,7 +44,11 @@ CHighEdit* AddButton(CHighEditManager* children, const char* name, float left, f
 
 }  // namespace
 
-CHighEditViewControl::CHighEditViewControl() = default;
+CHighEditViewControl::CHighEditViewControl()
+{
+    // The pad lies under the buttons of its menu: a button drawn over it takes its clicks.
+    SetUnderlay(1);
+}
 
 CHighEditViewControl::~CHighEditViewControl() = default;
 

@@ -14,6 +14,7 @@
 
 class CHighEditViewControl : public CHighEditComposite {
 public:
+    // An underlay of its manager (see CHighEdit::SetUnderlay).
     CHighEditViewControl();
     ~CHighEditViewControl() override;
 

@@ -111,9 +111,10 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
                 return false;
             }
         } else {
-            // "<key>*<count>": the key that many times.
+            // "<key>*<count>": the key that many times; "+<key>": kept down.
+            const bool kept = word[0] == '+';
             const size_t star = word.find('*');
-            const std::string name = word.substr(0, star);
+            const std::string name = word.substr(kept ? 1 : 0, star == std::string::npos ? star : star - (kept ? 1 : 0));
             int count = 1;
             if (star != std::string::npos && (!ParseNumber(word.substr(star + 1), count) || count < 1)) {
                 error = "expected <key>*<count>, got \"" + word + "\"";
@@ -123,7 +124,8 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
                 if (name == k.name) {
                     step.key = k.key;
                     step.scancode = k.scancode;
-                    step.held = k.held;
+                    step.held = k.held || kept;
+                    step.kept = kept;
                 }
             }
             if (step.key == 0) {
@@ -141,8 +143,9 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
 void CDialogInputScript::OnDialogFrame(int frame)
 {
     if (m_keyUpDue) {
-        // Also when another dialog took over from the one the key was pressed in.
-        if (frame >= m_keyUpFrame || frame < m_keyUpFrame - kFramesKeyHeld) {
+        // Also when another dialog took over from the one the key was pressed in (a kept key
+        // only then).
+        if ((frame >= m_keyUpFrame && !m_keyUp.kept) || frame < m_keyUpFrame - kFramesKeyHeld) {
             m_keyUpDue = false;
             PushKey(m_keyUp, false);
         }

@@ -6,6 +6,11 @@
 //   "backspace", "delete", "home",     the key pressed, and released a frame later (the
 //   "end"                              edits read them from the key's state);
 //   "<key>*<count>"                    the key that many times, a step each;
+//   "+<key>"                           the key pressed and kept down as the user's finger is
+//                                      after the dialog it answered has closed: released at
+//                                      the first frame of a dialog shown later (or by the
+//                                      game input's "-<Key>"); the steps after it wait for
+//                                      that dialog;
 //   "click:<x>:<y>"                    the pointer moved to that pixel of the window (top-left
 //                                      origin) and the left button clicked there;
 //   "double:<x>:<y>"                   the same, clicked twice: the second press two frames
@@ -37,6 +42,7 @@ private:
         int y = 0;
         bool twice = false;  // a double click
         bool held = false;   // a key released a frame after its press
+        bool kept = false;   // a held key released only in a dialog shown later
         std::string text;    // typed text (UTF-8); empty for keys and clicks
     };
 
@@ -50,7 +56,8 @@ private:
     bool m_secondClickDue = false;
     int m_secondClickFrame = 0;
     Step m_secondClick;
-    // The release of a held key, due at that frame of the same dialog.
+    // The release of a held key, due at that frame of the same dialog (a kept key: at the
+    // first frame of another dialog).
     bool m_keyUpDue = false;
     int m_keyUpFrame = 0;
     Step m_keyUp;

@@ -59,6 +59,31 @@ bool HasExtension(const std::string& name)
     return dot != std::string::npos && (slash == std::string::npos || dot > slash);
 }
 
+// A name with a wildcard is a filter, not a file. ('*' and '?' are never a Shift-JIS trail
+// byte.)
+bool HasWildcard(const std::string& name)
+{
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+// "*.bmp; *.dds" as its patterns.
+std::vector<std::string> SplitPatterns(const std::string& patterns)
+{
+    std::vector<std::string> out;
+    size_t s = 0;
+    while (s <= patterns.size()) {
+        const size_t semi = patterns.find(';', s);
+        std::string p = patterns.substr(s, semi == std::string::npos ? std::string::npos : semi - s);
+        p.erase(0, p.find_first_not_of(' '));
+        if (!p.empty())
+            out.push_back(p);
+        if (semi == std::string::npos)
+            break;
+        s = semi + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<CFilePickerDialog::Filter> CFilePickerDialog::ParseFilter(const std::string& filter)
@@ -79,18 +104,7 @@ std::vector<CFilePickerDialog::Filter> CFilePickerDialog::ParseFilter(const std:
     for (size_t i = 0; i + 1 < parts.size(); i += 2) {
         Filter f;
         f.description = parts[i];
-        size_t s = 0;
-        const std::string& patterns = parts[i + 1];
-        while (s <= patterns.size()) {
-            const size_t semi = patterns.find(';', s);
-            std::string p = patterns.substr(s, semi == std::string::npos ? std::string::npos : semi - s);
-            p.erase(0, p.find_first_not_of(' '));
-            if (!p.empty())
-                f.patterns.push_back(p);
-            if (semi == std::string::npos)
-                break;
-            s = semi + 1;
-        }
+        f.patterns = SplitPatterns(parts[i + 1]);
         out.push_back(std::move(f));
     }
     if (out.empty())
@@ -122,6 +136,7 @@ CFilePickerDialog::CFilePickerDialog(const FileDialogRequest& request)
     MapCommand(kFilterId, CBN_SELCHANGE, &CFilePickerDialog::OnFilterChange);
     MapNotify(kListId, LVN_ITEMCHANGED, &CFilePickerDialog::OnListChanged);
     MapNotify(kListId, NM_DBLCLK, &CFilePickerDialog::OnListDblClk);
+    MapCommand(kNameId, EN_CHANGE, &CFilePickerDialog::OnNameChange);
 }
 
 BOOL CFilePickerDialog::OnInitDialog()
@@ -148,6 +163,9 @@ BOOL CFilePickerDialog::OnInitDialog()
                 folder = found;
         }
         name = parts.empty() ? std::string() : parts.back();
+        // "folder\*.*" names the folder only: the list shows it through the chosen filter.
+        if (HasWildcard(name))
+            name.clear();
     }
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec))
@@ -172,6 +190,8 @@ void CFilePickerDialog::Refresh()
     const auto* combo = static_cast<CComboBox*>(GetDlgItem(kFilterId));
     const int sel = combo ? combo->GetCurSel() : 0;
     const Filter& filter = m_filters[sel >= 0 && sel < static_cast<int>(m_filters.size()) ? sel : 0];
+    const std::vector<std::string>& patterns = m_typedPatterns.empty() ? filter.patterns : m_typedPatterns;
+    m_selectedFolder.clear();
     std::vector<Entry> folders;
     std::vector<Entry> files;
     std::error_code ec;
@@ -184,7 +204,7 @@ void CFilePickerDialog::Refresh()
             folders.push_back({name, true});
             continue;
         }
-        for (const std::string& pattern : filter.patterns) {
+        for (const std::string& pattern : patterns) {
             if (MatchesPattern(name, pattern)) {
                 files.push_back({name, false});
                 break;
@@ -217,7 +237,13 @@ void CFilePickerDialog::OnUp()
 
 void CFilePickerDialog::OnFilterChange()
 {
+    m_typedPatterns.clear();
     Refresh();
+}
+
+void CFilePickerDialog::OnNameChange()
+{
+    m_selectedFolder.clear();
 }
 
 void CFilePickerDialog::OnListChanged(NMHDR* header, LRESULT*)
@@ -226,8 +252,11 @@ void CFilePickerDialog::OnListChanged(NMHDR* header, LRESULT*)
     if (!(nm->uNewState & LVIS_SELECTED) || nm->lParam < 0 || nm->lParam >= static_cast<LPARAM>(m_entries.size()))
         return;
     const Entry& entry = m_entries[static_cast<size_t>(nm->lParam)];
-    if (entry.folder)
+    if (entry.folder) {
+        m_selectedFolder = entry.name;
         return;
+    }
+    m_selectedFolder.clear();
     m_pickedName = entry.name;
     m_pickedShown = CSjisText::FromUtf8(entry.name).c_str();
     SetDlgItemText(kNameId, m_pickedShown);
@@ -248,12 +277,31 @@ void CFilePickerDialog::OnListDblClk(NMHDR* header, LRESULT*)
     OnOK();
 }
 
+BOOL CFilePickerDialog::PreTranslateKeyDown(UINT vk)
+{
+    // A focused button other than OK takes Return itself (".." goes up again).
+    const CDialogItem* focus = FindItem(GetFocusId());
+    if (vk != VK_RETURN || (focus && focus->kind == DialogControlKind::PushButton && focus->id != IDOK))
+        return FALSE;
+    OnOK();
+    return TRUE;
+}
+
 void CFilePickerDialog::OnOK()
 {
+    if (!m_selectedFolder.empty()) {
+        EnterFolder((fs::path(m_folder) / m_selectedFolder).string());
+        return;
+    }
     CString shown;
     GetDlgItemText(kNameId, shown);
     if (shown.IsEmpty())
         return;
+    if (HasWildcard(shown.GetString())) {
+        m_typedPatterns = SplitPatterns(CSjisText::ToUtf8(shown.View()));
+        Refresh();
+        return;
+    }
     // A name picked from the list keeps its bytes on disk; a typed one is converted.
     std::string name = (!m_pickedName.empty() && shown == m_pickedShown) ? m_pickedName : CSjisText::ToUtf8(shown.View());
     fs::path path = name[0] == '/' ? fs::path(name) : fs::path(m_folder) / name;

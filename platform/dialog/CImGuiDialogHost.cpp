@@ -103,8 +103,9 @@ void CImGuiDialogHost::Close()
     const bool owner = m_window.IsContextOwner();
     ReleaseFrozenFrame();
     m_pendingKeys.clear();
-    // The Enter or Escape that closed the dialog must not reach the game.
-    ClearKeyLatches();
+    // The Enter or Escape that closed the dialog must not reach the game, nor the widget
+    // that opened the dialog, however long the key stays down.
+    ForgetModalKeys();
     if (m_glStateChanged && owner)
         m_glStateChanged();
 }

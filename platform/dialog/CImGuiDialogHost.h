@@ -4,7 +4,8 @@
 // window is refused while a dialog is open), the last game frame stays on screen frozen
 // under every open dialog, only the top dialog takes input, and a per-iteration hook keeps
 // the rest of the program alive (sound, music). When the last dialog closes, the keys
-// pressed in it are forgotten so they do not reach the game.
+// pressed in it are forgotten and the keys still held read as up until released, so they
+// do not reach the game.
 
 #include <cstdint>
 #include <functional>

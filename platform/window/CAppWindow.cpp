@@ -88,7 +88,7 @@ void CAppWindow::ReleaseInput()
 {
     m_sdl->PopModalHook();
     if (!m_sdl->IsModal())
-        ClearKeyLatches();
+        ForgetModalKeys();
 }
 
 void CAppWindow::StartTextInput() { m_sdl->StartTextInput(); }

@@ -69,8 +69,9 @@ public:
 
     // Our extra for the game's own wait loops (a model reload inside a frame): between
     // HoldInput and ReleaseInput events are still pumped, but input and window events reach
-    // nobody, as under a dialog; when the last hold ends, keys hit meanwhile are forgotten and
-    // the game gets the releases of the mouse buttons. Holds nest with dialogs.
+    // nobody, as under a dialog; when the last hold ends, keys hit meanwhile are forgotten,
+    // keys still held read as up until released, and the game gets the releases of the mouse
+    // buttons. Holds nest with dialogs.
     void HoldInput();
     void ReleaseInput();
 

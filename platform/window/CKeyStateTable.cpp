@@ -35,7 +35,11 @@ void CKeyStateTable::UpdateGeneric(int generic)
     case VK_MENU: left = VK_LMENU; right = VK_RMENU; break;
     default: return;
     }
-    m_keys[generic].down = m_keys[left].down || m_keys[right].down;
+    Entry& key = m_keys[generic];
+    key.down = m_keys[left].down || m_keys[right].down;
+    // Held back while a side held back is all that holds it.
+    key.heldBack = key.down && (!m_keys[left].down || m_keys[left].heldBack) &&
+                   (!m_keys[right].down || m_keys[right].heldBack);
 }
 
 void CKeyStateTable::KeyDown(int vk)
@@ -62,6 +66,7 @@ void CKeyStateTable::KeyUp(int vk)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_keys[vk].down = false;
+    m_keys[vk].heldBack = false;
     if (int generic = GenericOf(vk))
         UpdateGeneric(generic);
 }
@@ -71,7 +76,7 @@ SHORT CKeyStateTable::Query(int vk)
     vk &= 0xFF;
     std::lock_guard<std::mutex> lock(m_mutex);
     Entry& key = m_keys[vk];
-    unsigned bits = (key.down ? 0x8000u : 0u) | (key.latched ? 0x0001u : 0u);
+    unsigned bits = (key.down && !key.heldBack ? 0x8000u : 0u) | (key.latched ? 0x0001u : 0u);
     key.latched = false;
     return static_cast<SHORT>(static_cast<USHORT>(bits));
 }
@@ -83,14 +88,30 @@ void CKeyStateTable::ClearLatches()
         key.latched = false;
 }
 
-void CKeyStateTable::ReleaseAll()
+void CKeyStateTable::HoldBackHeldKeys()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& key : m_keys)
+        key.heldBack = key.down;
+}
+
+void CKeyStateTable::ReleaseAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Entry& key : m_keys) {
         key.down = false;
+        key.heldBack = false;
+    }
 }
 
 void ClearKeyLatches()
 {
     CKeyStateTable::GetInstance().ClearLatches();
+}
+
+void ForgetModalKeys()
+{
+    CKeyStateTable& keys = CKeyStateTable::GetInstance();
+    keys.ClearLatches();
+    keys.HoldBackHeldKeys();
 }

@@ -21,6 +21,9 @@ public:
     // Forgets every press not yet queried (after a modal dialog, so the key that closed it
     // does not reach the game).
     void ClearLatches();
+    // Every key down now reads as up until it is released: the Return that answered a dialog,
+    // still held when the dialog closes, must not act again on what is under the dialog.
+    void HoldBackHeldKeys();
     // Every key up (focus lost); presses not yet queried stay latched.
     void ReleaseAll();
 
@@ -28,6 +31,7 @@ private:
     struct Entry {
         bool down = false;
         bool latched = false;
+        bool heldBack = false;   // down, but read as up until released
     };
     static int GenericOf(int vk);
     void UpdateGeneric(int generic);
@@ -38,3 +42,6 @@ private:
 
 // Our extra for modal loops: CKeyStateTable::GetInstance().ClearLatches().
 void ClearKeyLatches();
+// What a modal loop does as it ends: the presses made in it are forgotten and the keys still
+// held read as up until they are released.
+void ForgetModalKeys();

@@ -45,10 +45,8 @@ TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndT
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
     // Mission->, Edit of the map's missions; then Save of the map's missions.
-    // The caret panel's pad (drawn later, so on top) covers the right part of the map's Edit
-    // button from a third of its height down: it is clicked near its top left corner.
     script.Click(kMissionGroup.Click(), 20);
-    script.Click(kMissionEditMap.Click(0.15f, 0.25f), 10);
+    script.Click(kMissionEditMap.Click(), 10);
     script.Click(kMissionSaveMap.Click(), 10);
     script.Click(kQuit.Click(), 10);
 

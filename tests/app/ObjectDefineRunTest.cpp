@@ -79,11 +79,10 @@ TEST_F(ObjectDefineRunTest, ARemovedDefinitionStopsDrawingItsObjectAtOnceAndIsSa
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    // Object->, then MEdit of the map's definitions. The caret panel's pad covers MEdit's
-    // right part: it is clicked near its left end.
+    // Object->, then MEdit of the map's definitions.
     script.Click(kDefineGroup.Click(), 20);
     const int beforeFrame = script.Frame() - 4;
-    script.Click(kDefineEditMap.Click(0.15f), 10);
+    script.Click(kDefineEditMap.Click(), 10);
     const int afterFrame = script.Frame() - 2;
     // MSave of the map's definitions; Quit.
     script.Click(kDefineSaveMap.Click(), 10);

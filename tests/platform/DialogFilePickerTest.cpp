@@ -131,4 +131,34 @@ TEST_F(DialogFilePickerTest, SaveAsksBeforeReplacingAFile)
     EXPECT_EQ(m_host.MessageBoxes().size(), 2u);
 }
 
+// A name with wildcards is a filter: given as the initial name it only names the start folder
+// (the field starts empty), typed and confirmed it filters the list; it is never answered.
+TEST_F(DialogFilePickerTest, AWildcardNameFiltersTheListAndIsNeverAnswered)
+{
+    std::string startName = "?";
+    std::vector<std::string> filtered;
+    bool stayedOpen = false;
+    m_host.Expect<CFilePickerDialog>([&](CDialog& dlg) {
+        CString shown;
+        dlg.GetDlgItemText(CFilePickerDialog::kNameId, shown);
+        startName = shown.GetString();
+        dlg.ClickButton(IDOK);
+        dlg.TypeText(CFilePickerDialog::kNameId, "*.x; NOTES");
+        dlg.ClickButton(IDOK);
+        stayedOpen = !dlg.IsEnded();
+        filtered = Rows(dlg);
+        dlg.ClickListRow(CFilePickerDialog::kListId, 1);
+        dlg.ClickButton(IDOK);
+    });
+    FileDialogRequest request = Request(true);
+    request.initialDir.clear();
+    request.fileName = m_dir + "\\*.*";
+    CFilePickerDialog picker(request);
+    ASSERT_EQ(picker.DoModal(), IDOK);
+    EXPECT_EQ(startName, "");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(filtered, (std::vector<std::string>{"sub", "model.x", "notes"}));
+    EXPECT_EQ(picker.GetChosenPath(), m_dir + "/model.x");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/DDX.h"
+#include "platform/mfc/CFileDialog.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/CSdlWindow.h"
@@ -20,13 +21,17 @@
 
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
+#include "tests/support/TempFolder.h"
 
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -145,6 +150,30 @@ TEST_F(DialogImGuiHostTest, EnterClosesMessageBoxDrawnOverTheFrozenFrame)
     // The Enter that closed the box is not a press for the game.
     EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
     EXPECT_FALSE(m_window.Sdl().IsModal());
+}
+
+// The Return that answers a box is still down when the box closes (a user lets go of it a few
+// frames later): it reads as up for the program until it is released, so nothing under the
+// box takes it for a press of its own. A press after the release counts again.
+TEST_F(DialogImGuiHostTest, AReturnStillHeldAsTheBoxClosesReadsUpUntilReleased)
+{
+    PresentFrame(0.0f, 0.0f, 1.0f);
+    m_onIteration = [&](int iteration) {
+        if (iteration == 2)
+            PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    };
+    EXPECT_EQ(AfxMessageBox("Map New?", MB_OKCANCEL), IDOK);
+    m_onIteration = nullptr;
+    m_window.PumpEvents();
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    m_window.PumpEvents();
+    EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    m_window.PumpEvents();
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0x8001);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    m_window.PumpEvents();
 }
 
 TEST_F(DialogImGuiHostTest, KeysAnswerEachKindOfBox)
@@ -666,12 +695,64 @@ TEST_F(DialogImGuiHostTest, ScriptedClicksDoubleClicksAndTextReachTheDialog)
     m_host->SetFrameHook(nullptr);
 }
 
+// The file picker in the host, as the editors' "Ref..." buttons open it: in the folder of an
+// initial name that is a filter ("*.*"), the list showing the first filter's files. The arrow
+// keys move the list's selection, Return opens the selected folder or picks the selected
+// file, and the filter text is never answered as a file name.
+TEST_F(DialogImGuiHostTest, TheFilePickersArrowKeysAndReturnOpenFoldersAndPickFiles)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    std::filesystem::create_directory(folder.path + "/sub");
+    for (const char* name : {"a.bmp", "b.dds", "c.txt", "sub/inner.bmp"})
+        std::ofstream(folder.path + "/" + name) << "x";
+    const SDL_Keycode kDown = SDLK_DOWN;
+    const SDL_Keycode kUp = SDLK_UP;
+    const SDL_Keycode kReturn = SDLK_RETURN;
+    const SDL_Keycode kEscape = SDLK_ESCAPE;
+    const struct {
+        const char* what;
+        std::vector<SDL_Keycode> keys;
+        int result;
+        const char* chosen;   // under the folder; "" when cancelled
+    } cases[] = {
+        {"Return on the filter text picks nothing; Escape cancels", {kReturn, kReturn, kEscape}, IDCANCEL, ""},
+        {"the folder first: Return opens it, and Return picks its file", {kDown, kReturn, kDown, kReturn}, IDOK,
+         "/sub/inner.bmp"},
+        {"past the folder to the first file", {kDown, kDown, kReturn}, IDOK, "/a.bmp"},
+        {"down to the last row and up again", {kDown, kDown, kDown, kDown, kUp, kReturn}, IDOK, "/a.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t next = 0;
+        m_iterations = 0;
+        m_onIteration = [&](int iteration) {
+            if (iteration % 3 == 0 && next < c.keys.size()) {
+                const SDL_Keycode key = c.keys[next++];
+                PushTap(key, SDL_GetScancodeFromKey(key));
+            }
+        };
+        m_host->SetFrameHook([&](CDialog& top, int frame) {
+            if (frame == 300)
+                top.EndDialog(IDABORT);   // a key went astray
+        });
+        CFileDialog dialog(TRUE, "*.bmp", (folder.path + "\\*.*").c_str(), 0,
+                           "Pictures|*.bmp;*.dds|Bitmaps (*.bmp)|*.bmp|All (*.*)|*.*||");
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(next, c.keys.size());
+        EXPECT_EQ(std::string(dialog.GetPathName()), c.chosen[0] ? folder.path + c.chosen : std::string());
+    }
+    m_host->SetFrameHook(nullptr);
+    m_onIteration = nullptr;
+}
+
 // Steps the script does not understand keep nothing.
 TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
 {
     for (const char* text : {"click:1", "click:a:2", "click:1:-2", "double:", "double:3", "text:", "text:%2", "text:%zz",
                              "text:a%", "tap", "return click:1:2 left", "backspace*0", "backspace*", "backspace*x",
-                             "click:1:2*2"}) {
+                             "click:1:2*2", "+", "+left", "+click:1:2"}) {
         SCOPED_TRACE(text);
         CDialogInputScript script;
         std::string error;
@@ -682,7 +763,7 @@ TEST(DialogInputScriptTest, AScriptWithAFaultKeepsNothing)
     }
     CDialogInputScript script;
     std::string error;
-    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20 end*3", error)) << error;
+    EXPECT_TRUE(script.Parse("up,down  double:0:0 text:%25%20 end*3 +return", error)) << error;
     EXPECT_FALSE(script.IsDone());
 }
 

@@ -208,6 +208,37 @@ TEST_F(WindowKeyStateTest, ClearKeyLatchesForgetsPressesButKeepsHeldKeys)
     EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0x8001);
 }
 
+// As a modal loop ends, the keys still held read as up until they are released; a side of a
+// modifier held back keeps its generic code back only while no fresh press holds the other.
+TEST_F(WindowKeyStateTest, KeysHeldAsAModalLoopEndsReadUpUntilReleased)
+{
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    PushKey(SDLK_LSHIFT, kLS, true);
+    Pump();
+    ForgetModalKeys();
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0);
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_SHIFT)), 0);
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_LSHIFT)), 0);
+    // A repeat of the held key is no new press.
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true, true);
+    PushKey(SDLK_RSHIFT, kRS, true);
+    Pump();
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0);
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_SHIFT)), 0x8001);
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_LSHIFT)), 0);
+    // Released and pressed again, the key counts.
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    PushKey(SDLK_RSHIFT, kRS, false);
+    Pump();
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0);
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_SHIFT)), 0);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    PushKey(SDLK_LSHIFT, kLS, false);
+    Pump();
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0x8001);
+    EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_SHIFT)), 0);
+}
+
 TEST_F(WindowKeyStateTest, FocusLossReleasesHeldKeys)
 {
     PushKey(SDLK_a, SDL_SCANCODE_A, true);

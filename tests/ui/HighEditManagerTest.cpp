@@ -27,6 +27,8 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderE
 // What the widgets were given, "<name> <call>", in call order. Moves, updates and draws are
 // counted apart.
 std::vector<std::string> g_calls;
+// The names of the widgets drawn, in drawing order.
+std::vector<std::string> g_renders;
 
 // A widget that notes the calls a manager makes and otherwise behaves as the base does.
 class ProbeWidget : public CHighEdit {
@@ -37,7 +39,11 @@ public:
         SetRect(left, top, w, h);
     }
 
-    void Render() override { ++renders; }
+    void Render() override
+    {
+        ++renders;
+        g_renders.push_back(GetName().GetString());
+    }
     void Update(float) override { ++updates; }
     void Deactivate() override
     {
@@ -318,6 +324,43 @@ TEST_F(HighEditFormTest, RenderAllDrawsTheVisibleWidgetsDisabledOnesToo)
     EXPECT_EQ(a->renders, 1);
     EXPECT_EQ(d->renders, 1);
     EXPECT_EQ(h->renders, 0);
+}
+
+// An underlay (a pad under the buttons), wherever it stands in the array, is drawn before
+// the other widgets and gets a press only where none of them takes it.
+TEST_F(HighEditFormTest, AnUnderlayIsDrawnFirstAndGetsOnlyThePressesNoOtherWidgetTakes)
+{
+    ProbeWidget* a = AddProbe("A", 0.1f, 0.1f, 0.3f, 0.3f);
+    ProbeWidget* pad = AddProbe("Pad", 0.3f, 0.3f, 0.3f, 0.3f);
+    ProbeWidget* b = AddProbe("B", 0.5f, 0.5f, 0.3f, 0.3f);
+    pad->SetUnderlay(1);
+    g_renders.clear();
+    Widgets()->RenderAll();
+    EXPECT_EQ(g_renders, (std::vector<std::string>{"Pad", "A", "B"}));
+
+    // Over A and the pad, over the pad alone, over the pad and B.
+    const struct {
+        float x, y;
+        std::vector<std::string> calls;
+    } presses[] = {
+        {0.35f, 0.35f, {"B ldown", "A ldown"}},
+        {0.45f, 0.35f, {"B ldown", "A ldown", "Pad ldown"}},
+        {0.55f, 0.55f, {"B ldown"}},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(std::to_string(press.x) + ", " + std::to_string(press.y));
+        Widgets()->DispatchMouseMove(press.x, press.y);
+        g_calls.clear();
+        Widgets()->DispatchLButtonDown(press.x, press.y);
+        std::vector<std::string> downs;
+        for (const std::string& call : g_calls) {
+            if (call.find("ldown") != std::string::npos)
+                downs.push_back(call);
+        }
+        EXPECT_EQ(downs, press.calls);
+        Widgets()->DispatchLButtonUp(press.x, press.y);
+    }
+    EXPECT_EQ(a->TakeClicked() + b->TakeClicked() + pad->TakeClicked(), 3);
 }
 
 // A configured width or height of 0: the pointer's fraction on that axis is the guarded
