@@ -122,9 +122,15 @@ void CSceneGame::FrameMove(float step)
     UpdateStatistics(step);
 
     CCheat* cheat = CCheat::GetInstance();
+    // The menu key's press belongs to the menu alone. A message line waiting for a key takes
+    // "cancel" (which the menu key also gives) as its key, and an open choice takes its
+    // release as a cancel: the frame in which the key opens the menu runs no play.
+    const BOOL menuKey = cheat->IsEnabled(CheatId::MENUENABLE) && IsActionPressed(ActionSlot::MENU) ? TRUE : FALSE;
     int finished = 0;
     switch (m_nSubState) {
     case kPlaying:
+        if (menuKey && !m_pMenu && !cheat->IsEnabled(CheatId::MESSAGERECORD))
+            break;
         if (CSceneGame_Play::GetInstance()->FrameMove(step) != 0)
             CSceneManager::GetInstance()->SetRequest(CSceneManager::RequestStageComplete, -1);
         break;
@@ -132,8 +138,10 @@ void CSceneGame::FrameMove(float step)
     case kSaveMenu:
     case kMapEditMenu:
     case kScenarioEditMenu:
+        // Behind the menu the overlay's timed changes go on; its choice does not take the
+        // menu's keys.
         if (m_nSubState == kGameMenu || m_nSubState == kSaveMenu)
-            CFramedMessage::GetInstance()->FrameMove(step);
+            CFramedMessage::GetInstance()->FrameMoveBehindMenu(step);
         if (m_pMenu) {
             finished = m_pMenu->Update(step);
             ApplyMenuResult(m_pMenu->GetResult());
@@ -149,6 +157,10 @@ void CSceneGame::FrameMove(float step)
         DeleteMenu();
         EnableMissions("__menu_close");
         closed = TRUE;
+        // The menu key that closed the menu is let go in play: what is left of its press
+        // (the frames it is still held, its release) is not play's.
+        SetActionDown(ActionSlot::MENU, 0);
+        SetActionDown(ActionSlot::CANCEL, 0);
     } else if (!m_pMenu && m_nSubState != kPlaying) {
         // A loaded game comes back in the sub-state of the menu it was saved from, but
         // without that menu: nothing would ever update or close it again.
@@ -160,7 +172,7 @@ void CSceneGame::FrameMove(float step)
 
     if (!m_pMenu) {
         BOOL open = cheat->IsEnabled(CheatId::OPENMENU);
-        if (!closed && cheat->IsEnabled(CheatId::MENUENABLE) && IsActionPressed(ActionSlot::MENU))
+        if (!closed && menuKey)
             open = TRUE;
         cheat->SetEnabled(CheatId::OPENMENU, FALSE);
         if (open) {

@@ -590,6 +590,20 @@ void CFramedMessage::SetFog(float red, float green, float blue, float nearDistan
 
 void CFramedMessage::FrameMove(float dt)
 {
+    FrameMoveBehindMenu(dt);
+
+    // The radio-button choice ends when the menu leaves radio mode, whatever its answer.
+    if (m_pRadioMenu) {
+        m_pRadioMenu->Update(dt);
+        if (!m_bChoiceMade && !m_pRadioMenu->IsRadioMode()) {
+            m_strChoiceText = m_pRadioMenu->GetRadioButtonResult();
+            m_bChoiceMade = TRUE;
+        }
+    }
+}
+
+void CFramedMessage::FrameMoveBehindMenu(float dt)
+{
     // Pictures and models.
     for (TMangaImage& image : m_images)
         image.FrameMove(dt);
@@ -645,15 +659,6 @@ void CFramedMessage::FrameMove(float dt)
     }
     cheat->SetValue(CheatId::VISIBLEMAXEMISSIVE, TruncateSaturated(m_fIllumination[0] * 100.0f));
     m_bIlluminationWritten = TRUE;
-
-    // The radio-button choice ends when the menu leaves radio mode, whatever its answer.
-    if (m_pRadioMenu) {
-        m_pRadioMenu->Update(dt);
-        if (!m_bChoiceMade && !m_pRadioMenu->IsRadioMode()) {
-            m_strChoiceText = m_pRadioMenu->GetRadioButtonResult();
-            m_bChoiceMade = TRUE;
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -47,6 +47,9 @@ public:
     // Advances pictures, models, storm alpha, fog and illumination (writing their switches)
     // and runs the radio-button menu.
     void FrameMove(float dt);
+    // FrameMove while a menu stands over the play: all but the radio-button menu, which
+    // waits as it is (the keys are the menu's).
+    void FrameMoveBehindMenu(float dt);
     // Storms, pictures and models, boxes, texts and prompt, font texts, radio menu.
     void Render();
     void RenderFrame();

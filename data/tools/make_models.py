@@ -12,7 +12,8 @@ single mesh at the file's top level so that its piece is named after the model w
 
 A small skinned character, data/sample/model/walker.x: seven boxes on a skeleton (hips,
 torso, head, two arms, two legs with feet) with an "idle" and a "walk" motion, an "attack"
-(the right arm's blow), a "hurt" flinch and a "down" fall that stays on the floor.
+(the right arm's blow), a "hurt" flinch, a "down" fall that stays on the floor and a "raise"
+(the right arm held high over the head, as the gem is shown).
 
 The in-game menus' item models, one file each in data/sample/model/, every one a single mesh
 at the file's top level, so that its piece is the model's name with a colon ("menu_gem:",
@@ -256,6 +257,17 @@ def down_tracks(offsets):
         "ArmL": (Z_AXIS, (0, -40, -40)),
         "ArmR": (Z_AXIS, (0, 40, 40)),
     }, {"Hips": (0.0, -0.8, -0.8)})
+
+
+def raise_tracks(offsets):
+    # One and a quarter seconds: the right arm swings up over the head in a fifth of a second,
+    # holds there with the head looking up after it, and comes down again.
+    times = (0, 12, 63, 75)
+    return posed_tracks(offsets, times, {
+        "ArmR": (X_AXIS, (0, 170, 170, 0)),
+        "Head": (X_AXIS, (0, 12, 12, 0)),
+        "Torso": (X_AXIS, (0, 4, 4, 0)),
+    })
 
 
 # The menu item models. A piece is (colour, faces), a face a list of corners; the faces of
@@ -597,6 +609,7 @@ def main(root=outfolder.DATA):
     lines += xfile.animation_set_lines("attack", attack_tracks(offsets))
     lines += xfile.animation_set_lines("hurt", hurt_tracks(offsets))
     lines += xfile.animation_set_lines("down", down_tracks(offsets))
+    lines += xfile.animation_set_lines("raise", raise_tracks(offsets))
     xfile.write(os.path.join(sample, "model", CHARACTER + ".x"), lines, ticks_per_second=60)
     entries.append(modelz_line(1.0, CHARACTER, CHARACTER + ".x"))
 

@@ -188,11 +188,12 @@ TEST_F(SampleRoomSwapTest, TheEndShowsThePlayTimeAndItsItemLeadsBackToTheStart)
     const std::string playTime = closing.State("play_time");
     EXPECT_GE(PlayTimeAtEnd(playTime), 6) << playTime;
     EXPECT_LE(PlayTimeAtEnd(playTime), 10) << playTime;
+    // The time is the stage's own ("[Statistics]" counts from the stage's start), and the
+    // message says so.
     bool shown = false;
     for (const auto& line : OverlayLines())
-        shown = shown || (line.second.size() > playTime.size() &&
-                          line.second.compare(line.second.size() - playTime.size(), playTime.size(), playTime) == 0);
-    EXPECT_TRUE(shown) << "no message line ends with \"" << playTime << "\"\n" << Report();
+        shown = shown || line.second == "この部屋での時間 " + playTime;
+    EXPECT_TRUE(shown) << "no message line reads the stage's time \"" << playTime << "\"\n" << Report();
 
     // The framed message: a blue box at the bottom with white text, over the floor seen
     // before it.

@@ -266,6 +266,33 @@ TEST_F(SampleModelsTest, TheCharacterStandsOnItsSkeletonAndMovesItsLimbs)
     EXPECT_LT(middle(start.at("LegL")).z * middle(start.at("ArmL")).z, 0.0f) << "an arm swings against its leg";
 }
 
+// The gem's act ("walker:raise", which the item's script names by the model's name) lifts
+// the right arm over the head and brings it down again; the rest of the figure stands.
+TEST_F(SampleModelsTest, TheRaiseHoldsTheRightArmOverTheHead)
+{
+    CMotionManager* motions = CMotionManager::GetInstance();
+    const WORD raise = motions->FindMotion("walker:raise");
+    ASSERT_NE(raise, 0xFFFF);
+    EXPECT_FLOAT_EQ(motions->GetMotionLength(raise), 1.25f);
+
+    const std::map<std::string, Bounds> standing = Pose("walker:idle", 0.0f);
+    for (const float time : {0.0f, 1.25f}) {
+        SCOPED_TRACE(time);
+        const std::map<std::string, Bounds> rest = Pose("walker:raise", time);
+        EXPECT_LT(rest.at("ArmR").hi.y, 1.5f) << "the arm hangs";
+    }
+    const std::map<std::string, Bounds> held = Pose("walker:raise", 0.6f);
+    EXPECT_EQ(held.size(), standing.size()) << "every piece is placed";
+    EXPECT_GT(held.at("ArmR").lo.y, 1.35f) << "the whole arm above the shoulder";
+    EXPECT_GT(held.at("ArmR").hi.y, held.at("Head").hi.y + 0.3f) << "the hand over the head";
+    EXPECT_NEAR(held.at("ArmR").hi.x, standing.at("ArmR").hi.x, 0.05f) << "at the right side";
+    for (const char* still : {"Hips", "LegL", "LegR", "ArmL"}) {
+        SCOPED_TRACE(still);
+        EXPECT_NEAR(held.at(still).lo.y, standing.at(still).lo.y, 0.05f);
+        EXPECT_NEAR(held.at(still).hi.y, standing.at(still).hi.y, 0.05f);
+    }
+}
+
 TEST_F(SampleModelsTest, TheStagesRinkAndMirrorAreTheModelListsPieces)
 {
     std::vector<CObjParts*> objects;

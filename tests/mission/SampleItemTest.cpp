@@ -1,7 +1,7 @@
 // The sample scenario's gem: defined in its item_define.txt, one given by the scenario's
 // start, its count shown in the overlay's text once the opening is over, one more picked up
 // from the first stage's pickup object by a living walking into it (the overlay shows the
-// new count), and used by the player, whose action runner plays the item's short wave. The
+// new count), and used by the player, whose action runner plays the item's short act. The
 // guide's letter, whose use shows a note. The in-game menus' files: the title's and the
 // stages' game menus with their rings, the goals that move the route on, the settings menus
 // with their own actions, the on/off ones with their three option texts, the stage jumps
@@ -136,7 +136,8 @@ TEST_F(SampleItemTest, TheGemIsGivenShownPickedUpAndUsed)
     RunMissions(2);
     EXPECT_EQ(Str(CFramedMessage::GetInstance()->GetText()), "宝石 x 2");
 
-    // Used by the player: its runner plays the short wave with its light on the right arm.
+    // Used by the player: its runner plays the short act of holding it up, with its light on
+    // the right arm.
     items->UseItem("gem", "Player");
     EXPECT_EQ(items->GetCount("gem"), 2) << "using it keeps the count";
     const CAction* runner = player->GetAction();
