@@ -119,15 +119,6 @@ int ReachesThePickup(const std::map<int, Pose>& player, int from)
     return 0;
 }
 
-// The mean difference of two pictures of one size, per channel (0..255).
-double MeanDifference(const PpmImage& a, const PpmImage& b)
-{
-    double sum = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i)
-        sum += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
-    return sum / static_cast<double>(a.rgb.size());
-}
-
 class ShippedSampleRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
