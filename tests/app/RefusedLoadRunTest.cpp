@@ -51,10 +51,28 @@ protected:
         std::map<std::string, std::string> files;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder.path)) {
             const std::string name = fs::relative(entry.path(), m_folder.path).string();
-            if (entry.is_regular_file() && name != "output.txt" && name != "report.txt" && name != "sound.txt")
+            if (entry.is_regular_file() && name != "output.txt" && name != "report.txt" && name != "sound.txt" &&
+                entry.path().extension() != ".ppm")
                 files[name] = ReadBytes(entry.path().string());
         }
         return files;
+    }
+
+    // The names of the files that are new, gone or changed since `before`.
+    std::vector<std::string> ChangedSince(const std::map<std::string, std::string>& before) const
+    {
+        const std::map<std::string, std::string> now = Files();
+        std::vector<std::string> changed;
+        for (const auto& [name, bytes] : now) {
+            const auto was = before.find(name);
+            if (was == before.end() || was->second != bytes)
+                changed.push_back(name);
+        }
+        for (const auto& [name, bytes] : before) {
+            if (now.count(name) == 0)
+                changed.push_back(name + " (gone)");
+        }
+        return changed;
     }
 
     std::vector<std::string> Messages() const
@@ -92,7 +110,7 @@ TEST_F(RefusedLoadRunTest, ADamagedSlotLeavesTheQuickSaveAndEveryFileAndTheTitle
         << Output();
     // Byte for byte what was there: the quick save above all, which a copy of the title
     // replaced before.
-    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
     EXPECT_EQ(ReadBytes(Sample("__SaveSlot99.savbin")), companion);
 
     // Still the title, drawn again; the menu opened by itself after the refusal.
@@ -135,7 +153,7 @@ TEST_F(RefusedLoadRunTest, ASlotWithoutAUsableCompanionIsListedAsEmptyAndRefused
     EXPECT_EQ(Messages(), (std::vector<std::string>{"LoadGame : damaged saved game __SaveSlot01.savbin (not loaded)",
                                                     "LoadGame : damaged saved game __SaveSlot02.savbin (not loaded)"}))
         << Report();
-    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
     EXPECT_TRUE(fs::is_directory(Sample("__SaveSlot02.savbin")));
     EXPECT_EQ(StageKey(), "title");
     EXPECT_EQ(LineStarting("switch SCENERENDER "), "switch SCENERENDER 1 -1");

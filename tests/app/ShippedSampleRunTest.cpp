@@ -261,15 +261,16 @@ TEST_F(ShippedSampleRunTest, TheOpeningAChoiceAWalkToTheGemASaveAndALoadPlayAsSh
     EXPECT_EQ(State("opening_done"), "state \"opening_done\" \"TRUE\"") << Report();
     EXPECT_EQ(State("opening_camera_done"), "state \"opening_camera_done\" \"TRUE\"") << Report();
     EXPECT_EQ(State("gem"), "state \"gem\" \"2.0000\"") << Report();
-    // The one message line of the run: the opening's knock finds no game pad (none is
-    // plugged in). The sample names no missing or broken file, and the save and the load
-    // report nothing.
+    // No message line in the whole run: the sample names no missing or broken file, the save
+    // and the load report nothing, and the game pad the opening's knock finds missing (none
+    // is plugged in) is optional hardware, told on standard error only.
     std::vector<std::string> messages;
     for (const std::string& line : m_report) {
         if (line.rfind("message ", 0) == 0)
             messages.push_back(line);
     }
-    EXPECT_EQ(messages, std::vector<std::string>{"message Force feedback : no device"}) << Report();
+    EXPECT_EQ(messages, std::vector<std::string>{}) << Report();
+    EXPECT_NE(Output().find("Force feedback : no device\n"), std::string::npos) << Output();
 }
 
 // The edits other runs make to a copy of the sample, each on a copy that lacks the text it
