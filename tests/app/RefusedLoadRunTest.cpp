@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -22,6 +23,16 @@ namespace fs = std::filesystem;
 constexpr int kToLoad = 200;
 constexpr int kOpenLoad = kToLoad + 25;
 constexpr int kChoose = kOpenLoad + 10;
+
+// The rows of a picture from `top` down (below the message lines at the top).
+PpmImage RowsFrom(const PpmImage& picture, int top)
+{
+    PpmImage rows;
+    rows.width = picture.width;
+    rows.height = picture.height - top;
+    rows.rgb.assign(picture.rgb.begin() + static_cast<std::ptrdiff_t>(top) * picture.width * 3, picture.rgb.end());
+    return rows;
+}
 
 class RefusedLoadRunTest : public ProgramRunTest {
 protected:
@@ -164,12 +175,15 @@ TEST_F(RefusedLoadRunTest, ASlotWithoutAUsableCompanionIsListedAsEmptyAndRefused
               (std::vector<std::string>{"menu_open.wav", "menu_rotate.wav", "menu_open.wav", "input_fail.wav",
                                         "menu_rotate.wav", "input_fail.wav", "menu_rotate.wav"}));
 
-    // Slot 1 reads as slot 3, which has no save: the two pictures differ only where the slots'
-    // own names are written.
+    // Slot 1 reads as slot 3, which has no save: below the message lines (the two refusals,
+    // shown over the menu) the two pictures differ only where the slots' own names are written.
     PpmImage slot1, slot3;
     ASSERT_TRUE(ReadPpm(File("slot1.ppm"), slot1)) << Output();
     ASSERT_TRUE(ReadPpm(File("slot3.ppm"), slot3)) << Output();
-    EXPECT_LT(MeanDifference(slot1, slot3), 1.0);
+    ASSERT_EQ(slot1.height, 480);
+    EXPECT_LT(MeanDifference(RowsFrom(slot1, 40), RowsFrom(slot3, 40)), 1.0);
+    // The refusals are on screen over the load menu, in the message lines' orange.
+    EXPECT_GT(Measure(slot3, 0, 0, 480, 36).r, Measure(slot1, 0, 0, 480, 36).r + 2);
 }
 
 }  // namespace
