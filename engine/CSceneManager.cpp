@@ -88,8 +88,8 @@ bool StageFolderExists(const CString& folder)
     return false;
 }
 
-// A stage without its folder or a map that places something loads as an empty white room;
-// the lines say why.
+// A stage without its folder, or whose map is missing, unreadable or places nothing, loads
+// as an empty white room; the lines say why.
 void ReportMissingStageFiles(const CStage& stage)
 {
     CGeneral* general = CGeneral::GetInstance();
