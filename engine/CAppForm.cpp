@@ -21,9 +21,7 @@
 #include "core/MathUtil.h"
 #include "entity/CEntityManager.h"
 #include "platform/fs/HostPath.h"
-#include "platform/mfc/CFile.h"
 #include "platform/win32/MessageBox.h"
-#include "platform/win32/Profile.h"
 #include "render/CBoneManager.h"
 #include "render/CDynamicModelManager.h"
 #include "render/CMotionManager.h"
@@ -72,17 +70,6 @@ CString RemoveSurroundingQuotes(const CString& text)
         result.Delete(result.GetLength() - 1);
     }
     return result;
-}
-
-// The binary companion of a slot file, which holds the game a load restores.
-BOOL HasSaveCompanion(const char* name)
-{
-    CFile companion;
-    if (!companion.Open(CSceneManager::GetSavePath(name) + "bin", CFile::modeRead | CFile::typeBinary)) {
-        return FALSE;
-    }
-    companion.Close();
-    return TRUE;
 }
 
 }  // namespace
@@ -445,12 +432,9 @@ void CAppForm::CycleScreenSize(BOOL backwards)
     general->SetScreenHeight(ScreenSizes[row][1]);
     general->SetResizePending(TRUE);
 
-    const CString ini = GetIniPath();
-    CString value;
-    value.Format("%d", ScreenSizes[row][0]);
-    WritePrivateProfileStringA("Screen", "Width", value, ini);
-    value.Format("%d", ScreenSizes[row][1]);
-    WritePrivateProfileStringA("Screen", "Height", value, ini);
+    // One write for both: a program ended between two writes would keep one without the other.
+    general->WriteSettings("Screen", {{"Width", std::to_string(ScreenSizes[row][0])},
+                                      {"Height", std::to_string(ScreenSizes[row][1])}});
 }
 
 void CAppForm::ConfigureInput()
@@ -778,20 +762,24 @@ void CAppForm::RunPendingLoadAndSave()
         CString name;
         name.Format("__SaveSlot%02d.sav", slot);
         cheat->SetEnabled(CheatId::FILELOAD, FALSE);
-        // LoadGame answers TRUE when there is no companion, yet then restores nothing; the
-        // load menu turned the scene off for the loading picture, and only a loaded game
-        // (whose switches the companion holds) would turn it on again.
-        const BOOL hasCompanion = HasSaveCompanion(name);
-        if (!scenes->LoadGame(name, TRUE) || !hasCompanion) {
+        if (!scenes->LoadGame(name, TRUE)) {
+            // A refused load leaves the game as it was and copies nothing to the quick save.
+            // The load menu turned the scene off for the loading picture, and only a loaded
+            // game (whose switches the companion holds) would turn it on again; the player
+            // who chose the slot there is given the game menu back.
+            if (slot != 99 && !cheat->IsEnabled(CheatId::SCENERENDER)) {
+                cheat->SetEnabled(CheatId::OPENMENU, TRUE);
+            }
             cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
-        }
-        if (CStage* stage = CStageManager::GetInstance()->GetCurrentStage()) {
-            CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
-        }
-        if (slot != 99) {
-            scenes->LoadGame("__SystemSaveSlot.sav");
-            cheat->SetEnabled(CheatId::FILESAVE, TRUE);
-            cheat->SetValue(CheatId::FILESAVE, 99);
+        } else {
+            if (CStage* stage = CStageManager::GetInstance()->GetCurrentStage()) {
+                CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
+            }
+            if (slot != 99) {
+                scenes->LoadGame("__SystemSaveSlot.sav");
+                cheat->SetEnabled(CheatId::FILESAVE, TRUE);
+                cheat->SetValue(CheatId::FILESAVE, 99);
+            }
         }
     }
     if (cheat->IsEnabled(CheatId::FILESAVE)) {

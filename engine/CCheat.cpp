@@ -22,7 +22,6 @@
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
-#include "platform/win32/Profile.h"
 #include "platform/window/WinWindow.h"
 #include "render/CCamera.h"
 #include "render/CImageFont.h"
@@ -243,6 +242,9 @@ CCheat* CCheat::GetInstance()
 
 CCheat::CCheat()
 {
+    // Made first, so that it outlives the registry: the settings written at destruction
+    // name a failure through it.
+    CGeneral::GetInstance();
     m_switches.reserve(std::size(kSwitchTable));
     for (const SwitchRow& row : kSwitchTable)
         Add(row.category, row.id, row.name, row.enabled, row.value);
@@ -252,8 +254,7 @@ CCheat::CCheat()
 
 CCheat::~CCheat()
 {
-    for (const char* name : kPersistedSwitches)
-        SaveIniSwitch(name);
+    SaveIniSwitches();
     RemoveAll();
 }
 
@@ -744,6 +745,16 @@ void CCheat::LoadIniSwitch(const char* name)
         SetEnabled(id, TRUE);
         SetValue(id, ParseInt(text));
     }
+    if (id >= 0)
+        m_iniTexts[name] = GetIniText(id).GetString();
+}
+
+CString CCheat::GetIniText(int id) const
+{
+    CString text = FormatInt(GetValue(id));
+    if (!IsEnabled(id))
+        text = "X" + text;
+    return text;
 }
 
 void CCheat::SaveIniSwitch(const char* name)
@@ -751,11 +762,42 @@ void CCheat::SaveIniSwitch(const char* name)
     const int id = FindId(name);
     if (id < 0)
         return;  // a loaded registry without this switch: keep what the file holds
-    CString text = FormatInt(GetValue(id));
-    if (!IsEnabled(id))
-        text = "X" + text;
-    // A settings file that cannot be written keeps its old values; nothing to do about it.
-    WritePrivateProfileStringA(kIniSection, name, text, GetIniPath());
+    const std::string text = GetIniText(id).GetString();
+    // A settings file that cannot be written keeps its old values, and says so.
+    if (CGeneral::GetInstance()->WriteSettings(kIniSection, {{name, text}}))
+        m_iniTexts[name] = text;
+}
+
+BOOL CCheat::SaveIniSwitches()
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const char* name : kPersistedSwitches) {
+        const int id = FindId(name);
+        // A loaded registry without this switch: keep what the file holds.
+        if (id >= 0)
+            values.emplace_back(name, GetIniText(id).GetString());
+    }
+    if (values.empty())
+        return TRUE;
+    if (!CGeneral::GetInstance()->WriteSettings(kIniSection, values))
+        return FALSE;
+    for (const auto& [name, text] : values)
+        m_iniTexts[name] = text;
+    return TRUE;
+}
+
+void CCheat::SaveChangedIniSwitches()
+{
+    for (const char* name : kPersistedSwitches) {
+        const int id = FindId(name);
+        if (id < 0)
+            continue;
+        const auto kept = m_iniTexts.find(name);
+        if (kept == m_iniTexts.end() || kept->second != GetIniText(id).GetString()) {
+            SaveIniSwitches();
+            return;
+        }
+    }
 }
 
 BOOL CCheat::Serialize(CArchive& ar)

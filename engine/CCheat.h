@@ -6,6 +6,8 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 class CArchive;
@@ -231,6 +233,14 @@ public:
     // One switch in section [Cheat] of tarvin.ini: "%d" of the value, "X%d" when disabled.
     void LoadIniSwitch(const char* name);
     void SaveIniSwitch(const char* name);
+    // The kept switches (sound and input choices) in one write of tarvin.ini; a file that
+    // cannot be written is named in a message line (CGeneral::WriteSettings) and the answer
+    // is FALSE. Destruction calls it.
+    BOOL SaveIniSwitches();
+    // SaveIniSwitches when a kept switch differs from what tarvin.ini was last read or
+    // written with (a failed write is tried again). The settings menus call it as they
+    // close, so that a change is kept, or its failure shown, while the game runs.
+    void SaveChangedIniSwitches();
 
     // The developer console: keyboard handling for one frame (F11 with Escape opens it),
     // the veil behind it and its text.
@@ -264,6 +274,8 @@ private:
     // Rebuilds m_indexById from the switches, after the list was replaced.
     void RebuildIndex();
     void IndexSwitch(size_t position);
+    // The text of a kept switch in tarvin.ini: "%d" of the value, "X%d" when disabled.
+    CString GetIniText(int id) const;
 
     std::vector<TCheat> m_switches;  // table order
     // Position + 1 of the first switch of each id below kIndexedIds (0: no such switch), so
@@ -276,4 +288,6 @@ private:
     int32_t m_nConsoleCursor = -1;
     CString m_strConsoleText;
     CString m_strProfileTarget;
+    // The kept switches' texts as tarvin.ini was last read or written with them.
+    std::map<std::string, std::string> m_iniTexts;
 };

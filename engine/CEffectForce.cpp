@@ -45,11 +45,13 @@ void CEffectForce::CreateDevice()
     if (FAILED(di->EnumDevices(DI8DEVCLASS_ALL, EnumDevicesCallback, this,
                                DIEDFL_ATTACHEDONLY | DIEDFL_FORCEFEEDBACK)) ||
         !m_pDevice) {
-        // Effects then go without a device; the player is told once.
+        // Effects then go without a device. A rumble pad is optional hardware: its absence
+        // is no fault of the game or its content, so it is told once, on standard error
+        // only, never in the message lines.
         static bool told = false;
         if (!told) {
             told = true;
-            CGeneral::GetInstance()->AddMessage("Force feedback : no device");
+            std::fputs("Force feedback : no device\n", stderr);
         }
         return;
     }

@@ -6,8 +6,10 @@
 #include "engine/CSoundEffect.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "core/IniFile.h"
 #include "core/MathUtil.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/win32/Profile.h"
 #include "render/CCamera.h"
 #include "render/CDynamicModelManager.h"
 #include "render/CFog.h"
@@ -294,6 +296,16 @@ void CGeneral::ForgetReportedOnce()
 {
     const std::lock_guard<std::mutex> lock(m_messageLock);
     m_reportedOnce.clear();
+}
+
+BOOL CGeneral::WriteSettings(const char* section, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    if (WritePrivateProfileStringsA(section, values, GetIniPath()))
+        return TRUE;
+    CString line;
+    line.Format("Settings : %s/tarvin.ini could not be written", GetExeFolder().GetString());
+    AddMessage(line);
+    return FALSE;
 }
 
 void CGeneral::SetMessageHook(std::function<void(const char*)> hook)

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CArchive;
@@ -122,6 +123,11 @@ public:
     BOOL AddMessageOnce(const char* text);
     // Forgets which lines AddMessageOnce has reported (at each stage start).
     void ForgetReportedOnce();
+
+    // Sets keys of one section of the settings file (tarvin.ini) in a single write. A file
+    // that cannot be written (read-only, a full disk) keeps its old bytes; a message line,
+    // and so standard error, names it, and the answer is FALSE.
+    BOOL WriteSettings(const char* section, const std::vector<std::pair<std::string, std::string>>& values);
 
     // The build date as "%04d%02d%02d".
     static CString GetBuildDate();

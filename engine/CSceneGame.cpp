@@ -231,6 +231,10 @@ void CSceneGame::Render()
         m_pMenu->Render();
         camera->SetEye(eye);
         camera->SetLookAt(lookAt);
+        // The game and save menus' wallpaper covers the play screen's message lines, and
+        // what is chosen in them (a load refused, settings not kept) says why in one.
+        if (m_nSubState == kGameMenu || m_nSubState == kSaveMenu)
+            CGeneral::GetInstance()->DrawMessages();
     }
 
     widgets->RenderAll();

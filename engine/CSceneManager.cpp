@@ -88,7 +88,8 @@ bool StageFolderExists(const CString& folder)
     return false;
 }
 
-// A stage without its folder or map loads as an empty white room; the lines say why.
+// A stage without its folder, or whose map is missing, unreadable or places nothing, loads
+// as an empty white room; the lines say why.
 void ReportMissingStageFiles(const CStage& stage)
 {
     CGeneral* general = CGeneral::GetInstance();
@@ -101,10 +102,28 @@ void ReportMissingStageFiles(const CStage& stage)
         general->AddMessageOnce(line);
     }
     const CString map = stage.GetMap();
-    if (!map.IsEmpty() && ResolveRootDataPath(map).IsEmpty()) {
+    if (map.IsEmpty())
+        return;
+    const CString path = ResolveRootDataPath(map);
+    if (path.IsEmpty()) {
         line.Format("Map not found : %s", map.GetString());
         general->AddMessageOnce(line);
+        return;
     }
+    // A map that places nothing is as much a white room to fall through as a missing one.
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
+        line.Format("Map not readable : %s", map.GetString());
+        general->AddMessageOnce(line);
+        return;
+    }
+    CString text;
+    while (file.ReadString(text)) {
+        if (!text.Trim(" \t\r\n").IsEmpty())
+            return;
+    }
+    line.Format("Map is empty : %s", map.GetString());
+    general->AddMessageOnce(line);
 }
 
 void SetDirectionalLight(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse)
@@ -711,11 +730,42 @@ BOOL CSceneManager::SaveGame(const char* name, BOOL systemOnly)
     return TRUE;
 }
 
+BOOL CSceneManager::HasSaveCompanion(const char* name, BOOL report)
+{
+    const CString path = GetSavePath(name);
+    CFile companion;
+    if (companion.Open(path + "bin", CFile::modeRead | CFile::typeBinary)) {
+        companion.Close();
+        return TRUE;
+    }
+    if (report)
+        ReportMissingCompanion(name);
+    return FALSE;
+}
+
+void CSceneManager::ReportMissingCompanion(const char* name)
+{
+    CString binName = name ? name : "";
+    binName += "bin";
+    CString line;
+    if (FileExists(GetSavePath(name)))
+        line.Format("LoadGame : damaged saved game %s (not loaded)", binName.GetString());
+    else
+        line.Format("LoadGame : no saved game %s", binName.GetString());
+    CGeneral::GetInstance()->AddMessage(line);
+}
+
 BOOL CSceneManager::LoadGame(const char* name, BOOL reportMissing)
 {
     const CString path = GetSavePath(name);
     CFile companion;
     const BOOL hasCompanion = companion.Open(path + "bin", CFile::modeRead | CFile::typeBinary);
+    // A load the player asked for is all or nothing: without its companion the slot file's
+    // lines are not taken either.
+    if (!hasCompanion && reportMissing) {
+        ReportMissingCompanion(name);
+        return FALSE;
+    }
     // Taken before the slot file's lines change the store.
     std::vector<BYTE> snapshot;
     if (hasCompanion)
@@ -731,16 +781,10 @@ BOOL CSceneManager::LoadGame(const char* name, BOOL reportMissing)
         }
         slot.Close();
     }
+    if (!hasCompanion)
+        return TRUE;
     CString binName = name ? name : "";
     binName += "bin";
-    if (!hasCompanion) {
-        if (reportMissing) {
-            CString line;
-            line.Format("LoadGame : no saved game %s", binName.GetString());
-            CGeneral::GetInstance()->AddMessage(line);
-        }
-        return TRUE;
-    }
     return ReadCompanion(companion, binName, snapshot);
 }
 

@@ -135,9 +135,16 @@ public:
     // The slot file's "<MissionState>" lines, then the companion. A damaged companion is not
     // taken: the game is put back as it was before the load (it was first written to
     // memory), one message line names the file, and the answer is FALSE. Missing files are
-    // no damage (a missing companion changes nothing but the lines): TRUE; with
-    // `reportMissing` (a load the player asked for) a message line then names the companion.
+    // no damage (a missing companion changes nothing but the lines): TRUE. With
+    // `reportMissing` (a load the player asked for) a companion that cannot be opened refuses
+    // the load instead: nothing is read, not even the slot file's lines, a message line names
+    // the companion (as HasSaveCompanion reports it) and the answer is FALSE.
     BOOL LoadGame(const char* name, BOOL reportMissing = FALSE);
+    // Whether the binary companion of the slot file `name` opens for reading (a missing
+    // file, a folder or an unreadable file does not). With `report`, one that does not is
+    // named in a message line: as a damaged saved game when the slot file is there (a load
+    // of it would restore nothing of what the slot lists), else as no saved game.
+    static BOOL HasSaveCompanion(const char* name, BOOL report = FALSE);
     // The thirteen records into a new file at `path` (a full path). FALSE when it cannot be
     // written (the old file then stays).
     BOOL WriteSaveArchive(const char* path);
@@ -165,6 +172,8 @@ private:
     // The thirteen records through one archive, in their order; FALSE at the first failure.
     BOOL WriteSaveRecords(CArchive& ar);
     BOOL ReadSaveRecords(CArchive& ar);
+    // The message line of a companion that does not open (HasSaveCompanion's report).
+    static void ReportMissingCompanion(const char* name);
     // Reads an opened companion against a snapshot of the game taken before the load began.
     BOOL ReadCompanion(CFile& file, const char* path, const std::vector<BYTE>& snapshot);
     // Every object of the tree looks its definition up again.

@@ -10,7 +10,6 @@
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
 #include "mission/CStateManager.h"
-#include "platform/mfc/CFile.h"
 #include "ui/CRingMenu.h"
 
 #include <cstring>
@@ -35,16 +34,6 @@ CString GuideText(const char* key, const char* fallback)
             return text;
     }
     return CString(fallback);
-}
-
-// A load reads the game from the binary companion; without it nothing is restored.
-BOOL HasCompanion(const char* fileName)
-{
-    CFile companion;
-    if (!companion.Open(CSceneManager::GetSavePath(fileName) + "bin", CFile::modeRead | CFile::typeBinary))
-        return FALSE;
-    companion.Close();
-    return TRUE;
 }
 
 }  // namespace
@@ -76,6 +65,14 @@ int CMenuLoadMenu::Execute()
     CSoundEffect* sound = CSoundEffect::GetInstance();
     const WORD index = m_rings.GetSelectedIndex();
     if (index == kNoSlot) {
+        sound->Play2D("input_fail.wav", 0, -1);
+        return 0;
+    }
+    // A slot listed without its game (its companion gone since, or never there) is
+    // refused here, with the message a load of it would give, and the menu stays open.
+    CString fileName;
+    fileName.Format("%s%02d.sav", kSlotPrefix, static_cast<int>(index));
+    if (!CSceneManager::HasSaveCompanion(fileName, TRUE)) {
         sound->Play2D("input_fail.wav", 0, -1);
         return 0;
     }
@@ -126,15 +123,18 @@ void CMenuLoadMenu::FillSlots(CRingMenu* ring)
         CSceneManager::ReadSaveHeader(fileName, stageKey, date);
         CString description;
         WORD index = kNoSlot;
-        if (!date.IsEmpty()) {
+        // A slot file whose companion is missing, a folder or unreadable holds no game a load
+        // could restore: it reads as a slot without a save, yet keeps its number, so that
+        // choosing it says why it cannot be loaded.
+        if (!date.IsEmpty())
+            index = static_cast<WORD>(number);
+        if (!date.IsEmpty() && CSceneManager::HasSaveCompanion(fileName)) {
             CString stageName;
             if (const CStage* stage = CStageManager::GetInstance()->FindStage(stageKey, 0))
                 stageName = stage->GetName();
             description.Format(kSavedSlotFormat, item->GetDescription().GetString(),
                                stageName.GetString(),
                                GuideText("LastUpdateGuide", "Last Update").GetString(), date.GetString());
-            if (HasCompanion(fileName))
-                index = static_cast<WORD>(number);
         } else {
             description.Format("%s\n%s", item->GetDescription().GetString(),
                                GuideText("NoDataGuide", "(No Data)").GetString());

@@ -40,8 +40,11 @@ int CMenuSettingsMenu::UpdateSettings(float step, const ActionHandler& handler)
         m_bOpen = FALSE;
     if (!m_bLevelBar && !m_bRadioMode)
         m_rings.Update(step);
-    if (!m_bOpen)
+    if (!m_bOpen) {
         PlayMenuSound("input_cancel.wav");
+        // The sound and input choices are kept from here, not only when the program ends.
+        CCheat::GetInstance()->SaveChangedIniSwitches();
+    }
     return m_bOpen ? 0 : 1;
 }
 

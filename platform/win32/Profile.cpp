@@ -197,6 +197,48 @@ bool WriteLines(const std::string& hostPath, std::vector<Line>& lines)
     return writer.Commit();
 }
 
+// The file's host path and lines before a write; a missing file has none yet. False when
+// there is no path or the file cannot be read.
+bool ReadForWrite(const char* path, std::string& host, std::vector<Line>& lines)
+{
+    lines.clear();
+    if (!path)
+        return false;
+    host = HostPath::Find(path);
+    if (host.empty()) {
+        host = HostPath::ForWrite(path);
+        return !host.empty();
+    }
+    return ReadLines(host, lines);
+}
+
+// Sets `key` of `section` to `value` in the lines, adding the section or the key as needed.
+void SetKey(std::vector<Line>& lines, const std::string& section, const std::string& key, const std::string& value)
+{
+    const size_t header = FindSection(lines, section);
+    if (header == lines.size()) {
+        lines.push_back(ParseLine("[" + section + "]", "\r\n"));
+        lines.push_back(ParseLine(key + "=" + value, "\r\n"));
+        return;
+    }
+    const size_t at = FindKey(lines, header, key);
+    if (at < lines.size()) {
+        // The key keeps its spelling and indentation; only the value changes.
+        Line& l = lines[at];
+        size_t eq = l.text.find('=');
+        std::string head = l.text.substr(0, eq);
+        while (!head.empty() && IsBlank(head.back()))
+            head.pop_back();
+        l = ParseLine(head + "=" + value, l.eol);
+        return;
+    }
+    // A new key goes after the last non-blank line of its section.
+    size_t insert = SectionEnd(lines, header);
+    while (insert > header + 1 && Trim(lines[insert - 1].text).empty())
+        --insert;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), ParseLine(key + "=" + value, "\r\n"));
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* def, char* buf,
@@ -246,17 +288,10 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* path)
 {
-    if (!section || !path)
-        return FALSE;
-    std::string host = HostPath::Find(path);
     std::vector<Line> lines;
-    if (host.empty()) {
-        host = HostPath::ForWrite(path);
-        if (host.empty())
-            return FALSE;
-    } else if (!ReadLines(host, lines)) {
+    std::string host;
+    if (!section || !ReadForWrite(path, host, lines))
         return FALSE;
-    }
 
     size_t header = FindSection(lines, section);
     if (!key) {
@@ -276,27 +311,19 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
         return WriteLines(host, lines) ? TRUE : FALSE;
     }
 
-    if (header == lines.size()) {
-        lines.push_back(ParseLine("[" + std::string(section) + "]", "\r\n"));
-        lines.push_back(ParseLine(std::string(key) + "=" + value, "\r\n"));
-        return WriteLines(host, lines) ? TRUE : FALSE;
-    }
-    size_t at = FindKey(lines, header, key);
-    if (at < lines.size()) {
-        // The key keeps its spelling and indentation; only the value changes.
-        Line& l = lines[at];
-        size_t eq = l.text.find('=');
-        std::string head = l.text.substr(0, eq);
-        while (!head.empty() && IsBlank(head.back()))
-            head.pop_back();
-        l = ParseLine(head + "=" + value, l.eol);
-        return WriteLines(host, lines) ? TRUE : FALSE;
-    }
-    // A new key goes after the last non-blank line of its section.
-    size_t insert = SectionEnd(lines, header);
-    while (insert > header + 1 && Trim(lines[insert - 1].text).empty())
-        --insert;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert),
-                 ParseLine(std::string(key) + "=" + value, "\r\n"));
+    SetKey(lines, section, key, value);
+    return WriteLines(host, lines) ? TRUE : FALSE;
+}
+
+BOOL WritePrivateProfileStringsA(const char* section,
+                                 const std::vector<std::pair<std::string, std::string>>& values,
+                                 const char* path)
+{
+    std::vector<Line> lines;
+    std::string host;
+    if (!section || !ReadForWrite(path, host, lines))
+        return FALSE;
+    for (const auto& [key, value] : values)
+        SetKey(lines, section, key, value);
     return WriteLines(host, lines) ? TRUE : FALSE;
 }

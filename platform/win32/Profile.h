@@ -4,6 +4,10 @@
 
 #include "platform/win32/WinTypes.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 // Copies the value (blanks trimmed, one pair of surrounding quotes removed) or `def` into
 // `buf`, cut to size - 1 bytes and terminated; answers the number of bytes copied.
 // A null key lists the section's keys, a null section lists the sections (each name
@@ -16,3 +20,10 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 // be written (the old file is then untouched).
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* path);
+
+// port: several keys of one section set as WritePrivateProfileStringA sets one, in a single
+// write of the file, so that values that belong together are never kept one without the
+// other. FALSE when the file cannot be written (the old file is then untouched).
+BOOL WritePrivateProfileStringsA(const char* section,
+                                 const std::vector<std::pair<std::string, std::string>>& values,
+                                 const char* path);

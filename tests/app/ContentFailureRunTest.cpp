@@ -1,6 +1,6 @@
 // The real program on copies of the two-room fixture scenario, each broken as a modder might
 // break it: a living type that living.txt does not define, the first stage's map or folder
-// missing, a jump to a label the mission does not hold, and a field material line whose
+// missing, its map empty (or of blank lines only) or a folder, a jump to a label the mission does not hold, and a field material line whose
 // numbers are all huge. Each is named by a message line (once), and the game goes on: the
 // other livings are borne, the script runs on past the failed jump, and the huge line plays
 // about as fast as the unbroken scenario does. Checked in the exit report, the entity trace
@@ -100,7 +100,7 @@ TEST_F(ContentFailureRunTest, AnUndefinedLivingTypeIsNamedAndNotBorneWhileTheGam
     EXPECT_EQ(names.count("Enemy"), 1u);
 }
 
-TEST_F(ContentFailureRunTest, AMissingStageMapOrFolderIsNamedOnce)
+TEST_F(ContentFailureRunTest, AMissingEmptyOrUnreadableStageMapOrFolderIsNamedOnce)
 {
     struct Case {
         const char* what;
@@ -111,6 +111,18 @@ TEST_F(ContentFailureRunTest, AMissingStageMapOrFolderIsNamedOnce)
         {"the map removed",
          [](const std::string& folder) { std::filesystem::remove(folder + "/sample/stage1/stage.map"); },
          {"Map not found : stage.map"}},
+        // A map that places nothing leaves a white void and an endless fall, as a missing one.
+        {"the map emptied", [](const std::string& folder) { WriteBytes(folder + "/sample/stage1/stage.map", ""); },
+         {"Map is empty : stage.map"}},
+        {"the map of blank lines only",
+         [](const std::string& folder) { WriteBytes(folder + "/sample/stage1/stage.map", "\r\n  \r\n\t\r\n"); },
+         {"Map is empty : stage.map"}},
+        {"the map a folder",
+         [](const std::string& folder) {
+             std::filesystem::remove(folder + "/sample/stage1/stage.map");
+             std::filesystem::create_directory(folder + "/sample/stage1/stage.map");
+         },
+         {"Map not readable : stage.map"}},
         {"the stage's folder renamed in the table",
          [](const std::string& folder) {
              ReplaceInCopy(folder + "/sample/scenario.txt", "\"splash.bmp\", \"stage1\",", "\"splash.bmp\", \"nothere\",");
@@ -123,8 +135,10 @@ TEST_F(ContentFailureRunTest, AMissingStageMapOrFolderIsNamedOnce)
         ASSERT_NO_FATAL_FAILURE(c.breakIt(m_folder.path));
         ASSERT_EQ(RunProgram(30, ""), 0) << Output();
         EXPECT_EQ(m_report[0], "frames=30 width=640 height=480") << Report();
-        for (const std::string& message : c.messages)
+        for (const std::string& message : c.messages) {
             EXPECT_EQ(CountMessage(message), 1) << message << "\n" << Report();
+            EXPECT_NE(Output().find(message + "\n"), std::string::npos) << message << "\n" << Output();
+        }
         // The scenario's stage folder is whole again for the next case.
         std::filesystem::remove_all(m_folder.path + "/sample");
     }

@@ -95,7 +95,8 @@ TEST_F(ContentReportRunTest, DamagedPictureAndSoundAreNamedOnScreenForFiveSecond
         EXPECT_EQ(Count(output, std::string(line) + "\n"), 1u) << output;
     }
 
-    // On screen: the start-up line (no force feedback device) and the two lines above.
+    // On screen: the two lines above, and no other (the missing rumble pad is told on
+    // standard error only).
     PpmImage first;
     PpmImage later;
     PpmImage late;
@@ -103,10 +104,10 @@ TEST_F(ContentReportRunTest, DamagedPictureAndSoundAreNamedOnScreenForFiveSecond
     ASSERT_TRUE(ReadPpm(Shot(kTwoSecondsLater), later)) << Output();
     ASSERT_TRUE(ReadPpm(Shot(kLate), late)) << Output();
     const std::vector<int> shown = MessageLinePixels(first);
-    ASSERT_EQ(shown.size(), 3u) << "lines of message colour at frame " << kFirstShot;
+    ASSERT_EQ(shown.size(), 2u) << "lines of message colour at frame " << kFirstShot;
     for (int pixels : shown)
         EXPECT_GT(pixels, 100);
-    // Two seconds later the same three lines, drawn the same.
+    // Two seconds later the same two lines, drawn the same.
     EXPECT_EQ(MessageLinePixels(later), shown);
     // Five seconds of play after they came, they are gone.
     EXPECT_EQ(MessageLinePixels(late), std::vector<int>{});

@@ -1,5 +1,6 @@
 // The real program on the two-room fixture scenario with no game pad: force feedback stays off,
-// said in one line at start-up, and the frames run and the program closes as usual.
+// said in one line on standard error at start-up (a rumble pad is optional hardware, so no
+// message line), and the frames run and the program closes as usual.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -34,9 +35,9 @@ TEST_F(ForceFeedbackRunTest, WithoutAHapticDeviceRunsSilentlyAfterOneLine)
     EXPECT_EQ(Count(output, "no haptic device"), 1u) << output;
     EXPECT_EQ(Count(output, "CEffectForce::"), 0u) << output;
     EXPECT_EQ(Field(LineStarting("frames="), "frames"), "30") << Report();
-    // The player is told once, in the game's own message lines and on standard error.
-    EXPECT_EQ(Count(Report(), "message Force feedback : no device\n"), 1u) << Report();
+    // Told once, on standard error only: the message lines stay empty.
     EXPECT_EQ(Count(output, "Force feedback : no device\n"), 1u) << output;
+    EXPECT_EQ(LineStarting("message "), "") << Report();
 }
 
 TEST_F(ForceFeedbackRunTest, WithoutAnAudioDeviceRunsSilentlyAndSaysSoOnce)

@@ -308,8 +308,8 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
     EXPECT_EQ(LineStarting("message LoadGame"), "");
 
     // The companion of slot 3 cut short: choosing the slot in the load menu says so, the game
-    // goes on as it was, and the next frames show the stage again rather than the loading
-    // picture.
+    // goes on as it was with the game menu given back, and once that is closed the frames
+    // show the stage again rather than the loading picture.
     std::filesystem::resize_file(SlotFile("bin"), std::filesystem::file_size(SlotFile("bin")) / 2);
     // Born where the sample has it, away from the save point.
     const std::string missions = File("sample/stage1/stage.mapmission");
@@ -324,7 +324,7 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
     const int beforeFrame = again.NextFrame() - 2;
     again.Key("Escape", kPress).Key("Right", kTurn).Key("Return", kPress);
     again.Key("Right", kTurn).Key("Right", kTurn);
-    again.Key("Return", 20);
+    again.Key("Return", 20).Key("Escape", 20);
     const int afterFrame = again.NextFrame();
     const std::string before = File("before.ppm");
     const std::string after = File("after.ppm");
@@ -341,6 +341,11 @@ TEST_F(GameMenuRunTest, ASlotSavedAtTheSavePointLoadsBackAfterAJumpAndIsRefusedO
     EXPECT_EQ(LineStarting("switch FILELOAD "), "switch FILELOAD 0 3");
     EXPECT_EQ(LineStarting("switch SCENERENDER "), "switch SCENERENDER 1 -1");
     EXPECT_EQ(LineStarting("state \"stage_number\""), "state \"stage_number\" \"1.0000\"");
+    // The game menu came back by itself after the refusal (and Escape closed it).
+    const std::vector<std::string> heard = MenuSounds(File("sound.txt"));
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(heard.end() - 2, heard.end()),
+              (std::vector<std::string>{"input_apply.wav", "menu_open.wav"}));
     // The player stays where it stood, in every frame.
     const std::vector<PlayerLine> stayed = PlayerLines(File("trace.txt"));
     ASSERT_FALSE(stayed.empty());

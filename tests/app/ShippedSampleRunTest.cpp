@@ -119,15 +119,6 @@ int ReachesThePickup(const std::map<int, Pose>& player, int from)
     return 0;
 }
 
-// The mean difference of two pictures of one size, per channel (0..255).
-double MeanDifference(const PpmImage& a, const PpmImage& b)
-{
-    double sum = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i)
-        sum += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
-    return sum / static_cast<double>(a.rgb.size());
-}
-
 class ShippedSampleRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
@@ -270,15 +261,16 @@ TEST_F(ShippedSampleRunTest, TheOpeningAChoiceAWalkToTheGemASaveAndALoadPlayAsSh
     EXPECT_EQ(State("opening_done"), "state \"opening_done\" \"TRUE\"") << Report();
     EXPECT_EQ(State("opening_camera_done"), "state \"opening_camera_done\" \"TRUE\"") << Report();
     EXPECT_EQ(State("gem"), "state \"gem\" \"2.0000\"") << Report();
-    // The one message line of the run: the opening's knock finds no game pad (none is
-    // plugged in). The sample names no missing or broken file, and the save and the load
-    // report nothing.
+    // No message line in the whole run: the sample names no missing or broken file, the save
+    // and the load report nothing, and the game pad the opening's knock finds missing (none
+    // is plugged in) is optional hardware, told on standard error only.
     std::vector<std::string> messages;
     for (const std::string& line : m_report) {
         if (line.rfind("message ", 0) == 0)
             messages.push_back(line);
     }
-    EXPECT_EQ(messages, std::vector<std::string>{"message Force feedback : no device"}) << Report();
+    EXPECT_EQ(messages, std::vector<std::string>{}) << Report();
+    EXPECT_NE(Output().find("Force feedback : no device\n"), std::string::npos) << Output();
 }
 
 // The edits other runs make to a copy of the sample, each on a copy that lacks the text it

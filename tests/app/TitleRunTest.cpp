@@ -83,11 +83,11 @@ TEST_F(TitleRunTest, TheMenuOpensByItselfOnTheStartRingAndReturnStartsTheFirstSt
     EXPECT_EQ(StageKey(), "stage1");
 
     EXPECT_EQ(MenuSounds(File("sound.txt")), (std::vector<std::string>{"menu_open.wav", "input_apply.wav"}));
-    // No file the title or the stage names is missing.
-    for (const std::string& message : Messages()) {
-        for (const char* missing : {"Texture not found", "Model not found", "Map not found"})
-            EXPECT_EQ(message.find(missing), std::string::npos) << message;
-    }
+    // A normal start shows no message line at all: no file the title or the stage names is
+    // missing, and the rumble pad this machine lacks is optional hardware, told on standard
+    // error only.
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << Report();
+    EXPECT_NE(Output().find("Force feedback : no device\n"), std::string::npos) << Output();
 }
 
 TEST_F(TitleRunTest, ExitFromTheTitleMenuEndsTheProgramWithStatusZero)

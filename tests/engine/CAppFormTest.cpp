@@ -12,6 +12,7 @@
 #include "core/CTimeCounter.h"
 #include "core/DebugUtil.h"
 #include "core/IniFile.h"
+#include "platform/fs/HostFileWriter.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
 #include "platform/win32/Profile.h"
@@ -242,12 +243,23 @@ TEST_F(CAppFormTest, ScreenSizeCycleTableWritesTheSettings)
         {800, 600, TRUE, 480, 360},
     };
     CGeneral* general = CGeneral::GetInstance();
+    // Width and height go in one write of the file: a program ended between two writes would
+    // keep one without the other.
+    int writes = 0;
+    HostFileWriter::SetStepHookForTests([&writes](HostFileWriter::Step step, const std::string& target) {
+        if (step == HostFileWriter::Step::Rename && target.size() >= 10 &&
+            target.compare(target.size() - 10, 10, "tarvin.ini") == 0)
+            ++writes;
+        return true;
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.backwards ? " backwards" : " forwards"));
         general->SetScreenWidth(c.width);
         general->SetScreenHeight(c.height);
         general->SetResizePending(FALSE);
+        writes = 0;
         m_form->CycleScreenSize(c.backwards);
+        EXPECT_EQ(writes, 1);
         EXPECT_EQ(general->GetScreenWidth(), c.newWidth);
         EXPECT_EQ(general->GetScreenHeight(), c.newHeight);
         EXPECT_TRUE(general->IsResizePending());
@@ -256,6 +268,19 @@ TEST_F(CAppFormTest, ScreenSizeCycleTableWritesTheSettings)
         EXPECT_STREQ(ReadIniString(GetIniPath(), "Screen", "Height", "").GetString(),
                      std::to_string(c.newHeight).c_str());
     }
+    HostFileWriter::SetStepHookForTests({});
+
+    // A file that cannot be written (a full disk here) keeps both old values and is named.
+    general->RemoveAllMessages();
+    const std::string before = ReadBytes(ProgramFolderEnvironment::Folder() + "/tarvin.ini");
+    HostFileWriter::FailWritesOfForTests("tarvin.ini");
+    m_form->CycleScreenSize(FALSE);
+    HostFileWriter::FailWritesOfForTests("");
+    EXPECT_EQ(ReadBytes(ProgramFolderEnvironment::Folder() + "/tarvin.ini"), before);
+    ASSERT_EQ(general->GetMessages().GetSize(), 1);
+    EXPECT_EQ(std::string(general->GetMessages()[0].GetString()),
+              "Settings : " + ProgramFolderEnvironment::Folder() + "/tarvin.ini could not be written");
+    general->RemoveAllMessages();
 }
 
 TEST_F(CAppFormTest, AClientSizeChangedFromOutsideGetsABackBufferOfThatSize)

@@ -2,7 +2,9 @@
 // tarvin.ini, the stage reset and the saved form.
 
 #include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 
+#include "platform/fs/HostFileWriter.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
@@ -677,6 +679,58 @@ TEST(CCheatSettings, AFailedWriteKeepsTheFileAndALinkedFileIsWrittenThrough)
     EXPECT_EQ(text.rfind("[Screen]\r\nWidth=800\r\n[Cheat]\r\n", 0), 0u) << text;
     RemoveIni();
     std::remove(shared.c_str());
+}
+
+// The kept switches go to tarvin.ini in one write: at destruction, and from the settings
+// menus as they close when a kept switch has changed since the file was read or written. A
+// write that fails keeps the file, names it in a message line, and is tried again.
+TEST(CCheatSettings, KeptSwitchesAreWrittenTogetherWhenChangedAndAFailureIsNamed)
+{
+    int writes = 0;
+    HostFileWriter::SetStepHookForTests([&writes](HostFileWriter::Step step, const std::string& target) {
+        if (step == HostFileWriter::Step::Rename && target.size() >= 10 &&
+            target.compare(target.size() - 10, 10, "tarvin.ini") == 0)
+            ++writes;
+        return true;
+    });
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    const std::string ini = "[Cheat]\r\nSOUNDVOLUME=X35\r\n";
+    WriteIni(ini);
+    const std::string failed = "Settings : " + ProgramFolderEnvironment::Folder() + "/tarvin.ini could not be written";
+    {
+        CCheat cheat;
+        // Nothing changed since the file was read: nothing is written.
+        cheat.SaveChangedIniSwitches();
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(ReadIniFile(), ini);
+
+        // A change is written at once, all five switches in one write.
+        cheat.SetValue(CheatId::MUSICVOLUME, 70);
+        cheat.SaveChangedIniSwitches();
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(ReadIniFile(), "[Cheat]\r\nSOUNDVOLUME=X35\r\nMUSICVOLUME=70\r\nSCREENMOVE=-1\r\n"
+                                 "PLAYERLISTENER=-1\r\nFORCEFEEDBACK=-1\r\n");
+        cheat.SaveChangedIniSwitches();
+        EXPECT_EQ(writes, 1) << "written already";
+
+        // Read-only: the file stays, the failure is named, and the next close tries again.
+        const std::string kept = ReadIniFile();
+        ::chmod(IniHostPath().c_str(), 0444);
+        cheat.SetEnabled(CheatId::SOUNDVOLUME, TRUE);
+        cheat.SaveChangedIniSwitches();
+        EXPECT_EQ(ReadIniFile(), kept);
+        ASSERT_EQ(general->GetMessages().GetSize(), 1);
+        EXPECT_EQ(std::string(general->GetMessages()[0].GetString()), failed);
+        ::chmod(IniHostPath().c_str(), 0644);
+        cheat.SaveChangedIniSwitches();
+        EXPECT_EQ(IniCheatValue("SOUNDVOLUME"), "35");
+        writes = 0;
+    }
+    EXPECT_EQ(writes, 1) << "destruction writes the five once";
+    HostFileWriter::SetStepHookForTests({});
+    general->RemoveAllMessages();
+    RemoveIni();
 }
 
 // ---------------------------------------------------------------------------------------

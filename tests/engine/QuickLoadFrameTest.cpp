@@ -1,7 +1,8 @@
 // The frame loop's pending quick load: a quick load without a saved game names the missing
 // companion and leaves the game as it was, and a saved frame counter at the largest int
 // loads and counts on without overflowing (UBSan fails the test on an overflow). A slot load
-// that restores nothing turns the scene the load menu turned off back on.
+// that restores nothing turns the scene the load menu turned off back on, opens the game menu
+// again and copies nothing to the quick save; a slot loaded whole is copied there.
 
 #include "engine/CAppForm.h"
 
@@ -162,11 +163,14 @@ TEST_F(QuickLoadFrameTest, ASavedCounterLoadsAndTheLoopCountsOnAsUnsignedArithme
     EXPECT_EQ(SaveLines(), std::vector<std::string>{});
 }
 
-TEST_F(QuickLoadFrameTest, ASlotLoadThatRestoresNothingTurnsTheSceneBackOn)
+TEST_F(QuickLoadFrameTest, ASlotLoadThatRestoresNothingTurnsTheSceneBackOnAndCopiesNothing)
 {
     // The load menu turns the scene off for the loading picture; only a restored game brings
     // back the switches it was saved with.
     const std::string slot = ProgramFolderEnvironment::Folder() + "/scen/__SaveSlot03.sav";
+    // The player's quick save, which only a loaded slot replaces.
+    const std::string quickSave = "<Scene>, \"earlier\"\r\n";
+    const std::string quickCompanion = "the player's own quick save";
     CSceneManager* scenes = CSceneManager::GetInstance();
     CStateManager* store = CStateManager::GetInstance();
     CCheat* cheat = CCheat::GetInstance();
@@ -178,7 +182,8 @@ TEST_F(QuickLoadFrameTest, ASlotLoadThatRestoresNothingTurnsTheSceneBackOn)
     };
     const Row rows[] = {
         {"no saved game", {"LoadGame : no saved game __SaveSlot03.savbin"}, "current", true},
-        {"a slot file without companion", {"LoadGame : no saved game __SaveSlot03.savbin"}, "current", true},
+        {"a slot file without companion", {"LoadGame : damaged saved game __SaveSlot03.savbin (not loaded)"},
+         "current", true},
         {"a damaged companion", {"LoadGame : damaged saved game __SaveSlot03.savbin (not loaded)"}, "current", true},
         // Saved while the scene was off, so the restored switches keep it off.
         {"a whole saved game", {}, "saved", false},
@@ -201,6 +206,9 @@ TEST_F(QuickLoadFrameTest, ASlotLoadThatRestoresNothingTurnsTheSceneBackOn)
         }
         store->SetState("slot_probe", "current");
         CGeneral::GetInstance()->RemoveAllMessages();
+        WriteBytes(QuickSlotPath(), quickSave);
+        WriteBytes(QuickSlotPath() + "bin", quickCompanion);
+        const std::string slotBefore = ReadBytes(slot);
 
         cheat->SetEnabled(CheatId::SCENERENDER, FALSE);
         cheat->SetEnabled(CheatId::FILELOAD, TRUE);
@@ -210,6 +218,21 @@ TEST_F(QuickLoadFrameTest, ASlotLoadThatRestoresNothingTurnsTheSceneBackOn)
         EXPECT_EQ(std::string(store->GetState("slot_probe").GetString()), row.probe);
         EXPECT_EQ(cheat->IsEnabled(CheatId::SCENERENDER) != FALSE, row.sceneRender);
         EXPECT_FALSE(cheat->IsEnabled(CheatId::FILELOAD));
+        EXPECT_EQ(ReadBytes(slot), slotBefore);
+        const bool refused = !row.lines.empty();
+        if (refused) {
+            // Nothing is copied, and the player who chose the slot in the menu has it back.
+            EXPECT_EQ(ReadBytes(QuickSlotPath()), quickSave);
+            EXPECT_EQ(ReadBytes(QuickSlotPath() + "bin"), quickCompanion);
+            EXPECT_TRUE(Scene()->IsMenuOpen());
+        } else {
+            EXPECT_EQ(ReadBytes(QuickSlotPath()), slotBefore) << "the loaded slot is copied to the quick save";
+            EXPECT_NE(ReadBytes(QuickSlotPath() + "bin"), quickCompanion);
+            EXPECT_FALSE(Scene()->IsMenuOpen());
+        }
+        // The menu goes again for the next row; the scene is back at play a frame later.
+        Scene()->Release();
+        ASSERT_NO_FATAL_FAILURE(Frame());
     }
     cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
 }

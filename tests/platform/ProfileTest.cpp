@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -149,6 +151,53 @@ TEST(ProfileTest, WriteChangesOnlyWhatItMust)
         EXPECT_EQ(ReadBytes(path), c.after);
         EXPECT_EQ(std::distance(fs::directory_iterator(t.path), {}), 1);   // no temporary left
     }
+}
+
+// Several keys of one section set in a single write, each as a write of its own would set it;
+// a file that cannot be written keeps every old value.
+TEST(ProfileTest, SeveralKeysGoInOneWriteOrNotAtAll)
+{
+    const std::string head = "; display settings\r\n[Screen]\r\n";
+    const std::string before = head + "Width = 800 \r\nHeight=600\r\n\r\n[Mod]\nName=x\n";
+    struct Case {
+        const char* what;
+        const char* section;
+        std::vector<std::pair<std::string, std::string>> values;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"two keys replaced, their spelling kept", "SCREEN", {{"width", "1280"}, {"HEIGHT", "720"}},
+         head + "Width=1280\r\nHeight=720\r\n\r\n[Mod]\nName=x\n"},
+        {"one replaced, one added after the section's last line", "Screen", {{"Height", "720"}, {"Depth", "32"}},
+         head + "Width = 800 \r\nHeight=720\r\nDepth=32\r\n\r\n[Mod]\nName=x\n"},
+        {"a new section with both keys", "Cheat", {{"MUSICVOLUME", "X80"}, {"SOUNDVOLUME", "40"}},
+         before + "[Cheat]\r\nMUSICVOLUME=X80\r\nSOUNDVOLUME=40\r\n"},
+        {"the same key twice: the last value", "Screen", {{"Width", "1"}, {"Width", "2"}},
+         head + "Width=2\r\nHeight=600\r\n\r\n[Mod]\nName=x\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder t;
+        const std::string path = t.path + "/tarvin.ini";
+        WriteBytes(path, before);
+        EXPECT_TRUE(WritePrivateProfileStringsA(c.section, c.values, path.c_str()));
+        EXPECT_EQ(ReadBytes(path), c.after);
+        EXPECT_EQ(std::distance(fs::directory_iterator(t.path), {}), 1);   // no temporary left
+
+        // The same read-only: nothing of it changes.
+        WriteBytes(path, before);
+        fs::permissions(path, fs::perms(0444));
+        EXPECT_FALSE(WritePrivateProfileStringsA(c.section, c.values, path.c_str()));
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(t.path), {}), 1);
+    }
+
+    // A missing file is made; a folder that does not exist makes nothing.
+    TempFolder t;
+    EXPECT_TRUE(WritePrivateProfileStringsA("Screen", {{"Width", "640"}, {"Height", "480"}},
+                                            (t.path + "/tarvin.ini").c_str()));
+    EXPECT_EQ(ReadBytes(t.path + "/tarvin.ini"), "[Screen]\r\nWidth=640\r\nHeight=480\r\n");
+    EXPECT_FALSE(WritePrivateProfileStringsA("Screen", {{"Width", "640"}}, (t.path + "/missing/x.ini").c_str()));
 }
 
 TEST(ProfileTest, WriteCreatesTheFileAndReadsBack)

@@ -417,6 +417,15 @@ inline Mean Measure(const PpmImage& picture, int left, int top, int width, int h
     return mean;
 }
 
+// The mean difference of two pictures of one size, per channel (0..255).
+inline double MeanDifference(const PpmImage& a, const PpmImage& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        sum += std::abs(static_cast<int>(a.rgb[i]) - static_cast<int>(b.rgb[i]));
+    return sum / static_cast<double>(a.rgb.size());
+}
+
 inline std::string Describe(const Mean& m)
 {
     char text[64];

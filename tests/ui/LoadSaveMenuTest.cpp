@@ -124,8 +124,10 @@ protected:
               "stage2, \"Crystal Cave\", \"\", \"stage2\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"\r\n");
         Touch(s_folder + "/item_define.txt", kItemDefine);
         // Slot 03 is a whole saved game; slot 05 a slot file whose companion is missing and
-        // whose stage is in no row; the sixth slot's files are named with two digits, as the
-        // frame loop writes them.
+        // whose stage is in no row; slot 02's companion is a folder; the sixth slot's files
+        // are named with two digits, as the frame loop writes them.
+        Touch(s_folder + "/__SaveSlot02.sav", "<Scene>, \"stage1\"\r\n");
+        ::mkdir((s_folder + "/__SaveSlot02.savbin").c_str(), 0755);
         Touch(s_folder + "/__SaveSlot03.sav", "<MissionState>, \"a\", \"1\"\r\n<Scene>, \"stage2\"\r\n");
         Touch(s_folder + "/__SaveSlot03.savbin", std::string("saved game", 10));
         SetModified(s_folder + "/__SaveSlot03.sav", kSlot03Time);
@@ -235,8 +237,8 @@ protected:
 
 TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFileTheFrameLoopUses)
 {
-    Own({"__SaveSlot01", "__SaveSlot", "__SaveSlot03", "__SaveSlot04", "__SaveSlotA", "__SaveSlot05",
-         "__SaveSlot6", "gem"});
+    Own({"__SaveSlot01", "__SaveSlot02", "__SaveSlot", "__SaveSlot03", "__SaveSlot04", "__SaveSlotA",
+         "__SaveSlot05", "__SaveSlot6", "gem"});
 
     struct Guides {
         const char* name;
@@ -263,12 +265,13 @@ TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFile
         const std::string noData = g.noDataShown;
         const std::vector<Slot> expected = {
             {"01", "Slot 1", -1, "_a_box:", "slot1.bmp", 0.5f, kNoSlot, "First slot\n" + noData},
+            // A slot file whose companion is a folder, or missing, restores nothing: it reads
+            // as a slot without a save, but keeps its number, so choosing it says why.
+            {"02", "Slot 2", -1, "_a_box:", "slot2.bmp", 0.5f, 2, "Second slot\n" + noData},
             {"03", "Slot 3", -1, "_a_ball:", "slot3.bmp", 1.5f, 3,
              SlotText("Third slot", "Crystal Cave", g.titleShown, "2024/03/05 07:08'09")},
             {"04", "Slot 4", -1, "_a_box:", "slot4.bmp", 0.5f, kNoSlot, "Fourth slot\n" + noData},
-            // A slot file without its companion restores nothing: shown, but not loadable.
-            {"05", "Slot 5", -1, "_a_box:", "slot5.bmp", 0.5f, kNoSlot,
-             SlotText("Fifth slot", "", g.titleShown, "2024/03/05 07:08'09")},
+            {"05", "Slot 5", -1, "_a_box:", "slot5.bmp", 0.5f, 5, "Fifth slot\n" + noData},
             {"6", "Slot 6", -1, "_a_box:", "slot6.bmp", 2.0f, 6,
              SlotText("Sixth slot", "Green Hill", g.titleShown, "2023/12/31 23:59'58")},
         };
@@ -327,11 +330,14 @@ TEST_F(LoadSaveMenuTest, ChoosingASlotAsksTheFrameLoopOrRefusesWithTheFailSound)
         int fileSave;
         bool sceneRender;
         const char* state;                // the key's state afterwards; null when absent
+        std::vector<std::string> messages = {};  // the message lines the choice added
     };
     const std::vector<Row> rows = {
         {"load a slot without data", Load, {"__SaveSlot04"}, "", Apply, 0, {"input_fail.wav"}, -1, -1, true, nullptr},
         {"load a slot without companion", Load, {"__SaveSlot05"}, "", Apply, 0, {"input_fail.wav"}, -1, -1, true,
-         nullptr},
+         nullptr, {"LoadGame : damaged saved game __SaveSlot05.savbin (not loaded)"}},
+        {"load a slot whose companion is a folder", Load, {"__SaveSlot02"}, "", Apply, 0, {"input_fail.wav"}, -1, -1,
+         true, nullptr, {"LoadGame : damaged saved game __SaveSlot02.savbin (not loaded)"}},
         {"load with no slot", Load, {}, "", Apply, 0, {"input_fail.wav"}, -1, -1, true, nullptr},
         {"cancel the load menu", Load, {}, "", Cancel, 1, {}, -1, -1, true, nullptr},
         {"load slot 03", Load, {"__SaveSlot03"}, "", Apply, 1, {"input_apply.wav"}, 3, -1, false, nullptr},
@@ -361,6 +367,7 @@ TEST_F(LoadSaveMenuTest, ChoosingASlotAsksTheFrameLoopOrRefusesWithTheFailSound)
         EXPECT_EQ(Frame(menu.get()), 0);
         EXPECT_EQ(Frame(menu.get()), 0);
         CSoundRecording::Clear();
+        CGeneral::GetInstance()->RemoveAllMessages();
 
         const SDL_Keycode sym = row.key == Apply ? SDLK_RETURN : SDLK_ESCAPE;
         const SDL_Scancode code = row.key == Apply ? SDL_SCANCODE_RETURN : SDL_SCANCODE_ESCAPE;
@@ -371,6 +378,11 @@ TEST_F(LoadSaveMenuTest, ChoosingASlotAsksTheFrameLoopOrRefusesWithTheFailSound)
         EXPECT_EQ(Frame(menu.get()), row.answer) << "a key held or let go chooses nothing more";
 
         EXPECT_EQ(PlayedSounds(), row.sounds);
+        const CStringArray& shown = CGeneral::GetInstance()->GetMessages();
+        std::vector<std::string> messages;
+        for (int i = 0; i < shown.GetSize(); ++i)
+            messages.emplace_back(shown[i].GetString());
+        EXPECT_EQ(messages, row.messages);
         EXPECT_EQ(cheat->IsEnabled(CheatId::FILELOAD) ? cheat->GetValue(CheatId::FILELOAD) : -1, row.fileLoad);
         EXPECT_EQ(cheat->IsEnabled(CheatId::FILESAVE) ? cheat->GetValue(CheatId::FILESAVE) : -1, row.fileSave);
         EXPECT_EQ(cheat->IsEnabled(CheatId::SCENERENDER) != FALSE, row.sceneRender);
