@@ -21,6 +21,7 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SettingsWrites.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CHighEditManager.h"
 
@@ -246,12 +247,7 @@ TEST_F(CAppFormTest, ScreenSizeCycleTableWritesTheSettings)
     // Width and height go in one write of the file: a program ended between two writes would
     // keep one without the other.
     int writes = 0;
-    HostFileWriter::SetStepHookForTests([&writes](HostFileWriter::Step step, const std::string& target) {
-        if (step == HostFileWriter::Step::Rename && target.size() >= 10 &&
-            target.compare(target.size() - 10, 10, "tarvin.ini") == 0)
-            ++writes;
-        return true;
-    });
+    CountSettingsWrites(writes);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.backwards ? " backwards" : " forwards"));
         general->SetScreenWidth(c.width);
@@ -268,7 +264,7 @@ TEST_F(CAppFormTest, ScreenSizeCycleTableWritesTheSettings)
         EXPECT_STREQ(ReadIniString(GetIniPath(), "Screen", "Height", "").GetString(),
                      std::to_string(c.newHeight).c_str());
     }
-    HostFileWriter::SetStepHookForTests({});
+    StopCountingSettingsWrites();
 
     // A file that cannot be written (a full disk here) keeps both old values and is named.
     general->RemoveAllMessages();

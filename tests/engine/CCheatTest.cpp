@@ -4,13 +4,13 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 
-#include "platform/fs/HostFileWriter.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/music/CMciCommandRecording.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SettingsWrites.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -687,12 +687,7 @@ TEST(CCheatSettings, AFailedWriteKeepsTheFileAndALinkedFileIsWrittenThrough)
 TEST(CCheatSettings, KeptSwitchesAreWrittenTogetherWhenChangedAndAFailureIsNamed)
 {
     int writes = 0;
-    HostFileWriter::SetStepHookForTests([&writes](HostFileWriter::Step step, const std::string& target) {
-        if (step == HostFileWriter::Step::Rename && target.size() >= 10 &&
-            target.compare(target.size() - 10, 10, "tarvin.ini") == 0)
-            ++writes;
-        return true;
-    });
+    CountSettingsWrites(writes);
     CGeneral* general = CGeneral::GetInstance();
     general->RemoveAllMessages();
     const std::string ini = "[Cheat]\r\nSOUNDVOLUME=X35\r\n";
@@ -728,7 +723,7 @@ TEST(CCheatSettings, KeptSwitchesAreWrittenTogetherWhenChangedAndAFailureIsNamed
         writes = 0;
     }
     EXPECT_EQ(writes, 1) << "destruction writes the five once";
-    HostFileWriter::SetStepHookForTests({});
+    StopCountingSettingsWrites();
     general->RemoveAllMessages();
     RemoveIni();
 }
