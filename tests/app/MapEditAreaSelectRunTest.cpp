@@ -18,10 +18,7 @@ using namespace built_in_layout;
 using editor_run::Placed;
 using editor_run::TracedObjects;
 
-// The caret pad's left arrow and centre (z forward), and the editor's Edit-> group with its
-// RotR, and Delete, in the built-in layout.
-const ScreenWidget kCaretLeft = {0.36f + kPadColumn * 9.0f, 0.89f, kPadColumn, 0.05f};
-const ScreenWidget kCaretForward = {0.36f + kPadColumn * 10.0f, 0.89f, kPadColumn, 0.05f};
+// The editor's Edit-> group with its RotR, and Delete, in the built-in layout.
 const ScreenWidget kEditGroup = {0.0f, 0.37f, 0.15f, 0.04f};
 const ScreenWidget kRotateRight = {0.3f, 0.37f, 0.1f, 0.04f};
 const ScreenWidget kDelete = {0.0f, 0.33f, 0.15f, 0.04f};

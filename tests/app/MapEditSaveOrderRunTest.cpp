@@ -15,20 +15,7 @@ namespace {
 
 using MapEditSaveOrderRunTest = EditorRunTest;
 
-// The CR LF lines of a text, each with its line end.
-std::vector<std::string> CrLfLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = text.find("\r\n", at);
-        const size_t next = end == std::string::npos ? text.size() : end + 2;
-        lines.push_back(text.substr(at, next - at));
-        at = next;
-    }
-    return lines;
-}
-
-// The places where two texts' lines differ, each with both lines' beginnings.
+// The places where two texts' lines differ, with both lines.
 std::string LinesApart(const std::vector<std::string>& actual, const std::vector<std::string>& wanted)
 {
     std::string text;
@@ -44,7 +31,7 @@ std::string LinesApart(const std::vector<std::string>& actual, const std::vector
 TEST_F(MapEditSaveOrderRunTest, AnUnchangedMapInReversedOrderIsSavedByteForByte)
 {
     const std::string mapPath = File("sample/stage1/stage.map");
-    std::vector<std::string> lines = CrLfLines(ReadBytes(mapPath));
+    std::vector<std::string> lines = CrLfLinesOf(ReadBytes(mapPath));
     ASSERT_GT(lines.size(), 40u);
     ASSERT_EQ(lines.back().substr(lines.back().size() - 2), "\r\n");
     std::reverse(lines.begin(), lines.end());
@@ -64,7 +51,7 @@ TEST_F(MapEditSaveOrderRunTest, AnUnchangedMapInReversedOrderIsSavedByteForByte)
 
     const std::string saved = ReadBytes(mapPath);
     EXPECT_EQ(saved.size(), reversed.size());
-    EXPECT_TRUE(saved == reversed) << LinesApart(CrLfLines(saved), lines);
+    EXPECT_TRUE(saved == reversed) << LinesApart(CrLfLinesOf(saved), lines);
 }
 
 }  // namespace

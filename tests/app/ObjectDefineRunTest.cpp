@@ -1,12 +1,12 @@
 // An author removes an object definition in the real program on the sample, started as main()
-// starts it and with no dialog host installed by the test: the console's MAPEDITMENU and the
-// menu key open the map editor with stage 1's crate in view; Object->, MEdit opens the stage's
-// definition list, "crate" is removed (its question answered OK) and the list committed. The
-// placed objects take the new table at once: the crate, whose definition is gone, is no longer
-// drawn. MSave writes obj_define.txt in stage 1's folder through the window's file dialog and
-// its overwrite question; the file then holds the table as the registry writes it, less the
-// crate's line. Clicks and keys travel the event pump through TARVIN_GAME_INPUT and
-// TARVIN_DIALOG_INPUT; the pictures come from TARVIN_SCREENSHOT.
+// starts it and with no dialog host installed by the test: the console's MAPEDITMENU and the menu
+// key open the map editor, four steps of the caret to the left bring stage 1's crate into view;
+// Object->, MEdit opens the stage's definition list, "crate" is removed (its question answered OK)
+// and the list committed. The placed objects take the new table at once: the crate, whose
+// definition is gone, is no longer drawn. MSave writes obj_define.txt in stage 1's folder through
+// the window's file dialog and its overwrite question; the file then holds the table as the
+// registry writes it, less the crate's line. Clicks and keys travel the event pump through
+// TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT; the pictures come from TARVIN_SCREENSHOT.
 
 #include "tests/support/EditorRunTest.h"
 #include "world/CObjPartsManager.h"
@@ -22,15 +22,16 @@ namespace {
 
 using namespace built_in_layout;
 
-// Where the editor's opening view shows things, in pixels of the 640 x 480 window: the crate
-// (its front face, grey, left of the camera wall and right of the ledge block, with the sky
-// and the pool behind it), and the ledge block and the camera wall, which stay.
+// Where the editor's view from the caret four steps left of the origin shows things, in
+// pixels of the 640 x 480 window: the crate (its front face, grey, left of the camera wall
+// and beyond the ledge block, with the ice slope's water behind it), and the ledge block and
+// the camera wall, which stay.
 struct Rect {
     int left, top, width, height;
 };
-const Rect kCrate = {96, 244, 20, 36};
-const Rect kLedgeBlock = {20, 240, 60, 50};
-const Rect kCameraWall = {150, 200, 35, 90};
+const Rect kCrate = {215, 190, 30, 22};
+const Rect kLedgeBlock = {170, 240, 80, 60};
+const Rect kCameraWall = {352, 200, 18, 100};
 
 Mean MeasureRect(const PpmImage& picture, const Rect& r)
 {
@@ -79,6 +80,9 @@ TEST_F(ObjectDefineRunTest, ARemovedDefinitionStopsDrawingItsObjectAtOnceAndIsSa
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
+    // The editor looks down on the caret: four steps to the left bring the crate into view.
+    for (int step = 0; step < 4; ++step)
+        script.Click(kCaretLeft.Click(), 6);
     // Object->, then MEdit of the map's definitions.
     script.Click(kDefineGroup.Click(), 20);
     const int beforeFrame = script.Frame() - 4;
@@ -124,8 +128,8 @@ TEST_F(ObjectDefineRunTest, ARemovedDefinitionStopsDrawingItsObjectAtOnceAndIsSa
     const Mean crateAfter = MeasureRect(shotAfter, kCrate);
     EXPECT_TRUE(crateBefore.r < 170 && std::abs(crateBefore.r - crateBefore.b) < 15)
         << "no grey crate before the edit: " << Describe(crateBefore);
-    EXPECT_TRUE(crateAfter.b > crateAfter.r + 15 && crateAfter.b > 200)
-        << "not the sky and the pool behind where the crate stood: " << Describe(crateAfter);
+    EXPECT_TRUE(crateAfter.b > crateAfter.r + 40)
+        << "not the water behind where the crate stood: " << Describe(crateAfter);
     for (const Rect& kept : {kLedgeBlock, kCameraWall})
         EXPECT_LT(Difference(MeasureRect(shotBefore, kept), MeasureRect(shotAfter, kept)), 6)
             << Describe(MeasureRect(shotBefore, kept)) << " then " << Describe(MeasureRect(shotAfter, kept));

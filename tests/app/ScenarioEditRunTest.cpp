@@ -97,6 +97,13 @@ void Click(GameInputScript& script, const ScreenWidget& widget, int gap = 8)
     script.At(widget.Click(), 2).At("Mouse.left", gap);
 }
 
+// The view pad's down arrow held for half a second: the editor's view, which starts looking
+// down on the caret at 45 degrees, is level with it (the pad turns 90 degrees a second).
+void LevelTheView(GameInputScript& script)
+{
+    script.At(kViewDown.Click(), 2).At("+Mouse.left", 30).At("-Mouse.left", 4);
+}
+
 // The shots of a stage without the editor's widgets: left Alt held over the shot's frame.
 int BareShot(GameInputScript& script)
 {
@@ -134,9 +141,9 @@ bool Dark(const unsigned char* p)
     return std::max({p[0], p[1], p[2]}) < 180;
 }
 
-// The rows of the shelf at the left edge of the view from (10, 0, -5) towards +z (shelf_2,
-// a "_a_box" model): in a column through it, the first dark run below the white sky, from
-// the shelf's top down to where it stands on the floor.
+// The rows of the shelf at the left edge of the level view from (10, 0, -5) towards +z
+// (shelf_2, a "_a_box" model): in a column through it, the first dark run below the white
+// sky, from the shelf's top down to where it stands on the floor.
 int ShelfHeight(const PpmImage& picture, int column = 10)
 {
     int top = 40;
@@ -195,6 +202,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     const int openFrame = script.Frame();
     script.Wait(2);
     const int openBareFrame = BareShot(script);
+    LevelTheView(script);
     Click(script, kCaretJump);
     const int jumpedFrame = BareShot(script);
     Click(script, kMaterialGroup);
@@ -353,6 +361,7 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     again.ChooseScenarioEdit();
     again.Wait(4);
     const int againFrame = again.Frame();
+    LevelTheView(again);
     Click(again, kCaretJump);
     const int againJumpedFrame = BareShot(again);
     const std::string againJumped = File("again-jumped.ppm");

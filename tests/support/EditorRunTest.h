@@ -41,9 +41,9 @@ struct ScreenWidget {
 };
 
 // The map editor's buttons in its built-in layout (screen fractions: left, top, width,
-// height), and the right and down arrows of the caret control's pad (its rectangle 0.36, 0.79,
-// 0.5, 0.2: twelve columns, four rows) and the right arrow of the view control's pad (0.86,
-// 0.79, 0.13, 0.2: three columns).
+// height), and the left, right and down arrows and the centre (a step along z) of the caret
+// control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve columns, four rows) and the right
+// and down arrows of the view control's pad (0.86, 0.79, 0.13, 0.2: three columns).
 namespace built_in_layout {
 inline const ScreenWidget kPathGroup = {0.0f, 0.0f, 0.15f, 0.04f, "PATH_BTN"};
 inline const ScreenWidget kPathEdit = {0.15f, 0.0f, 0.1f, 0.04f};
@@ -80,8 +80,11 @@ constexpr float kPadColumn = 0.5f / 12.0f;
 inline const ScreenWidget kCaretRight = {0.36f + kPadColumn * 11.0f, 0.89f, kPadColumn, 0.05f,
                                          "CARET_CONTROL RightButton"};
 inline const ScreenWidget kCaretDown = {0.36f + kPadColumn * 10.0f, 0.94f, kPadColumn, 0.05f};
+inline const ScreenWidget kCaretLeft = {0.36f + kPadColumn * 9.0f, 0.89f, kPadColumn, 0.05f};
+inline const ScreenWidget kCaretForward = {0.36f + kPadColumn * 10.0f, 0.89f, kPadColumn, 0.05f};
 inline const ScreenWidget kViewRight = {0.86f + 0.13f * 2.0f / 3.0f, 0.89f, 0.13f / 3.0f, 0.05f,
                                         "VIEW_CONTROL RightButton"};
+inline const ScreenWidget kViewDown = {0.86f + 0.13f / 3.0f, 0.94f, 0.13f / 3.0f, 0.05f, "VIEW_CONTROL DownButton"};
 }  // namespace built_in_layout
 
 // A TARVIN_GAME_INPUT script built step by step: each group of steps at its frame.

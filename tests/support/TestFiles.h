@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -26,4 +27,17 @@ inline void Touch(const std::string& path, const std::string& content = "x")
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     WriteBytes(path, content);
+}
+
+// The CR LF lines of a text, each with its line end (a last line without one as it is).
+inline std::vector<std::string> CrLfLinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        const size_t next = end == std::string::npos ? text.size() : end + 2;
+        lines.push_back(text.substr(at, next - at));
+        at = next;
+    }
+    return lines;
 }

@@ -115,19 +115,6 @@ TEST_F(StageMapTest, LoadSaveLoadSaveGivesTheSameText)
     EXPECT_EQ(first, Save(folder.path + "/second.map"));
 }
 
-// The lines of a CR LF text, each with its line end.
-std::vector<std::string> CrLfLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = text.find("\r\n", at);
-        const size_t next = end == std::string::npos ? text.size() : end + 2;
-        lines.push_back(text.substr(at, next - at));
-        at = next;
-    }
-    return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -143,7 +130,7 @@ TEST_F(StageMapTest, TheSampleMapInAnyLineOrderIsWrittenBackInThatOrder)
     CObjPartsManager* defines = CObjPartsManager::GetInstance();
     defines->LoadScenarioDefine(TARVIN_DATA "/sample/scenario_obj_define.txt");
     defines->LoadStageDefine(TARVIN_DATA "/sample/stage1/obj_define.txt");
-    const std::vector<std::string> shipped = CrLfLines(ReadBytes(TARVIN_DATA "/sample/stage1/stage.map"));
+    const std::vector<std::string> shipped = CrLfLinesOf(ReadBytes(TARVIN_DATA "/sample/stage1/stage.map"));
     ASSERT_GT(shipped.size(), 40u);
 
     std::vector<std::string> reversed(shipped.rbegin(), shipped.rend());
