@@ -41,8 +41,8 @@ ino_t Inode(const std::string& path)
 
 class MapEditPanelRunTest : public EditorRunTest {
 protected:
-    // The files of the scenario after the run against those before it: `written` changed
-    // nothing but may be new on disk, every other file is untouched.
+    // The files of the scenario after the run against those before it: the same files, each
+    // with the same bytes (a file saved unchanged may be a new file on disk).
     void ExpectFilesAsBefore(const std::map<std::string, std::string>& before)
     {
         const std::map<std::string, std::string> after = ScenarioFiles(File("sample"));
@@ -111,6 +111,7 @@ TEST_F(MapEditPanelRunTest, TheReturnThatAnswersMapNewDoesNotAskAgain)
     EXPECT_EQ(dialogs[0].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[0];
     const std::string traced = ReadBytes(trace);
     EXPECT_FALSE(editor_run::TracedObjects(traced, beforeFrame).empty()) << "no objects before the new map";
+    ASSERT_FALSE(editor_run::CameraAt(traced, lastFrame - 1).empty()) << "frame " << lastFrame - 1 << " not traced";
     EXPECT_TRUE(editor_run::TracedObjects(traced, lastFrame - 1).empty()) << "the map was not emptied";
     ExpectFilesAsBefore(before);
 }
