@@ -58,10 +58,10 @@ void CHighEditManager::Update(float dt)
 void CHighEditManager::RenderAll()
 {
     // The underlays first, so that what takes a press before them is drawn over them.
-    for (const int underlays : {1, 0}) {
+    for (const bool underlays : {true, false}) {
         for (size_t i = 0; i < m_widgets.size(); ++i) {
             CHighEdit* widget = m_widgets[i];
-            if (widget->IsVisible() && (widget->IsUnderlay() != 0) == (underlays != 0)) {
+            if (widget->IsVisible() && (widget->IsUnderlay() != 0) == underlays) {
                 widget->Render();
             }
         }
@@ -125,13 +125,13 @@ void ForEachLive(const std::vector<CHighEdit*>& widgets, Call call)
 template <class Call>
 int FirstTaker(const std::vector<CHighEdit*>& widgets, Call call)
 {
-    for (const int underlays : {0, 1}) {
+    for (const bool underlays : {false, true}) {
         for (size_t i = widgets.size(); i > 0; --i) {
             if (i > widgets.size()) {
                 continue;
             }
             CHighEdit* widget = widgets[i - 1];
-            if (IsLiveWidget(widget) && (widget->IsUnderlay() != 0) == (underlays != 0)) {
+            if (IsLiveWidget(widget) && (widget->IsUnderlay() != 0) == underlays) {
                 const int taken = call(widget);
                 if (taken != 0) {
                     return taken;
