@@ -309,6 +309,27 @@ protected:
         return drawn;
     }
 
+    // Each dialog of the table shown in a window of the given size: `check` gets its drawn
+    // controls beside its visible template items, the host's layout and its client size. A
+    // dialog not drawn whole fails and is not checked further.
+    template <class Check>
+    void ForEachShownDialog(int windowWidth, int windowHeight, Check check)
+    {
+        for (const Row& row : Dialogs()) {
+            SCOPED_TRACE(row.name);
+            std::unique_ptr<CDialog> dlg = row.make();
+            int width = 0;
+            int height = 0;
+            const std::vector<DialogDrawnControl> drawn = Show(*dlg, width, height);
+            const std::vector<const CDialogItem*> items = Visible(*dlg);
+            EXPECT_FALSE(drawn.empty()) << "not shown";
+            EXPECT_EQ(drawn.size(), items.size());
+            if (drawn.empty() || drawn.size() != items.size())
+                continue;
+            check(drawn, items, CDialogLayout(width, height, windowWidth, windowHeight), width, height);
+        }
+    }
+
     std::unique_ptr<CAppWindow> m_window;
     std::unique_ptr<CImGuiDialogHost> m_host;
 };
@@ -319,18 +340,9 @@ TEST_F(DialogFitTest, EveryDialogFitsTheSampleWindow)
 {
     OpenWindow(640, 480);
     const RECT screen{0, 0, 640, 480};
-    for (const Row& row : Dialogs()) {
-        SCOPED_TRACE(row.name);
-        std::unique_ptr<CDialog> dlg = row.make();
-        int width = 0;
-        int height = 0;
-        const std::vector<DialogDrawnControl> drawn = Show(*dlg, width, height);
-        const std::vector<const CDialogItem*> items = Visible(*dlg);
-        EXPECT_FALSE(drawn.empty()) << "not shown";
-        EXPECT_EQ(drawn.size(), items.size());
-        if (drawn.empty() || drawn.size() != items.size())
-            continue;
-        const CDialogLayout layout(width, height, 640, 480);
+    ForEachShownDialog(640, 480, [&](const std::vector<DialogDrawnControl>& drawn,
+                                     const std::vector<const CDialogItem*>& items, const CDialogLayout& layout,
+                                     int, int) {
         EXPECT_TRUE(layout.Fits());
         EXPECT_TRUE(Inside(layout.WindowRect(), screen));
         for (size_t i = 0; i < drawn.size(); ++i) {
@@ -338,12 +350,13 @@ TEST_F(DialogFitTest, EveryDialogFitsTheSampleWindow)
             EXPECT_TRUE(Inside(c.place, layout.ClientRect())) << Describe(c, items[i]);
             EXPECT_TRUE(Empty(c.content) || Inside(c.content, c.place)) << Describe(c, items[i]);
             for (size_t j = i + 1; j < drawn.size(); ++j) {
-                if (Overlap(c.place, drawn[j].place))
+                if (Overlap(c.place, drawn[j].place)) {
                     EXPECT_TRUE(MayOverlap(c, drawn[j]))
                         << Describe(c, items[i]) << " and " << Describe(drawn[j], items[j]);
+                }
             }
         }
-    }
+    });
 }
 
 // In a window they fit, dialogs keep their template's layout: full size, centred, each
@@ -351,18 +364,9 @@ TEST_F(DialogFitTest, EveryDialogFitsTheSampleWindow)
 TEST_F(DialogFitTest, DialogsThatFitAreDrawnAtTheirTemplatesSize)
 {
     OpenWindow(1280, 1024);
-    for (const Row& row : Dialogs()) {
-        SCOPED_TRACE(row.name);
-        std::unique_ptr<CDialog> dlg = row.make();
-        int width = 0;
-        int height = 0;
-        const std::vector<DialogDrawnControl> drawn = Show(*dlg, width, height);
-        const std::vector<const CDialogItem*> items = Visible(*dlg);
-        EXPECT_FALSE(drawn.empty()) << "not shown";
-        EXPECT_EQ(drawn.size(), items.size());
-        if (drawn.empty() || drawn.size() != items.size())
-            continue;
-        const CDialogLayout layout(width, height, 1280, 1024);
+    ForEachShownDialog(1280, 1024, [&](const std::vector<DialogDrawnControl>& drawn,
+                                       const std::vector<const CDialogItem*>& items, const CDialogLayout& layout,
+                                       int width, int height) {
         ASSERT_FALSE(layout.IsScaled());
         // Centred, the client area inside an 8-pixel frame under a 22-pixel title bar.
         const int left = (1280 - (width + 16)) / 2 + 8;
@@ -377,7 +381,7 @@ TEST_F(DialogFitTest, DialogsThatFitAreDrawnAtTheirTemplatesSize)
             EXPECT_EQ(c.place.bottom, top + item.rect.bottom) << Describe(c, &item);
             EXPECT_TRUE(Empty(c.content) || Inside(c.content, c.place)) << Describe(c, &item);
         }
-    }
+    });
 }
 
 }  // namespace
