@@ -435,6 +435,14 @@ void CDialog::PressKey(UINT vk)
         SendCommand(id, BN_CLICKED);
 }
 
+void CDialog::AnswerWindowClose()
+{
+    if (!IsEnded())
+        PressKey(VK_ESCAPE);
+    if (!IsEnded())
+        EndDialog(IDCANCEL);
+}
+
 void CDialog::Resize(int width, int height)
 {
     m_self.rect = RECT{0, 0, width, height};

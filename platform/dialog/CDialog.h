@@ -78,6 +78,10 @@ public:
     // edit with ES_WANTRETURN takes it instead), VK_ESCAPE sends IDCANCEL, VK_UP / VK_DOWN
     // move the selection of a focused list control.
     void PressKey(UINT vk);
+    // The window was closed (or the program asked to end) while the dialog was open: the
+    // dialog ends as Escape ends it, and with IDCANCEL where Escape ends nothing. Nothing the
+    // user had not applied is kept.
+    virtual void AnswerWindowClose();
     // The client area got this size (resizable dialogs).
     void Resize(int width, int height);
 

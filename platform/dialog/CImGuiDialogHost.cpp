@@ -213,9 +213,6 @@ void CImGuiDialogHost::CaptureFrozenFrame()
 void CImGuiDialogHost::OnEvent(const void* sdlEvent)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
-    // Quit and close requests are refused while a dialog is open: nothing is forwarded.
-    if (event.type == SDL_QUIT)
-        return;
     ImGui::SetCurrentContext(m_context);
     ImGui_ImplSDL2_ProcessEvent(&event);
     if (event.type != SDL_KEYDOWN)
@@ -331,6 +328,12 @@ int CImGuiDialogHost::RunModal(CDialog& dialog)
     }
     if (!dialog.BeginModal())
         return dialog.GetModalResult();
+    // The window was closed under a dialog, and the game has not had the close yet: a dialog
+    // opened meanwhile (a question its caller asks after the Cancel) is answered unseen.
+    if (m_window.IsCloseHeld()) {
+        dialog.AnswerWindowClose();
+        return dialog.GetModalResult();
+    }
     if (m_stack.empty())
         Open();
     m_stack.push_back(std::make_unique<CImGuiDialogView>(dialog, *m_fonts));
@@ -340,6 +343,12 @@ int CImGuiDialogHost::RunModal(CDialog& dialog)
         if (SDL_WaitEventTimeout(&event, 10))
             m_window.HandleEvent(event);
         m_window.PumpEvents();
+        // A close: what the user did in this dialog and had not applied is dropped with it.
+        if (m_window.IsCloseHeld()) {
+            m_pendingKeys.clear();
+            dialog.AnswerWindowClose();
+            break;
+        }
         if (m_iterationHook)
             m_iterationHook();
         DrawFrame();
@@ -347,7 +356,7 @@ int CImGuiDialogHost::RunModal(CDialog& dialog)
         keys.swap(m_pendingKeys);
         view->RunActions();
         for (unsigned vk : keys) {
-            if (dialog.IsEnded())
+            if (dialog.IsEnded() || m_window.IsCloseHeld())
                 break;
             if (vk == VK_RETURN && view->IsMultilineEditActive())
                 continue;

@@ -1,11 +1,13 @@
 #pragma once
 // Shows dialogs, message boxes and file dialogs in the program's window with ImGui. A modal
-// runs a nested loop: SDL events go to ImGui only (the game gets none, and closing the
-// window is refused while a dialog is open), the last game frame stays on screen frozen
-// under every open dialog, only the top dialog takes input, and a per-iteration hook keeps
-// the rest of the program alive (sound, music). When the last dialog closes, the keys
-// pressed in it are forgotten and the keys still held read as up until released, so they
-// do not reach the game.
+// runs a nested loop: SDL events go to ImGui only (the game gets none), the last game frame
+// stays on screen frozen under every open dialog, only the top dialog takes input, and a
+// per-iteration hook keeps the rest of the program alive (sound, music). When the last dialog
+// closes, the keys pressed in it are forgotten and the keys still held read as up until
+// released, so they do not reach the game. A close of the window (or a quit, such as SIGTERM)
+// while dialogs are open answers each of them as a close does (Cancel, see
+// CDialog::AnswerWindowClose), the innermost first, and any dialog opened before the game has
+// had the close at once; then the game gets the close as it does in play.
 
 #include <cstdint>
 #include <functional>

@@ -140,3 +140,13 @@ void CMessageBoxDialog::OnCancel()
     else if (kind == MB_OKCANCEL || kind == MB_YESNOCANCEL || kind == MB_RETRYCANCEL)
         EndDialog(IDCANCEL);
 }
+
+void CMessageBoxDialog::AnswerWindowClose()
+{
+    if (!IsEnded())
+        OnCancel();
+    if (IsEnded())
+        return;
+    // Boxes without a Cancel: the answer that goes no further.
+    EndDialog((m_type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDABORT);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // A message box as a dialog: the text, an icon label and the buttons of its MB_ type, so
 // the dialog host shows it like any other dialog. Escape answers Cancel where the box has
-// it (an OK-only box answers OK), and does nothing in a Yes/No box.
+// it (an OK-only box answers OK), and does nothing in a Yes/No box. A close of the window
+// answers as Escape does, No in a Yes/No box and Abort in an Abort/Retry/Ignore one.
 
 #include <string>
 
@@ -13,6 +14,8 @@ public:
 
     static constexpr int kTextId = 100;
     static constexpr int kIconId = 101;
+
+    void AnswerWindowClose() override;
 
 protected:
     const CDialogTemplate* GetTemplate() const override { return &m_template; }

@@ -91,6 +91,12 @@ SHORT Clamp16(int v)
     return static_cast<SHORT>(std::clamp(v, -32768, 32767));
 }
 
+// The window's close box, or a quit: SDL turns SIGINT and SIGTERM into one.
+bool IsCloseRequest(const SDL_Event& event)
+{
+    return event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
 UINT MouseKeyFlags()
 {
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
@@ -248,6 +254,7 @@ BOOL CSdlWindow::Create(int clientWidth, int clientHeight, BOOL visible)
     m_minimized = false;
     m_coversDisplay = false;
     m_quit = false;
+    m_closeHeld = false;
     g_instance = this;
     return TRUE;
 }
@@ -273,6 +280,7 @@ void CSdlWindow::Destroy()
     }
     m_modalHooks.clear();
     m_heldBack.clear();
+    m_closeHeld = false;
     m_coversDisplay = false;
     m_depthBits = 0;
     m_stencilBits = 0;
@@ -523,6 +531,12 @@ BOOL CSdlWindow::PumpEvents()
             if (m_modalHooks.empty())
                 TranslateInBatch(event);
         }
+        if (m_closeHeld && m_modalHooks.empty()) {
+            m_closeHeld = false;
+            WindowEvent close;
+            close.type = WindowEventType::Close;
+            Deliver(close);
+        }
     }
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -648,6 +662,10 @@ void CSdlWindow::HandleEvent(const SDL_Event& event)
     // A message posted to the window (the music's end) still reaches it under a modal loop;
     // only input and window events belong to the dialog.
     if (!m_modalHooks.empty() && event.type != MciNotifyEventType()) {
+        if (IsCloseRequest(event)) {
+            m_closeHeld = true;
+            return;
+        }
         ModalHook hook = m_modalHooks.back();
         hook(event);
         return;

@@ -99,12 +99,18 @@ public:
     void StartTextInput();
     void StopTextInput();
 
-    // Modal loops nest: the innermost hook gets the events. When the last one goes, the game
+    // Modal loops nest: the innermost hook gets the events (a close excepted, see
+    // IsCloseHeld). When the last one goes, the game
     // gets a release of the left and right buttons at the next pump: a button pressed to
     // open the dialog went up where only the dialog saw it.
     void PushModalHook(ModalHook hook);
     void PopModalHook();
     bool IsModal() const { return !m_modalHooks.empty(); }
+    // A close of the window, or a quit (SIGTERM, SIGINT, the session ending), that came while
+    // a modal hook held the input: it is not the hook's to refuse. Modal loops end their
+    // dialogs as a close answers them (and any dialog opened meanwhile at once); the game's
+    // sink gets the Close at the first pump with no hook left.
+    bool IsCloseHeld() const { return m_closeHeld; }
 
     int AddEventWatcher(EventWatcher watcher);   // returns an id for RemoveEventWatcher
     void RemoveEventWatcher(int id);
@@ -132,6 +138,7 @@ private:
     bool m_videoInit = false;
     bool m_minimized = false;
     std::atomic<bool> m_quit{false};
+    bool m_closeHeld = false;
 
     mutable std::mutex m_ownerMutex;
     std::thread::id m_owner;
