@@ -18,7 +18,8 @@
 //                                     time, while a dialog or message box is open: "up",
 //                                     "down", "return", "escape", "click:<x>:<y>",
 //                                     "double:<x>:<y>" (a double click), "text:<characters>"
-//                                     (typed, "%XX" for a byte) separated by spaces
+//                                     (typed, "%XX" for a byte), "close" (the window's close
+//                                     box) separated by spaces
 //                                     (platform/dialog/CDialogInputScript.h);
 //   TARVIN_DIALOG_CAPTURE=<file>      the first dialog's picture in the window, once drawn, is
 //                                     written to <file> as a binary PPM (top row first);

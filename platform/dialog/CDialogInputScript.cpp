@@ -99,7 +99,9 @@ bool CDialogInputScript::Parse(const char* text, std::string& error)
         if (word.empty())
             continue;
         Step step;
-        if (word.rfind("click:", 0) == 0 || word.rfind("double:", 0) == 0) {
+        if (word == "close") {
+            step.close = true;
+        } else if (word.rfind("click:", 0) == 0 || word.rfind("double:", 0) == 0) {
             step.twice = word[0] == 'd';
             if (!ParsePlace(word.substr(word.find(':') + 1), step.x, step.y)) {
                 error = std::string("expected ") + (step.twice ? "double" : "click") + ":<x>:<y>, got \"" + word + "\"";
@@ -181,6 +183,14 @@ void CDialogInputScript::Push(const Step& step)
         return;
     SDL_Window* sdl = window->GetWindow();
     const Uint32 id = SDL_GetWindowID(sdl);
+    if (step.close) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = id;
+        SDL_PushEvent(&e);
+        return;
+    }
     if (!step.text.empty()) {
         // An event holds a few characters: the text goes in pieces cut between characters.
         constexpr size_t kRoom = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;

@@ -17,7 +17,9 @@
 //                                      after the first, a double click;
 //   "text:<characters>"                the characters typed (SDL text events, UTF-8); "%" with
 //                                      two hex digits stands for that byte ("%20" a space,
-//                                      "%2C" a comma, "%25" the percent sign).
+//                                      "%2C" a comma, "%25" the percent sign);
+//   "close"                            the window closed, as the window manager's close box
+//                                      closes it.
 
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ private:
         bool twice = false;  // a double click
         bool held = false;   // a key released a frame after its press
         bool kept = false;   // a held key released only in a dialog shown later
+        bool close = false;  // the window's close
         std::string text;    // typed text (UTF-8); empty for keys and clicks
     };
 

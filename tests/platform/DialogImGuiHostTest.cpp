@@ -37,8 +37,14 @@ namespace {
 
 class CountingSink : public IWindowEventSink {
 public:
-    void OnWindowEvent(const WindowEvent&) override { ++events; }
+    void OnWindowEvent(const WindowEvent& event) override
+    {
+        ++events;
+        if (event.type == WindowEventType::Close)
+            ++closes;
+    }
     int events = 0;
+    int closes = 0;
 };
 
 class DialogImGuiHostTest : public ::testing::Test {
@@ -114,10 +120,7 @@ TEST_F(DialogImGuiHostTest, EnterClosesMessageBoxDrawnOverTheFrozenFrame)
     bool cornerRead = false;
     m_onIteration = [&](int iteration) {
         if (iteration == 2) {
-            // Nobody may close the window or reach the game while the box is open.
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            // Nothing reaches the game while the box is open.
             SDL_Event motion{};
             motion.type = SDL_MOUSEMOTION;
             motion.motion.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
@@ -212,6 +215,48 @@ TEST_F(DialogImGuiHostTest, KeysAnswerEachKindOfBox)
     EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE), 0);
 }
 
+// A close of the window (or SDL's quit, which SIGTERM and SIGINT become) answers an open box
+// as Escape does, and a box without Cancel with the answer that goes no further; the game
+// gets the close once the box has gone.
+TEST_F(DialogImGuiHostTest, ACloseAnswersEachKindOfBoxAndThenReachesTheGame)
+{
+    struct Case {
+        UINT type;
+        Uint32 close;
+        int expected;
+    } cases[] = {
+        {MB_OK, SDL_WINDOWEVENT, IDOK},
+        {MB_OKCANCEL, SDL_QUIT, IDCANCEL},
+        {MB_YESNO, SDL_WINDOWEVENT, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON1, SDL_QUIT, IDCANCEL},
+        {MB_RETRYCANCEL, SDL_WINDOWEVENT, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, SDL_QUIT, IDABORT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        PresentFrame(0.0f, 0.0f, 1.0f);
+        m_onIteration = [&](int iteration) {
+            if (iteration != 2)
+                return;
+            SDL_Event close{};
+            close.type = c.close;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
+            SDL_PushEvent(&close);
+        };
+        m_iterations = 0;
+        m_sink.closes = 0;
+        EXPECT_EQ(MessageBoxA(nullptr, "Map New?", "Editor", c.type), c.expected);
+        EXPECT_EQ(m_sink.closes, 0);
+        EXPECT_FALSE(m_window.Sdl().IsModal());
+        m_window.PumpEvents();
+        EXPECT_EQ(m_sink.closes, 1);
+        m_window.PumpEvents();
+        EXPECT_EQ(m_sink.closes, 1);
+    }
+    EXPECT_FALSE(m_window.IsQuitRequested());
+}
+
 // An edit holding a Shift-JIS code that does not survive a trip through Unicode (0x879A
 // comes back as 0x81E6), and a message box opened over the dialog by its first Enter.
 class CBytesDlg : public CDialog {
@@ -260,6 +305,50 @@ TEST_F(DialogImGuiHostTest, NestedBoxOverDialogAndUneditedBytesKept)
     EXPECT_EQ(std::string(dlg.m_text), std::string("\x87\x9a" "abc"));
     EXPECT_FALSE(m_window.Sdl().IsModal());
     EXPECT_EQ(GetAsyncKeyState(VK_RETURN), 0);
+}
+
+// A close while a box is open over a dialog: the box answers Cancel, then the dialog under it
+// does, its edit typed into but not applied; a box its caller opens before the game had the
+// close is answered at once, never drawn. Then the game gets the one close.
+TEST_F(DialogImGuiHostTest, ACloseUnderANestedBoxCancelsEveryDialogAndReachesTheGameOnce)
+{
+    PresentFrame(0.0f, 1.0f, 0.0f);
+    int closedAt = 0;
+    m_onIteration = [&](int iteration) {
+        if (iteration == 2) {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
+            std::strcpy(text.text.text, "x");
+            SDL_PushEvent(&text);
+        }
+        if (iteration == 4)
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        if (iteration == 8) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            closedAt = iteration;
+        }
+    };
+    CBytesDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(dlg.m_asked);
+    EXPECT_EQ(dlg.m_answer, IDCANCEL);
+    EXPECT_EQ(std::string(dlg.m_text), std::string("\x87\x9a" "abc"));
+    ASSERT_EQ(closedAt, 8);
+    // No dialog ran another iteration after the close.
+    EXPECT_EQ(m_iterations, closedAt);
+    EXPECT_TRUE(m_window.Sdl().IsCloseHeld());
+
+    const int iterations = m_iterations;
+    EXPECT_EQ(AfxMessageBox("Mission Remove?", MB_YESNO), IDNO);
+    EXPECT_EQ(m_iterations, iterations);
+    EXPECT_EQ(m_sink.closes, 0);
+    m_window.PumpEvents();
+    EXPECT_EQ(m_sink.closes, 1);
+    EXPECT_FALSE(m_window.Sdl().IsCloseHeld());
+    EXPECT_FALSE(m_window.IsQuitRequested());
 }
 
 // A list to pick from, as the start-up's MOD choice is.

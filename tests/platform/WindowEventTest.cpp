@@ -296,26 +296,57 @@ TEST_F(WindowEventTest, ModalHookTakesEventsAwayFromTheGameButKeysStillRelease)
     CSdlWindow& sdl = m_window.Sdl();
     sdl.PushModalHook([&](const SDL_Event& e) { hooked.push_back(e.type); });
     m_sink.events.clear();
-    // 'A' is let go while the dialog is up; Enter closes the dialog.
+    // 'A' is let go while the dialog is up; Enter closes the dialog. The window's close is
+    // not the dialog's: it waits for the game.
     Push(Key(false, SDLK_a, SDL_SCANCODE_A));
     Push(Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN));
     Push(WindowChange(SDL_WINDOWEVENT_CLOSE));
     sdl.PumpEvents();
+    EXPECT_TRUE(sdl.IsCloseHeld());
     sdl.PopModalHook();
     ClearKeyLatches();
 
     EXPECT_TRUE(m_sink.events.empty());
     EXPECT_EQ(std::count(hooked.begin(), hooked.end(), Uint32(SDL_KEYUP)), 1);
     EXPECT_EQ(std::count(hooked.begin(), hooked.end(), Uint32(SDL_KEYDOWN)), 1);
+    EXPECT_EQ(std::count(hooked.begin(), hooked.end(), Uint32(SDL_WINDOWEVENT)), 0);
     EXPECT_FALSE(sdl.IsQuitRequested());
     EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState('A')), 0);
     // Held, but the press that closed the dialog does not reach the game.
     EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0x8000);
 
-    // Back to the game's sink.
+    // Back to the game's sink, the close with it; the sink decides what it does.
     Push(Key(false, SDLK_RETURN, SDL_SCANCODE_RETURN));
     m_window.PumpEvents();
     EXPECT_EQ(Only({WindowEventType::KeyUp}).size(), 1u);
+    EXPECT_EQ(Only({WindowEventType::Close}).size(), 1u);
+    EXPECT_FALSE(sdl.IsCloseHeld());
+    EXPECT_FALSE(m_window.IsQuitRequested());
+    m_window.PumpEvents();
+    EXPECT_EQ(Only({WindowEventType::Close}).size(), 1u);
+}
+
+// A quit (SDL's for SIGTERM and SIGINT) under modal hooks waits, as a close does, until the
+// last hook has gone, then reaches the game once as a close.
+TEST_F(WindowEventTest, AQuitUnderNestedModalHooksReachesTheGameAsACloseOnceTheLastGoes)
+{
+    CSdlWindow& sdl = m_window.Sdl();
+    int hooked = 0;
+    sdl.PushModalHook([&](const SDL_Event&) { ++hooked; });
+    sdl.PushModalHook([&](const SDL_Event&) { ++hooked; });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    sdl.PumpEvents();
+    EXPECT_TRUE(sdl.IsCloseHeld());
+    sdl.PopModalHook();
+    sdl.PumpEvents();
+    EXPECT_TRUE(m_sink.events.empty());
+    sdl.PopModalHook();
+    sdl.PumpEvents();
+    EXPECT_EQ(hooked, 0);
+    EXPECT_EQ(Only({WindowEventType::Close}).size(), 1u);
+    EXPECT_FALSE(sdl.IsCloseHeld());
 }
 
 TEST_F(WindowEventTest, EventWatchersSeeEverythingAndCanBeRemoved)

@@ -40,7 +40,8 @@ inline std::string LeakCheckEnvironment()
 
 // Runs the program copied into `folder` on the X display `display`, with `environment`
 // before its name, its output in output.txt and its exit report in report.txt, while `watch`
-// runs here with a question that answers whether the program has ended. Answers
+// runs here with a question that answers whether the program has ended. A program still
+// running after 120 s is ended (status 124), and killed 10 s later if it stays. Answers
 // std::system's status.
 inline int RunProgramOnDisplay(const std::string& folder, const std::string& display, const std::string& environment,
                                const std::function<void(const std::function<bool()>&)>& watch)
@@ -48,7 +49,7 @@ inline int RunProgramOnDisplay(const std::string& folder, const std::string& dis
     std::ostringstream command;
     command << "cd '" << folder << "' && DISPLAY=" << display
             << " LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy TARVIN_EXIT_REPORT='" << folder
-            << "/report.txt' " << LeakCheckEnvironment() << " " << environment << " timeout 120 ./tarvin > '"
+            << "/report.txt' " << LeakCheckEnvironment() << " " << environment << " timeout -k 10 120 ./tarvin > '"
             << folder << "/output.txt' 2>&1";
     std::atomic<bool> ended{false};
     int status = -1;
