@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,6 +135,11 @@ struct CloseRow {
     const char* name;
     Closer closer;
 };
+
+void PrintTo(const CloseRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 // The screen menu from stage 1's game menu: the menu key, Right twice to "screen" on the
 // system ring, Return opens it on "gamma"; Right twice to "display", whose Return opens the
