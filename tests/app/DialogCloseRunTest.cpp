@@ -31,11 +31,11 @@
 
 namespace {
 
-// What the run writes beside the program by the test's asking.
-const std::set<std::string> kRunFiles = {"output.txt", "report.txt", "dialog.ppm"};
+// What the run writes beside the program by the test's asking, and the program itself.
+const std::set<std::string> kRunFiles = {"output.txt", "report.txt", "dialog.ppm", "tarvin"};
 
-// Every file of a folder and its subfolders but the run's own, by path within it, with its
-// bytes.
+// Every file of a folder and its subfolders but the run's own and the program, by path
+// within it, with its bytes.
 std::map<std::string, std::string> FilesOf(const std::string& folder)
 {
     namespace fs = std::filesystem;
