@@ -92,7 +92,10 @@ TEST_P(SampleFallRunTest, APlayerWhoWalksOffAnOpenEdgeFallsAndTheStageStartsAgai
     // Born again where the stage's start puts it, after the pause of a player who falls down
     // and the stage's load: the fall ended well short of the run's end.
     auto back = fell;
-    while (back != player.end() && (std::abs(back->second.x - c.bornX) > 1e-3 || std::abs(back->second.z - c.bornZ) > 1e-3))
+    const auto atBirth = [&c](const Pose& p) {
+        return std::abs(p.x - c.bornX) < 1e-3 && std::abs(p.z - c.bornZ) < 1e-3;
+    };
+    while (back != player.end() && !atBirth(back->second))
         ++back;
     ASSERT_NE(back, player.end()) << "the stage did not start again";
     EXPECT_LE(back->first - fell->first, 150);
