@@ -3,7 +3,7 @@
 // player walks off an open edge of the room. The stage's mission sees the player below the
 // floor and takes the path of a player who falls down: a moment's pause, then the stage
 // starts again with the player where it was born, so the fall has an end. Places and actions
-// come from the program's entity trace, the stage and its state from the last checkpoint.
+// come from the program's entity trace, the stage from the last checkpoint.
 
 #include "tests/support/EntityTrace.h"
 #include "tests/support/ProgramRunTest.h"
