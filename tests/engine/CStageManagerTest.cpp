@@ -418,9 +418,11 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
         {"title", {"__startup", "__menu_close"}, 7},
         {"stage1",
          {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot", "save_point",
-          "enemy_attack", "death", "__testpilot", "goal", "__menu_open"},
+          "enemy_attack", "death", "fall", "__testpilot", "goal", "__menu_open"},
          35},
-        {"stage2", {"__startup", "__menu_open", "__menu_close", "rooms", "ending", "guard", "guard_attack", "death"}, 18},
+        {"stage2",
+         {"__startup", "__menu_open", "__menu_close", "rooms", "ending", "guard", "guard_attack", "death", "fall"},
+         18},
     };
     ASSERT_EQ(m_stages.GetStageCount(), 3);
     for (const auto& expected : stages) {
