@@ -21,9 +21,9 @@ namespace {
 
 // The title's start mission opens the menu three seconds (180 frames) in.
 constexpr int kMenuOpen = 200;
-// Long after the five seconds of play a message line stays: still on screen while the menu is
-// open, which ages no line.
-constexpr int kLate = kMenuOpen + 420;
+// The picture and the state are taken here, after the last key of any case (the sound menu
+// opens at kMenuOpen + 75).
+constexpr int kLate = kMenuOpen + 120;
 
 // Replaces the first `from` in a copied file; fails the test, naming the text, when the file
 // does not hold it. Call inside ASSERT_NO_FATAL_FAILURE.
