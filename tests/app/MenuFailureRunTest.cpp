@@ -1,10 +1,11 @@
 // The real program on copies of the bundled sample, each with one menu file or item definition
 // broken as a modder might break it: the title's menu file missing, empty, of random bytes,
-// with a line of the wrong field count or of a group no item has, the menu file scenario.txt
-// names missing, item_define.txt missing, empty or with a short line, the sound menu's file
-// missing, an item whose use action or model is unknown. The title's menu opens by itself;
-// keys open the sound menu or choose the item. Each fault is named in a message line and once
-// on standard error, and a menu left with nothing to choose still shows why on screen.
+// with a line of the wrong field count or of a group no item has, or with nothing the player
+// owns on a ring of owned items; the menu file scenario.txt names missing; item_define.txt
+// missing, empty or with a short line; the sound menu's file missing; an item whose use action
+// or model is unknown. The title's menu opens by itself; keys open the sound menu or choose
+// the item. Each fault is named in a message line and once on standard error, and a menu left
+// with nothing to choose still shows why on screen.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -123,6 +124,10 @@ TEST_F(MenuFailureRunTest, EachUnusableMenuFileOrItemDefinitionIsNamedOnScreenAn
         {"a menu line of a group no item has",
          [&](const std::string& sample) { ReplaceIn(sample + "/menu_title.txt", title, "begin, FALSE, \"Start\""); }, "",
          {"Menu line not usable : menu_title.txt line 2 : unknown group begin"}, Screen::BareTitle},
+        // Every line is good, but shows only owned items, and the player owns none of them.
+        {"a menu of owned items only, none owned",
+         [&](const std::string& sample) { ReplaceIn(sample + "/menu_title.txt", title, "start, TRUE, \"Start\""); },
+         "", {"Menu has no item : menu_title.txt"}, Screen::BareTitle},
         // A good line after a bad one still makes its ring: only the bad line is named.
         {"a bad menu line before a good one",
          [&](const std::string& sample) {
