@@ -75,23 +75,37 @@ CString FormatClassic(const char* format, ...)
 
 }  // namespace
 
+namespace {
+
+// Whether a line as read is a comment (first non-blank byte "/"), or blank and blank lines
+// are skipped.
+bool IsSkippedLine(std::string_view text, BOOL skipEmpty)
+{
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) {
+        ++first;
+    }
+    if (first == text.size()) {
+        return skipEmpty != FALSE;
+    }
+    return text[first] == '/';
+}
+
+// A byte that no text line holds: a control byte other than tab (the line ends are gone).
+// Shift-JIS uses none of them inside a character.
+bool IsBinaryByte(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F;
+}
+
+}  // namespace
+
 BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty)
 {
     CString raw;
     while (file.ReadString(raw)) {
-        const std::string_view text = raw.View();
-        size_t first = 0;
-        while (first < text.size() && IsBlank(text[first])) {
-            ++first;
-        }
-        if (first == text.size()) {
-            if (skipEmpty) {
-                continue;
-            }
-            line = raw;
-            return TRUE;
-        }
-        if (text[first] == '/') {
+        if (IsSkippedLine(raw.View(), skipEmpty)) {
             continue;
         }
         line = raw;
@@ -99,6 +113,31 @@ BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty)
     }
     line.Empty();
     return FALSE;
+}
+
+DataFileRead ReadDataLines(const char* path, std::vector<NumberedLine>& lines)
+{
+    lines.clear();
+    CStdioFile file;
+    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeText)) {
+        return DataFileRead::NotReadable;
+    }
+    CString raw;
+    int number = 0;
+    while (file.ReadString(raw)) {
+        ++number;
+        const std::string_view text = raw.View();
+        for (const char c : text) {
+            if (IsBinaryByte(c)) {
+                lines.clear();
+                return DataFileRead::NotReadable;
+            }
+        }
+        if (!IsSkippedLine(text, TRUE)) {
+            lines.push_back({number, raw});
+        }
+    }
+    return lines.empty() ? DataFileRead::Empty : DataFileRead::Read;
 }
 
 int SplitFields(const CString& text, CStringArray& fields, const char* separators,

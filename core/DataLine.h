@@ -10,12 +10,29 @@
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
 
+#include <vector>
+
 class CStdioFile;
 
 // The next data line of `file` as read (not trimmed): lines whose first non-blank byte
 // is "/" are comments and skipped; a blank line is skipped when `skipEmpty` is nonzero,
 // else handed back. FALSE at the end of the file.
 BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty);
+
+// A data line with its line number in the file, counted from 1 over every line.
+struct NumberedLine {
+    int number = 0;
+    CString text;
+};
+// How reading a whole data file went.
+enum class DataFileRead {
+    Read,         // at least one data line
+    Empty,        // nothing but comments and blank lines
+    NotReadable,  // it does not open, or it holds a byte no text has (random bytes)
+};
+// Every data line of the text file at `path` (comments and blank lines skipped) with its
+// number; `lines` is left empty unless the answer is Read.
+DataFileRead ReadDataLines(const char* path, std::vector<NumberedLine>& lines);
 
 // Splits `text` at any byte of `separators` into `fields` (emptied first); each field is
 // trimmed of blanks and unquoted. A field whose first non-blank byte is a double quote

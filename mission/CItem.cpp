@@ -3,14 +3,14 @@
 #include "core/DataLine.h"
 #include "platform/mfc/CStringArray.h"
 
-void CItem::Parse(const char* line)
+int CItem::Parse(const char* line)
 {
     CStringArray fields;
     const int count = SplitFields(CString(line), fields, ";,", TRUE);
     if (count < 8) {
         if (count >= 1)
             m_strExtra = fields[0];
-        return;
+        return count;
     }
     m_strGroup = fields[0];
     m_strName = fields[1];
@@ -22,4 +22,5 @@ void CItem::Parse(const char* line)
     m_strDescription = fields[7];
     if (count >= 9)
         m_strExtra = fields[8];
+    return count;
 }

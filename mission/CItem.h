@@ -11,8 +11,8 @@ public:
 
     // Fills the item from one line split at ";" and "," (quotes group): with 8 fields or
     // more, group, name, piece, scale, texture, use action, label, description and an
-    // optional extra; with fewer, only extra, from the first field.
-    void Parse(const char* line);
+    // optional extra; with fewer, only extra, from the first field. Answers the field count.
+    int Parse(const char* line);
 
     const CString& GetGroup() const { return m_strGroup; }
     const CString& GetName() const { return m_strName; }

@@ -10,13 +10,15 @@
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/CStateManager.h"
-#include "platform/mfc/CFile.h"
-#include "platform/mfc/CStdioFile.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace {
+
+// Group, name, piece, scale, texture, use action, label and description; the extra text
+// after them is optional.
+constexpr int kItemFields = 8;
 
 // Cut toward zero; out-of-range values saturate instead of overflowing.
 int TruncateCount(float value)
@@ -68,17 +70,32 @@ void CItemManager::DeleteAll()
 void CItemManager::Load()
 {
     DeleteAll();
-    const CString path = ResolveRootDataPath("item_define.txt");
+    m_fileReport.Empty();
+    constexpr const char* kFileName = "item_define.txt";
+    const CString path = ResolveRootDataPath(kFileName);
+    std::vector<NumberedLine> lines;
+    const DataFileRead read = path.IsEmpty() ? DataFileRead::Read : ReadDataLines(path, lines);
     if (path.IsEmpty())
+        m_fileReport.Format("Item file not found : %s", kFileName);
+    else if (read == DataFileRead::NotReadable)
+        m_fileReport.Format("Item file not readable : %s", kFileName);
+    else if (read == DataFileRead::Empty)
+        m_fileReport.Format("Item file is empty : %s", kFileName);
+    if (!m_fileReport.IsEmpty()) {
+        AddMessageOnce("%s", m_fileReport);
         return;
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText))
-        return;
-    CString line;
-    while (ReadDataLine(file, line, TRUE)) {
+    }
+    for (const NumberedLine& line : lines) {
         auto* item = new CItem;
-        item->Parse(line);
+        const int fields = item->Parse(line.text);
         m_items.push_back(item);
+        // Kept, as every line is, but it has no name: no menu, event or use can reach it.
+        if (fields < kItemFields) {
+            CString report;
+            report.Format("Item line not usable : %s line %d : %d fields, not %d", kFileName, line.number, fields,
+                          kItemFields);
+            AddMessageOnce("%s", report);
+        }
     }
 }
 
@@ -148,35 +165,42 @@ void CItemManager::ResetCounts(BOOL all)
     }
 }
 
-void CItemManager::UseItem(const char* itemName, const char* targetName)
+BOOL CItemManager::UseItem(const char* itemName, const char* targetName)
 {
     const CItem* item = FindItem(itemName);
     if (item == nullptr || item->GetAction().IsEmpty())
-        return;
+        return TRUE;
     const CString action = item->GetAction();
 
     if (RestartMission(CMissionManager::GetStageInstance(), action))
-        return;
+        return TRUE;
     CMissionManager* scenario = CMissionManager::GetScenarioInstance();
     if (RestartMission(scenario, action))
-        return;
+        return TRUE;
     if (!ResolveDemoPath(action).IsEmpty()) {
         scenario->AddFileMission("@item", action);
-        return;
+        return TRUE;
     }
 
+    const BOOL animation = !ResolveAnimationPath(action).IsEmpty();
+    const BOOL effect = !animation && !ResolveEffectPath(action).IsEmpty();
+    if (!animation && !effect) {
+        CString report;
+        report.Format("Item action not found : %s (%s)", action.GetString(), item->GetName().GetString());
+        AddMessageOnce("%s", report);
+        return FALSE;
+    }
     CEntity* target = CEntityManager::GetInstance()->FindEntity(targetName);
     if (target == nullptr || !target->IsActive() || target->GetAction() == nullptr)
-        return;
-    if (!ResolveAnimationPath(action).IsEmpty()) {
+        return TRUE;
+    if (animation) {
         CAction* runner = target->GetAction();
         runner->Stop();
         runner->LoadScript(action);
         runner->RunScript();
-        return;
+        return TRUE;
     }
-    if (!ResolveEffectPath(action).IsEmpty()) {
-        if (auto* living = dynamic_cast<CEntityLiving*>(target))
-            living->GetDemoEffects().Add(action);
-    }
+    if (auto* living = dynamic_cast<CEntityLiving*>(target))
+        living->GetDemoEffects().Add(action);
+    return TRUE;
 }

@@ -19,8 +19,12 @@ public:
     CItemManager& operator=(const CItemManager&) = delete;
 
     // Deletes every item and reads item_define.txt from the data roots again; counts stay.
-    // No file: no items.
+    // No file: no items. A file that is missing, unreadable or empty, and a line too short to
+    // define an item, are named in a message line.
     void Load();
+    // The message line that named item_define.txt as unusable at the last Load ("" when it
+    // was read): a menu left without items names it again.
+    const CString& GetFileReport() const { return m_fileReport; }
     // The first item of exactly that name, or none.
     CItem* FindItem(const char* name) const;
     // A defined item whose name is longer than two characters and begins "__".
@@ -43,12 +47,15 @@ public:
     // mission, else a scenario mission (reset and enabled), else a demo file run as the
     // scenario mission "@item", else an animation file run at once by the entity's action
     // runner, else an effect file started among the living's demo effects. An unknown item
-    // or an empty action does nothing; the count never changes.
-    void UseItem(const char* itemName, const char* targetName);
+    // or an empty action does nothing; the count never changes. An action that names no
+    // mission and no file is named in a message line and answers FALSE; otherwise TRUE
+    // (also when the entity to run a file on is not there).
+    BOOL UseItem(const char* itemName, const char* targetName);
 
 private:
     CItemManager();
     void DeleteAll();
 
     std::vector<CItem*> m_items;
+    CString m_fileReport;
 };

@@ -16,7 +16,6 @@
 #include "ui/CRingMenu.h"
 
 #include "platform/d3d/D3D9.h"
-#include "platform/mfc/CStdioFile.h"
 
 #include <algorithm>
 
@@ -77,20 +76,66 @@ void CMenuBaseMenu::AddMenuLine(const char* group, BOOL ownedOnly, const char* r
 
 void CMenuBaseMenu::ReadMenuFile(const char* fileName)
 {
-    const CString path = ResolveRootDataPath(fileName);
+    const CString name(fileName ? fileName : "");
+    const CString path = ResolveRootDataPath(name);
+    std::vector<NumberedLine> lines;
+    const DataFileRead read = path.IsEmpty() ? DataFileRead::Read : ReadDataLines(path, lines);
     if (path.IsEmpty())
-        return;
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText))
-        return;
-    CString line;
+        Report("Menu not found : %s", name);
+    else if (read == DataFileRead::NotReadable)
+        Report("Menu not readable : %s", name);
+    else if (read == DataFileRead::Empty)
+        Report("Menu is empty : %s", name);
+
+    CItemManager* items = CItemManager::GetInstance();
     CStringArray fields;
-    while (ReadDataLine(file, line, TRUE)) {
-        // Lines of any other field count are not menu lines.
-        if (SplitFields(line, fields, ",", TRUE) != 3)
+    for (const NumberedLine& line : lines) {
+        CString reason;
+        const int count = SplitFields(line.text, fields, ",", TRUE);
+        if (count != 3) {
+            reason.Format("%d fields, not 3", count);
+        } else {
+            bool known = false;
+            for (int i = 0; i < items->GetItemCount() && !known; ++i)
+                known = items->GetItem(i)->GetGroup() == fields[0];
+            if (!known)
+                reason.Format("unknown group %s", fields[0].GetString());
+        }
+        if (!reason.IsEmpty()) {
+            CString where;
+            where.Format("%s line %d : %s", name.GetString(), line.number, reason.GetString());
+            Report("Menu line not usable : %s", where);
             continue;
+        }
         AddMenuLine(fields[0], ParseBool(fields[1]), fields[2]);
     }
+    CGeneral* general = CGeneral::GetInstance();
+    if (m_rings.GetRingCount() > 0) {
+        for (int i = 0; i < m_reports.GetSize(); ++i)
+            general->AddMessageOnce(m_reports[i]);
+        return;
+    }
+    // A menu without a ring is a bare wallpaper with nothing to choose: every time it opens
+    // it shows why, also with lines already named in this stage.
+    const CString& itemFile = items->GetFileReport();
+    if (!itemFile.IsEmpty())
+        m_reports.Add(itemFile);
+    if (m_reports.GetSize() == 0) {
+        CString line;
+        line.Format("Menu has no item : %s", name.GetString());
+        m_reports.Add(line);
+    }
+    for (int i = 0; i < m_reports.GetSize(); ++i) {
+        if (!general->AddMessageOnce(m_reports[i]))
+            general->AddMessage(m_reports[i]);
+    }
+}
+
+void CMenuBaseMenu::Report(const char* format, const char* what)
+{
+    CString line;
+    line.Format(format, what);
+    m_reports.Add(line);
 }
 
 void CMenuBaseMenu::DrawLevelBar(int level)

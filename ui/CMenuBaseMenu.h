@@ -34,8 +34,12 @@ public:
     void AddMenuLine(const char* group, BOOL ownedOnly, const char* ringName);
     // Reads a menu definition file found in the data roots: each line of exactly three
     // fields (group, owned-only flag, ring name) is one AddMenuLine. A missing file adds
-    // no ring.
+    // no ring. A file that is missing, unreadable or empty, and a line of another field
+    // count or of a group no item has, are named in a message line once a stage; when the
+    // menu is left without a ring, the lines that say why are shown again.
     void ReadMenuFile(const char* fileName);
+    // The message lines reading the menu file gave, in order.
+    const CStringArray& GetReports() const { return m_reports; }
     // The black box in the screen centre with `level` yellow cells (at most ten).
     void DrawLevelBar(int level);
 
@@ -71,7 +75,11 @@ public:
     const CStringArray& GetRadioTexts() const { return m_radioTexts; }
 
 protected:
+    // Keeps the message line `format` naming `what`, which ReadMenuFile shows.
+    void Report(const char* format, const char* what);
+
     CRingMenuManager m_rings;
+    CStringArray m_reports;
     BOOL m_bOpen = TRUE;
     BOOL m_bLevelBar = FALSE;  // the level bar is shown and owns left/right
     int32_t m_nLevel = 0;      // lit cells of the level bar, 0..10

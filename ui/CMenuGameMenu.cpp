@@ -161,7 +161,11 @@ int CMenuGameMenu::Decide()
         return 1;
     }
 
-    // Any other action is the item's use, on the player.
-    items->UseItem(name, CEntityManager::GetInstance()->GetPlayerName());
+    // Any other action is the item's use, on the player. An action that names nothing is
+    // named in a message line, which the menu, staying open, shows.
+    if (!items->UseItem(name, CEntityManager::GetInstance()->GetPlayerName())) {
+        PlayMenuSound("input_fail.wav");
+        return 0;
+    }
     return 1;
 }

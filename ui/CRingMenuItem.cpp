@@ -46,8 +46,14 @@ void CRingMenuItem::Render(float zoom)
         return;
     SetTransform(zoom);
     SetMaterial();
-    if (CParts* parts = CPartsManager::GetInstance()->FindParts(m_partName))
+    if (CParts* parts = CPartsManager::GetInstance()->FindParts(m_partName)) {
         parts->Render();
+    } else if (!m_partName.IsEmpty()) {
+        // Nothing stands in its place: named once a stage, with the item that wants it.
+        CString line;
+        line.Format("Model not found : %s (%s)", m_partName.GetString(), m_name.GetString());
+        CGeneral::GetInstance()->AddMessageOnce(line);
+    }
 }
 
 D3DXMATRIX CRingMenuItem::BuildTransform(float zoom) const

@@ -42,7 +42,7 @@ public:
     // Turns the model about the vertical axis by `amount` quarter turns.
     void Spin(float amount);
     // Binds the texture, sets the world matrix and material and draws the part; nothing
-    // when the texture cannot be bound or no part has the name.
+    // when the texture cannot be bound or no part has the name (a message line names it).
     void Render(float zoom);
     // World matrix: scale by zoom x scale, the part's offset, the spin about y, the position.
     void SetTransform(float zoom);

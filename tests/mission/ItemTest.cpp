@@ -306,6 +306,9 @@ TEST_F(ItemTest, UseItemTriesTheActionKindsInOrder)
         std::function<void()> prepare;
         std::function<void(CEntityLiving*)> check;
         const char* target = "Player";
+        // Whether the action names a mission or a file; one that names neither is named in
+        // a message line.
+        BOOL known = TRUE;
     };
     const Row rows[] = {
         {"a stage mission is reset and enabled", "gem",
@@ -367,12 +370,14 @@ TEST_F(ItemTest, UseItemTriesTheActionKindsInOrder)
              EXPECT_EQ(living->GetDemoEffects().GetCount(), 0);
              EXPECT_EQ(scenario->FindMission("@item"), nullptr);
              EXPECT_EQ(scenario->GetCount(), 0);
-         }},
+         },
+         "Player", FALSE},
         {"a file name that climbs out of the data folders is never found", "sneak", nullptr,
          [&](CEntityLiving* living) {
              EXPECT_EQ(living->GetDemoEffects().GetCount(), 0);
              EXPECT_EQ(scenario->GetCount(), 0);
-         }},
+         },
+         "Player", FALSE},
         {"an empty action does nothing", "stone", nullptr,
          [&](CEntityLiving* living) { EXPECT_EQ(living->GetDemoEffects().GetCount(), 0); }},
         {"an unknown item does nothing", "pebble", nullptr,
@@ -388,7 +393,7 @@ TEST_F(ItemTest, UseItemTriesTheActionKindsInOrder)
         if (row.prepare)
             row.prepare();
         items->SetCount(row.item, 3);
-        items->UseItem(row.item, row.target);
+        EXPECT_EQ(items->UseItem(row.item, row.target), row.known);
         EXPECT_EQ(items->GetCount(row.item), 3) << "using an item keeps its count";
         row.check(living);
     }

@@ -141,6 +141,13 @@ TEST_F(MenuFileTest, AMenuFileMakesOneRingPerLineOfThreeFields)
         // and a third "Tools" with nothing in it went again, leaving both.
     };
     EXPECT_EQ(Rings(menu), expected);
+    // The lines that make nothing are named by their number in the file, comments and blank
+    // lines counted; a line whose group has items, none shown, is not at fault.
+    std::vector<std::string> reports;
+    for (int i = 0; i < menu.GetReports().GetSize(); ++i)
+        reports.emplace_back(menu.GetReports()[i].GetString());
+    EXPECT_EQ(reports, (std::vector<std::string>{"Menu line not usable : menu_test.txt line 8 : 2 fields, not 3",
+                                                 "Menu line not usable : menu_test.txt line 9 : 4 fields, not 3"}));
 }
 
 TEST_F(MenuFileTest, AMissingMenuFileLeavesTheMenuWithoutRings)
