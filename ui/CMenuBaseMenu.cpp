@@ -188,23 +188,22 @@ float CMenuBaseMenu::FitRadioTextHeight(float size) const
     };
     // A line is cut, with "...", where a character would pass its box's right edge less the
     // width of the "..." itself. The caption's box is 0.9 of the width; a choice's starts two
-    // mark widths (a mark is as wide as the text is high) further right.
+    // mark widths (a mark is as wide as the text is high) further right. Widths grow with the
+    // height, so one step scales to the widest text; glyphs in whole pixels may need another.
     float fitted = size;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const float ellipsis = measure("...", fitted);
         float worst = 1.0f;
         for (int i = 0; i < m_radioTexts.GetSize(); ++i) {
-            float room = 0.9f * width - ellipsis;
+            float needed = measure(m_radioTexts[i], fitted) + ellipsis;
             if (i > 0)
-                room -= 2.0f * fitted * height;
-            const float needed = measure(m_radioTexts[i], fitted);
-            if (needed > room)
-                worst = std::min(worst, room > 0.0f ? room / needed : 0.0f);
+                needed += 2.0f * fitted * height;
+            if (needed > 0.9f * width)
+                worst = std::min(worst, 0.9f * width / needed);
         }
         if (worst >= 1.0f)
             break;
-        // Glyphs are whole pixels: aim a little below the ratio.
-        fitted *= worst * 0.98f;
+        fitted *= attempt == 0 ? worst : worst * 0.98f;
     }
     return fitted;
 }
