@@ -678,13 +678,18 @@ void CFramedMessage::Render()
     }
     if (m_bFrameVisible)
         RenderFrame();
-    if (m_bTextVisible) {
+    // The choice's box lets the picture show through: the texts under it are left out while
+    // it is open.
+    const BOOL choosing = m_pRadioMenu && m_pRadioMenu->IsRadioMode();
+    if (m_bTextVisible && !choosing) {
         RenderTexts();
         if (m_bHitAnyKey)
             RenderHitAnyKey();
     }
-    RenderImageFontTexts();
-    RenderPrivateFontTexts();
+    if (!choosing) {
+        RenderImageFontTexts();
+        RenderPrivateFontTexts();
+    }
     if (m_pRadioMenu) {
         // The menu's ring drawing moves the camera.
         CCamera* camera = CCamera::GetInstance();
@@ -900,27 +905,8 @@ void CFramedMessage::RenderMessageRecord()
         font->DrawTextBox(box, &lineHeight, &smallScale, FALSE, TRUE, FALSE);
     }
 
-    if (m_nRecordCursor < 0 || m_nRecordCursor >= count)
-        return;
-    // The selected entry, whole, where the message box stands.
-    const CString entry = states->ExpandVariables(m_records[m_nRecordCursor]);
-    CString name;
-    CString body;
-    SplitNameAndBody(entry, &name, &body);
-    if (!name.IsEmpty()) {
-        if (name[0] == 'c' || name[0] == 'l' || name[0] == 'r')
-            name = name.Mid(1);
-        const TTextFont box(m_fFrameLeft + m_fBorderWidth, m_fFrameRight - m_fBorderWidth,
-                            m_fFrameTop + m_fBorderHeight - (m_fLineSpacing + 1.0f) * m_fTextHeight * 0.5f,
-                            m_fFrameTop, name, 0, m_dwTextColor, m_fTextHeight * 0.5f, FALSE, TRUE);
-        font->DrawTextBox(box, &m_fLineSpacing, &m_fSmallScale, TRUE, FALSE, FALSE);
-    }
-    if (!body.IsEmpty()) {
-        const TTextFont box(m_fFrameLeft + m_fBorderWidth, m_fFrameRight - m_fBorderWidth,
-                            m_fFrameTop + m_fBorderHeight, m_fFrameBottom - m_fBorderHeight, BlankLineBreaks(body),
-                            0, m_dwTextColor, m_fTextHeight, FALSE, TRUE);
-        font->DrawTextBox(box, &m_fLineSpacing, &m_fSmallScale, TRUE, FALSE, TRUE);
-    }
+    // The view is the list alone: the selected entry is not drawn again in the message box's
+    // place, where it stood over the view's background without its frame.
 }
 
 // ---------------------------------------------------------------------------------------

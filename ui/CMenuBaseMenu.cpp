@@ -21,6 +21,10 @@
 
 namespace {
 
+// The line spacing and reading size of the radio buttons' texts.
+const float kRadioLineSpacing = 0.5f;
+const float kRadioAnnotationRatio = 0.4f;
+
 void PlayMenuSound(const char* name)
 {
     CSoundEffect::GetInstance()->Play2D(name, 0, -1);
@@ -34,7 +38,8 @@ CMenuBaseMenu::~CMenuBaseMenu() = default;
 
 void CMenuBaseMenu::Render()
 {
-    m_rings.Render();
+    // The radio buttons' box is see-through: the ring's texts under it are left out.
+    m_rings.Render(m_bRadioMode ? FALSE : TRUE);
     if (m_bLevelBar)
         DrawLevelBar(m_nLevel);
     if (m_bRadioMode)
@@ -210,6 +215,44 @@ void CMenuBaseMenu::UpdateRadioButtons()
     }
 }
 
+float CMenuBaseMenu::FitRadioTextHeight(float size) const
+{
+    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
+    if (!desc || desc->Width == 0 || desc->Height == 0 || !(size > 0.0f))
+        return size;
+    const float width = static_cast<float>(desc->Width);
+    const float height = static_cast<float>(desc->Height);
+    CTextFont* font = CTextFont::GetInstance();
+    // The width of a text laid out on one line, as the drawing measures it.
+    const auto measure = [&](const char* text, float textSize) {
+        const TTextFont box(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, 0, textSize, FALSE, TRUE);
+        SIZE extent = {0, 0};
+        font->DrawTextWrapped(&extent, FALSE, box, 0, INT16_MAX, 0, &kRadioLineSpacing, &kRadioAnnotationRatio,
+                              TRUE, FALSE, FALSE);
+        return static_cast<float>(extent.cx);
+    };
+    // A line is cut, with "...", where a character would pass its box's right edge less the
+    // width of the "..." itself. The caption's box is 0.9 of the width; a choice's starts two
+    // mark widths (a mark is as wide as the text is high) further right. Widths grow with the
+    // height, so one step scales to the widest text; glyphs in whole pixels may need another.
+    float fitted = size;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const float ellipsis = measure("...", fitted);
+        float worst = 1.0f;
+        for (int i = 0; i < m_radioTexts.GetSize(); ++i) {
+            float needed = measure(m_radioTexts[i], fitted) + ellipsis;
+            if (i > 0)
+                needed += 2.0f * fitted * height;
+            if (needed > 0.9f * width)
+                worst = std::min(worst, 0.9f * width / needed);
+        }
+        if (worst >= 1.0f)
+            break;
+        fitted *= attempt == 0 ? worst : worst * 0.98f;
+    }
+    return fitted;
+}
+
 void CMenuBaseMenu::DrawRadioButtons(int index)
 {
     const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
@@ -223,9 +266,9 @@ void CMenuBaseMenu::DrawRadioButtons(int index)
     float row = static_cast<float>(SafeDivide(0.8, choices));
     if (row >= 0.15f)
         row = 0.15f;
-    const float text = 0.8f * row;
     const float top = 0.5f - static_cast<float>(choices + 2) * row * 0.5f;
     const float bottom = 1.0f - top;
+    const float text = FitRadioTextHeight(0.8f * row);
     const float mark = static_cast<float>(SafeDivide(text * height, width));
 
     CStateManager* states = CStateManager::GetInstance();
@@ -245,19 +288,17 @@ void CMenuBaseMenu::DrawRadioButtons(int index)
                                          alpha, 0xFFFFFF);
 
     CTextFont* font = CTextFont::GetInstance();
-    const float lineSpacing = 0.5f;
-    const float annotationRatio = 0.4f;
     if (count > 0) {
         TTextFont caption(0.05f, 0.95f, top, top + text, m_radioTexts[0], TTextFont::ALIGN_CENTER,
                           0xC8C8C8, text, FALSE, TRUE);
-        font->DrawTextBox(caption, &lineSpacing, &annotationRatio, TRUE, TRUE, FALSE);
+        font->DrawTextBox(caption, &kRadioLineSpacing, &kRadioAnnotationRatio, TRUE, TRUE, FALSE);
     }
     for (int i = 1; i < count; ++i) {
         const float rowTop = top + 0.5f * row + static_cast<float>(i) * row;
         const BOOL chosen = (i - 1 == index);
         TTextFont line(0.05f + 2.0f * mark, 0.95f, rowTop, rowTop + row, m_radioTexts[i],
                        TTextFont::ALIGN_LEFT, chosen ? 0xFFFFFF : 0xB4B4B4, text, FALSE, TRUE);
-        font->DrawTextBox(line, &lineSpacing, &annotationRatio, TRUE, TRUE, FALSE);
+        font->DrawTextBox(line, &kRadioLineSpacing, &kRadioAnnotationRatio, TRUE, TRUE, FALSE);
         if (chosen && textures->SetTexture("mark_equip.dds")) {
             textures->DrawScreenRectRelative(
                 CFloatRect(0.05f + 0.5f * mark, 0.05f + 1.5f * mark, rowTop + 0.2f * row, rowTop + row),

@@ -11,6 +11,7 @@
 #include "mission/CItemManager.h"
 #include "mission/CStateManager.h"
 #include "ui/CRingMenu.h"
+#include "ui/CRingMenuItem.h"
 
 #include <cstring>
 
@@ -139,8 +140,11 @@ void CMenuLoadMenu::FillSlots(CRingMenu* ring)
             description.Format("%s\n%s", item->GetDescription().GetString(),
                                GuideText("NoDataGuide", "(No Data)").GetString());
         }
-        ring->AddItem(suffix, item->GetLabel(), -1, item->GetPiece(), item->GetTexture(), index,
-                      description, item->GetScale());
+        CRingMenuItem* slot = ring->AddItem(suffix, item->GetLabel(), -1, item->GetPiece(), item->GetTexture(),
+                                            index, description, item->GetScale());
+        // The stage name, the date and the guide words are shown as they are: the no-data
+        // text "(No Data)" is no reading to be drawn small.
+        slot->SetDescriptionMarkup(FALSE);
     }
 }
 

@@ -12,6 +12,9 @@
 #include "platform/d3d/D3D9.h"
 #include "platform/d3dx/D3DX.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // The GDI colour of three switch values, red in the lowest byte.
@@ -23,6 +26,9 @@ DWORD SwitchColour(int red, int green, int blue)
     const DWORD b = static_cast<DWORD>(cheat->GetValue(blue)) & 0xFF;
     return r | (g << 8) | (b << 16);
 }
+
+// The bottom of the caption's box, a fraction of the screen height.
+constexpr float kCaptionBottom = 0.7f;
 
 }  // namespace
 
@@ -114,7 +120,7 @@ void CRingMenuItem::DrawCaption()
 {
     if (m_caption.IsEmpty())
         return;
-    const TTextFont box(0.0f, 1.0f, 0.6f, 0.7f, GetCaptionText(), TTextFont::ALIGN_CENTER,
+    const TTextFont box(0.0f, 1.0f, 0.6f, kCaptionBottom, GetCaptionText(), TTextFont::ALIGN_CENTER,
                         SwitchColour(CheatId::MENUITEMCOLORR, CheatId::MENUITEMCOLORG,
                                      CheatId::MENUITEMCOLORB),
                         0.06f, FALSE, TRUE);
@@ -127,13 +133,30 @@ void CRingMenuItem::DrawDescription()
 {
     if (m_description.IsEmpty())
         return;
-    const TTextFont box(0.1f, 0.9f, 0.73f, 1.0f,
-                        CStateManager::GetInstance()->ExpandVariables(m_description),
-                        TTextFont::ALIGN_LEFT,
-                        SwitchColour(CheatId::MENUDESCRIPTIONCOLORR, CheatId::MENUDESCRIPTIONCOLORG,
-                                     CheatId::MENUDESCRIPTIONCOLORB),
-                        0.06f, FALSE, TRUE);
+    TTextFont box(0.1f, 0.9f, 0.73f, 1.0f, CStateManager::GetInstance()->ExpandVariables(m_description),
+                  TTextFont::ALIGN_LEFT,
+                  SwitchColour(CheatId::MENUDESCRIPTIONCOLORR, CheatId::MENUDESCRIPTIONCOLORG,
+                               CheatId::MENUDESCRIPTIONCOLORB),
+                  0.06f, FALSE, TRUE);
     const float lineSpacing = 0.5f;
     const float annotationRatio = 0.4f;
-    CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &annotationRatio, TRUE, FALSE, TRUE);
+    CTextFont* font = CTextFont::GetInstance();
+    if (const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc()) {
+        // Laid out where it would be drawn, the text's lowest pixel row; past the bottom edge
+        // the box moves up by the difference.
+        const float width = static_cast<float>(desc->Width);
+        const float height = static_cast<float>(desc->Height);
+        const int top = static_cast<int>(height * box.m_fTop);
+        SIZE extent = {0, 0};
+        font->DrawTextWrapped(&extent, FALSE, box, static_cast<int16_t>(width * box.m_fLeft),
+                              static_cast<int16_t>(width * box.m_fRight), static_cast<int16_t>(top),
+                              &lineSpacing, &annotationRatio, m_bDescriptionMarkup, FALSE, TRUE);
+        const LONG over = extent.cy - static_cast<LONG>(desc->Height);
+        if (over > 0) {
+            // Half a pixel into the row, so that the truncation lands on it.
+            const float lifted = (static_cast<float>(top - over) + 0.5f) / height;
+            box.m_fTop = std::max(lifted, kCaptionBottom);
+        }
+    }
+    font->DrawTextBox(box, &lineSpacing, &annotationRatio, m_bDescriptionMarkup, FALSE, TRUE);
 }

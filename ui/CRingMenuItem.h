@@ -19,6 +19,9 @@ public:
     void SetPartName(const char* name) { m_partName = name; }
     void SetTextureName(const char* name) { m_textureName = name; }
     void SetDescription(const char* text) { m_description = text; }
+    // Whether "(" ... ")" in the description is a reading drawn small (the default) or plain
+    // text, as in the texts a menu builds from file names, dates and guide words.
+    void SetDescriptionMarkup(BOOL markup) { m_bDescriptionMarkup = markup; }
     void SetScale(float scale) { m_fScale = scale; }
     void SetIndex(WORD index) { m_nIndex = index; }
     void SetBrightness(float brightness) { m_fBrightness = brightness; }
@@ -31,6 +34,7 @@ public:
     const CString& GetPartName() const { return m_partName; }
     const CString& GetTextureName() const { return m_textureName; }
     const CString& GetDescription() const { return m_description; }
+    BOOL GetDescriptionMarkup() const { return m_bDescriptionMarkup; }
     float GetScale() const { return m_fScale; }
     float GetBrightness() const { return m_fBrightness; }
     float GetAlpha() const { return m_fAlpha; }
@@ -51,6 +55,8 @@ public:
     void SetMaterial();
     // The caption ("%s x %d" with a count above 1) and the description, variables expanded.
     void DrawCaption();
+    // The description from 0.73 of the screen height down; lines that would pass the
+    // bottom edge lift it (up to the caption's box), so that every line stays in the picture.
     void DrawDescription();
     // The text DrawCaption shows.
     CString GetCaptionText() const;
@@ -62,6 +68,7 @@ private:
     CString m_partName;
     CString m_textureName;
     CString m_description;
+    BOOL m_bDescriptionMarkup = TRUE;
     float m_fScale = 1.0f;
     float m_fBrightness = 1.0f;
     float m_fAlpha = 0.0f;

@@ -127,7 +127,7 @@ void CRingMenuManager::RingPlacement(int i, int current, int n, float switchOffs
     *scale = static_cast<float>(std::clamp(-0.1 * (c + s), 0.0, 1.0));
 }
 
-void CRingMenuManager::Render()
+void CRingMenuManager::Render(BOOL texts)
 {
     CGeneral* general = CGeneral::GetInstance();
     CCamera* camera = CCamera::GetInstance();
@@ -153,7 +153,7 @@ void CRingMenuManager::Render()
         }
     }
 
-    if (IsSettled() && m_nCurrent < m_rings.size()) {
+    if (texts && IsSettled() && m_nCurrent < m_rings.size()) {
         m_rings[m_nCurrent]->DrawTitle();
         m_rings[m_nCurrent]->DrawTexts();
     }

@@ -28,8 +28,9 @@ public:
 
     // One frame of the rings' input and turning with the time step.
     void Update(float step);
-    // Menu camera, wallpaper, arrows, texts and the wheel of rings.
-    void Render();
+    // Menu camera, wallpaper, arrows, texts and the wheel of rings; the texts (title, caption,
+    // description) only when `texts` is nonzero.
+    void Render(BOOL texts = TRUE);
     BOOL IsSettled() const;
     void NextRing();
     void PreviousRing();

@@ -4,7 +4,7 @@
 // place, every collision volume's debug shape is that volume's own solid, the character
 // stands on its skeleton and moves its limbs in its motions, the rink and the mirror that
 // the stage places are the model list's pieces, and every item of item_define.txt has the
-// piece the menus' rings draw it with.
+// piece the menus' rings draw it with, none covering another on its ring.
 
 #include "engine/CSceneManager.h"
 
@@ -18,6 +18,7 @@
 #include "render/CMotionManager.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
+#include "render/CCamera.h"
 #include "render/CPartsMirror.h"
 #include "render/CPartsRink.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -25,6 +26,9 @@
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
+#include "ui/CRingMenu.h"
+#include "ui/CRingMenuItem.h"
+#include "ui/CRingMenuManager.h"
 
 #include <gtest/gtest.h>
 
@@ -363,6 +367,88 @@ TEST_F(SampleModelsTest, EveryItemHasAPieceOfTheModelListThatSpinsInPlaceOnTheRi
             EXPECT_LE(std::fabs(corner.z), 0.75f);
         }
     }
+}
+
+TEST_F(SampleModelsTest, NoItemOfAMenuRingCoversAnotherOnTheScreen)
+{
+    // Each item group of item_define.txt as one ring, every item owned, each item in front in
+    // turn, at rest: the screen rectangles of the items the ring shows do not meet. The front
+    // item is zoomed; any item may stand at any spin (a ring keeps the spin its items had
+    // when they were in front).
+    CItemManager* items = CItemManager::GetInstance();
+    items->Load();
+    std::map<std::string, std::vector<const CItem*>> groups;
+    for (int i = 0; i < items->GetItemCount(); ++i)
+        groups[items->GetItem(i)->GetGroup().GetString()].push_back(items->GetItem(i));
+    // The title's and the stages' menus hold the most.
+    ASSERT_EQ(groups["start"].size(), 7u);
+    ASSERT_EQ(groups["system"].size(), 9u);
+
+    D3DSURFACE_DESC desc{};
+    desc.Width = 640;
+    desc.Height = 480;
+    CGeneral::GetInstance()->SetBackBufferDesc(&desc);
+    CCamera* camera = CCamera::GetInstance();
+    camera->SetEye(CDoubleVector(0.0, 2.0, -30.0));
+    camera->SetLookAt(CDoubleVector(0.0, 0.0, -20.0));
+    camera->UpdateView();
+    float centre[3];
+    float ringScale = 0.0f;
+    CRingMenuManager::RingPlacement(0, 0, 1, 0.0f, centre, &ringScale);
+
+    struct Rect {
+        float left = FLT_MAX, top = FLT_MAX, right = -FLT_MAX, bottom = -FLT_MAX;
+    };
+    for (const auto& [group, members] : groups) {
+        CRingMenu ring(group.c_str());
+        for (const CItem* item : members)
+            ring.AddItem(item->GetName(), item->GetLabel(), 1, item->GetPiece(), item->GetTexture(), 0,
+                         item->GetDescription(), item->GetScale());
+        const int n = ring.GetItemCount();
+        for (int current = 0; current < n; ++current) {
+            std::vector<std::pair<int, Rect>> shown;
+            for (int k = 0; k < n; ++k) {
+                float position[3];
+                float brightness = 0.0f;
+                float alpha = 0.0f;
+                if (CRingMenu::ItemPlacement(k, current, n, 0.0f, centre, ringScale, position, &brightness,
+                                             &alpha) <= 0.0f)
+                    continue;
+                CRingMenuItem* item = ring.GetItem(k);
+                item->SetPosition(position[0], position[1], position[2]);
+                const CParts* piece = Piece(item->GetPartName());
+                ASSERT_NE(piece, nullptr) << item->GetPartName().GetString();
+                Rect rect;
+                // A full turn in steps of ten degrees.
+                for (int step = 0; step < 36; ++step) {
+                    item->Spin(1.0f / 9.0f);
+                    const D3DXMATRIX world = item->BuildTransform(k == current ? 1.5f : 1.0f);
+                    for (const GRADIENTVERTEX& v : piece->GetVertices()) {
+                        D3DXVECTOR3 p;
+                        const D3DXVECTOR3 local = Position(v);
+                        D3DXVec3TransformCoord(&p, &local, &world);
+                        const D3DXVECTOR3 screen = camera->ProjectToScreen(p, nullptr);
+                        rect.left = std::min(rect.left, screen.x);
+                        rect.right = std::max(rect.right, screen.x);
+                        rect.top = std::min(rect.top, screen.y);
+                        rect.bottom = std::max(rect.bottom, screen.y);
+                    }
+                }
+                shown.emplace_back(k, rect);
+            }
+            EXPECT_EQ(static_cast<int>(shown.size()), std::min(n, 5)) << group;
+            for (size_t a = 0; a < shown.size(); ++a) {
+                for (size_t b = a + 1; b < shown.size(); ++b) {
+                    const Rect& r = shown[a].second;
+                    const Rect& q = shown[b].second;
+                    const bool meet = r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom;
+                    EXPECT_FALSE(meet) << group << ": items " << shown[a].first << " and " << shown[b].first
+                                       << " with " << current << " in front";
+                }
+            }
+        }
+    }
+    CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(FramedMessageLayout, ZeroBordersDrawOnlyTheCentreAndNoPieceReachesTheScre
                                      "quad 160,270 480,450 uv 0.4,0.4 0.6,0.6 FFFFFFFF"}));
 }
 
-TEST_F(FramedMessageLayout, TheRecordViewListsEntriesNewestFirstAndShowsTheSelectedOneWhole)
+TEST_F(FramedMessageLayout, TheRecordViewListsEntriesNewestFirstAndNothingElse)
 {
     overlay->SetFrameArea(0.0f, 0.75f, 1.0f, 1.0f, 0.0f, 0.0f);
     overlay->SetTextScale(0.05f, 0.0f, 0.5f);
@@ -303,9 +303,15 @@ TEST_F(FramedMessageLayout, TheRecordViewListsEntriesNewestFirstAndShowsTheSelec
     EXPECT_NE(all.find("text 0,24 h24 B A0A0A0 '003>Hello'"), std::string::npos) << all;
     EXPECT_NE(all.find("text 0,48 h24 B A0A0A0 '002>Off to hill'"), std::string::npos) << all;
     EXPECT_NE(all.find("text 0,72 h24 B FFFFFF '001>Last word'"), std::string::npos) << all;
-    // The newest entry is selected and shown whole in the box: its name at half size.
-    EXPECT_NE(all.find("'Cy'"), std::string::npos) << all;
-    EXPECT_NE(all.find("h12"), std::string::npos) << all;
+    // The view is the list alone: nothing is drawn in the message box's place (from 0.75 of
+    // the height down), neither the selected entry's name nor its body.
+    EXPECT_EQ(all.find("'Cy'"), std::string::npos) << all;
+    for (const std::string& line : m_log) {
+        int x = 0;
+        int y = 0;
+        if (std::sscanf(line.c_str(), "text %d,%d", &x, &y) == 2)
+            EXPECT_LT(y, 360) << line;
+    }
 }
 
 TEST_F(FramedMessageLayout, ABoxAtTheTopStillListsOneLine)
@@ -612,6 +618,17 @@ TEST_P(FramedMessageRendered, NameTwoLineBodyPictureAndChoiceLandWhereTheLayoutP
     EXPECT_TRUE(IsColour(At(chosen, 0.05f + mark, 0.53f), Rgb{255, 255, 255})) << "the mark on the first row";
     EXPECT_TRUE(IsColour(At(chosen, 0.05f + mark, 0.66f), darkened(At(frame, 0.05f + mark, 0.66f))))
         << "no mark on the second";
+    // The message's texts are left out while the choice is open: none of the body's yellow,
+    // dimmed under the panel or whole below it.
+    int yellow = 0;
+    for (int y = static_cast<int>(0.75f * m_height); y < static_cast<int>(0.9f * m_height); ++y) {
+        for (int x = static_cast<int>(0.15f * m_width); x < static_cast<int>(0.5f * m_width); ++x) {
+            const Rgb& p = chosen[static_cast<size_t>(y) * m_width + x];
+            if (p.r > 0x20 && p.g > 0x20 && p.b * 3 < p.r)
+                ++yellow;
+        }
+    }
+    EXPECT_EQ(yellow, 0) << "text under the choice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FramedMessageRendered,

@@ -18,6 +18,8 @@
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "render/ITextGlyphBackend.h"
+#include "ui/CRingMenu.h"
+#include "tests/support/LoggedGlyphs.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
 #include "tests/support/SoundTestWave.h"
@@ -32,6 +34,7 @@
 #include <time.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -513,6 +516,103 @@ TEST_F(RadioDrawTest, WallpaperCaptionRowsAndMarkForOneTwoAndSixChoices)
             EXPECT_LT(run.y, c.rowTops[i - 1] + c.rowHeight);
         }
     }
+}
+
+// The text runs a draw logged: their left edge, height and text.
+struct TextRun {
+    int x = 0, height = 0;
+    std::string text;
+};
+
+std::vector<TextRun> TextRuns(const TraceLog& log)
+{
+    std::vector<TextRun> runs;
+    for (const std::string& line : log) {
+        TextRun run;
+        int y = 0;
+        if (std::sscanf(line.c_str(), "text %d,%d h%d", &run.x, &y, &run.height) != 3)
+            continue;
+        const size_t quote = line.find('\'');
+        run.text = line.substr(quote + 1, line.size() - quote - 2);
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+class RadioLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_device = new CRecordingDevice(640, 480);
+        UseRecordingDevice(m_device, m_desc, &m_glyphs, "radio", "stage");
+        CStateManager::GetInstance()->RemoveAll();
+    }
+    void TearDown() override { DropRecordingDevice(m_device); }
+
+    std::vector<TextRun> Draw(CMenuBaseMenu& menu)
+    {
+        m_log.clear();
+        menu.Render();
+        return TextRuns(m_log);
+    }
+
+    TraceLog m_log;
+    LoggedGlyphs m_glyphs{&m_log};
+    CRecordingDevice* m_device = nullptr;
+    D3DSURFACE_DESC m_desc{};
+};
+
+TEST_F(RadioLayoutTest, ChoicesAreShownWholeAtTheRowsTextHeightOrSmallerWhereThatIsTooWide)
+{
+    // Glyphs here are as wide as high (a one-byte one half as wide). Two choices make rows of
+    // 0.15 of the height and a text height of 0.12: 57 pixels at 640 x 480. A choice's box
+    // runs from 0.05 of the width plus two mark widths (the mark is as wide as the text is
+    // high) to 0.95; "..." ends a line where a character would pass that edge less its own
+    // width.
+    struct Case {
+        const char* text;
+        int height;   // of every text, pixels: the largest that fits, or up to 3 less
+    };
+    const Case cases[] = {
+        {"Direction/Screen/Player", 57},
+        // 17 one-byte characters of 28 pixels need 476; the box has 461 less 84 for "...".
+        // At 48 they need 408, and the box holds 576 - 96 - 72.
+        {"Direction/Follow the screen/Follow the player", 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CMenuBaseMenu menu;
+        menu.SetRadioButtons(c.text);
+        const std::vector<TextRun> runs = Draw(menu);
+        const CStringArray& texts = menu.GetRadioTexts();
+        ASSERT_EQ(runs.size(), static_cast<size_t>(texts.GetSize()));
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].text, texts[static_cast<int>(i)].GetString());
+            EXPECT_LE(runs[i].height, c.height) << runs[i].text;
+            EXPECT_GE(runs[i].height, c.height - 3) << runs[i].text;
+            EXPECT_EQ(runs[i].height, runs[0].height) << runs[i].text;
+            // A one-byte character is half the height wide.
+            EXPECT_LE(runs[i].x + static_cast<int>(runs[i].text.size()) * (c.height / 2), 608) << runs[i].text;
+        }
+    }
+}
+
+TEST_F(RadioLayoutTest, TheRingsTextsAreLeftOutWhileTheBoxIsShown)
+{
+    CMenuBaseMenu menu;
+    CRingMenu* ring = menu.GetRings().CreateRing("Input");
+    ring->AddItem("origin", "Direction", 1, "", "", 0, "Which way the keys move", 1.0f);
+    std::vector<std::string> texts;
+    for (const TextRun& run : Draw(menu))
+        texts.push_back(run.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Input", "Direction", "Which way the keys move"}));
+
+    // The box lets the picture show through: under it only its own texts are drawn.
+    menu.SetRadioButtons("Direction/Screen/Player");
+    texts.clear();
+    for (const TextRun& run : Draw(menu))
+        texts.push_back(run.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Direction", "Screen", "Player"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "render/ITextGlyphBackend.h"
+#include "tests/support/LoggedGlyphs.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -249,12 +251,13 @@ TEST(RingMenuGeometry, ItemsStandOnARadiusFiveCircleLitAndFadedByDepth)
         float alpha;       // on a ring of scale 1
     };
     const Case cases[] = {
-        {0, 0, 4, 0.0f, 0.0f, -5.0f, 1.0f, 1.0f},              // a = 0: in front
-        {1, 0, 4, 0.0f, 5.0f, 0.0f, 0.5f, 2.0f / 3.0f},        // a = 90
-        {2, 0, 4, 0.0f, 0.0f, 5.0f, 0.0f, 1.0f / 3.0f},        // a = 180: at the back
-        {3, 0, 4, 0.0f, -5.0f, 0.0f, 0.5f, 2.0f / 3.0f},       // a = 270
-        {0, 1, 4, -0.3f, 0.0f, -5.0f, 1.0f, 1.0f},             // just turned away: still in front
-        {1, 1, 4, -0.15f, 3.5355339f, -3.5355339f, 0.8535534f, 0.9023689f},  // half way in
+        {0, 0, 5, 0.0f, 0.0f, -5.0f, 1.0f, 1.0f},                            // a = 0: in front
+        {1, 0, 5, 0.0f, 4.7552826f, -1.5450850f, 0.6545085f, 0.7696723f},    // a = 72
+        {2, 0, 5, 0.0f, 2.9389263f, 4.0450850f, 0.0954915f, 0.3969943f},     // a = 144: at the back
+        {3, 0, 5, 0.0f, -2.9389263f, 4.0450850f, 0.0954915f, 0.3969943f},    // a = -144
+        {4, 0, 5, 0.0f, -4.7552826f, -1.5450850f, 0.6545085f, 0.7696723f},   // a = -72
+        {0, 1, 5, -0.3f, 0.0f, -5.0f, 1.0f, 1.0f},                           // just turned away: still in front
+        {1, 1, 5, -0.15f, 2.9389263f, -4.0450850f, 0.9045085f, 0.9363390f},  // half way in
     };
     const float centre[3] = {1.0f, 2.0f, -14.0f};
     for (const Case& c : cases) {
@@ -264,14 +267,60 @@ TEST(RingMenuGeometry, ItemsStandOnARadiusFiveCircleLitAndFadedByDepth)
             float position[3];
             float brightness = -1.0f;
             float alpha = -1.0f;
-            CRingMenu::ItemPlacement(c.k, c.current, c.n, c.offset, centre, ringScale, position,
-                                     &brightness, &alpha);
+            EXPECT_FLOAT_EQ(CRingMenu::ItemPlacement(c.k, c.current, c.n, c.offset, centre, ringScale, position,
+                                                     &brightness, &alpha),
+                            1.0f);
             EXPECT_NEAR(position[0], centre[0] + c.x, 1e-4f);
             EXPECT_FLOAT_EQ(position[1], centre[1]);
             EXPECT_NEAR(position[2], centre[2] + c.z, 1e-4f);
             EXPECT_NEAR(brightness, c.brightness, 1e-5f);
             EXPECT_NEAR(alpha, c.alpha * ringScale, 1e-5f);
         }
+    }
+}
+
+TEST(RingMenuGeometry, ARingHasAnOddNumberOfPlacesAtMostFiveAndHidesTheItemsPastThem)
+{
+    // Seen almost edge on, items on a circle stand clear of one another only on three or five
+    // places: an even count, or more than five, would put one behind another.
+    const std::pair<int, int> places[] = {{0, 0}, {1, 1}, {2, 3}, {3, 3}, {4, 5}, {5, 5}, {6, 5}, {9, 5}, {20, 5}};
+    for (const auto& [n, expected] : places)
+        EXPECT_EQ(CRingMenu::PlaceCount(n), expected) << n << " items";
+
+    struct Case {
+        int k, current, n;
+        float offset;
+        float degrees;   // round the ring from the front, to the right
+        float shown;
+    };
+    const Case cases[] = {
+        {1, 0, 2, 0.0f, 120.0f, 1.0f},      // two items: the other one to the right, not behind
+        {0, 1, 2, -0.15f, -60.0f, 1.0f},    // half a turn: the old front one goes left, and stands
+                                            // on the right once the turn has ended
+        {2, 0, 4, 0.0f, 144.0f, 1.0f},      // four items on five places
+        {3, 0, 4, 0.0f, -72.0f, 1.0f},
+        {2, 0, 9, 0.0f, 144.0f, 1.0f},      // nine items: two either side of the front one
+        {7, 0, 9, 0.0f, -144.0f, 1.0f},
+        {3, 0, 9, 0.0f, 216.0f, 0.0f},      // past the last place: hidden
+        {6, 0, 9, 0.0f, -216.0f, 0.0f},
+        {2, 1, 9, -0.15f, 108.0f, 1.0f},    // half way through a turn to the right
+        {3, 1, 9, -0.15f, 180.0f, 0.5f},    // coming in at the back
+        {0, 8, 9, -0.3f, 144.0f, 1.0f},     // turned right from item 8 round to 0
+    };
+    const float centre[3] = {0.0f, 0.0f, -14.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.k) + " of " + std::to_string(c.n) + " current " +
+                     std::to_string(c.current) + " offset " + std::to_string(c.offset));
+        float position[3];
+        float brightness = -1.0f;
+        float alpha = -1.0f;
+        const float shown =
+            CRingMenu::ItemPlacement(c.k, c.current, c.n, c.offset, centre, 1.0f, position, &brightness, &alpha);
+        const double a = c.degrees * 3.14159265358979323846 / 180.0;
+        EXPECT_NEAR(position[0], 5.0 * std::sin(a), 1e-4);
+        EXPECT_NEAR(position[2], centre[2] - 5.0 * std::cos(a), 1e-4);
+        EXPECT_NEAR(shown, c.shown, 1e-5f);
+        EXPECT_NEAR(alpha, (1.0f - (position[2] - centre[2] + 5.0f) / 15.0f) * c.shown, 1e-5f);
     }
 }
 
@@ -442,6 +491,92 @@ TEST_F(RingMenuTextTest, TitleCaptionAndDescriptionShowOnlyWhileTheRingsAreSettl
         manager.Update(kStep);
     ASSERT_TRUE(manager.IsSettled());
     EXPECT_TRUE(Texts(manager).empty());
+}
+
+// The text runs of a log: where each starts, its height and its text.
+struct LoggedRun {
+    int x = 0, y = 0, height = 0;
+    std::string text;
+};
+
+std::vector<LoggedRun> LoggedRuns(const TraceLog& log)
+{
+    std::vector<LoggedRun> runs;
+    for (const std::string& line : log) {
+        LoggedRun run;
+        if (std::sscanf(line.c_str(), "text %d,%d h%d", &run.x, &run.y, &run.height) != 3)
+            continue;
+        const size_t quote = line.find('\'');
+        run.text = line.substr(quote + 1, line.size() - quote - 2);
+        runs.push_back(run);
+    }
+    return runs;
+}
+
+// Logged glyphs whose line box is a fifth taller than the font, as real faces have it.
+class TallLineGlyphs : public LoggedGlyphs {
+public:
+    using LoggedGlyphs::LoggedGlyphs;
+    SIZE Measure(const char* bytes, int length) override
+    {
+        SIZE size = LoggedGlyphs::Measure(bytes, length);
+        size.cy = size.cy * 6 / 5;
+        return size;
+    }
+};
+
+TEST(RingMenuDescription, ItsLinesStayInThePictureAndAPlainOneKeepsItsParentheses)
+{
+    TraceLog log;
+    TallLineGlyphs glyphs(&log);
+    auto* device = new CRecordingDevice(1024, 768);
+    D3DSURFACE_DESC desc{};
+    UseRecordingDevice(device, desc, &glyphs, "rings", "stage");
+    CStateManager::GetInstance()->RemoveAll();
+    const auto draw = [&log](CRingMenuItem& item, const char* text) {
+        item.SetDescription(text);
+        log.clear();
+        item.DrawDescription();
+        return LoggedRuns(log);
+    };
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        desc.Width = static_cast<UINT>(width);
+        desc.Height = static_cast<UINT>(height);
+        const int size = static_cast<int>(0.06f * height);
+        const int line = size * 6 / 5;
+
+        // A saved slot's three lines from 0.73 of the height down, one and a half line heights
+        // apart, would pass the bottom edge: they are lifted into the picture.
+        CRingMenuItem slot;
+        slot.SetDescriptionMarkup(FALSE);
+        std::vector<LoggedRun> runs = draw(slot, "Slot 1\n[First room]\nLast Update 2026/12/16 14:15'13");
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_LT(runs[0].y, static_cast<int>(0.73f * height));
+        EXPECT_EQ(runs[2].y + line, height);
+        for (const LoggedRun& run : runs)
+            EXPECT_EQ(run.height, size) << run.text;
+        // Two lines fit where they stand.
+        runs = draw(slot, "Slot 2\n(No Data)");
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].y, static_cast<int>(0.73f * height));
+        // As plain text "(No Data)" is shown whole at the text's size ...
+        EXPECT_EQ(runs[1].text, "(No Data)");
+        EXPECT_EQ(runs[1].height, size);
+        // ... where the markup would draw it as a small reading.
+        CRingMenuItem item;
+        runs = draw(item, "Slot 2\n(No Data)");
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[1].text, "No Data");
+        EXPECT_LT(runs[1].height, size);
+
+        // A description too long for the room below the caption goes no higher than the
+        // caption's box.
+        runs = draw(slot, "1\n2\n3\n4\n5");
+        ASSERT_EQ(runs.size(), 5u);
+        EXPECT_EQ(runs[0].y, static_cast<int>(0.7f * height));
+    }
+    DropRecordingDevice(device);
 }
 
 }  // namespace
