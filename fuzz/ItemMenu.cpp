@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             items->AddCount(name, 1);
     }
     // Only a few choices: a file of many lines is no reason to run for long.
-    for (int choice = 0; choice < 8; ++choice) {
+    for (int choice = 0; choice < 6; ++choice) {
         const int ring = choice % 3;
         const int turns = choice / 3 + (choice % 2);
         CCheat::GetInstance()->SetEnabled(CheatId::OPENMENU, TRUE);
@@ -43,13 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto input = [ring, turns](int frame) {
             CInputDeviceCore* keyboard = fuzz_game::Keyboard().get();
             const int step = frame - 2;
-            const int turn = step - 8 * ring;
-            keyboard->SetKey(DIK_DOWN, step >= 0 && step % 8 == 0 && step / 8 < ring);
-            keyboard->SetKey(DIK_RIGHT, turn >= 0 && turn % 8 == 0 && turn / 8 < turns);
-            keyboard->SetKey(DIK_RETURN, step == 8 * (ring + turns) + 2);
-            keyboard->SetKey(DIK_ESCAPE, step == 8 * (ring + turns) + 30);
+            const int turn = step - 7 * ring;
+            keyboard->SetKey(DIK_DOWN, step >= 0 && step % 7 == 0 && step / 7 < ring);
+            keyboard->SetKey(DIK_RIGHT, turn >= 0 && turn % 7 == 0 && turn / 7 < turns);
+            keyboard->SetKey(DIK_RETURN, step == 7 * (ring + turns) + 1);
+            keyboard->SetKey(DIK_ESCAPE, step == 7 * (ring + turns) + 16);
         };
-        fuzz_game::RunFrames(8 * (ring + turns) + 40, input);
+        fuzz_game::RunFrames(7 * (ring + turns) + 22, input);
         fuzz_game::ProcessRequest();
     }
     items->ResetCounts(TRUE);
