@@ -220,7 +220,7 @@ TEST(WindowIconTest, BmpWhoseHeaderClaimsMoreThanAnIconGivesNoIcon)
     for (const Bytes& good : {MakeBmp(2, 2), MakeBmp(2, -2), MakeBmp(1024, 1)}) {
         CIconImage* icon = CIconImage::LoadFromMemory(good, 0);
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(PixelAt(icon->GetSurface(), 1, 1), 0xFF0A141Eu);
+        EXPECT_EQ(PixelAt(icon->GetSurface(), 1, 0), 0xFF0A141Eu);
         delete icon;
     }
     const auto with32 = [](Bytes b, size_t at, uint32_t value) {
