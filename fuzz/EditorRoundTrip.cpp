@@ -96,8 +96,13 @@ std::string Read(Kind kind, const std::string& path)
     case kFieldMaterial: {
         CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
         materials->Load(path.c_str());
-        for (int i = 0; i < materials->GetCount(); ++i)
-            add(materials->GetItemByIndex(static_cast<WORD>(i))->GetName());
+        for (int i = 0; i < materials->GetCount(); ++i) {
+            const CFieldMaterial* material = materials->GetItemByIndex(static_cast<WORD>(i));
+            add(material->GetName());
+            add(FormatFloat(material->GetSlipFallDegree()));
+            add(FormatFloat(material->GetGripFactor()));
+            data += std::to_string(material->GetActionCount()) + '\n';
+        }
         break;
     }
     case kObjDefine: {
@@ -148,8 +153,17 @@ std::string Read(Kind kind, const std::string& path)
     case kLiving: {
         CLivingManager* livings = CLivingManager::GetInstance();
         livings->LoadFrom(path.c_str());
-        for (int i = 0; i < livings->GetCount(); ++i)
-            add(livings->GetAt(i)->GetName());
+        // Each type's saved-game record: its names, actions, controls and their texts.
+        for (int i = 0; i < livings->GetCount(); ++i) {
+            CMemFile file;
+            {
+                CArchive ar(&file, CArchive::store);
+                livings->GetAt(i)->Serialize(ar);
+                ar.Close();
+            }
+            const std::vector<BYTE>& bytes = file.Data();
+            data.append(bytes.begin(), bytes.end());
+        }
         break;
     }
     default:
