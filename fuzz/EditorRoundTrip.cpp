@@ -29,6 +29,8 @@
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterial.h"
 #include "world/CFieldMaterialManager.h"
+#include "world/CMaterialAction.h"
+#include "world/CMaterialEffect.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
 
@@ -101,7 +103,17 @@ std::string Read(Kind kind, const std::string& path)
             add(material->GetName());
             add(FormatFloat(material->GetSlipFallDegree()));
             add(FormatFloat(material->GetGripFactor()));
-            data += std::to_string(material->GetActionCount()) + '\n';
+            // An action without an effect (a line of an unknown effect keyword makes one)
+            // does nothing and has no line to be written on.
+            for (int a = 0; a < material->GetActionCount(); ++a) {
+                const CMaterialAction* action = material->GetAction(a);
+                if (action->GetEffectCount() == 0)
+                    continue;
+                add(action->GetName());
+                for (int e = 0; e < action->GetEffectCount(); ++e)
+                    add(action->GetEffect(e)->ToString());
+            }
+            data += '\n';
         }
         break;
     }
