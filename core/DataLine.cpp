@@ -105,6 +105,12 @@ BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty)
 {
     CString raw;
     while (file.ReadString(raw)) {
+        // A line's text ends at a NUL byte, as a C string's does: what follows it on the
+        // line is no data (a writer would cut the text there, and what it writes after it,
+        // down to the line end, would be lost).
+        const size_t nul = raw.View().find('\0');
+        if (nul != std::string_view::npos)
+            raw = CString(raw.View().data(), static_cast<int>(nul));
         if (IsSkippedLine(raw.View(), skipEmpty)) {
             continue;
         }

@@ -14,9 +14,9 @@
 
 class CStdioFile;
 
-// The next data line of `file` as read (not trimmed): lines whose first non-blank byte
-// is "/" are comments and skipped; a blank line is skipped when `skipEmpty` is nonzero,
-// else handed back. FALSE at the end of the file.
+// The next data line of `file` as read (not trimmed), up to a NUL byte when it holds one:
+// lines whose first non-blank byte is "/" are comments and skipped; a blank line is skipped
+// when `skipEmpty` is nonzero, else handed back. FALSE at the end of the file.
 BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty);
 
 // A data line with its line number in the file, counted from 1 over every line.

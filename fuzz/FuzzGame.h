@@ -28,6 +28,8 @@
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "tests/support/ScenarioStartKey.h"
+#include "ui/CHighEditManager.h"
+#include "ui/CMenuBaseMenu.h"
 
 #include <stdlib.h>
 
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -259,15 +262,28 @@ inline float LoopStep(DWORD sinceLast = 50)
     return step;
 }
 
+// The keys of a player in a menu in frame `frame`: the ring turned right every five frames,
+// the other ring every thirteen, apply every eleven and the menu key every forty.
+inline void SetMenuInput(int frame)
+{
+    // Each key is held for its frame and let go in the next.
+    CInputDeviceCore* keyboard = Keyboard().get();
+    keyboard->SetKey(DIK_RIGHT, frame % 5 == 1);
+    keyboard->SetKey(DIK_DOWN, frame % 13 == 7);
+    keyboard->SetKey(DIK_RETURN, frame % 11 == 10);
+    keyboard->SetKey(DIK_ESCAPE, frame % 40 == 39);
+}
+
 // `count` frames as the frame loop runs them 50 ms apart, every other one drawn (drawing
-// takes most of the time, and two frames seldom draw anything different).
-inline void RunFrames(int count)
+// takes most of the time, and two frames seldom draw anything different), the player
+// pressing the keys `input` gives for each frame.
+inline void RunFrames(int count, const std::function<void(int)>& input)
 {
     CGeneral* general = CGeneral::GetInstance();
     CSceneManager* scenes = CSceneManager::GetInstance();
     for (int i = 0; i < count; ++i) {
         const float step = LoopStep();
-        SetInput(i);
+        input(i);
         CInput::GetInstance()->Poll();
         CScene* scene = scenes->GetScene();
         if (scene != nullptr && !CCheat::GetInstance()->IsConsoleOpen()) {
@@ -283,6 +299,41 @@ inline void RunFrames(int count)
         if (i % 2 == 1 || i == count - 1)
             Draw();
     }
+}
+
+inline void RunFrames(int count)
+{
+    RunFrames(count, SetInput);
+}
+
+// A menu the game opens over the scene (the game menu's settings and load menus), run as
+// its owner runs it for at most `count` frames, each drawn, the player pressing the keys
+// `input` gives. Answers whether the menu ended.
+inline bool RunMenu(CMenuBaseMenu& menu, int count, const std::function<void(int)>& input = SetMenuInput)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    IDirect3DDevice9* device = general->GetDevice();
+    for (int i = 0; i < count; ++i) {
+        const float step = LoopStep();
+        input(i);
+        CInput::GetInstance()->Poll();
+        const int finished = menu.Update(step);
+        // The pointer's events of the frame are spent, as after the scene's menu.
+        CHighEditManager::GetInstance()->Update(step);
+        CSoundEffect::GetInstance()->FrameMove(step);
+        if (device != nullptr) {
+            device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+            if (SUCCEEDED(device->BeginScene())) {
+                menu.Render();
+                device->EndScene();
+            }
+            CTextFont::GetInstance()->RenderScreenText();
+            static_cast<CRecordingDevice*>(device)->ClearTrace();
+        }
+        if (finished != 0 || !menu.IsOpen())
+            return true;
+    }
+    return false;
 }
 
 // The player of the running stage, when it has one.

@@ -37,6 +37,31 @@ uint8_t Byte(std::string_view b, size_t at)
 constexpr size_t kMaxIconFile = 16u << 20;
 constexpr int32_t kMaxIconSide = 1024;
 
+// A .bmp's headers as far as the icon needs them: SDL makes a surface of the size the
+// header claims before it reads any pixel, so a damaged size must not reach it.
+bool IsIconSizedBmp(std::string_view b)
+{
+    if (b.size() < 26)
+        return false;
+    const uint32_t pixelsAt = ReadU32(b, 10);
+    const uint32_t infoSize = ReadU32(b, 14);
+    if (infoSize < 12 || infoSize > b.size() - 14 || pixelsAt > b.size())
+        return false;
+    int64_t width = 0;
+    int64_t height = 0;
+    if (infoSize == 12) {
+        width = ReadU16(b, 18);
+        height = ReadU16(b, 20);
+    } else {
+        width = static_cast<int32_t>(ReadU32(b, 18));
+        // Negative for rows stored top down.
+        height = static_cast<int32_t>(ReadU32(b, 22));
+        if (height < 0)
+            height = -height;
+    }
+    return width > 0 && width <= kMaxIconSide && height > 0 && height <= kMaxIconSide;
+}
+
 }
 
 CIconImage::CIconImage(SDL_Surface* surface)
@@ -89,6 +114,8 @@ CIconImage* CIconImage::LoadFromMemory(std::string_view bytes, UINT index)
         return nullptr;
     SDL_Surface* surface = nullptr;
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        if (!IsIconSizedBmp(bytes))
+            return nullptr;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
         if (loaded) {

@@ -6,6 +6,7 @@
 // about as fast as the unbroken scenario does. Checked in the exit report, the entity trace
 // and the run's wall time.
 
+#include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,30 @@ TEST_F(ContentFailureRunTest, AnUndefinedLivingTypeIsNamedAndNotBorneWhileTheGam
     const std::set<std::string> names = TracedNames(Path("trace.txt"));
     EXPECT_EQ(names.count("Player"), 0u) << "no frozen, unseen player";
     EXPECT_EQ(names.count("Enemy"), 1u);
+}
+
+// The window icon the scenario names is a .bmp whose header claims 4194304 x 4194304 pixels:
+// the program starts without that icon and plays on (SDL used to be asked for a surface of
+// terabytes first).
+TEST_F(ContentFailureRunTest, AnIconFileClaimingAHugeSizeIsLeftOutAndTheGameStarts)
+{
+    ASSERT_NO_FATAL_FAILURE(ReplaceInCopy(Path("sample/scenario.txt"), "\"stage1\"\r\n", "\"stage1\", \"icon.bmp\"\r\n"));
+    std::string bmp = "BM";
+    Put32(bmp, 54 + 16);
+    Put32(bmp, 0);
+    Put32(bmp, 54);
+    Put32(bmp, 40);
+    Put32(bmp, 0x400000);
+    Put32(bmp, 0x400000);
+    Put16(bmp, 1);
+    Put16(bmp, 24);
+    for (int i = 0; i < 6; ++i)
+        Put32(bmp, 0);
+    bmp += std::string(16, '\x40');
+    WriteBytes(Path("sample/icon.bmp"), bmp);
+    ASSERT_EQ(RunProgram(30, ""), 0) << Output();
+    EXPECT_EQ(m_report[0], "frames=30 width=640 height=480") << Report();
+    EXPECT_EQ(ReadBytes(Path("sample/icon.bmp")), bmp);
 }
 
 TEST_F(ContentFailureRunTest, AMissingEmptyOrUnreadableStageMapOrFolderIsNamedOnce)

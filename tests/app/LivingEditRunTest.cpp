@@ -116,4 +116,38 @@ TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAn
     EXPECT_GE(frames, 400);
 }
 
+// A NUL byte in a text of living.txt (a damaged file) ends the text there: the types read and
+// saved again from the editor, with no edit, give the file with that text cut at the NUL and
+// every other line as it was. The save used to cut the whole line at the NUL, its closing quote
+// and line end too, so that the next line ("CONDITION:") joined it.
+TEST_F(LivingEditRunTest, ATextCutByANulIsSavedWholeLineByLine)
+{
+    const std::string livings = File("sample/living.txt");
+    const std::string started = ReadBytes(livings);
+    const std::string line = "\"walking into a crate pushes it\"\r\n";
+    const size_t at = started.find(line);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(livings, line);
+    const std::string damaged = started.substr(0, at) + "\"walking into a crate pushes " + std::string(1, '\0') +
+                                "it\"\r\n" + started.substr(at + line.size());
+    WriteBytes(livings, damaged);
+    // The text read is the line up to the NUL, its quote still open; the save quotes it.
+    const std::string expected =
+        started.substr(0, at) + "\"\"walking into a crate pushes \"\r\n" + started.substr(at + line.size());
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kLivingGroup.Click(), 20);
+    script.Click(kLivingSave.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+    // The save dialog proposes living.txt: Return saves, and Return answers its overwrite
+    // question.
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='return return'"), 0)
+        << Output();
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 2u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CFilePickerDialog ", 0), 0u) << dialogs[0];
+    EXPECT_EQ(ReadBytes(livings), expected);
+}
+
 }  // namespace

@@ -75,4 +75,37 @@ TEST(LivingFileTextRoundTripTest, ALineBreakInAConditionOrEventTextFailsTheSave)
     }
 }
 
+// A NUL byte inside a text of living.txt (here a control's description) ends the text there,
+// as it ends the line for every data reader: the save used to cut the line at the NUL together
+// with its closing quote and line end, which joined the next line ("CONDITION:") to it, and the
+// control read back from the saved file had lost its conditions and events.
+TEST(LivingFileTextRoundTripTest, ANulInATextEndsItAndTheSavedFileReadsBackTheSame)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/living.txt";
+    const std::string nul(1, '\0');
+    WriteBytes(path, "\"Player\"\r\n\"walker:Root\"\r\n\"\"\r\nACTION:\r\n\"ActionIdle\"\r\n\"Stand\"\r\n\"\"\r\n"
+                     "\"ActionIdle\"\r\nCONTROL:\r\n\"push\"\r\n\"walking into a crate pushes " + nul + "it\"\r\n"
+                     "CONDITION:\r\n<Owner>, [IsEnablePush], TRUE\r\nEVENT:\r\n<Owner>, [Continue]\r\n"
+                     "----- end of control.\r\n----- end of action.\r\n----- end of entity.\r\n");
+    CLivingManager first;
+    first.LoadFrom(path.c_str());
+    ASSERT_EQ(first.GetCount(), 1);
+    const CLivingActionControl* control = first.GetAt(0)->GetAction(0)->GetControl(0);
+    // The line up to the NUL, its quote left open.
+    EXPECT_EQ(std::string(control->GetDescription()), "\"walking into a crate pushes ");
+    EXPECT_EQ(control->GetConditionCount(), 1);
+    EXPECT_EQ(control->GetEventCount(), 1);
+
+    const std::string saved = folder.path + "/saved.txt";
+    ASSERT_TRUE(first.Save(saved.c_str()));
+    const std::string bytes = ReadBytes(saved);
+    EXPECT_EQ(bytes.find(nul), std::string::npos);
+    CLivingManager second;
+    second.LoadFrom(saved.c_str());
+    EXPECT_EQ(Describe(second), Describe(first)) << bytes;
+    ASSERT_TRUE(second.Save(saved.c_str()));
+    EXPECT_EQ(ReadBytes(saved), bytes);
+}
+
 }  // namespace

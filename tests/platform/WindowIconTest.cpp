@@ -184,6 +184,74 @@ TEST(WindowIconTest, BrokenOrForeignFilesGiveNoIcon)
     }
 }
 
+// A 24-bit .bmp file of w x h pixels (all 0x0A141E), rows bottom up; a negative h stores
+// them top down.
+Bytes MakeBmp(int32_t w, int32_t h)
+{
+    const uint32_t rows = static_cast<uint32_t>(h < 0 ? -h : h);
+    const uint32_t stride = ((static_cast<uint32_t>(w) * 24 + 31) / 32) * 4;
+    Bytes b = "BM";
+    Put32(b, 54 + stride * rows);
+    Put32(b, 0);
+    Put32(b, 54);
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(w));
+    Put32(b, static_cast<uint32_t>(h));
+    Put16(b, 1);
+    Put16(b, 24);
+    for (int i = 0; i < 6; ++i)
+        Put32(b, 0);
+    for (uint32_t y = 0; y < rows; ++y) {
+        Bytes row(stride, '\0');
+        for (int32_t x = 0; x < w; ++x) {
+            row[3 * x] = '\x1E';
+            row[3 * x + 1] = '\x14';
+            row[3 * x + 2] = '\x0A';
+        }
+        b += row;
+    }
+    return b;
+}
+
+// SDL makes the surface a .bmp header claims before it reads a pixel: a damaged size must
+// give no icon rather than a surface of terabytes.
+TEST(WindowIconTest, BmpWhoseHeaderClaimsMoreThanAnIconGivesNoIcon)
+{
+    for (const Bytes& good : {MakeBmp(2, 2), MakeBmp(2, -2), MakeBmp(1024, 1)}) {
+        CIconImage* icon = CIconImage::LoadFromMemory(good, 0);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(PixelAt(icon->GetSurface(), 1, 0), 0xFF0A141Eu);
+        delete icon;
+    }
+    const auto with32 = [](Bytes b, size_t at, uint32_t value) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = static_cast<char>((value >> (8 * k)) & 0xFF);
+        return b;
+    };
+    const Bytes small = MakeBmp(2, 2);
+    // The header of a .bmp whose file header took two bytes too many: its sizes read as
+    // 0x400000 x 0x400000.
+    Bytes shifted = small.substr(0, 6) + "\xFF\xFF" + small.substr(6);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"file header two bytes too long", shifted},
+        {"4194304 x 4194304", with32(with32(small, 18, 0x400000), 22, 0x400000)},
+        {"wider than an icon", with32(small, 18, 1025)},
+        {"taller than an icon, top down", with32(small, 22, static_cast<uint32_t>(-1025))},
+        {"no width", with32(small, 18, 0)},
+        {"info header longer than the file", with32(small, 14, 4096)},
+        {"pixels past the end", with32(small, 10, 4096)},
+        {"cut inside the headers", small.substr(0, 20)},
+    };
+    for (const auto& c : cases) {
+        CIconImage* icon = CIconImage::LoadFromMemory(c.bytes, 0);
+        EXPECT_EQ(icon, nullptr) << c.name;
+        delete icon;
+    }
+}
+
 class WindowIconFileTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,0 +1,288 @@
+// Every file the editors write is read back by the game and by the editors: whatever a file
+// held when it was read, what an editor saves from it must read back as the same data, and a
+// second save of that must give the same bytes. The readers and the saves are the editors'
+// own (the scenario and model tables saved from their dialogs, the map editor's saves of the
+// field materials, object definitions, missions, map and living types), each save choosing
+// its file in the file dialog.
+//
+// The first byte of an input picks the file (its value modulo 7, in the order of kKinds);
+// the rest is the file. With TARVIN_FUZZ_SEEDS=<folder> set, the start-up writes the sample's
+// files in that form into that folder.
+#include "fuzz/FuzzGame.h"
+
+#include "core/DataLine.h"
+#include "editor/CModelzEditDlg.h"
+#include "editor/CScenarioEditDlg.h"
+#include "engine/CStage.h"
+#include "engine/CStageManager.h"
+#include "entity/CLivingDefine.h"
+#include "entity/CLivingManager.h"
+#include "mission/CMissionManager.h"
+#include "platform/dialog/CScriptedDialogHost.h"
+#include "platform/mfc/CArchive.h"
+#include "platform/mfc/CMemFile.h"
+#include "platform/window/WinWindow.h"
+#include "render/CBoneManager.h"
+#include "render/TModelFile.h"
+#include "ui/CMapEditor.h"
+#include "ui/CMenuHighEditMapEdit.h"
+#include "world/CCompositeField.h"
+#include "world/CFieldMaterial.h"
+#include "world/CFieldMaterialManager.h"
+#include "world/CMaterialAction.h"
+#include "world/CMaterialEffect.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+enum Kind { kScenario, kFieldMaterial, kObjDefine, kMission, kStageMap, kModelz, kLiving, kKindCount };
+
+// The file each kind is read from: where the game reads it.
+const char* const kKinds[kKindCount] = {"sample/scenario.txt", "sample/stage1/fieldmaterial.txt",
+                                        "sample/stage1/obj_define.txt", "sample/stage1/stage.mapmission",
+                                        "sample/stage1/stage.map", "sample/modelz.txt", "sample/living.txt"};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Fail(const char* what, const std::string& first, const std::string& second)
+{
+    std::fprintf(stderr, "round trip: %s differ\n--- first:\n%s\n--- second:\n%s\n", what, first.c_str(),
+                 second.c_str());
+    std::abort();
+}
+
+// What a read gave, as text: everything the file's data holds that the writer keeps (numbers
+// as the writers write them).
+std::string Read(Kind kind, const std::string& path)
+{
+    std::string data;
+    const auto add = [&data](const CString& text) {
+        data += text.GetString();
+        data += '\x1f';
+    };
+    switch (kind) {
+    case kScenario: {
+        CStageManager* stages = CStageManager::GetInstance();
+        stages->LoadFile(path.c_str());
+        data = stages->FormatHeaderLine().GetString();
+        data += '\n';
+        for (int i = 0; i < stages->GetStageCount(); ++i) {
+            const CStage* stage = stages->GetStage(i);
+            // A row without a key is no stage: the table is written without it.
+            if (stage->GetType().IsEmpty())
+                continue;
+            for (const CString& field : {stage->GetType(), stage->GetName(), stage->GetLoadingImage(),
+                                         stage->GetFolder(), stage->GetObjDefineScenario(), stage->GetObjDefineMap(),
+                                         stage->GetMap(), stage->GetMissionScenario(), stage->GetMissionMap(),
+                                         stage->GetFieldMaterial(), stage->GetMenuDefine(), stage->GetMenuWallPaper()})
+                add(field);
+            data += '\n';
+        }
+        break;
+    }
+    case kFieldMaterial: {
+        CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+        materials->Load(path.c_str());
+        for (int i = 0; i < materials->GetCount(); ++i) {
+            const CFieldMaterial* material = materials->GetItemByIndex(static_cast<WORD>(i));
+            add(material->GetName());
+            add(FormatFloat(material->GetSlipFallDegree()));
+            add(FormatFloat(material->GetGripFactor()));
+            // An action without an effect (a line of an unknown effect keyword makes one)
+            // does nothing and has no line to be written on.
+            for (int a = 0; a < material->GetActionCount(); ++a) {
+                const CMaterialAction* action = material->GetAction(a);
+                if (action->GetEffectCount() == 0)
+                    continue;
+                add(action->GetName());
+                for (int e = 0; e < action->GetEffectCount(); ++e)
+                    add(action->GetEffect(e)->ToString());
+            }
+            data += '\n';
+        }
+        break;
+    }
+    case kObjDefine: {
+        CObjPartsManager* defines = CObjPartsManager::GetInstance();
+        defines->LoadStageDefine(path.c_str());
+        for (int i = 0; i < defines->GetStageDefineCount(); ++i)
+            add(defines->GetStageDefineAt(i)->GetName());
+        break;
+    }
+    case kMission: {
+        CMissionManager* missions = CMissionManager::GetStageInstance();
+        missions->Load(path.c_str());
+        // The saved-game record holds every mission with its conditions and events.
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            missions->Serialize(ar);
+            ar.Close();
+        }
+        const std::vector<BYTE>& bytes = file.Data();
+        data.assign(bytes.begin(), bytes.end());
+        break;
+    }
+    case kStageMap:
+        CCompositeField::GetInstance()->LoadObjectFile(path.c_str());
+        break;
+    case kModelz: {
+        // The model loader reads the scenario's modelz.txt.
+        const std::string target = fuzz_game::Folder() + "/" + kKinds[kModelz];
+        if (path != target) {
+            const std::string text = ReadAll(path);
+            fuzz_game::WriteFile(kKinds[kModelz], text);
+        }
+        CBoneManager* bones = CBoneManager::GetInstance();
+        std::thread loader = bones->LoadModels();
+        if (loader.joinable())
+            loader.join();
+        for (const TModelFile& record : bones->GetModelFiles()) {
+            add(record.strName);
+            add(record.strFile);
+            for (float value : {record.fScale, record.vFirst.x, record.vFirst.y, record.vFirst.z, record.vSecond.x,
+                                record.vSecond.y, record.vSecond.z})
+                add(FormatFloat(value));
+            data += '\n';
+        }
+        break;
+    }
+    case kLiving: {
+        CLivingManager* livings = CLivingManager::GetInstance();
+        livings->LoadFrom(path.c_str());
+        // Each type's saved-game record: its names, actions, controls and their texts.
+        for (int i = 0; i < livings->GetCount(); ++i) {
+            CMemFile file;
+            {
+                CArchive ar(&file, CArchive::store);
+                livings->GetAt(i)->Serialize(ar);
+                ar.Close();
+            }
+            const std::vector<BYTE>& bytes = file.Data();
+            data.append(bytes.begin(), bytes.end());
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return data;
+}
+
+// Saves what was read to `path` as the editor saves it, the file dialog choosing `path`;
+// answers whether the editor saved it (a save it refuses says so and writes nothing).
+bool Write(Kind kind, const std::string& path)
+{
+    std::remove(path.c_str());
+    CScriptedDialogHost host;
+    host.QueueFilePath(path);
+    switch (kind) {
+    case kScenario: {
+        host.Expect<CScenarioEditDlg>([](CDialog& dialog) {
+            dialog.ClickButton(CScenarioEditDlg::IDC_SAVE);
+            dialog.PressKey(VK_ESCAPE);
+        });
+        CScenarioEditDlg dialog;
+        dialog.DoModal();
+        break;
+    }
+    case kFieldMaterial:
+        CMapEditor::GetInstance()->SaveFieldMaterials();
+        break;
+    case kObjDefine: {
+        CMenuHighEditMapEdit menu;
+        menu.SaveMapDefines();
+        break;
+    }
+    case kMission:
+        CMapEditor::GetInstance()->SaveMapMissions();
+        break;
+    case kStageMap: {
+        CMenuHighEditMapEdit menu;
+        menu.SaveMapAs();
+        break;
+    }
+    case kModelz: {
+        host.Expect<CModelzEditDlg>([](CDialog& dialog) {
+            dialog.ClickButton(CModelzEditDlg::IDC_SAVE);
+            dialog.PressKey(VK_ESCAPE);
+        });
+        CModelzEditDlg dialog;
+        dialog.DoModal();
+        break;
+    }
+    case kLiving:
+        CMapEditor::GetInstance()->SaveLivingDefines();
+        break;
+    default:
+        break;
+    }
+    for (const std::string& text : host.MessageTexts()) {
+        if (text.rfind("Cannot write", 0) == 0)
+            return false;
+    }
+    std::ifstream written(path, std::ios::binary);
+    return written.good();
+}
+
+void WriteSeeds(const std::string& folder)
+{
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        const std::string text = ReadAll(std::string(TARVIN_DATA) + "/" + kKinds[kind]);
+        std::string name = kKinds[kind];
+        for (char& c : name) {
+            if (c == '/')
+                c = '_';
+        }
+        std::ofstream(folder + "/" + name, std::ios::binary) << static_cast<char>(kind) << text;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_game::Init();
+    if (const char* seeds = std::getenv("TARVIN_FUZZ_SEEDS"))
+        WriteSeeds(seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    fuzz_game::Reset();
+    const Kind kind = static_cast<Kind>(data[0] % kKindCount);
+    fuzz_game::WriteFile(kKinds[kind], data + 1, size - 1);
+    const std::string first = Read(kind, fuzz_game::Folder() + "/" + kKinds[kind]);
+    const std::string written = fuzz_game::Folder() + "/written_first";
+    if (!Write(kind, written))
+        return 0;
+    const std::string second = Read(kind, written);
+    if (second != first)
+        Fail("the data read back", first, second);
+    const std::string again = fuzz_game::Folder() + "/written_second";
+    if (!Write(kind, again))
+        Fail("the saves", "saved", "refused");
+    const std::string bytes = ReadAll(written);
+    const std::string bytesAgain = ReadAll(again);
+    if (bytes != bytesAgain)
+        Fail("the saved bytes", bytes, bytesAgain);
+    return 0;
+}
