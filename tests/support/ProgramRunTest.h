@@ -53,10 +53,12 @@ protected:
         ASSERT_FALSE(m_folder.path.empty());
         ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
         CopySampleInto(m_folder.path);
-        if (!startKey.empty())
+        if (!startKey.empty()) {
             ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, startKey));
-        if (frameTime == FrameTime::Fixed)
+        }
+        if (frameTime == FrameTime::Fixed) {
             ASSERT_NO_FATAL_FAILURE(FixSampleFrameTime(m_folder.path));
+        }
     }
 
     std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
