@@ -476,3 +476,22 @@ int CountLinesToTag(WORD start, const CStringArray& lines)
     }
     return index > start ? index - start : 0;
 }
+
+CString ReadNamedDataLines(const char* what, const char* name, const char* path, std::vector<NumberedLine>& lines)
+{
+    lines.clear();
+    const char* failure = nullptr;
+    if (path == nullptr || path[0] == '\0') {
+        failure = "not found";
+    } else {
+        const DataFileRead read = ReadDataLines(path, lines);
+        if (read == DataFileRead::NotReadable)
+            failure = "not readable";
+        else if (read == DataFileRead::Empty)
+            failure = "is empty";
+    }
+    CString line;
+    if (failure != nullptr)
+        line.Format("%s %s : %s", what, failure, name);
+    return line;
+}

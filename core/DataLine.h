@@ -33,6 +33,10 @@ enum class DataFileRead {
 // Every data line of the text file at `path` (comments and blank lines skipped) with its
 // number; `lines` is left empty unless the answer is Read.
 DataFileRead ReadDataLines(const char* path, std::vector<NumberedLine>& lines);
+// ReadDataLines on `path`, the resolved path of the data file `name` (empty when it was not
+// found); what keeps the file from being used is returned as its message line ("<what> not
+// found : <name>", "<what> not readable : <name>", "<what> is empty : <name>"), else "".
+CString ReadNamedDataLines(const char* what, const char* name, const char* path, std::vector<NumberedLine>& lines);
 
 // Splits `text` at any byte of `separators` into `fields` (emptied first); each field is
 // trimmed of blanks and unquoted. A field whose first non-blank byte is a double quote

@@ -72,15 +72,8 @@ void CItemManager::Load()
     DeleteAll();
     m_fileReport.Empty();
     constexpr const char* kFileName = "item_define.txt";
-    const CString path = ResolveRootDataPath(kFileName);
     std::vector<NumberedLine> lines;
-    const DataFileRead read = path.IsEmpty() ? DataFileRead::Read : ReadDataLines(path, lines);
-    if (path.IsEmpty())
-        m_fileReport.Format("Item file not found : %s", kFileName);
-    else if (read == DataFileRead::NotReadable)
-        m_fileReport.Format("Item file not readable : %s", kFileName);
-    else if (read == DataFileRead::Empty)
-        m_fileReport.Format("Item file is empty : %s", kFileName);
+    m_fileReport = ReadNamedDataLines("Item file", kFileName, ResolveRootDataPath(kFileName), lines);
     if (!m_fileReport.IsEmpty()) {
         AddMessageOnce("%s", m_fileReport);
         return;

@@ -82,15 +82,10 @@ void CMenuBaseMenu::AddMenuLine(const char* group, BOOL ownedOnly, const char* r
 void CMenuBaseMenu::ReadMenuFile(const char* fileName)
 {
     const CString name(fileName ? fileName : "");
-    const CString path = ResolveRootDataPath(name);
     std::vector<NumberedLine> lines;
-    const DataFileRead read = path.IsEmpty() ? DataFileRead::Read : ReadDataLines(path, lines);
-    if (path.IsEmpty())
-        Report("Menu not found : %s", name);
-    else if (read == DataFileRead::NotReadable)
-        Report("Menu not readable : %s", name);
-    else if (read == DataFileRead::Empty)
-        Report("Menu is empty : %s", name);
+    const CString failure = ReadNamedDataLines("Menu", name, ResolveRootDataPath(name), lines);
+    if (!failure.IsEmpty())
+        m_reports.Add(failure);
 
     CItemManager* items = CItemManager::GetInstance();
     CStringArray fields;
