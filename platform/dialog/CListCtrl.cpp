@@ -92,6 +92,7 @@ int CListCtrl::InsertItem(int row, const char* text)
         return -1;
     row = std::min(row, static_cast<int>(item->rows.size()));
     CDialogItem::ListRow r;
+    r.texts.reserve(std::max<size_t>(1, item->columns.size()));
     r.texts.push_back(CString(text));
     item->rows.insert(item->rows.begin() + row, std::move(r));
     if (item->selectionMark >= row)
@@ -139,7 +140,7 @@ BOOL CListCtrl::SetItemText(int row, int column, const char* text)
         return FALSE;
     auto& texts = item->rows[row].texts;
     if (static_cast<int>(texts.size()) <= column) {
-        // Room for every column at once: a row filled column by column grows only once.
+        // Room for every column at once: a row filled column by column does not grow again.
         texts.reserve(std::max<size_t>(column + 1, item->columns.size()));
         texts.resize(column + 1);
     }
