@@ -1,6 +1,7 @@
 #include "editor/CObjectPropertyDlg.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
@@ -225,8 +226,10 @@ BOOL CObjectPropertyDlg::OnInitDialog()
     std::vector<CObjParts*> gathered;
     CMapEditor::GetInstance()->CollectAreaObjects(gathered, TRUE);
     m_objects.clear();
+    std::unordered_set<const CObjParts*> listed;
+    listed.reserve(gathered.size());
     for (CObjParts* object : gathered) {
-        if (std::find(m_objects.begin(), m_objects.end(), object) == m_objects.end())
+        if (listed.insert(object).second)
             m_objects.push_back(object);
     }
     m_rowTexts.assign(m_objects.size(), RowTexts{});
@@ -235,8 +238,9 @@ BOOL CObjectPropertyDlg::OnInitDialog()
         const CObjParts& object = *m_objects[i];
         const int row = m_list.InsertItem(m_list.GetItemCount(), object.GetName());
         m_list.SetItemData(row, static_cast<DWORD_PTR>(i));
-        m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
     }
+    // Every row starts selected, set in one pass.
+    m_list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
     // The fields end up holding the values of the last object.
     if (!m_objects.empty())
         LoadFields(GetCellText(*m_objects.back()), *m_objects.back());

@@ -1,5 +1,6 @@
 #include "platform/d3d/CD3DDeviceState.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -18,6 +19,14 @@ constexpr D3DRENDERSTATETYPE kKnownRenderStates[] = {
     D3DRS_TWOSIDEDSTENCILMODE, D3DRS_CCW_STENCILFAIL, D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS,
     D3DRS_CCW_STENCILFUNC,
 };
+
+// Known or not, by state value; built once from the list above.
+constexpr std::array<bool, CD3DDeviceState::kRenderStates> kIsKnownRenderState = [] {
+    std::array<bool, CD3DDeviceState::kRenderStates> known{};
+    for (D3DRENDERSTATETYPE state : kKnownRenderStates)
+        known[state] = true;
+    return known;
+}();
 
 D3DMATRIX Identity()
 {
@@ -45,12 +54,7 @@ CD3DDeviceState::~CD3DDeviceState()
 
 bool CD3DDeviceState::IsKnownRenderState(D3DRENDERSTATETYPE state)
 {
-    for (D3DRENDERSTATETYPE known : kKnownRenderStates) {
-        if (known == state) {
-            return true;
-        }
-    }
-    return false;
+    return state < kIsKnownRenderState.size() && kIsKnownRenderState[state];
 }
 
 bool CD3DDeviceState::IsKnownStageState(D3DTEXTURESTAGESTATETYPE type)

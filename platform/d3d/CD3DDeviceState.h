@@ -15,6 +15,7 @@ public:
     static constexpr DWORD kStages = 8;
     static constexpr DWORD kSamplers = 16;
     static constexpr DWORD kMaxLights = 8;
+    static constexpr DWORD kRenderStates = 256;   // every known render state is below this
 
     struct Light {
         D3DLIGHT9 light{};
@@ -74,7 +75,7 @@ public:
 private:
     void ReleaseBindings();
 
-    std::array<DWORD, 256> m_renderStates{};
+    std::array<DWORD, kRenderStates> m_renderStates{};
     std::array<std::array<DWORD, 33>, kStages> m_stageStates{};
     std::array<std::array<DWORD, 14>, kSamplers> m_samplerStates{};
     D3DMATRIX m_world{};

@@ -92,6 +92,7 @@ int CListCtrl::InsertItem(int row, const char* text)
         return -1;
     row = std::min(row, static_cast<int>(item->rows.size()));
     CDialogItem::ListRow r;
+    r.texts.reserve(std::max<size_t>(1, item->columns.size()));
     r.texts.push_back(CString(text));
     item->rows.insert(item->rows.begin() + row, std::move(r));
     if (item->selectionMark >= row)
@@ -138,8 +139,11 @@ BOOL CListCtrl::SetItemText(int row, int column, const char* text)
     if (!ValidRow(item, row) || column < 0 || column >= std::max<int>(1, static_cast<int>(item->columns.size())))
         return FALSE;
     auto& texts = item->rows[row].texts;
-    if (static_cast<int>(texts.size()) <= column)
+    if (static_cast<int>(texts.size()) <= column) {
+        // Room for every column at once: a row filled column by column does not grow again.
+        texts.reserve(std::max<size_t>(column + 1, item->columns.size()));
         texts.resize(column + 1);
+    }
     texts[column] = text;
     ++item->revision;
     return TRUE;
@@ -183,6 +187,13 @@ BOOL CListCtrl::SetItemState(int row, UINT state, UINT mask)
     CDialogItem* item = Item();
     if (!item || (row != -1 && !ValidRow(item, row)))
         return FALSE;
+    const bool selecting = (mask & LVIS_SELECTED) != 0 && (state & LVIS_SELECTED) != 0;
+    if (row != -1 && (mask & LVIS_FOCUSED) == 0 && (!selecting || item->IsMultiSelectList())) {
+        // Only this row's selected flag can change: the other rows are not looked at.
+        if (mask & LVIS_SELECTED)
+            SetRowSelected(row, selecting);
+        return TRUE;
+    }
     const int count = static_cast<int>(item->rows.size());
     std::vector<bool> selected(count);
     for (int i = 0; i < count; ++i)
@@ -399,18 +410,7 @@ void CListCtrl::ApplySelection(const std::vector<bool>& selected, int focusRow)
             if (i == focusRow)
                 r.state |= LVIS_FOCUSED;
             if (m_owner) {
-                NMLISTVIEW nm{};
-                nm.hdr.hwndFrom = GetSafeHwnd();
-                nm.hdr.idFrom = static_cast<UINT_PTR>(m_id);
-                nm.hdr.code = LVN_ITEMCHANGED;
-                nm.iItem = i;
-                nm.iSubItem = 0;
-                nm.uNewState = r.state;
-                nm.uOldState = oldState;
-                nm.uChanged = LVIF_STATE;
-                nm.lParam = static_cast<LPARAM>(r.data);
-                LRESULT result = 0;
-                m_owner->SendNotify(m_id, &nm.hdr, &result);
+                NotifyItemChanged(i, oldState);
                 // A handler may have changed the rows; stop rather than read past them.
                 item = Item();
                 if (!item || static_cast<int>(item->rows.size()) != count)
@@ -420,4 +420,35 @@ void CListCtrl::ApplySelection(const std::vector<bool>& selected, int focusRow)
     }
     if (focusRow >= 0 && focusRow < static_cast<int>(item->rows.size()))
         item->rows[focusRow].state |= LVIS_FOCUSED;
+}
+
+void CListCtrl::SetRowSelected(int row, bool on)
+{
+    CDialogItem::ListRow& r = Item()->rows[row];
+    const UINT oldState = r.state;
+    if (((oldState & LVIS_SELECTED) != 0) == on)
+        return;
+    if (on)
+        r.state |= LVIS_SELECTED;
+    else
+        r.state &= ~LVIS_SELECTED;
+    if (m_owner)
+        NotifyItemChanged(row, oldState);
+}
+
+void CListCtrl::NotifyItemChanged(int row, UINT oldState)
+{
+    const CDialogItem::ListRow& r = Item()->rows[row];
+    NMLISTVIEW nm{};
+    nm.hdr.hwndFrom = GetSafeHwnd();
+    nm.hdr.idFrom = static_cast<UINT_PTR>(m_id);
+    nm.hdr.code = LVN_ITEMCHANGED;
+    nm.iItem = row;
+    nm.iSubItem = 0;
+    nm.uNewState = r.state;
+    nm.uOldState = oldState;
+    nm.uChanged = LVIF_STATE;
+    nm.lParam = static_cast<LPARAM>(r.data);
+    LRESULT result = 0;
+    m_owner->SendNotify(m_id, &nm.hdr, &result);
 }

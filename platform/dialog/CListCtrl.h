@@ -62,4 +62,8 @@ private:
     // Gives the rows these selected flags (and the focus to `focusRow` when >= 0), reporting
     // deselections first, then selections.
     void ApplySelection(const std::vector<bool>& selected, int focusRow);
+    // Selects or deselects this valid row alone, reporting the change when there is one.
+    void SetRowSelected(int row, bool on);
+    // Reports LVN_ITEMCHANGED for this valid row, whose state was `oldState`, to the owner.
+    void NotifyItemChanged(int row, UINT oldState);
 };

@@ -345,6 +345,37 @@ TEST_F(ObjectPropertyDlgTest, OpeningShowsTheAreasObjectsAndTheModelObjectsAllSe
     EXPECT_EQ(RecordLines(), m_loaded);
 }
 
+TEST_F(ObjectPropertyDlgTest, EveryObjectGatheredIsOneSelectedRowInTheOrderGathered)
+{
+    // A caret cube holding the three objects near the origin (the statue comes in as a model
+    // object), then one holding all five (the statue is gathered twice: in the area and as a
+    // model object).
+    for (const double caretSize : {4.0, 60.0}) {
+        SCOPED_TRACE(caretSize);
+        CMapEditor::GetInstance()->caretSize = caretSize;
+        std::vector<CObjParts*> gathered;
+        CMapEditor::GetInstance()->CollectAreaObjects(gathered, TRUE);
+        Strings expected;
+        for (size_t i = 0; i < gathered.size(); ++i) {
+            if (std::find(gathered.begin(), gathered.begin() + static_cast<long>(i), gathered[i]) ==
+                gathered.begin() + static_cast<long>(i))
+                expected.push_back(Str(gathered[i]->GetName()));
+        }
+        ASSERT_EQ(expected.size(), caretSize > 10 ? 5u : 4u);
+        ASSERT_EQ(gathered.size(), caretSize > 10 ? 6u : 4u);
+
+        Dlg d;
+        Open(d);
+        EXPECT_EQ(Names(d), expected);
+        for (int row = 0; row < List(d).GetItemCount(); ++row)
+            EXPECT_EQ(List(d).GetItemState(row, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED)) << row;
+        EXPECT_EQ(List(d).GetSelectedCount(), expected.size());
+        // The fields hold the values of the last object gathered.
+        EXPECT_EQ(Text(d, Dlg::IDC_NAME), expected.back());
+        d.ClickButton(IDOK);
+    }
+}
+
 TEST_F(ObjectPropertyDlgTest, EachApplyChangesItsGroupOnTheSelectedObjectsOnly)
 {
     struct Row {

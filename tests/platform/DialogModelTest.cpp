@@ -368,6 +368,37 @@ TEST_F(DialogModelTest, ItemChangedReportsDeselectionBeforeSelection)
     EXPECT_EQ(m_dlg.m_pick.GetItemState(0, LVIS_SELECTED), LVIS_SELECTED);
 }
 
+TEST_F(DialogModelTest, OneRowSelectedFromTheProgramChangesAndReportsThatRowAlone)
+{
+    CListCtrl& rows = m_dlg.m_rows;
+    m_dlg.ClickListRow(IDC_ROWS, 1);
+    m_dlg.ClickListRow(IDC_ROWS, 4, true, false);
+    m_dlg.m_rowsChanges.clear();
+
+    // In a multi-selection list the other rows keep their selection and the focus stays.
+    rows.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(Selected(rows), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(rows.GetNextItem(-1, LVNI_FOCUSED), 4);
+    // Selecting a selected row, or deselecting a row that is not, changes and reports nothing.
+    rows.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    rows.SetItemState(3, 0, LVIS_SELECTED);
+    // The focused row deselected keeps the focus.
+    rows.SetItemState(4, 0, LVIS_SELECTED);
+    EXPECT_EQ(Selected(rows), (std::vector<int>{1, 2}));
+    EXPECT_EQ(rows.GetItemState(4, LVIS_FOCUSED | LVIS_SELECTED), static_cast<UINT>(LVIS_FOCUSED));
+    EXPECT_EQ(m_dlg.m_rowsChanges, (std::vector<ItemChange>{{2, true}, {4, false}}));
+    // A mask without the selected flag leaves the selection alone.
+    rows.SetItemState(3, LVIS_SELECTED, 0);
+    EXPECT_EQ(Selected(rows), (std::vector<int>{1, 2}));
+
+    // In a single-selection list, deselecting from the program changes that row alone.
+    m_dlg.m_pickChanges.clear();
+    m_dlg.m_pick.SetItemState(0, 0, LVIS_SELECTED);
+    EXPECT_TRUE(Selected(m_dlg.m_pick).empty());
+    EXPECT_EQ(m_dlg.m_pick.GetNextItem(-1, LVNI_FOCUSED), 0);
+    EXPECT_EQ(m_dlg.m_pickChanges, (std::vector<ItemChange>{{0, false}}));
+}
+
 int CompareByData(LPARAM a, LPARAM b, LPARAM descending)
 {
     const int order = a < b ? -1 : a > b ? 1 : 0;
