@@ -405,8 +405,9 @@ TEST_F(SampleLivingRunTest, AJumpLandingOnStoneSparksClangsAndRumblesThePad)
         if (b.texture != "spark.dds" || std::hypot(b.x - feet.x, b.z - feet.z) > 1.0 || b.frame < 120)
             continue;
         EXPECT_GE(b.frame, landed) << "sparks before the landing";
-        if (b.frame == landed + 1)
+        if (b.frame == landed + 1) {
             EXPECT_NEAR(b.y, -1.0, 0.3);
+        }
         ++sparks;
     }
     EXPECT_GT(sparks, 0);
