@@ -216,7 +216,7 @@ void CSceneGame::Render()
     BOOL hidden = FALSE;
     if (CMapEditor::GetInstance()->IsEditing() && !cheat->IsEnabled(CheatId::TESTPILOT)) {
         CSceneGame_Edit::GetInstance()->Render();
-    } else if (m_pMenu && m_pMenu->CoversScreen()) {
+    } else if (!s_bHiddenWorldDrawn && m_pMenu && m_pMenu->CoversScreen()) {
         CSceneGame_Play::GetInstance()->PassHiddenFrame();
         hidden = TRUE;
     } else {
