@@ -211,8 +211,8 @@ void CSceneGame::Render()
     camera->UpdateView();
 
     // Under a menu whose wallpaper hides the whole screen nothing of the world or the play
-    // screen would be seen: neither is drawn. The depth buffer is then still as the frame
-    // began, cleared.
+    // screen would be seen: neither is drawn (the map editor's view always is). The depth
+    // buffer is then still as the frame began, cleared.
     BOOL hidden = FALSE;
     if (CMapEditor::GetInstance()->IsEditing() && !cheat->IsEnabled(CheatId::TESTPILOT)) {
         CSceneGame_Edit::GetInstance()->Render();
