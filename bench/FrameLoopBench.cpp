@@ -17,6 +17,7 @@
 // drawn now, in alternating runs of one process; the fill figures count the samples that pass
 // in each pass through a GL occlusion query, which do not depend on the machine.
 
+#include "bench/AppProcess.h"
 #include "bench/BenchCommon.h"
 #include "engine/CApp.h"
 #include "engine/CAppFrameWnd.h"
@@ -61,14 +62,6 @@ constexpr int WarmUpFrames = 30;
 constexpr int StandingWarmUpFrames = 300;
 
 std::string g_root;
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 // The bundled sample content: TARVIN_DATA, else data/ of the source tree.
 fs::path DataFolder()
@@ -116,81 +109,12 @@ bool PrepareProgramFolder()
     return ready;
 }
 
-// The first stage without its opening scene: the player stands where it is born. Once for
-// the process; the runs before any standing benchmark keep the opening.
-void LeaveOutOpening()
-{
-    static const bool done = [] {
-        const fs::path path = fs::path(g_root) / "sample" / "stage1" / "stage.mapmission";
-        std::string text;
-        {
-            std::ifstream in(path, std::ios::binary);
-            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
-        const size_t at = text.find(enable);
-        if (at != std::string::npos) {
-            text.erase(at, enable.size());
-        }
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-        return true;
-    }();
-    (void)done;
-}
-
 // The frame as it used to be drawn (TRUE) or as it is drawn now.
 void DrawAsBefore(bool before)
 {
     CSceneGame_Play::GetInstance()->SetBackdropFirst(before ? TRUE : FALSE);
     CShadow::GetInstance()->SetShadeAlways(before ? TRUE : FALSE);
     CSceneGame::SetDepthClearAlways(before ? TRUE : FALSE);
-}
-
-// Runs `run` in a child process and hands back the figures it filled in. FALSE when it
-// answered FALSE or the child did not end normally.
-bool RunInChild(const std::function<bool(std::vector<double>&)>& run, std::vector<double>& figures)
-{
-    int channel[2];
-    if (pipe(channel) != 0) {
-        return false;
-    }
-    // Nothing the parent has buffered is written twice.
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return false;
-    }
-    if (child == 0) {
-        close(channel[0]);
-        std::vector<double> out(figures.size(), 0.0);
-        const bool ok = run(out);
-        const size_t bytes = out.size() * sizeof(double);
-        const bool written = write(channel[1], out.data(), bytes) == static_cast<ssize_t>(bytes);
-        close(channel[1]);
-        // No exit handlers: they belong to the parent (the program folder's removal among them).
-        _exit(ok && written ? 0 : 1);
-    }
-    close(channel[1]);
-    std::vector<double> in(figures.size(), 0.0);
-    const size_t bytes = in.size() * sizeof(double);
-    size_t got = 0;
-    while (got < bytes) {
-        const ssize_t n = read(channel[0], reinterpret_cast<char*>(in.data()) + got, bytes - got);
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    close(channel[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != bytes) {
-        return false;
-    }
-    figures = in;
-    return true;
 }
 
 // The stage's objects are in the world (its loader has run).
@@ -323,12 +247,6 @@ BENCHMARK(BM_FrameLoopAt60)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 // The sample standing at the default cap of 60 (VISIBLESHADOW on, as the sample ships):
 // the frame as it was drawn and as it is drawn now, in five alternating pairs of three-second
 // runs; processor time per frame is the median of each side's runs.
@@ -338,7 +256,7 @@ void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
         state.SkipWithError("no program folder");
         return;
     }
-    LeaveOutOpening();
+    LeaveOutOpening(g_root);
     for (auto _ : state) {
         std::vector<double> before;
         std::vector<double> after;
@@ -450,7 +368,7 @@ void BM_FrameFillStanding(benchmark::State& state)
         state.SkipWithError("no program folder");
         return;
     }
-    LeaveOutOpening();
+    LeaveOutOpening(g_root);
     for (auto _ : state) {
         for (bool asBefore : {true, false}) {
             // Backdrop, shade and rest per frame; whether the stage was in place, whether the

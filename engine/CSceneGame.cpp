@@ -210,16 +210,24 @@ void CSceneGame::Render()
     CCamera* camera = CCamera::GetInstance();
     camera->UpdateView();
 
-    if (CMapEditor::GetInstance()->IsEditing() && !cheat->IsEnabled(CheatId::TESTPILOT))
+    // Under a menu whose wallpaper hides the whole screen nothing of the world or the play
+    // screen would be seen: neither is drawn (the map editor's view always is). The depth
+    // buffer is then still as the frame began, cleared.
+    BOOL hidden = FALSE;
+    if (CMapEditor::GetInstance()->IsEditing() && !cheat->IsEnabled(CheatId::TESTPILOT)) {
         CSceneGame_Edit::GetInstance()->Render();
-    else
+    } else if (!s_bHiddenWorldDrawn && m_pMenu && m_pMenu->CoversScreen()) {
+        CSceneGame_Play::GetInstance()->PassHiddenFrame();
+        hidden = TRUE;
+    } else {
         CSceneGame_Play::GetInstance()->Render();
+    }
 
     // What is drawn over the world starts from a clear depth buffer. A clear in the middle
     // of the frame costs the software rasteriser about a millisecond, so it is left out when
     // nothing follows.
     CHighEditManager* widgets = CHighEditManager::GetInstance();
-    if (s_bDepthClearAlways || m_pMenu || widgets->GetCount() > 0) {
+    if (!hidden && (s_bDepthClearAlways || m_pMenu || widgets->GetCount() > 0)) {
         if (IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice())
             device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     }

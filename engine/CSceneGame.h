@@ -49,6 +49,10 @@ public:
     // frame, the frame's cost as it was (for comparisons and measurements). The picture is
     // the same either way.
     static void SetDepthClearAlways(BOOL always) { s_bDepthClearAlways = always; }
+    // Under a menu whose wallpaper hides the whole screen the world and the play screen are
+    // not drawn. TRUE: they are drawn all the same, the frame's cost as it was (for
+    // comparisons and measurements). The picture is the same either way.
+    static void SetHiddenWorldDrawn(BOOL drawn) { s_bHiddenWorldDrawn = drawn; }
 
 private:
     void DeleteMenu();
@@ -63,4 +67,5 @@ private:
     int32_t m_nReserved = 0;
 
     static inline BOOL s_bDepthClearAlways = FALSE;
+    static inline BOOL s_bHiddenWorldDrawn = FALSE;
 };

@@ -275,6 +275,17 @@ void CSceneGame_Play::RegisterVisible()
     CCompositeField::GetInstance()->Render();
 }
 
+void CSceneGame_Play::PassHiddenFrame()
+{
+    if (CCheat::GetInstance()->IsEnabled(CheatId::MESSAGERECORD))
+        return;
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device)
+        return;
+    CBillboardManager::GetInstance()->PassUndrawnFrame();
+    SetTextureAddress(device, D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR);
+}
+
 void CSceneGame_Play::RenderWorld()
 {
     CTimeCounter* timing = CTimeCounter::GetInstance();

@@ -40,6 +40,10 @@ public:
     // The overlays over the world: result lines, framed messages, gauges, report lines and
     // the developer texts.
     void RenderHud();
+    // Instead of Render when nothing it draws would be seen: what Render changes beside the
+    // picture, without drawing. The draw-once billboards have had their frame, and the
+    // device is left with the texture addressing the HUD draws with.
+    void PassHiddenFrame();
 
     // The part of the wallpaper the backdrop shows: the centre of the texture rectangle and
     // its half extents, in texture coordinates.

@@ -119,6 +119,18 @@ void CBillboardManager::RenderLayer(Layer& layer)
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
 }
 
+void CBillboardManager::PassUndrawnFrame()
+{
+    for (Layer* layer : {&m_early, &m_late, &m_last}) {
+        for (TBillboardDesc& group : *layer) {
+            for (auto& billboard : group.billboards) {
+                if (billboard->bDrawOnce)
+                    billboard->bAlive = FALSE;
+            }
+        }
+    }
+}
+
 BOOL CBillboardManager::FrameMove(float dt)
 {
     UpdateLayer(m_last, dt);

@@ -49,6 +49,10 @@ public:
     // inverse source alpha.
     void RenderLayer(Layer& layer);
 
+    // A frame in which the layers are not drawn (nothing of them would be seen): the draw-once
+    // billboards have had their frame all the same, as if drawn.
+    void PassUndrawnFrame();
+
     // Ages the last, then the late, then the early layer. Answers 1.
     BOOL FrameMove(float dt);
     // Updates every billboard of the layer in order and deletes the ones that died.

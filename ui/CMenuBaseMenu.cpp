@@ -46,6 +46,11 @@ void CMenuBaseMenu::Render()
         DrawRadioButtons(m_nRadioIndex);
 }
 
+BOOL CMenuBaseMenu::CoversScreen() const
+{
+    return m_rings.CoversScreen();
+}
+
 int CMenuBaseMenu::Update(float step)
 {
     if (!m_bLevelBar)

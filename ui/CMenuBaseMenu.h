@@ -20,6 +20,9 @@ public:
 
     // The rings, then the level bar when shown, then the radio buttons while in radio mode.
     virtual void Render();
+    // TRUE when the first thing Render draws hides the whole screen under it (see
+    // CRingMenuManager::CoversScreen): what was drawn before cannot be seen.
+    virtual BOOL CoversScreen() const;
     // One frame with the time step: the rings (unless the level bar owns the input), then
     // the radio buttons while in radio mode. Answers 1.
     virtual int Update(float step);

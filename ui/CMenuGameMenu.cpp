@@ -59,6 +59,11 @@ void CMenuGameMenu::Render()
         m_rings.Render();
 }
 
+BOOL CMenuGameMenu::CoversScreen() const
+{
+    return m_pChild ? m_pChild->CoversScreen() : m_rings.CoversScreen();
+}
+
 int CMenuGameMenu::Update(float step)
 {
     if (m_pChild) {

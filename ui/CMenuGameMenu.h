@@ -11,6 +11,8 @@ public:
     ~CMenuGameMenu() override;
 
     void Render() override;
+    // The child menu's answer while there is one, else the rings'.
+    BOOL CoversScreen() const override;
     // The child menu while there is one (its close closes this menu too), else the rings,
     // "apply" decides and "cancel" closes. Answers 1 once finished.
     int Update(float step) override;

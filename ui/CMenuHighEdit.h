@@ -18,6 +18,8 @@ public:
 
     // The title, then every visible widget.
     void Render() override;
+    // FALSE: the widgets leave the game around them in sight.
+    BOOL CoversScreen() const override { return FALSE; }
     // Nothing here; the menus drive their widgets themselves. Answers 0.
     int Update(float step) override;
     // Refreshes which widgets are shown and usable; nothing here.

@@ -127,6 +127,18 @@ void CRingMenuManager::RingPlacement(int i, int current, int n, float switchOffs
     *scale = static_cast<float>(std::clamp(-0.1 * (c + s), 0.0, 1.0));
 }
 
+BOOL CRingMenuManager::CoversScreen() const
+{
+    // Render draws the wallpaper at alpha 1 from (0, 0) to the back buffer's size, with the
+    // default states' blending: opaque texels replace what lies under them.
+    if (m_wallpaper.IsEmpty() || !CGeneral::GetInstance()->GetBackBufferDesc())
+        return FALSE;
+    CTextureManager* textures = CTextureManager::GetInstance();
+    if (!textures->GetTexture(textures->GetTextureId(m_wallpaper)))
+        return FALSE;
+    return textures->HasTranslucentTexels(m_wallpaper) ? FALSE : TRUE;
+}
+
 void CRingMenuManager::Render(BOOL texts)
 {
     CGeneral* general = CGeneral::GetInstance();

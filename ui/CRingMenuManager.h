@@ -31,6 +31,10 @@ public:
     // Menu camera, wallpaper, arrows, texts and the wheel of rings; the texts (title, caption,
     // description) only when `texts` is nonzero.
     void Render(BOOL texts = TRUE);
+    // TRUE when the wallpaper Render draws first hides everything under it: a picture that
+    // can be bound, without a texel below full opacity, drawn at full opacity over the whole
+    // back buffer. Loads the wallpaper when it is not loaded yet.
+    BOOL CoversScreen() const;
     BOOL IsSettled() const;
     void NextRing();
     void PreviousRing();

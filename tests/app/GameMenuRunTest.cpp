@@ -487,4 +487,35 @@ TEST_F(GameMenuRunTest, JumpIfMenuWaitsOnTheRealSaveMenu)
     EXPECT_EQ(shown[1], std::make_pair(cancelFrame + 1, std::string("cancelled")));
 }
 
+// The world stands still behind the game menu, which hides the whole screen: the frame in
+// which Escape closes it shows the stage exactly as the last frame before it opened, the
+// player caught in mid-walk, though the world was not drawn while the menu was open.
+TEST_F(GameMenuRunTest, TheFrameThatClosesTheMenuIsTheFrameBeforeItOpened)
+{
+    constexpr int kOpen = 60;
+    constexpr int kClose = kOpen + kPress + 2 * kTurn;
+    KeyScript keys(40);
+    keys.Key("+Up", kOpen - 40);
+    keys.Key("Escape", kPress).Key("Right", kTurn).Key("Right", kTurn);
+    ASSERT_EQ(keys.NextFrame(), kClose);
+    keys.Key("Escape", kPress).Key("-Up", kPress);
+    const std::string shots = std::to_string(kOpen - 1) + ":" + File("before.ppm") + "," +
+                              std::to_string(kClose - 1) + ":" + File("menu.ppm") + "," + std::to_string(kClose) +
+                              ":" + File("closed.ppm") + "," + std::to_string(kClose + 1) + ":" + File("after.ppm");
+    ASSERT_EQ(RunWithKeys(kClose + 5, keys.Text(), "TARVIN_SCREENSHOT='" + shots + "'"), 0) << Output();
+
+    PpmImage before, menu, closed, after;
+    ASSERT_TRUE(ReadPpm(File("before.ppm"), before)) << Output();
+    ASSERT_TRUE(ReadPpm(File("menu.ppm"), menu)) << Output();
+    ASSERT_TRUE(ReadPpm(File("closed.ppm"), closed)) << Output();
+    ASSERT_TRUE(ReadPpm(File("after.ppm"), after)) << Output();
+    // The menu was open: its blue wallpaper instead of the stage.
+    const Mean paper = Measure(menu, 20, 400, 100, 60);
+    EXPECT_GT(paper.b, paper.r + 60) << Describe(paper);
+    EXPECT_GT(MeanDifference(before, menu), 10.0);
+    // The same picture, byte for byte; and play goes on from there in the next frame.
+    EXPECT_TRUE(closed.rgb == before.rgb) << "mean difference " << MeanDifference(before, closed);
+    EXPECT_GT(MeanDifference(closed, after), 0.0) << "the player walks on";
+}
+
 }  // namespace
