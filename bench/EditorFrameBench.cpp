@@ -302,11 +302,6 @@ void BM_EditorFrameSelection(benchmark::State& state)
                             frame->PostClose();
                         return;
                     }
-                    if (within == 0 && std::getenv("EDITOR_BENCH_TRACE"))
-                        std::fprintf(stderr, "frame %d builds %d drawn %zu/%zu\n", frames,
-                                     CMapEditor::GetInstance()->GetHighlightBuilds(),
-                                     CMapEditor::GetInstance()->GetSelectionHighlight().GetDrawnCount(),
-                                     CMapEditor::GetInstance()->GetSelectionHighlight().GetCount());
                     if (within == 0) {
                         const Held held = static_cast<Held>(span % kStates);
                         Hold(held);
