@@ -9,7 +9,8 @@
 // BM_EditorStandingAt60: processor time per frame at the default cap of 60, the player standing
 // in the stage against the map editor open on the same stage with nothing selected (the caret
 // where the player stands), in three alternating pairs of runs of 300 warm-up frames and 180
-// measured ones; the medians of each side and their ratio.
+// measured ones; the medians of each side and their ratio. Each run is this program started
+// again (not a forked copy), so that its heap is a fresh program's.
 //
 // BM_EditorFrameSelection: one process: the stage's objects replaced by a generated map of
 // 30,000 crates (100 x 300 on a grid 2 units apart), the editor open with its caret at the
@@ -29,11 +30,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -169,35 +172,83 @@ void OpenMapEditor()
     cheat->SetEnabled(CheatId::OPENMENU, TRUE);
 }
 
+// A standing run is a program started afresh (the benchmark program again, with the child's
+// mode in its environment): a forked copy would keep the benchmark's heap, whose layout hides
+// what the program's own heap does frame by frame.
+constexpr const char* kStandingMode = "TARVIN_EDITOR_BENCH_STANDING";  // "game" or "editor"
+constexpr const char* kStandingRoot = "TARVIN_EDITOR_BENCH_ROOT";
+constexpr const char* kStandingOut = "TARVIN_EDITOR_BENCH_OUT";        // a file descriptor
+
+// The child: processor milliseconds per frame written to the descriptor, then gone.
+void StandingChild(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    const bool inEditor = std::string(std::getenv(kStandingMode)) == "editor";
+    HostPath::SetExeFolderForTests(std::getenv(kStandingRoot));
+    const int out = std::atoi(std::getenv(kStandingOut));
+    double cpuPerFrame = 0.0;
+    const char* arguments[] = {"tarvin"};
+    CApp app(1, arguments);
+    double cpuStart = 0.0;
+    bool measured = false;
+    app.SetFrameHook([&](int done) {
+        if (done == 1)
+            CCheat::GetInstance()->SetValue(CheatId::FPS, 60);
+        if (done == 120 && inEditor)
+            OpenMapEditor();
+        if (done == kStandingWarmUp)
+            cpuStart = CpuSeconds();
+        if (done == kStandingWarmUp + kStandingFrames) {
+            cpuPerFrame = 1000.0 * (CpuSeconds() - cpuStart) / kStandingFrames;
+            measured = !inEditor || CMapEditor::GetInstance()->IsEditing();
+            if (CAppFrameWnd* frame = app.GetMainWnd())
+                frame->PostClose();
+        }
+    });
+    const bool ok = app.Run() == 0 && measured;
+    const bool written = write(out, &cpuPerFrame, sizeof cpuPerFrame) == static_cast<ssize_t>(sizeof cpuPerFrame);
+    _exit(ok && written ? 0 : 1);
+}
+
+const bool g_standingChild = [] {
+    if (std::getenv(kStandingMode) && std::getenv(kStandingRoot) && std::getenv(kStandingOut))
+        benchmark::RegisterBenchmark("StandingChild", StandingChild)->Iterations(1);
+    return true;
+}();
+
 // Processor milliseconds per frame standing at the cap, in the game or in the editor.
 bool RunStanding(bool inEditor, double& cpuPerFrame)
 {
-    std::vector<double> figures(1, 0.0);
-    const bool ran = RunInChild(
-        [&](std::vector<double>& out) {
-            const char* arguments[] = {"tarvin"};
-            CApp app(1, arguments);
-            double cpuStart = 0.0;
-            bool measured = false;
-            app.SetFrameHook([&](int done) {
-                if (done == 1)
-                    CCheat::GetInstance()->SetValue(CheatId::FPS, 60);
-                if (done == 120 && inEditor)
-                    OpenMapEditor();
-                if (done == kStandingWarmUp)
-                    cpuStart = CpuSeconds();
-                if (done == kStandingWarmUp + kStandingFrames) {
-                    out[0] = 1000.0 * (CpuSeconds() - cpuStart) / kStandingFrames;
-                    measured = !inEditor || CMapEditor::GetInstance()->IsEditing();
-                    if (CAppFrameWnd* frame = app.GetMainWnd())
-                        frame->PostClose();
-                }
-            });
-            return app.Run() == 0 && measured;
-        },
-        figures);
-    cpuPerFrame = figures[0];
-    return ran && cpuPerFrame > 0.0;
+    int channel[2];
+    if (pipe(channel) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        setenv(kStandingMode, inEditor ? "editor" : "game", 1);
+        setenv(kStandingRoot, g_root.c_str(), 1);
+        setenv(kStandingOut, std::to_string(channel[1]).c_str(), 1);
+        // The child's own benchmark report is not this one's.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, 1);
+        execl("/proc/self/exe", "tarvin_bench_EditorFrameBench", "--benchmark_filter=^StandingChild/", nullptr);
+        _exit(1);
+    }
+    close(channel[1]);
+    cpuPerFrame = 0.0;
+    const bool got = read(channel[0], &cpuPerFrame, sizeof cpuPerFrame) == static_cast<ssize_t>(sizeof cpuPerFrame);
+    close(channel[0]);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && got &&
+           cpuPerFrame > 0.0;
 }
 
 void BM_EditorStandingAt60(benchmark::State& state)
