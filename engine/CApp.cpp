@@ -12,9 +12,18 @@
 #include "platform/dialog/IDialogHost.h"
 #include "platform/window/WinWindow.h"
 
+#include <malloc.h>
+
 namespace {
 CApp* g_app = nullptr;
 }
+
+namespace {
+
+// Freed memory at the top of the heap that the process keeps rather than hands back.
+constexpr int kKeptHeapTop = 64 * 1024 * 1024;
+
+}  // namespace
 
 CApp::CApp(int argc, const char* const* argv)
 {
@@ -22,6 +31,12 @@ CApp::CApp(int argc, const char* const* argv)
         m_arguments.Add(CString(argv[i]));
     }
     g_app = this;
+    // The software rasteriser allocates its binning memory while a frame is drawn and frees
+    // it when the next frame starts. With the C library's default trimming that memory went
+    // back to the system every frame and came back as fresh pages: about 300 page faults a
+    // frame in the map editor, whose widgets draw many small quads, a third of the main
+    // thread's time there.
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
 }
 
 CApp::~CApp()

@@ -53,16 +53,21 @@ void CGeneral::DestroyWindowIcon()
     }
 }
 
+float CGeneral::GetWorldScale() const
+{
+    CCheat* cheat = CCheat::GetInstance();
+    if (cheat->IsEnabled(CheatId::WORLDSCALE)) {
+        return static_cast<float>(cheat->GetValue(CheatId::WORLDSCALE));
+    }
+    return 10.0f;
+}
+
 void CGeneral::SetWorldTransform(const D3DXMATRIX& matrix) const
 {
     if (!m_pDevice) {
         return;
     }
-    CCheat* cheat = CCheat::GetInstance();
-    float scale = 10.0f;
-    if (cheat->IsEnabled(CheatId::WORLDSCALE)) {
-        scale = static_cast<float>(cheat->GetValue(CheatId::WORLDSCALE));
-    }
+    const float scale = GetWorldScale();
     D3DXMATRIX scaling;
     D3DXMatrixScaling(&scaling, scale, scale, scale);
     D3DXMATRIX world;

@@ -72,6 +72,8 @@ public:
     // The world transform: the matrix, then a uniform scale by WORLDSCALE's value while
     // that switch is enabled, else by 10.
     void SetWorldTransform(const D3DXMATRIX& matrix) const;
+    // That scale.
+    float GetWorldScale() const;
     // The device material from the stage colours and the visibility switches.
     void ApplyStageMaterial() const;
     // Diffuse 1 - ambient level (alpha as given), ambient level, no specular, emissive as

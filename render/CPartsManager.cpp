@@ -455,6 +455,7 @@ void CPartsManager::RemoveAll()
     m_parts.clear();
     m_newestByName.clear();
     m_nReserved = 0;
+    ++m_nRevision;
 }
 
 bool CPartsManager::HasRoom() const
@@ -481,5 +482,6 @@ WORD CPartsManager::Store(std::unique_ptr<CParts> parts)
     // The newer piece of a name hides the older one.
     m_newestByName.insert_or_assign(std::string(parts->GetName().GetString()), id);
     m_parts.push_back(std::move(parts));
+    ++m_nRevision;
     return id;
 }

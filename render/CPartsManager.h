@@ -109,6 +109,9 @@ public:
     void RemoveAll();
 
     int32_t GetReserved() const { return m_nReserved; }
+    // Moves on with every piece appended and every emptying: a piece found by name before
+    // may since be gone or hidden by a newer one of the name.
+    unsigned GetRevision() const { return m_nRevision; }
 
 private:
     CPartsManager();
@@ -133,4 +136,5 @@ private:
     // by the name up to its first NUL byte, as the names compare.
     std::unordered_map<std::string, WORD, TNameHash, std::equal_to<>> m_newestByName;
     int32_t m_nReserved = 0;
+    unsigned m_nRevision = 0;
 };

@@ -114,8 +114,7 @@ void SetZStates(BOOL test, BOOL write)
 // Draws a drawable piece of that name when the registry has one; never creates it.
 void DrawPiece(const char* name)
 {
-    CParts* parts = CPartsManager::GetInstance()->FindParts(name);
-    if (parts && parts->GetType() == CParts::kDrawableType)
+    if (CParts* parts = CCollision::FindDrawablePiece(name))
         parts->Render();
 }
 
@@ -153,13 +152,6 @@ void DrawBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner)
     Then(world, Translation(minCorner));
     CGeneral::GetInstance()->SetWorldTransform(world);
     DrawPiece(kBoxPiece);
-}
-
-// The debug drawing of a volume and its function area at a position and Y angle.
-void DrawVolume(const CCollision& volume, const CDoubleVector& position, float angle)
-{
-    volume.RenderVolume(position, CDoubleVector(), angle);
-    volume.RenderFunctionArea(position, CDoubleVector(), angle);
 }
 
 struct TAxisVertex {
@@ -226,19 +218,27 @@ void CMapEditor::CollectAreaObjects(std::vector<CObjParts*>& out, BOOL withModel
     CDoubleVector lo;
     CDoubleVector hi;
     GetAreaBox(lo, hi);
-    auto f = [](double value) { return FormatFloat(static_cast<float>(value)); };
-    statusText.Format("Area Start=%s,%s,%s End=%s,%s,%s", f(lo.x).GetString(), f(lo.y).GetString(),
-                      f(lo.z).GetString(), f(hi.x).GetString(), f(hi.y).GetString(), f(hi.z).GetString());
+    WriteAreaStatus(lo, hi);
     out = CollectInBox(lo, hi);
     if (withModels)
         CCompositeField::GetInstance()->CollectModelObjects(out);
+}
+
+void CMapEditor::WriteAreaStatus(const CDoubleVector& lo, const CDoubleVector& hi)
+{
+    auto f = [](double value) { return FormatFloat(static_cast<float>(value)); };
+    statusText.Format("Area Start=%s,%s,%s End=%s,%s,%s", f(lo.x).GetString(), f(lo.y).GetString(),
+                      f(lo.z).GetString(), f(hi.x).GetString(), f(hi.y).GetString(), f(hi.z).GetString());
 }
 
 int CMapEditor::CountAreaObjects()
 {
     if (!clipboard.empty())
         return 0;
-    return static_cast<int>(CollectArea().size());
+    // Asked every frame: the objects are those the kept highlight was worked out from.
+    UpdateSelectionHighlight();
+    WriteAreaStatus(m_selectionKey.first, m_selectionKey.second);
+    return m_selectionCount;
 }
 
 std::vector<CObjParts*> CMapEditor::CollectArea()
@@ -253,11 +253,13 @@ std::vector<CObjParts*> CMapEditor::CollectArea()
 void CMapEditor::ClearClipboard()
 {
     clipboard.clear();
+    ++m_clipboardRevision;
 }
 
 void CMapEditor::AddToClipboard(const CCaretParts& record)
 {
     clipboard.push_back(record);
+    ++m_clipboardRevision;
 }
 
 void CMapEditor::CopyArea()
@@ -376,6 +378,7 @@ void CMapEditor::RotateClipboardLeft()
         record.offset = RotatePointLeft(record.offset, centre);
         record.postureY = WrapAngle180(record.postureY - 90.0f);
     }
+    ++m_clipboardRevision;
 }
 
 void CMapEditor::RotateClipboardRight()
@@ -385,6 +388,7 @@ void CMapEditor::RotateClipboardRight()
         record.offset = RotatePointRight(record.offset, centre);
         record.postureY = WrapAngle180(record.postureY + 90.0f);
     }
+    ++m_clipboardRevision;
 }
 
 namespace {
@@ -428,6 +432,7 @@ void CMapEditor::TurnClipboard(int axis, float degrees)
         if (float* turn = TurnOf(record, axis))
             *turn = WrapAngle180(*turn + degrees);
     }
+    ++m_clipboardRevision;
 }
 
 void CMapEditor::TurnClipboard(int axis)
@@ -436,6 +441,7 @@ void CMapEditor::TurnClipboard(int axis)
         if (float* turn = TurnOf(record, axis))
             *turn = 0.0f;
     }
+    ++m_clipboardRevision;
 }
 
 void CMapEditor::TurnArea(int axis, float degrees)
@@ -458,6 +464,7 @@ void CMapEditor::SetCaretPosition(const CDoubleVector& move)
     if (!clipboard.empty() && IsKeyDown(kCtrlKey)) {
         for (CCaretParts& record : clipboard)
             record.offset = record.offset - move;
+        ++m_clipboardRevision;
     }
 }
 
@@ -483,6 +490,7 @@ void CMapEditor::SetMapFolder(const char* folder)
     textures->RemoveAll();
     textures->LoadMultiTextures();
     CSoundEffect::GetInstance()->ReleaseAll();
+    InvalidateHighlight();
 }
 
 // --- Drawing.
@@ -555,6 +563,29 @@ void CMapEditor::RenderClipboard(float alpha, BOOL overlay)
         DrawPiece(kBoxPiece);
     }
 
+    UpdateClipboardHighlight();
+    // The volume drawings set a material of their own.
+    m_clipboardHighlight.Draw([alpha] { SetCaretMaterial(alpha); });
+    SetZStates(TRUE, TRUE);
+}
+
+void CMapEditor::UpdateClipboardHighlight()
+{
+    CPartsManager* pieces = CPartsManager::GetInstance();
+    THighlightKey key;
+    key.valid = true;
+    key.first = caretPosition;
+    key.objects = m_clipboardRevision;
+    key.records = clipboard.size();
+    key.pieces = pieces->GetRevision();
+    key.shapes = CCollision::GetShapeRevision();
+    key.invalidations = m_invalidations;
+    if (key == m_clipboardKey)
+        return;
+    m_clipboardKey = key;
+    ++m_highlightBuilds;
+    m_clipboardHighlight.Clear();
+
     CObjPartsManager* defines = CObjPartsManager::GetInstance();
     for (const CCaretParts& record : clipboard) {
         CIdentify identify;
@@ -576,24 +607,13 @@ void CMapEditor::RenderClipboard(float alpha, BOOL overlay)
         D3DXMatrixRotationY(&r, (record.postureY + record.turnY) * kDegreeToRadian);
         Then(world, r);
         Then(world, Translation(place));
-        general->SetWorldTransform(world);
-        // The volume drawing below sets a material of its own.
-        SetCaretMaterial(alpha);
-        CParts* model = CPartsManager::GetInstance()->FindParts(CObjPartsManager::GetDefineModelName(identify));
-        if (model && model->GetMode() == 0 && model->GetType() == CParts::kDrawableType)
-            model->Render();
+        CParts* model = CCollision::FindDrawablePiece(CObjPartsManager::GetDefineModelName(identify));
+        m_clipboardHighlight.AddModel(model && model->GetMode() == 0 ? model : nullptr, world);
 
         // The volume, turned by the posture alone.
-        D3DXMatrixScaling(&world, s.x, s.y, s.z);
-        Then(world, Translation(o));
-        D3DXMatrixRotationY(&r, record.postureY * kDegreeToRadian);
-        Then(world, r);
-        Then(world, Translation(place));
-        general->SetWorldTransform(world);
         if (define && define->GetCollision())
-            DrawVolume(*define->GetCollision(), place, record.postureY);
+            m_clipboardHighlight.AddVolume(*define->GetCollision(), place, record.postureY);
     }
-    SetZStates(TRUE, TRUE);
 }
 
 void CMapEditor::RenderAreaBox()
@@ -619,26 +639,50 @@ void CMapEditor::RenderAreaObjects()
     CGeneral* general = CGeneral::GetInstance();
     if (!general->GetDevice())
         return;
+    UpdateSelectionHighlight();
     CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
     if (CCheat::GetInstance()->IsEnabled(CheatId::VISIBLEFORCECARET))
         SetZStates(FALSE, FALSE);
-    CDoubleVector lo;
-    CDoubleVector hi;
-    GetAreaBox(lo, hi);
-    for (const CObjParts* object : CollectInBox(lo, hi)) {
-        // The volume drawing of the object before sets a material of its own.
-        SetSelectionMaterial();
-        general->SetWorldTransform(object->GetPartsNode().matWorld);
-        DrawPiece(object->GetModelName());
-        if (const CCollision* volume = object->GetCollision()) {
-            D3DXMATRIX world = Scaling(CDoubleVector(object->GetScale()));
-            Then(world, Translation(object->GetOffset()));
-            Then(world, Translation(object->GetPosition()));
-            general->SetWorldTransform(world);
-            DrawVolume(*volume, object->GetPosition(), object->GetPostureY());
-        }
-    }
+    // The volume drawings set a material of their own.
+    m_selectionHighlight.Draw(SetSelectionMaterial);
     SetZStates(TRUE, TRUE);
+}
+
+void CMapEditor::UpdateSelectionHighlight()
+{
+    THighlightKey key;
+    key.valid = true;
+    GetAreaBox(key.first, key.second);
+    key.objects = CObjParts::GetChangeRevision();
+    key.pieces = CPartsManager::GetInstance()->GetRevision();
+    key.shapes = CCollision::GetShapeRevision();
+    key.invalidations = m_invalidations;
+    if (key == m_selectionKey)
+        return;
+    m_selectionKey = key;
+    ++m_highlightBuilds;
+    m_selectionHighlight.Clear();
+    const std::vector<CObjParts*> objects = CollectInBox(key.first, key.second);
+    m_selectionCount = static_cast<int>(objects.size());
+    for (const CObjParts* object : objects) {
+        m_selectionHighlight.AddModel(CCollision::FindDrawablePiece(object->GetModelName()),
+                                      object->GetPartsNode().matWorld);
+        if (const CCollision* volume = object->GetCollision())
+            m_selectionHighlight.AddVolume(*volume, object->GetPosition(), object->GetPostureY());
+    }
+}
+
+void CMapEditor::InvalidateHighlight()
+{
+    ++m_invalidations;
+}
+
+void CMapEditor::ReleaseHighlight()
+{
+    m_selectionHighlight.Release();
+    m_clipboardHighlight.Release();
+    m_selectionKey = THighlightKey();
+    m_clipboardKey = THighlightKey();
 }
 
 // --- Camera path editing.

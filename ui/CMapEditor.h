@@ -14,6 +14,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 #include "ui/CCaretParts.h"
+#include "ui/CEditorHighlight.h"
 
 #include <vector>
 
@@ -146,6 +147,19 @@ public:
     // during an area selection, the area box; then the clipboard (or the caret box when it
     // is empty), solid where it is visible and faintly through walls.
     void Render();
+    // The highlights of the selected objects and of the clipboard are kept between frames
+    // and worked out again when what they show has changed: the selection box (caret, its
+    // size, the area selection), the clipboard (through the commands here), the placed objects
+    // (CObjParts::GetChangeRevision), the piece registry or the object definitions. A caller
+    // that changes what they show in another way (writing `clipboard` directly) calls
+    // InvalidateHighlight.
+    void InvalidateHighlight();
+    // Frees the kept highlights (the map-edit menu closes).
+    void ReleaseHighlight();
+    // How many times a highlight was worked out, and the kept drawings, for tests.
+    int GetHighlightBuilds() const { return m_highlightBuilds; }
+    const CEditorHighlight& GetSelectionHighlight() const { return m_selectionHighlight; }
+    const CEditorHighlight& GetClipboardHighlight() const { return m_clipboardHighlight; }
     // The camera path being edited, in green, and a small white box at its current key
     // (at the origin when there is no such key). Drawn while pathMode is set.
     void RenderCameraPath();
@@ -244,10 +258,36 @@ private:
 
     // The objects of the selection box, without the model objects.
     std::vector<CObjParts*> CollectArea();
+    // The status text of an area collection over that box.
+    void WriteAreaStatus(const CDoubleVector& lo, const CDoubleVector& hi);
     void RotateArea(bool left);
 
     void RenderCaretAxes();
     void RenderClipboard(float alpha, BOOL overlay);
     void RenderAreaBox();
     void RenderAreaObjects();
+    // Work the highlights out again when what they show has changed since.
+    void UpdateSelectionHighlight();
+    void UpdateClipboardHighlight();
+
+    // What a kept highlight was worked out from.
+    struct THighlightKey {
+        bool valid = false;
+        CDoubleVector first;       // the selection box's corners, or the caret position
+        CDoubleVector second;
+        unsigned objects = 0;      // CObjParts::GetChangeRevision, or the clipboard revision
+        size_t records = 0;        // the clipboard's records
+        unsigned pieces = 0;       // CPartsManager::GetRevision
+        unsigned shapes = 0;       // CCollision::GetShapeRevision
+        unsigned invalidations = 0;
+        bool operator==(const THighlightKey&) const = default;
+    };
+    CEditorHighlight m_selectionHighlight;
+    CEditorHighlight m_clipboardHighlight;
+    THighlightKey m_selectionKey;
+    THighlightKey m_clipboardKey;
+    unsigned m_clipboardRevision = 0;   // moves on with every change of the records
+    unsigned m_invalidations = 0;
+    int m_highlightBuilds = 0;
+    int m_selectionCount = 0;           // the objects of the kept selection highlight
 };

@@ -238,7 +238,9 @@ CMenuHighEditMapEdit::CMenuHighEditMapEdit()
 
 CMenuHighEditMapEdit::~CMenuHighEditMapEdit()
 {
-    CMapEditor::GetInstance()->editing = 0;
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->editing = 0;
+    editor->ReleaseHighlight();
 }
 
 void CMenuHighEditMapEdit::Render()

@@ -440,19 +440,48 @@ void CCollision::SetSwitch(int which, int value)
     }
 }
 
-bool CCollision::DrawPiece(const CString& name)
+CParts* CCollision::FindDrawablePiece(const CString& name)
 {
     // Only looked up: the debug view never creates a piece.
     CParts* parts = CPartsManager::GetInstance()->FindParts(name);
-    if (!parts || parts->GetType() != CParts::kDrawableType) {
-        return false;
-    }
-    parts->Render();
-    return true;
+    return parts && parts->GetType() == CParts::kDrawableType ? parts : nullptr;
 }
 
-void CCollision::RenderVolume(const CDoubleVector& position, const CDoubleVector& displacement,
-                              float angle) const
+D3DXMATRIX CCollision::GetVolumeTransform(const CDoubleVector& position, const CDoubleVector& displacement,
+                                          float angle) const
+{
+    const CDoubleVector size = GetSize(0.0f);
+    const CDoubleVector localMin = MinOf(m_offset, m_offset + m_size);
+    const CDoubleVector place = position + displacement;
+    D3DXMATRIX scaling, toMin, rotation, toPlace, world;
+    D3DXMatrixScaling(&scaling, static_cast<float>(size.x), static_cast<float>(size.y),
+                      static_cast<float>(size.z));
+    D3DXMatrixTranslation(&toMin, static_cast<float>(localMin.x), static_cast<float>(localMin.y),
+                          static_cast<float>(localMin.z));
+    D3DXMatrixRotationY(&rotation, angle * 0.017453292f);
+    D3DXMatrixTranslation(&toPlace, static_cast<float>(place.x), static_cast<float>(place.y),
+                          static_cast<float>(place.z));
+    D3DXMatrixMultiply(&world, &scaling, &toMin);
+    D3DXMatrixMultiply(&world, &world, &rotation);
+    D3DXMatrixMultiply(&world, &world, &toPlace);
+    return world;
+}
+
+D3DXMATRIX CCollision::GetFunctionAreaTransform(const CDoubleVector& position, const CDoubleVector& displacement,
+                                                float angle) const
+{
+    const CDoubleVector size = GetFunctionAreaSize(angle);
+    const CDoubleVector lo = GetFunctionAreaMin(position + displacement, angle);
+    D3DXMATRIX scaling, toMin, world;
+    D3DXMatrixScaling(&scaling, static_cast<float>(size.x), static_cast<float>(size.y),
+                      static_cast<float>(size.z));
+    D3DXMatrixTranslation(&toMin, static_cast<float>(lo.x), static_cast<float>(lo.y),
+                          static_cast<float>(lo.z));
+    D3DXMatrixMultiply(&world, &scaling, &toMin);
+    return world;
+}
+
+void CCollision::RenderVolumePiece(CParts* piece, const D3DXMATRIX& world)
 {
     IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
     if (!device) {
@@ -471,23 +500,10 @@ void CCollision::RenderVolume(const CDoubleVector& position, const CDoubleVector
         device->SetRenderState(D3DRS_ZENABLE, TRUE);
     }
 
-    const CDoubleVector size = GetSize(0.0f);
-    const CDoubleVector localMin = MinOf(m_offset, m_offset + m_size);
-    const CDoubleVector place = position + displacement;
-    D3DXMATRIX scaling, toMin, rotation, toPlace, world;
-    D3DXMatrixScaling(&scaling, static_cast<float>(size.x), static_cast<float>(size.y),
-                      static_cast<float>(size.z));
-    D3DXMatrixTranslation(&toMin, static_cast<float>(localMin.x), static_cast<float>(localMin.y),
-                          static_cast<float>(localMin.z));
-    D3DXMatrixRotationY(&rotation, angle * 0.017453292f);
-    D3DXMatrixTranslation(&toPlace, static_cast<float>(place.x), static_cast<float>(place.y),
-                          static_cast<float>(place.z));
-    D3DXMatrixMultiply(&world, &scaling, &toMin);
-    D3DXMatrixMultiply(&world, &world, &rotation);
-    D3DXMatrixMultiply(&world, &world, &toPlace);
     CGeneral::GetInstance()->SetWorldTransform(world);
-
-    DrawPiece(GetModelPrefix());
+    if (piece) {
+        piece->Render();
+    }
 
     // The passes after this one expect the states they left.
     device->SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
@@ -496,28 +512,35 @@ void CCollision::RenderVolume(const CDoubleVector& position, const CDoubleVector
     }
 }
 
-void CCollision::RenderFunctionArea(const CDoubleVector& position,
-                                    const CDoubleVector& displacement, float angle) const
+void CCollision::RenderFunctionAreaPiece(CParts* piece, const D3DXMATRIX& world)
 {
-    if (!HasFunctionArea()) {
-        return;
-    }
     IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
     if (!device) {
         return;
     }
     CTextureManager::GetInstance()->SetTexture("solid_white.bmp");
     SetDebugMaterial(device, 1.0f, 0.0f, 0.5f);
-
-    const CDoubleVector size = GetFunctionAreaSize(angle);
-    const CDoubleVector lo = GetFunctionAreaMin(position + displacement, angle);
-    D3DXMATRIX scaling, toMin, world;
-    D3DXMatrixScaling(&scaling, static_cast<float>(size.x), static_cast<float>(size.y),
-                      static_cast<float>(size.z));
-    D3DXMatrixTranslation(&toMin, static_cast<float>(lo.x), static_cast<float>(lo.y),
-                          static_cast<float>(lo.z));
-    D3DXMatrixMultiply(&world, &scaling, &toMin);
     CGeneral::GetInstance()->SetWorldTransform(world);
+    if (piece) {
+        piece->Render();
+    }
+}
 
-    DrawPiece("collision_box:");
+void CCollision::RenderVolume(const CDoubleVector& position, const CDoubleVector& displacement,
+                              float angle) const
+{
+    if (!CGeneral::GetInstance()->GetDevice()) {
+        return;
+    }
+    RenderVolumePiece(FindDrawablePiece(GetModelPrefix()), GetVolumeTransform(position, displacement, angle));
+}
+
+void CCollision::RenderFunctionArea(const CDoubleVector& position,
+                                    const CDoubleVector& displacement, float angle) const
+{
+    if (!HasFunctionArea() || !CGeneral::GetInstance()->GetDevice()) {
+        return;
+    }
+    RenderFunctionAreaPiece(FindDrawablePiece("collision_box:"),
+                            GetFunctionAreaTransform(position, displacement, angle));
 }

@@ -17,12 +17,15 @@
 // value of an object definition (a new shape is added to its table).
 
 #include "core/CDoubleVector.h"
+#include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
 
 #include <atomic>
 #include <memory>
+
+class CParts;
 
 class CCollision {
 public:
@@ -170,6 +173,17 @@ public:
                       float angle) const;
     void RenderFunctionArea(const CDoubleVector& position, const CDoubleVector& displacement,
                             float angle) const;
+    // What those drawings are made of, for a caller that keeps them: the world transform
+    // (world units, before the world scale) of the piece each draws...
+    D3DXMATRIX GetVolumeTransform(const CDoubleVector& position, const CDoubleVector& displacement,
+                                  float angle) const;
+    D3DXMATRIX GetFunctionAreaTransform(const CDoubleVector& position, const CDoubleVector& displacement,
+                                        float angle) const;
+    // ... the drawable piece of a name, or null (only looked up, never created) ...
+    static CParts* FindDrawablePiece(const CString& name);
+    // ... and each drawing of a piece (null: the states alone) at a transform.
+    static void RenderVolumePiece(CParts* piece, const D3DXMATRIX& world);
+    static void RenderFunctionAreaPiece(CParts* piece, const D3DXMATRIX& world);
 
     // Fields.
     const CDoubleVector& GetOffset() const { return m_offset; }
@@ -212,7 +226,4 @@ protected:
 
 private:
     static inline std::atomic<unsigned> s_shapeRevision{0};
-
-    // Draws the named map piece; false when there is none to draw.
-    static bool DrawPiece(const CString& name);
 };

@@ -308,6 +308,7 @@ void CCompositeField::FileObjects(const std::vector<CObjParts*>& objects)
 
 void CCompositeField::NoteObjectBoundsChanged()
 {
+    CObjParts::NoteChanged();
     m_bObjectReachStale = true;
     m_bObjectIndexStale = true;
     m_bScannedSinceChange = false;

@@ -819,10 +819,12 @@ void CObjParts::UpdateTransform()
     Append(world, r);
     AppendTranslation(world, ToFloatVector(m_vecPosition));
     m_partsNode.matWorld = world;
+    NoteChanged();
 }
 
 void CObjParts::NoteBoundsChanged()
 {
+    NoteChanged();
     if (m_pFieldNode != nullptr)
         m_pFieldNode->NoteObjectBoundsChanged();
 }

@@ -222,6 +222,11 @@ public:
     // the object indexes its objects' bounds again before its next query. The object's own
     // setters call it.
     void NoteBoundsChanged();
+    // Moves on with every change of a placed object that a drawing kept from them would
+    // show: a transform made again, bounds changed, a hidden flag set or cleared, an object
+    // filed in the object tree or taken out of it (the tree tells). Main thread only.
+    static unsigned GetChangeRevision() { return s_changeRevision; }
+    static void NoteChanged() { ++s_changeRevision; }
     // What the renderer receives.
     TPartsNode& GetPartsNode() { return m_partsNode; }
     const TPartsNode& GetPartsNode() const { return m_partsNode; }
@@ -248,7 +253,11 @@ public:
     BOOL IsCamera() const { return m_bCamera; }
     void SetCamera(BOOL on) { m_bCamera = on; }
     BOOL IsEditorHidden() const { return m_bEditorHidden; }
-    void SetEditorHidden(BOOL hidden) { m_bEditorHidden = hidden; }
+    void SetEditorHidden(BOOL hidden)
+    {
+        m_bEditorHidden = hidden;
+        NoteChanged();
+    }
     // Asks the processor for what a swept test reads of the object (its name, the switch
     // it checks, its definition and its placement), which lie apart: a sweep on a large
     // stage meets objects that are not in the caches.
@@ -261,7 +270,11 @@ public:
         __builtin_prefetch(&m_fPostureY);
     }
     BOOL IsHiddenByArea() const { return m_bHiddenByArea; }
-    void SetHiddenByArea(BOOL hidden) { m_bHiddenByArea = hidden; }
+    void SetHiddenByArea(BOOL hidden)
+    {
+        m_bHiddenByArea = hidden;
+        NoteChanged();
+    }
 
     // --- Appearance.
 
@@ -367,4 +380,5 @@ private:
     float m_fPostureY = 0.0f;              // degrees
     CCompositeField* m_pFieldNode = nullptr;
     uint64_t m_nMapOrder = 0;
+    static inline unsigned s_changeRevision = 0;
 };

@@ -25,12 +25,17 @@
 #include "tests/support/TestFiles.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 #include "platform/d3dx/D3DX.h"
+#include "ui/CMenuHighEditMapEdit.h"
+#include "world/CCompositeField.h"
+#include "world/CObjParts.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +96,11 @@ protected:
         m_backBuffer.Height = 480;
         general->SetBackBufferDesc(&m_backBuffer);
         general->SetGameClock(0.25f);
+        // A view wide enough for every place of these tests: the highlights leave out what lies
+        // wholly outside it.
+        D3DXMATRIX wide;
+        D3DXMatrixScaling(&wide, 0.01f, 0.01f, 0.01f);
+        m_device->SetTransform(D3DTS_PROJECTION, &wide);
         CTextureManager::GetInstance()->RemoveAll();
         CPartsManager* parts = CPartsManager::GetInstance();
         parts->RemoveAll();
@@ -167,7 +177,6 @@ TEST_F(MapEditorDrawTest, TheCaretDrawsItsAxesTheHighlightOfWhatItHoldsAndItsBox
         "SetTransform WORLD @(2,0,3)",
         "SetFVF XYZ|NORMAL|TEX1",
         "DrawPrimitive TRIANGLELIST 0 1",
-        "SetTransform WORLD @(2,0,3)",
         "SetMaterial d(0.2,0.2,0.2,0.2) a(0,0,0,0) e(1,0.8,0,1)",
         "SetRenderState ZWRITEENABLE 0",
         "SetTransform WORLD @(2,0,3)",
@@ -319,25 +328,23 @@ TEST_F(MapEditorDrawTest, AFilledClipboardHangsItsModelsAtTheCaretInsteadOfTheSe
     editor->Render();
 
     // One pass per alpha: the record's model turned, then its volume in the volume's own
-    // colours (which keeps its depth test); the unknown definition draws nothing. No
-    // highlight and no area box while the clipboard is filled.
+    // colours (which keeps its depth test); the unknown definition draws nothing and sets
+    // nothing. No highlight and no area box while the clipboard is filled.
     auto pass = [](const std::string& material, const std::vector<std::string>& volumeDepth,
                    const std::vector<std::string>& volumeDepthBack) {
         std::vector<std::string> lines = {
             material,
-            "SetTransform WORLD @(5,0,2)",
             material,
+            "SetTransform WORLD @(5,0,2)",
             "SetFVF XYZ|NORMAL|TEX1",
             "DrawPrimitive TRIANGLELIST 0 1",
-            "SetTransform WORLD @(5,0,2)",
             "SetMaterial d(0.2,0.2,0.2,0.2) a(0,0,0,0) e(1,0.8,0,1)",
         };
         lines.insert(lines.end(), volumeDepth.begin(), volumeDepth.end());
         lines.insert(lines.end(), {"SetTransform WORLD @(5,0,2)", "SetFVF XYZ|NORMAL|TEX1",
                                    "DrawPrimitive TRIANGLELIST 0 1"});
         lines.insert(lines.end(), volumeDepthBack.begin(), volumeDepthBack.end());
-        lines.insert(lines.end(), {"SetTransform WORLD @(4,0,0)", material, "SetTransform WORLD @(4,0,0)",
-                                   "SetRenderState ZENABLE 1", "SetRenderState ZWRITEENABLE 1"});
+        lines.insert(lines.end(), {"SetRenderState ZENABLE 1", "SetRenderState ZWRITEENABLE 1"});
         return lines;
     };
     std::vector<std::string> golden = {
@@ -380,6 +387,209 @@ TEST_F(MapEditorDrawTest, AFilledClipboardHangsItsModelsAtTheCaretInsteadOfTheSe
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             EXPECT_NEAR(model.m[i][j], expected.m[i][j], 1e-5) << i << "," << j;
+}
+
+// The world transforms of the green highlight's models in a trace: the transform that
+// follows each green material.
+std::vector<std::string> HighlightedPlaces(const std::vector<std::string>& trace)
+{
+    std::vector<std::string> places;
+    bool green = false;
+    for (const std::string& line : trace) {
+        if (line.rfind("SetMaterial", 0) == 0)
+            green = line.find("d(0,0,0,0.4)") != std::string::npos;
+        else if (green && line.rfind("SetTransform WORLD", 0) == 0)
+            places.push_back(line.substr(std::string("SetTransform WORLD ").size()));
+    }
+    return places;
+}
+
+// The places of the clipboard's models in the solid pass (caret material at alpha 0.5).
+std::vector<std::string> ClipboardPlaces(const std::vector<std::string>& trace)
+{
+    std::vector<std::string> places;
+    bool caret = false;
+    for (const std::string& line : trace) {
+        if (line.rfind("SetMaterial", 0) == 0)
+            caret = line.find("d(0.2,0.2,0.2,0.5)") != std::string::npos;
+        else if (caret && line.rfind("SetTransform WORLD", 0) == 0)
+            places.push_back(line.substr(std::string("SetTransform WORLD ").size()));
+    }
+    return places;
+}
+
+// The highlights are worked out once per change and drawn from what was kept: a frame with
+// nothing changed draws the same without working anything out; each kind of change is seen
+// in the very next frame.
+TEST_F(MapEditorDrawTest, TheKeptHighlightIsWorkedOutAgainOnEachKindOfChangeAndOnlyThen)
+{
+    stage.Load({kCube}, {Place("a", "cube", 2, 0, 3), Place("b", "cube", 6, 0, 3)});
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->caretPosition = CDoubleVector(2, 0, 3);
+    editor->caretSize = 2;
+    auto frame = [&] {
+        m_device->Forget();
+        editor->Render();
+        return Overlay(*m_device);
+    };
+    auto find = [](const char* name) { return CCompositeField::GetInstance()->FindObject(name); };
+
+    const std::vector<std::string> first = frame();
+    EXPECT_EQ(HighlightedPlaces(first), std::vector<std::string>{"@(2,0,3)"});
+    int builds = editor->GetHighlightBuilds();
+    EXPECT_EQ(frame(), first);
+    EXPECT_EQ(editor->CountAreaObjects(), 1);
+    EXPECT_EQ(editor->GetHighlightBuilds(), builds);
+
+    // A turn about x leaves the places as they are: the kept drawing must show the turned
+    // transforms.
+    auto turned = [&] {
+        return std::any_of(m_device->worlds.begin(), m_device->worlds.end(),
+                           [](const D3DMATRIX& m) { return std::fabs(m._22) < 1e-6f && m._11 == 1.0f; });
+    };
+    struct Row {
+        const char* change;
+        std::function<void()> make;
+        std::vector<std::string> highlighted;
+        bool turned = false;
+    };
+    const Row rows[] = {
+        {"the caret moves onto b", [&] { editor->SetCaretPosition(CDoubleVector(4, 0, 0)); }, {"@(6,0,3)"}},
+        {"the caret's size", [&] { editor->caretSize = 0.5; }, {"@(6,0,3)"}},
+        // The anchor's cube (2..2.5) to the caret cube (6..6.5) along x.
+        {"an area selection",
+         [&] {
+             editor->areaAnchor = CDoubleVector(2.25, 0.25, 3.25);
+             editor->areaActive = 1;
+         },
+         {"@(2,0,3)", "@(6,0,3)"}},
+        {"the selection's objects turn", [&] { editor->TurnArea(CMapEditor::AXIS_X, 90.0f); },
+         {"@(2,0,3)", "@(6,0,3)"}, true},
+        {"an object moves out of the box", [&] { find("b")->SetPosition(CDoubleVector(20, 0, 3)); }, {"@(2,0,3)"}, true},
+        {"an object hidden", [&] { find("a")->SetEditorHidden(TRUE); }, {}},
+        {"every object shown again", [&] { editor->ShowAllObjects(); }, {"@(2,0,3)"}, true},
+        {"a copy pasted at the caret",
+         [&] {
+             editor->areaActive = 0;
+             editor->caretPosition = CDoubleVector(2, 0, 3);
+             editor->CopyArea();
+             editor->SetCaretPosition(CDoubleVector(2, 0, 0));
+             editor->PasteClipboard();
+             editor->ClearClipboard();
+         },
+         {"@(4,0,3)"}, true},
+        {"the selection deleted", [&] { editor->DeleteArea(); }, {}},
+        {"the caret back on a", [&] { editor->SetCaretPosition(CDoubleVector(-2, 0, 0)); }, {"@(2,0,3)"}, true},
+        {"the pieces registered again",
+         [&] {
+             CPartsManager::GetInstance()->AddMeshParts("cube:", {Vertex(0, 0, 0), Vertex(0, 0, 1), Vertex(1, 0, 0)},
+                                                        D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+         },
+         {"@(2,0,3)"}, true},
+        {"asked for by a caller", [&] { editor->InvalidateHighlight(); }, {"@(2,0,3)"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        row.make();
+        EXPECT_EQ(HighlightedPlaces(frame()), row.highlighted);
+        EXPECT_EQ(turned(), row.turned);
+        EXPECT_GT(editor->GetHighlightBuilds(), builds);
+        builds = editor->GetHighlightBuilds();
+        // Nothing changed since: drawn from what was kept.
+        EXPECT_EQ(HighlightedPlaces(frame()), row.highlighted);
+        EXPECT_EQ(editor->GetHighlightBuilds(), builds);
+    }
+}
+
+TEST_F(MapEditorDrawTest, TheKeptClipboardFollowsTheCaretAndItsRecordsChanges)
+{
+    stage.Load({kCube}, {Place("a", "cube", 2, 0, 3)});
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->caretPosition = CDoubleVector(2, 0, 3);
+    editor->CopyArea();
+    auto frame = [&] {
+        m_device->Forget();
+        editor->Render();
+        return ClipboardPlaces(Overlay(*m_device));
+    };
+    // The model at the copied object's place.
+    EXPECT_EQ(frame(), std::vector<std::string>{"@(2,0,3)"});
+    int builds = editor->GetHighlightBuilds();
+
+    struct Row {
+        const char* change;
+        std::function<void()> make;
+        std::vector<std::string> places;
+    };
+    const Row rows[] = {
+        {"the caret moves", [&] { editor->SetCaretPosition(CDoubleVector(0, 0, 5)); }, {"@(2,0,8)"}},
+        {"the caret jumps", [&] { editor->caretPosition = CDoubleVector(-4, 0, 0); }, {"@(-4,0,0)"}},
+        {"a record added",
+         [&] {
+             CCaretParts record;
+             record.defineName = "cube";
+             record.offset = CDoubleVector(1, 0, 0);
+             editor->AddToClipboard(record);
+         },
+         {"@(-4,0,0)", "@(-3,0,0)"}},
+        {"the records turned a quarter about the caret cube's centre", [&] { editor->RotateClipboardRight(); },
+         {"@(-4,0,1)", "@(-4,0,0)"}},
+        {"the clipboard emptied", [&] { editor->ClearClipboard(); }, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        row.make();
+        const std::vector<std::string> places = frame();
+        if (editor->clipboard.empty())
+            EXPECT_TRUE(editor->GetClipboardHighlight().IsEmpty());
+        else
+            EXPECT_EQ(places, row.places);
+        EXPECT_GT(editor->GetHighlightBuilds(), builds);
+        builds = editor->GetHighlightBuilds();
+        frame();
+        EXPECT_EQ(editor->GetHighlightBuilds(), builds);
+    }
+}
+
+// What is kept goes when the map-edit menu closes, and comes back when the editor draws again.
+TEST_F(MapEditorDrawTest, TheKeptHighlightsAreFreedWhenTheMapEditMenuCloses)
+{
+    stage.Load({kCube}, {Place("a", "cube", 2, 0, 3)});
+    CMapEditor* editor = CMapEditor::GetInstance();
+    {
+        CMenuHighEditMapEdit menu;
+        editor->caretPosition = CDoubleVector(2, 0, 3);
+        editor->Render();
+        EXPECT_EQ(editor->GetSelectionHighlight().GetCount(), 2u);
+        editor->CopyArea();
+        editor->Render();
+        EXPECT_EQ(editor->GetClipboardHighlight().GetCount(), 2u);
+    }
+    EXPECT_EQ(editor->IsEditing(), 0);
+    EXPECT_EQ(editor->GetSelectionHighlight().GetCapacity(), 0u);
+    EXPECT_EQ(editor->GetClipboardHighlight().GetCapacity(), 0u);
+    CCheat::GetInstance()->SetEnabled(CheatId::MANUALCAMERA, FALSE);
+
+    const int builds = editor->GetHighlightBuilds();
+    m_device->Forget();
+    editor->Render();
+    EXPECT_EQ(editor->GetHighlightBuilds(), builds + 1);
+    EXPECT_EQ(ClipboardPlaces(Overlay(*m_device)), std::vector<std::string>{"@(2,0,3)"});
+}
+
+// A piece wholly outside the view is left out; one that reaches into it is drawn.
+TEST_F(MapEditorDrawTest, TheHighlightLeavesOutWhatLiesWhollyOutsideTheView)
+{
+    stage.Load({kCube}, {Place("in", "cube", 0, 0, 0), Place("edge", "cube", 99.5, 0, 0),
+                         Place("out", "cube", 101, 0, 0), Place("behind", "cube", 0, 0, -3)});
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->caretPosition = CDoubleVector(-10, -10, -10);
+    editor->caretSize = 120;
+    m_device->Forget();
+    editor->Render();
+    EXPECT_EQ(HighlightedPlaces(Overlay(*m_device)), (std::vector<std::string>{"@(0,0,0)", "@(99.5,0,0)"}));
+    EXPECT_EQ(editor->GetSelectionHighlight().GetCount(), 8u);
+    EXPECT_EQ(editor->GetSelectionHighlight().GetDrawnCount(), 4u);
 }
 
 // The edit part of the game scene: the play picture, then the overlay unless Action is held.

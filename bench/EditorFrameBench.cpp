@@ -1,0 +1,400 @@
+// The map editor's frame, in the real application (window, device, limiter) on a temporary
+// copy of the bundled sample content, the sample's first stage without its opening scene.
+//
+//   xvfb-run -a env LIBGL_ALWAYS_SOFTWARE=1 taskset -c 4-7 build-bench/bench/tarvin_bench_EditorFrameBench
+//
+// Every run of the application is a process of its own, started as the program starts (the
+// game's singletons outlive an application object).
+//
+// BM_EditorStandingAt60: processor time per frame at the default cap of 60, the player standing
+// in the stage against the map editor open on the same stage with nothing selected (the caret
+// where the player stands), in three alternating pairs of runs of 300 warm-up frames and 180
+// measured ones; the medians of each side and their ratio. Each run is this program started
+// again (not a forked copy), so that its heap is a fresh program's.
+//
+// BM_EditorFrameSelection: one process: the stage's objects replaced by a generated map of
+// 30,000 crates (100 x 300 on a grid 2 units apart), the editor open with its caret at the
+// grid's corner; the limiter out of the way, wall time and processor time per frame with
+// nothing selected, with 10,000 crates selected (an area selection from the caret over the
+// first 100 rows) and with those 10,000 on the clipboard, in three rounds of the three states
+// (30 frames each, the first 5 left out). The camera stays where it is; the ratios are each
+// state's median over the median with nothing selected.
+
+#include "bench/BenchCommon.h"
+#include "engine/CApp.h"
+#include "engine/CAppFrameWnd.h"
+#include "engine/CCheat.h"
+#include "platform/fs/HostPath.h"
+#include "ui/CMapEditor.h"
+#include "world/CCompositeField.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStandingWarmUp = 300;
+constexpr int kStandingFrames = 180;
+
+constexpr int kColumns = 100;
+constexpr int kRows = 300;
+constexpr double kSpacing = 2.0;
+constexpr int kSelectedRows = 100;
+
+std::string g_root;
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The crates of the generated map: the sample's crate, held in place, on a grid from (1, 0, 1).
+std::string GeneratedMap()
+{
+    std::string map;
+    char line[512];
+    for (int i = 0; i < kColumns * kRows; ++i) {
+        std::snprintf(line, sizeof line,
+                      "[Profile], \"crate%d\", \"crate\", [Position], %.4f, 0.0000, %.4f, [Material], "
+                      "\"floor.bmp\", [FieldMaterial], \"stone\", FALSE, [Movable], FALSE, FALSE, [Posture], "
+                      "0.0000, 0.0000, 0.0000, \r\n",
+                      i, 1.0 + (i % kColumns) * kSpacing, 1.0 + (i / kColumns) * kSpacing);
+        map += line;
+    }
+    return map;
+}
+
+// The sample in a program folder of the process's own, its first stage started by the
+// scenario's key without its opening scene, and the generated map beside it.
+bool PrepareProgramFolder()
+{
+    static const bool ready = [] {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        g_root = CopySampleToTempRoot("/tmp/tarvin-editorbench-XXXXXX");
+        if (g_root.empty())
+            return false;
+        if (!SetScenarioStartKey(g_root + "/sample", "stage1"))
+            return false;
+        const fs::path missions = fs::path(g_root) / "sample" / "stage1" / "stage.mapmission";
+        std::string text = ReadAll(missions);
+        const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
+        if (const size_t at = text.find(enable); at != std::string::npos)
+            text.erase(at, enable.size());
+        if (!WriteText(missions.string(), text))
+            return false;
+        if (!WriteText(g_root + "/generated.map", GeneratedMap()))
+            return false;
+        HostPath::SetExeFolderForTests(g_root);
+        return true;
+    }();
+    return ready;
+}
+
+// Runs `run` in a child process and hands back the figures it filled in. FALSE when it
+// answered FALSE or the child did not end normally.
+bool RunInChild(const std::function<bool(std::vector<double>&)>& run, std::vector<double>& figures)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        std::vector<double> out(figures.size(), 0.0);
+        const bool ok = run(out);
+        const size_t bytes = out.size() * sizeof(double);
+        const bool written = write(channel[1], out.data(), bytes) == static_cast<ssize_t>(bytes);
+        close(channel[1]);
+        // No exit handlers: they belong to the parent (the program folder's removal among them).
+        _exit(ok && written ? 0 : 1);
+    }
+    close(channel[1]);
+    std::vector<double> in(figures.size(), 0.0);
+    const size_t bytes = in.size() * sizeof(double);
+    size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = read(channel[0], reinterpret_cast<char*>(in.data()) + got, bytes - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    close(channel[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != bytes)
+        return false;
+    figures = in;
+    return true;
+}
+
+void OpenMapEditor()
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::MAPEDITMENU, TRUE);
+    cheat->SetEnabled(CheatId::OPENMENU, TRUE);
+}
+
+// A standing run is a program started afresh (the benchmark program again, with the child's
+// mode in its environment): a forked copy would keep the benchmark's heap, whose layout hides
+// what the program's own heap does frame by frame.
+constexpr const char* kStandingMode = "TARVIN_EDITOR_BENCH_STANDING";  // "game" or "editor"
+constexpr const char* kStandingRoot = "TARVIN_EDITOR_BENCH_ROOT";
+constexpr const char* kStandingOut = "TARVIN_EDITOR_BENCH_OUT";        // a file descriptor
+
+// The child: processor milliseconds per frame written to the descriptor, then gone.
+void StandingChild(benchmark::State& state)
+{
+    for (auto _ : state) {
+    }
+    const bool inEditor = std::string(std::getenv(kStandingMode)) == "editor";
+    HostPath::SetExeFolderForTests(std::getenv(kStandingRoot));
+    const int out = std::atoi(std::getenv(kStandingOut));
+    double cpuPerFrame = 0.0;
+    const char* arguments[] = {"tarvin"};
+    CApp app(1, arguments);
+    double cpuStart = 0.0;
+    bool measured = false;
+    app.SetFrameHook([&](int done) {
+        if (done == 1)
+            CCheat::GetInstance()->SetValue(CheatId::FPS, 60);
+        if (done == 120 && inEditor)
+            OpenMapEditor();
+        if (done == kStandingWarmUp)
+            cpuStart = CpuSeconds();
+        if (done == kStandingWarmUp + kStandingFrames) {
+            cpuPerFrame = 1000.0 * (CpuSeconds() - cpuStart) / kStandingFrames;
+            measured = !inEditor || CMapEditor::GetInstance()->IsEditing();
+            if (CAppFrameWnd* frame = app.GetMainWnd())
+                frame->PostClose();
+        }
+    });
+    const bool ok = app.Run() == 0 && measured;
+    const bool written = write(out, &cpuPerFrame, sizeof cpuPerFrame) == static_cast<ssize_t>(sizeof cpuPerFrame);
+    _exit(ok && written ? 0 : 1);
+}
+
+const bool g_standingChild = [] {
+    if (std::getenv(kStandingMode) && std::getenv(kStandingRoot) && std::getenv(kStandingOut))
+        benchmark::RegisterBenchmark("StandingChild", StandingChild)->Iterations(1);
+    return true;
+}();
+
+// Processor milliseconds per frame standing at the cap, in the game or in the editor.
+bool RunStanding(bool inEditor, double& cpuPerFrame)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        setenv(kStandingMode, inEditor ? "editor" : "game", 1);
+        setenv(kStandingRoot, g_root.c_str(), 1);
+        setenv(kStandingOut, std::to_string(channel[1]).c_str(), 1);
+        // The child's own benchmark report is not this one's.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0)
+            dup2(quiet, 1);
+        execl("/proc/self/exe", "tarvin_bench_EditorFrameBench", "--benchmark_filter=^StandingChild/", nullptr);
+        _exit(1);
+    }
+    close(channel[1]);
+    cpuPerFrame = 0.0;
+    const bool got = read(channel[0], &cpuPerFrame, sizeof cpuPerFrame) == static_cast<ssize_t>(sizeof cpuPerFrame);
+    close(channel[0]);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && got &&
+           cpuPerFrame > 0.0;
+}
+
+void BM_EditorStandingAt60(benchmark::State& state)
+{
+    if (!PrepareProgramFolder()) {
+        state.SkipWithError("no program folder");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> game;
+        std::vector<double> editor;
+        for (int pair = 0; pair < 3; ++pair) {
+            for (bool inEditor : {false, true}) {
+                double cpu = 0.0;
+                if (!RunStanding(inEditor, cpu)) {
+                    state.SkipWithError("the application ended early or the editor did not open");
+                    return;
+                }
+                (inEditor ? editor : game).push_back(cpu);
+            }
+        }
+        const double g = Median(game);
+        const double e = Median(editor);
+        state.SetIterationTime(e / 1000.0);
+        state.counters["game_cpu_ms_per_frame"] = g;
+        state.counters["editor_cpu_ms_per_frame"] = e;
+        state.counters["editor_per_game"] = g > 0.0 ? e / g : 0.0;
+        for (size_t i = 0; i < game.size(); ++i)
+            std::fprintf(stderr, "standing pair %zu: game %.2f ms, editor %.2f ms, ratio %.3f\n", i, game[i],
+                         editor[i], editor[i] / game[i]);
+    }
+}
+BENCHMARK(BM_EditorStandingAt60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+enum class Held { Nothing, Selection, Clipboard, Count };
+
+// The editor's state for `held`: the caret stays where it is, so the camera does not move.
+void Hold(Held held)
+{
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->ClearClipboard();
+    editor->areaActive = 0;
+    if (held == Held::Nothing)
+        return;
+    // The box from the caret cube (just outside the grid's corner) to the anchor cube: the
+    // first kSelectedRows rows, every column.
+    editor->areaActive = 1;
+    const double far = kSelectedRows * kSpacing - 0.5;
+    editor->areaAnchor = CDoubleVector(kColumns * kSpacing - 0.5, 0.5, far);
+    if (held == Held::Clipboard) {
+        editor->CopyArea();
+        editor->areaActive = 0;
+    }
+}
+
+void BM_EditorFrameSelection(benchmark::State& state)
+{
+    if (!PrepareProgramFolder()) {
+        state.SkipWithError("no program folder");
+        return;
+    }
+    constexpr int kRounds = 3;
+    constexpr int kFramesPerState = 30;
+    constexpr int kLeftOut = 5;
+    constexpr int kStates = static_cast<int>(Held::Count);
+    for (auto _ : state) {
+        // Wall and processor ms per frame of every state and round, then the selected count.
+        std::vector<double> figures(2 * kStates * kRounds + 1, 0.0);
+        const bool ran = RunInChild(
+            [&](std::vector<double>& out) {
+                const char* arguments[] = {"tarvin"};
+                CApp app(1, arguments);
+                constexpr int kOpen = 120;
+                constexpr int kFirst = kOpen + 30;
+                double wallStart = 0.0;
+                double cpuStart = 0.0;
+                bool done = false;
+                app.SetFrameHook([&](int frames) {
+                    if (frames == 1)
+                        CCheat::GetInstance()->SetValue(CheatId::FPS, 100000);
+                    if (frames == kOpen) {
+                        CMapEditor* editor = CMapEditor::GetInstance();
+                        editor->LoadMap((g_root + "/generated.map").c_str());
+                        editor->caretPosition = CDoubleVector(-2.0, 0.0, -2.0);
+                        editor->caretSize = 1.0;
+                        OpenMapEditor();
+                    }
+                    if (frames < kFirst)
+                        return;
+                    const int step = frames - kFirst;
+                    const int span = step / kFramesPerState;
+                    const int within = step % kFramesPerState;
+                    if (span > 0 && within == 0) {
+                        const int finished = span - 1;
+                        const int index = 2 * finished;
+                        out[index] = 1000.0 * (WallSeconds() - wallStart) / (kFramesPerState - kLeftOut);
+                        out[index + 1] = 1000.0 * (CpuSeconds() - cpuStart) / (kFramesPerState - kLeftOut);
+                    }
+                    if (span == kStates * kRounds) {
+                        done = CMapEditor::GetInstance()->IsEditing() != 0;
+                        if (CAppFrameWnd* frame = app.GetMainWnd())
+                            frame->PostClose();
+                        return;
+                    }
+                    if (within == 0) {
+                        const Held held = static_cast<Held>(span % kStates);
+                        Hold(held);
+                        if (held == Held::Selection)
+                            out.back() = CMapEditor::GetInstance()->CountAreaObjects();
+                    }
+                    if (within == kLeftOut) {
+                        wallStart = WallSeconds();
+                        cpuStart = CpuSeconds();
+                    }
+                });
+                return app.Run() == 0 && done;
+            },
+            figures);
+        if (!ran) {
+            state.SkipWithError("the application ended early or the editor did not open");
+            return;
+        }
+        std::vector<double> wall[kStates];
+        std::vector<double> cpu[kStates];
+        for (int round = 0; round < kRounds; ++round) {
+            for (int s = 0; s < kStates; ++s) {
+                const int index = 2 * (round * kStates + s);
+                wall[s].push_back(figures[index]);
+                cpu[s].push_back(figures[index + 1]);
+            }
+            std::fprintf(stderr, "round %d: wall ms nothing %.1f, selection %.1f, clipboard %.1f\n", round,
+                         wall[0].back(), wall[1].back(), wall[2].back());
+        }
+        const double nothing = Median(wall[0]);
+        state.SetIterationTime(nothing / 1000.0);
+        state.counters["selected"] = figures.back();
+        state.counters["nothing_ms"] = nothing;
+        state.counters["selection_ms"] = Median(wall[1]);
+        state.counters["clipboard_ms"] = Median(wall[2]);
+        state.counters["nothing_cpu_ms"] = Median(cpu[0]);
+        state.counters["selection_cpu_ms"] = Median(cpu[1]);
+        state.counters["clipboard_cpu_ms"] = Median(cpu[2]);
+        state.counters["selection_per_nothing"] = nothing > 0.0 ? Median(wall[1]) / nothing : 0.0;
+        state.counters["clipboard_per_nothing"] = nothing > 0.0 ? Median(wall[2]) / nothing : 0.0;
+    }
+}
+BENCHMARK(BM_EditorFrameSelection)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
