@@ -20,6 +20,7 @@
 // (30 frames each, the first 5 left out). The camera stays where it is; the ratios are each
 // state's median over the median with nothing selected.
 
+#include "bench/AppProcess.h"
 #include "bench/BenchCommon.h"
 #include "engine/CApp.h"
 #include "engine/CAppFrameWnd.h"
@@ -31,23 +32,16 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kStandingWarmUp = 300;
 constexpr int kStandingFrames = 180;
@@ -58,26 +52,6 @@ constexpr double kSpacing = 2.0;
 constexpr int kSelectedRows = 100;
 
 std::string g_root;
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The crates of the generated map: the sample's crate, held in place, on a grid from (1, 0, 1).
 std::string GeneratedMap()
@@ -108,61 +82,13 @@ bool PrepareProgramFolder()
             return false;
         if (!SetScenarioStartKey(g_root + "/sample", "stage1"))
             return false;
-        const fs::path missions = fs::path(g_root) / "sample" / "stage1" / "stage.mapmission";
-        std::string text = ReadAll(missions);
-        const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
-        if (const size_t at = text.find(enable); at != std::string::npos)
-            text.erase(at, enable.size());
-        if (!WriteText(missions.string(), text))
-            return false;
+        LeaveOutOpening(g_root);
         if (!WriteText(g_root + "/generated.map", GeneratedMap()))
             return false;
         HostPath::SetExeFolderForTests(g_root);
         return true;
     }();
     return ready;
-}
-
-// Runs `run` in a child process and hands back the figures it filled in. FALSE when it
-// answered FALSE or the child did not end normally.
-bool RunInChild(const std::function<bool(std::vector<double>&)>& run, std::vector<double>& figures)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return false;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return false;
-    }
-    if (child == 0) {
-        close(channel[0]);
-        std::vector<double> out(figures.size(), 0.0);
-        const bool ok = run(out);
-        const size_t bytes = out.size() * sizeof(double);
-        const bool written = write(channel[1], out.data(), bytes) == static_cast<ssize_t>(bytes);
-        close(channel[1]);
-        // No exit handlers: they belong to the parent (the program folder's removal among them).
-        _exit(ok && written ? 0 : 1);
-    }
-    close(channel[1]);
-    std::vector<double> in(figures.size(), 0.0);
-    const size_t bytes = in.size() * sizeof(double);
-    size_t got = 0;
-    while (got < bytes) {
-        const ssize_t n = read(channel[0], reinterpret_cast<char*>(in.data()) + got, bytes - got);
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    close(channel[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != bytes)
-        return false;
-    figures = in;
-    return true;
 }
 
 void OpenMapEditor()
