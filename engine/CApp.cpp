@@ -15,10 +15,8 @@
 #include <malloc.h>
 
 namespace {
-CApp* g_app = nullptr;
-}
 
-namespace {
+CApp* g_app = nullptr;
 
 // Freed memory at the top of the heap that the process keeps rather than hands back.
 constexpr int kKeptHeapTop = 64 * 1024 * 1024;
