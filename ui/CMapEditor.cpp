@@ -177,7 +177,7 @@ CMapEditor::~CMapEditor()
 {
     delete cameraPath;
     cameraPath = nullptr;
-    clipboard.clear();
+    ClearClipboard();
 }
 
 // --- Services for missions.
@@ -252,7 +252,8 @@ std::vector<CObjParts*> CMapEditor::CollectArea()
 
 void CMapEditor::ClearClipboard()
 {
-    clipboard.clear();
+    // A copy of a large area leaves thousands of records: their array goes with them.
+    std::vector<CCaretParts>().swap(clipboard);
 }
 
 void CMapEditor::AddToClipboard(const CCaretParts& record)

@@ -74,6 +74,7 @@ public:
 
     // --- Clipboard and object commands.
 
+    // Deletes every record; the records' array is released with them.
     void ClearClipboard();
     // Appends a copy of the record.
     void AddToClipboard(const CCaretParts& record);
