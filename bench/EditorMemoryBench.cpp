@@ -17,6 +17,7 @@
 #include "editor/CObjectPropertyDlg.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CStdioFile.h"
+#include "platform/win32/HeapTrim.h"
 #include "ui/CMapEditor.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
@@ -169,6 +170,8 @@ void BM_EditorSession(benchmark::State& state)
             if (dialog.BeginModal())
                 dialog.EndDialog(IDOK);
         }
+        // As the map-edit menu does when the table closes.
+        TrimFreeHeap();
         Note(state, "3_table");
         CopyPasteDelete(state, true);
         std::vector<CObjParts*> all;
