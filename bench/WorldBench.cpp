@@ -4,8 +4,10 @@
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIN_BENCH=ON
 //   ninja -C build-bench tarvin_bench_WorldBench && build-bench/bench/tarvin_bench_WorldBench
 //
-// BM_LoadStage: reading the definitions and the map and filing the objects (the stage
-// loader's share of a stage start). BM_WorldFrame: one frame of the world with the camera
+// BM_LoadStage/N: reading the definitions and the map and filing the objects (the stage
+// loader's share of a stage start), on the stage of 5,000 objects and on one of 50,000 of the
+// same density (as BM_MovementQuery/N makes them); each load empties the tree of the one
+// before, as a stage's load does. BM_WorldFrame: one frame of the world with the camera
 // inside the stage: the objects near the eye run their frame and the visible ones are
 // registered in the render groups (no device: the drawing itself is not in it).
 // BM_MovementQuery/N: a living-sized box swept through the tree on a stage of N placed
@@ -129,17 +131,24 @@ void LoadStage()
 void BM_LoadStage(benchmark::State& state)
 {
     MakeStage();
+    const int objects = static_cast<int>(state.range(0));
+    std::string map = g_map;
+    if (objects != kObjects) {
+        map = g_root + "/load" + std::to_string(objects) + ".map";
+        WriteText(map, MakeMap(objects, GridFor(objects)));
+    }
     for (auto _ : state) {
         const double start = WallSeconds();
         CObjPartsManager::GetInstance()->RemoveAllDefines();
-        LoadStage();
+        CObjPartsManager::GetInstance()->LoadStageDefine(g_defines.c_str());
+        CCompositeField::GetInstance()->LoadObjectFile(map.c_str());
         state.SetIterationTime(WallSeconds() - start);
     }
     std::vector<CObjParts*> all;
     CCompositeField::GetInstance()->CollectAllObjects(all);
     state.counters["objects"] = static_cast<double>(all.size());
 }
-BENCHMARK(BM_LoadStage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadStage)->Arg(kObjects)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void PlaceCamera()
 {

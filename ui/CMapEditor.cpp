@@ -24,6 +24,7 @@
 #include "platform/d3dx/D3DX.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CFileDialog.h"
+#include "platform/win32/HeapTrim.h"
 #include "platform/win32/MessageBox.h"
 #include "render/CCamera.h"
 #include "render/CParts.h"
@@ -169,7 +170,7 @@ CMapEditor::~CMapEditor()
 {
     delete cameraPath;
     cameraPath = nullptr;
-    clipboard.clear();
+    ClearClipboard();
 }
 
 // --- Services for missions.
@@ -252,7 +253,12 @@ std::vector<CObjParts*> CMapEditor::CollectArea()
 
 void CMapEditor::ClearClipboard()
 {
-    clipboard.clear();
+    if (clipboard.empty())
+        return;
+    // A copy of a large area leaves thousands of records: their array goes with them, and
+    // the memory they took goes back to the system.
+    std::vector<CCaretParts>().swap(clipboard);
+    TrimFreeHeap();
     ++m_clipboardRevision;
 }
 
@@ -307,8 +313,11 @@ void CMapEditor::PasteClipboard()
 
 void CMapEditor::DeleteArea()
 {
-    for (CObjParts* object : CollectArea())
+    const std::vector<CObjParts*> objects = CollectArea();
+    for (CObjParts* object : objects)
         CCompositeField::GetInstance()->DeleteObject(object);
+    if (!objects.empty())
+        TrimFreeHeap();
 }
 
 void CMapEditor::HideArea()

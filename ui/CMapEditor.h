@@ -75,6 +75,8 @@ public:
 
     // --- Clipboard and object commands.
 
+    // Deletes every record; the records' array is released with them and the freed memory
+    // handed back to the system.
     void ClearClipboard();
     // Appends a copy of the record.
     void AddToClipboard(const CCaretParts& record);
@@ -86,7 +88,8 @@ public:
     // the tree. A copied object keeps its instance name, so repeated pastes give objects of
     // the same name. The clipboard stays filled.
     void PasteClipboard();
-    // Deletes the objects of the selection from the tree.
+    // Deletes the objects of the selection from the tree; the freed memory is handed back to
+    // the system.
     void DeleteArea();
     // Sets the editor-hidden flag of the objects of the selection: they are no longer drawn
     // nor found by area searches until ShowAllObjects.

@@ -24,6 +24,7 @@
 #include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
+#include "platform/win32/HeapTrim.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
@@ -861,8 +862,12 @@ void CMenuHighEditMapEdit::ReferObject()
 // The placed-object table: the dialog reads the area and changes the objects itself.
 void CMenuHighEditMapEdit::EditPlacedObjects()
 {
-    CObjectPropertyDlg dialog;
-    dialog.DoModal();
+    {
+        CObjectPropertyDlg dialog;
+        dialog.DoModal();
+    }
+    // The table's rows (26 texts each, in the list and in the dialog) are gone with it.
+    TrimFreeHeap();
 }
 
 // The model table, then the placed objects take the reloaded models.

@@ -402,26 +402,47 @@ void CCompositeField::ForEachObjectNear(const CObjectBoundsIndex::TQuery& query,
         test(object);
 }
 
+// An object being filed by BuildTree, with what the split reads of it, taken once: its
+// bounds and whether it may go down to a child.
+struct CCompositeField::TBuildItem {
+    CObjParts* object;
+    CDoubleVector min;
+    CDoubleVector max;
+    bool arranged;   // it has a definition and is arranged by area
+};
+
+std::vector<CCompositeField::TBuildItem> CCompositeField::MakeBuildItems(const std::vector<CObjParts*>& objects)
+{
+    std::vector<CCompositeField::TBuildItem> items;
+    items.reserve(objects.size());
+    for (CObjParts* object : objects) {
+        items.push_back({object, object->GetBoundsMin(), object->GetBoundsMax(),
+                         object->GetDefine() != nullptr && object->IsArrangeByArea()});
+    }
+    return items;
+}
+
 void CCompositeField::Rebuild()
 {
     std::vector<CObjParts*> objects;
     objects.swap(m_objects);
     RemoveAllNow();
+    std::vector<TBuildItem> items = MakeBuildItems(objects);
     // The root's box is the map's nominal extent; it grows to hold every object, since the
     // children are cut from it and a leaf keeps the box it was cut to: an object outside
     // would sit in a leaf whose box does not hold it, and no query would reach it.
     if (this == GetInstance()) {
         CDoubleVector lo = m_vecOrigin;
         CDoubleVector hi = m_vecOrigin + m_vecSize;
-        for (const CObjParts* object : objects) {
-            lo = MinOf(lo, object->GetBoundsMin());
-            hi = MaxOf(hi, object->GetBoundsMax());
+        for (const TBuildItem& item : items) {
+            lo = MinOf(lo, item.min);
+            hi = MaxOf(hi, item.max);
         }
         m_vecOrigin = lo;
         m_vecSize = hi - lo;
         NoteBoxChanged();
     }
-    BuildTree(objects, FALSE);
+    BuildTreeOf(items, FALSE);
 }
 
 void CCompositeField::InsertSorted(std::vector<double>& list, double value)
@@ -431,43 +452,51 @@ void CCompositeField::InsertSorted(std::vector<double>& list, double value)
 
 void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL child)
 {
+    std::vector<TBuildItem> items = MakeBuildItems(objects);
+    BuildTreeOf(items, child);
+}
+
+void CCompositeField::BuildTreeOf(const std::vector<TBuildItem>& items, BOOL child)
+{
     const size_t limit =
         static_cast<size_t>(std::max(1, CCheat::GetInstance()->GetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL)));
-    if (objects.size() <= limit) {
+    auto fileAll = [this](const std::vector<TBuildItem>& filed) {
+        std::vector<CObjParts*> objects;
+        objects.reserve(filed.size());
+        for (const TBuildItem& item : filed)
+            objects.push_back(item.object);
         FileObjects(objects);
+    };
+    if (items.size() <= limit) {
+        fileAll(items);
         return;
     }
 
-    // Every object's bounds, their union (from an empty box: the minimum starts at this
-    // node's maximum corner, the maximum at its origin) and the coordinate lists. The lists
-    // are sorted once instead of inserted into one by one: the same ascending lists.
-    std::vector<CDoubleVector> mins(objects.size());
-    std::vector<CDoubleVector> maxs(objects.size());
-    std::vector<double> coords[3];
-    for (std::vector<double>& list : coords)
-        list.reserve(objects.size() * 2);
+    // The union of the bounds (from an empty box: the minimum starts at this node's maximum
+    // corner, the maximum at its origin) and, per axis, the middle of the list of every
+    // minimum and maximum coordinate in ascending order: the mean of its two middle values,
+    // which a partial sort finds without ordering the rest.
     CDoubleVector unionMin = m_vecOrigin + m_vecSize;
     CDoubleVector unionMax = m_vecOrigin;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        mins[i] = objects[i]->GetBoundsMin();
-        maxs[i] = objects[i]->GetBoundsMax();
-        unionMin = MinOf(unionMin, mins[i]);
-        unionMax = MaxOf(unionMax, maxs[i]);
-        for (int axis = 0; axis < 3; ++axis) {
-            coords[axis].push_back(Axis(mins[i], axis));
-            coords[axis].push_back(Axis(maxs[i], axis));
-        }
+    for (const TBuildItem& item : items) {
+        unionMin = MinOf(unionMin, item.min);
+        unionMax = MaxOf(unionMax, item.max);
     }
-
     double split[3];
     size_t straddlers[3] = {0, 0, 0};
+    std::vector<double> list(items.size() * 2);
+    const size_t half = list.size() / 2;
     for (int axis = 0; axis < 3; ++axis) {
-        std::vector<double>& list = coords[axis];
-        std::sort(list.begin(), list.end());
-        const size_t half = list.size() / 2;
-        split[axis] = (list[half - 1] + list[half]) * 0.5;
-        for (size_t i = 0; i < objects.size(); ++i) {
-            if (Axis(mins[i], axis) < split[axis] && Axis(maxs[i], axis) > split[axis])
+        for (size_t i = 0; i < items.size(); ++i) {
+            list[2 * i] = Axis(items[i].min, axis);
+            list[2 * i + 1] = Axis(items[i].max, axis);
+        }
+        const auto middle = list.begin() + static_cast<std::ptrdiff_t>(half);
+        std::nth_element(list.begin(), middle, list.end());
+        const double below = *std::max_element(list.begin(), middle);
+        split[axis] = (below + *middle) * 0.5;
+        for (const TBuildItem& item : items) {
+            if (Axis(item.min, axis) < split[axis] && Axis(item.max, axis) > split[axis])
                 ++straddlers[axis];
         }
     }
@@ -479,17 +508,16 @@ void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL chi
         axis = straddlers[1] < straddlers[2] ? 1 : 2;
     const double at = split[axis];
 
-    std::vector<CObjParts*> lower, upper, stay;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        CObjParts* object = objects[i];
-        if (object->GetDefine() == nullptr || !object->IsArrangeByArea())
-            stay.push_back(object);
-        else if (Axis(maxs[i], axis) < at + kEpsilon)
-            lower.push_back(object);
-        else if (Axis(mins[i], axis) > at - kEpsilon)
-            upper.push_back(object);
+    std::vector<TBuildItem> lower, upper, stay;
+    for (const TBuildItem& item : items) {
+        if (!item.arranged)
+            stay.push_back(item);
+        else if (Axis(item.max, axis) < at + kEpsilon)
+            lower.push_back(item);
+        else if (Axis(item.min, axis) > at - kEpsilon)
+            upper.push_back(item);
         else
-            stay.push_back(object);
+            stay.push_back(item);
     }
 
     if (!lower.empty() && !upper.empty()) {
@@ -498,7 +526,7 @@ void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL chi
         first->m_vecSize = m_vecSize;
         SetAxis(first->m_vecSize, axis, at - Axis(m_vecOrigin, axis));
         m_pFirst = first;
-        first->BuildTree(lower, TRUE);
+        first->BuildTreeOf(lower, TRUE);
 
         CCompositeField* second = new CCompositeField;
         second->m_vecOrigin = m_vecOrigin;
@@ -506,11 +534,11 @@ void CCompositeField::BuildTree(const std::vector<CObjParts*>& objects, BOOL chi
         SetAxis(second->m_vecOrigin, axis, at);
         SetAxis(second->m_vecSize, axis, Axis(m_vecOrigin, axis) + Axis(m_vecSize, axis) - at);
         m_pSecond = second;
-        second->BuildTree(upper, TRUE);
+        second->BuildTreeOf(upper, TRUE);
 
-        FileObjects(stay);
+        fileAll(stay);
     } else {
-        FileObjects(objects);
+        fileAll(items);
     }
 
     // The children were cut from this box and may have shrunk to their objects; this box

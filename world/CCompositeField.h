@@ -316,6 +316,10 @@ private:
     // CollideObjects over this subtree (which the sweep reaches; `card` is this node's) at
     // a depth below the node it was asked of.
     struct TSweep;
+    // BuildTree over objects whose bounds were taken once (see the source).
+    struct TBuildItem;
+    static std::vector<TBuildItem> MakeBuildItems(const std::vector<CObjParts*>& objects);
+    void BuildTreeOf(const std::vector<TBuildItem>& items, BOOL child);
     bool IsReachedBy(const TSweep& sweep) const;
     // What a movement sweep reads of a node, one cache line: the node, its box as the sweep
     // tests it (collision units, rounded outwards to single precision: a sweep that misses

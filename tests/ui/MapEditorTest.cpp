@@ -499,6 +499,41 @@ TEST_F(MapEditorTest, TheMapKeepsItsLineOrderThroughMovesAndAddsNewObjectsInPlac
     EXPECT_EQ(NamesOf(Lines(SaveMap())), (std::vector<std::string>{"z", "y"}));
 }
 
+TEST_F(MapEditorTest, CopyPasteDeleteCyclesLeaveTheMapAsLoadedAndAClearedClipboardHoldsNothing)
+{
+    // Nine boxes in the caret cube (10, 0, 10)-(13, 3, 13), a post outside it.
+    std::vector<std::string> places;
+    for (int i = 0; i < 9; ++i)
+        places.push_back(Place("box" + std::to_string(i), "box", 10.5 + i % 3, 0, 10.5 + i / 3));
+    places.push_back(Place("post", "box", 20, 0, 20));
+    stage.Load({Define("box", "")}, places);
+    const std::vector<std::string> loaded = Objects();
+    const std::string loadedMap = SaveMap();
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        PlaceCaret(10, 0, 10, 3);
+        ASSERT_EQ(editor->CountAreaObjects(), 9);
+        editor->CopyArea();
+        ASSERT_EQ(editor->clipboard.size(), 9u);
+        editor->SetCaretPosition(CDoubleVector(50, 0, 0));
+        editor->PasteClipboard();
+        EXPECT_EQ(Objects().size(), 19u);
+
+        // The records go, and their array with them.
+        editor->ClearClipboard();
+        EXPECT_TRUE(editor->clipboard.empty());
+        EXPECT_EQ(editor->clipboard.capacity(), 0u);
+
+        // The copies stand in the caret cube now: deleting them leaves the map as loaded.
+        EXPECT_EQ(editor->CountAreaObjects(), 9);
+        editor->DeleteArea();
+        EXPECT_EQ(editor->CountAreaObjects(), 0);
+        EXPECT_EQ(Objects(), loaded);
+    }
+    EXPECT_EQ(SaveMap(), loadedMap);
+}
+
 TEST_F(MapEditorTest, TheCaretDragsTheClipboardOnlyWhileCtrlIsHeld)
 {
     CAppWindow window;

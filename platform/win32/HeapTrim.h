@@ -1,0 +1,7 @@
+#pragma once
+// Hands the pages of freed heap memory back to the system. The C library keeps what a
+// program frees for its next allocations; after a large free (thousands of objects deleted,
+// a large table closed) that memory would stay counted against the process until then.
+// Memory still in use is not touched. Answers whether any was handed back.
+
+bool TrimFreeHeap();
