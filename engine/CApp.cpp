@@ -10,9 +10,8 @@
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/IDialogHost.h"
+#include "platform/win32/HeapTrim.h"
 #include "platform/window/WinWindow.h"
-
-#include <malloc.h>
 
 namespace {
 
@@ -34,7 +33,7 @@ CApp::CApp(int argc, const char* const* argv)
     // back to the system every frame and came back as fresh pages: about 300 page faults a
     // frame in the map editor, whose widgets draw many small quads, a third of the main
     // thread's time there.
-    mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
+    KeepFreedHeapTop(kKeptHeapTop);
 }
 
 CApp::~CApp()

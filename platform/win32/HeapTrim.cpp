@@ -6,3 +6,8 @@ bool TrimFreeHeap()
 {
     return malloc_trim(0) != 0;
 }
+
+void KeepFreedHeapTop(int bytes)
+{
+    mallopt(M_TRIM_THRESHOLD, bytes);
+}
