@@ -14,6 +14,7 @@
 // the heap in use after the first and after the tenth cycle, and their ratios.
 
 #include "bench/BenchCommon.h"
+#include "bench/CrateStage.h"
 #include "editor/CObjectPropertyDlg.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CStdioFile.h"
@@ -50,24 +51,11 @@ void MakeStage()
 {
     if (!g_root.empty())
         return;
-    g_root = MakeTempRoot("/tmp/tarvin-editormemorybench-XXXXXX");
+    g_root = MakeCrateFolder("/tmp/tarvin-editormemorybench-XXXXXX", g_defines);
     if (g_root.empty())
         return;
-    HostPath::SetExeFolderForTests(g_root);
-    CObjPartsDefine define;
-    define.SetName("crate");
-    define.GetCollision()->SetSizeVector(CDoubleVector(1.0, 1.0, 1.0));
-    g_defines = g_root + "/obj_define.txt";
-    WriteText(g_defines, std::string(define.ToString().GetString()) + "\r\n");
-    std::string map;
-    char line[160];
-    for (int i = 0; i < kSide * kRows; ++i) {
-        std::snprintf(line, sizeof line, "[Profile], \"crate%d\", \"crate\", [Position], %.1f, 1, %.1f, \r\n", i,
-                      1.0 + (i % kSide) * kSpacing, 1.0 + (i / kSide) * kSpacing);
-        map += line;
-    }
     g_map = g_root + "/stage.map";
-    WriteText(g_map, map);
+    WriteText(g_map, CrateGridMap(kSide * kRows, kSide, kSpacing));
 }
 
 double MegaBytes(double bytes)

@@ -12,6 +12,7 @@
 // 40,000 over the time at 10,000 tells how the opening grows with the rows.
 
 #include "bench/BenchCommon.h"
+#include "bench/CrateStage.h"
 #include "editor/CObjectPropertyDlg.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/fs/HostPath.h"
@@ -36,30 +37,8 @@ std::string g_defines;
 
 void MakeFolder()
 {
-    if (!g_root.empty())
-        return;
-    g_root = MakeTempRoot("/tmp/tarvin-objecttablebench-XXXXXX");
     if (g_root.empty())
-        return;
-    HostPath::SetExeFolderForTests(g_root);
-    CObjPartsDefine define;
-    define.SetName("crate");
-    define.GetCollision()->SetSizeVector(CDoubleVector(1.0, 1.0, 1.0));
-    g_defines = g_root + "/obj_define.txt";
-    WriteText(g_defines, std::string(define.ToString().GetString()) + "\r\n");
-}
-
-// `objects` crates on a square grid from (1, 1, 1), `side` per row.
-std::string MakeMap(int objects, int side)
-{
-    std::string map;
-    char line[160];
-    for (int i = 0; i < objects; ++i) {
-        std::snprintf(line, sizeof line, "[Profile], \"crate%d\", \"crate\", [Position], %.1f, 1, %.1f, \r\n", i,
-                      1.0 + (i % side) * kSpacing, 1.0 + (i / side) * kSpacing);
-        map += line;
-    }
-    return map;
+        g_root = MakeCrateFolder("/tmp/tarvin-objecttablebench-XXXXXX", g_defines);
 }
 
 void BM_OpenObjectTable(benchmark::State& state)
@@ -68,7 +47,7 @@ void BM_OpenObjectTable(benchmark::State& state)
     const int objects = static_cast<int>(state.range(0));
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(objects))));
     const std::string path = g_root + "/stage" + std::to_string(objects) + ".map";
-    WriteText(path, MakeMap(objects, side));
+    WriteText(path, CrateGridMap(objects, side, kSpacing));
     CObjPartsManager::GetInstance()->LoadStageDefine(g_defines.c_str());
     CCompositeField::GetInstance()->LoadObjectFile(path.c_str());
     CMapEditor* editor = CMapEditor::GetInstance();
