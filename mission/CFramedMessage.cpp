@@ -720,10 +720,7 @@ void CFramedMessage::DrawFrameBox(float left, float top, float right, float bott
     const float a = 0.4f;
     const float b = 0.6f;
 
-    struct Piece {
-        LONG l, t, r, btm;
-        CFloatRect uv;
-    };
+    using Piece = CTextureManager::ScreenRectUV;
     const Piece pieces[9] = {
         {x0, y2, x1, y3, CFloatRect(0.0f, a, b, 1.0f)},   // bottom-left
         {x2, y2, x3, y3, CFloatRect(b, 1.0f, b, 1.0f)},   // bottom-right
@@ -735,13 +732,16 @@ void CFramedMessage::DrawFrameBox(float left, float top, float right, float bott
         {x2, y1, x3, y2, CFloatRect(b, 1.0f, a, b)},      // right
         {x1, y1, x2, y2, CFloatRect(a, b, a, b)},         // centre
     };
-    CTextureManager* textures = CTextureManager::GetInstance();
+    // The pieces in this order, in one draw.
+    Piece drawn[9];
+    size_t count = 0;
     for (const Piece& p : pieces) {
         // A piece without width or height would stretch to the screen's edges.
-        if (p.r - p.l <= 0 || p.btm - p.t <= 0)
+        if (p.right - p.left <= 0 || p.bottom - p.top <= 0)
             continue;
-        textures->DrawScreenRectUV(p.l, p.t, p.r, p.btm, p.uv, alpha, c);
+        drawn[count++] = p;
     }
+    CTextureManager::GetInstance()->DrawScreenRectsUV(drawn, count, alpha, c);
 }
 
 void CFramedMessage::RenderFrame()

@@ -3,6 +3,15 @@
 #include "engine/CGeneral.h"
 #include "core/CLogFont.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/WinGdi.h"
+
+namespace {
+
+// A run's characters are drawn one call each; the context draws them together when the run
+// gives it back, a draw per atlas page instead of one per character.
+constexpr DWORD kRunBatchLimit = 4096;
+
+}  // namespace
 
 CGdiGlyphBackend::~CGdiGlyphBackend()
 {
@@ -32,6 +41,7 @@ BOOL CGdiGlyphBackend::Begin()
         return FALSE;
     }
     m_pDC->SetBkMode(TRANSPARENT);
+    m_dwOldBatchLimit = GdiSetBatchLimit(kRunBatchLimit);
     return TRUE;
 }
 
@@ -50,6 +60,10 @@ void CGdiGlyphBackend::End()
     if (m_pBackBuffer != nullptr) {
         m_pBackBuffer->Release();
         m_pBackBuffer = nullptr;
+    }
+    if (m_dwOldBatchLimit != 0) {
+        GdiSetBatchLimit(m_dwOldBatchLimit);
+        m_dwOldBatchLimit = 0;
     }
 }
 

@@ -27,4 +27,5 @@ private:
     CDC* m_pDC = nullptr;
     CFont* m_pOldFont = nullptr;  // what the context had before our first font
     bool m_bOldFontSaved = false;
+    DWORD m_dwOldBatchLimit = 0;  // the thread's batch limit before the run; 0 while none is held
 };

@@ -397,6 +397,31 @@ void CTextureManager::FrameMove(float seconds)
         multi.Advance(seconds);
 }
 
+namespace {
+
+// A screen quad's GDI-ordered colour with its alpha, as the vertices' colour: VISIBLEGAMMA applied.
+D3DCOLOR ScreenVertexColour(DWORD colour)
+{
+    CCheat* cheat = CCheat::GetInstance();
+    double gamma = 1.0;
+    if (cheat->IsEnabled(CheatId::VISIBLEGAMMA))
+        gamma = cheat->GetValue(CheatId::VISIBLEGAMMA) * 0.01;
+    const DWORD red = GammaChannel(colour & 0xFF, gamma);
+    const DWORD green = GammaChannel((colour >> 8) & 0xFF, gamma);
+    const DWORD blue = GammaChannel((colour >> 16) & 0xFF, gamma);
+    return (colour & 0xFF000000u) | (red << 16) | (green << 8) | blue;
+}
+
+// Alpha 0..1 in the top byte of a colour; outside 0..1 it would spill into the colour bits.
+DWORD WithAlpha(float alpha, DWORD colour)
+{
+    LONG alphaByte = TruncateToLong(alpha * 255.0f);
+    alphaByte = alphaByte < 0 ? 0 : (alphaByte > 255 ? 255 : alphaByte);
+    return (static_cast<DWORD>(alphaByte) << 24) | (colour & 0x00FFFFFFu);
+}
+
+}  // namespace
+
 BOOL CTextureManager::DrawScreenQuad(const D3DXVECTOR2& p1, const D3DXVECTOR2& p2,
                                      const D3DXVECTOR2& p3, const D3DXVECTOR2& p4,
                                      const D3DXVECTOR2& uv1, const D3DXVECTOR2& uv2,
@@ -411,15 +436,7 @@ BOOL CTextureManager::DrawScreenQuad(const D3DXVECTOR2& p1, const D3DXVECTOR2& p
     if (count == 0)
         return TRUE;
 
-    CCheat* cheat = CCheat::GetInstance();
-    double gamma = 1.0;
-    if (cheat->IsEnabled(CheatId::VISIBLEGAMMA))
-        gamma = cheat->GetValue(CheatId::VISIBLEGAMMA) * 0.01;
-    const DWORD red = GammaChannel(colour & 0xFF, gamma);
-    const DWORD green = GammaChannel((colour >> 8) & 0xFF, gamma);
-    const DWORD blue = GammaChannel((colour >> 16) & 0xFF, gamma);
-    const D3DCOLOR vertexColour = (colour & 0xFF000000u) | (red << 16) | (green << 8) | blue;
-
+    const D3DCOLOR vertexColour = ScreenVertexColour(colour);
     const TScreenVertex vertices[4] = {
         {p1.x, p1.y, 0.0f, 1.0f, vertexColour, uv1.x, uv1.y},
         {p2.x, p2.y, 0.0f, 1.0f, vertexColour, uv2.x, uv2.y},
@@ -437,10 +454,7 @@ BOOL CTextureManager::DrawScreenRect(LONG left, LONG top, LONG right, LONG botto
                                      float v1, float u2, float v2, float u3, float v3, float u4,
                                      float v4, float alpha, DWORD colour)
 {
-    // An alpha outside 0..1 would spill into the colour bits.
-    LONG alphaByte = TruncateToLong(alpha * 255.0f);
-    alphaByte = alphaByte < 0 ? 0 : (alphaByte > 255 ? 255 : alphaByte);
-    const DWORD argb = (static_cast<DWORD>(alphaByte) << 24) | (colour & 0x00FFFFFFu);
+    const DWORD argb = WithAlpha(alpha, colour);
 
     float x1 = static_cast<float>(right);
     float y1 = static_cast<float>(bottom);
@@ -462,6 +476,41 @@ BOOL CTextureManager::DrawScreenRectUV(LONG left, LONG top, LONG right, LONG bot
     return DrawScreenRect(left, top, right, bottom, uvRect.left, uvRect.top, uvRect.right,
                           uvRect.top, uvRect.left, uvRect.bottom, uvRect.right, uvRect.bottom,
                           alpha, colour);
+}
+
+BOOL CTextureManager::DrawScreenRectsUV(const ScreenRectUV* rects, size_t count, float alpha, DWORD colour)
+{
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device || count == 0)
+        return TRUE;
+    const D3DCOLOR vertexColour = ScreenVertexColour(WithAlpha(alpha, colour));
+    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
+    std::vector<TScreenVertex> vertices;
+    vertices.reserve(6 * count);
+    for (size_t i = 0; i < count; ++i) {
+        const ScreenRectUV& r = rects[i];
+        float x1 = static_cast<float>(r.right);
+        float y1 = static_cast<float>(r.bottom);
+        if (r.right == r.left) {
+            x1 = desc ? static_cast<float>(desc->Width) : 0.0f;
+            y1 = desc ? static_cast<float>(desc->Height) : 0.0f;
+        }
+        const float x0 = static_cast<float>(r.left);
+        const float y0 = static_cast<float>(r.top);
+        // DrawScreenQuad's fan (top-left, top-right, bottom-right, bottom-left) as its two triangles.
+        const TScreenVertex fan[4] = {
+            {x0, y0, 0.0f, 1.0f, vertexColour, r.uv.left, r.uv.top},
+            {x1, y0, 0.0f, 1.0f, vertexColour, r.uv.right, r.uv.top},
+            {x1, y1, 0.0f, 1.0f, vertexColour, r.uv.right, r.uv.bottom},
+            {x0, y1, 0.0f, 1.0f, vertexColour, r.uv.left, r.uv.bottom},
+        };
+        vertices.insert(vertices.end(), {fan[0], fan[1], fan[2], fan[0], fan[2], fan[3]});
+    }
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetFVF(kScreenFvf);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(2 * count), vertices.data(), sizeof(TScreenVertex));
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    return TRUE;
 }
 
 BOOL CTextureManager::DrawScreenRectRelative(const CFloatRect& screenRect, const CFloatRect& uvRect,

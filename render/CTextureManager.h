@@ -6,6 +6,7 @@
 //
 // No lock: the loader threads use the manager while the main thread skips its frames.
 
+#include "core/CFloatRect.h"
 #include "platform/d3d/D3D9.h"
 #include "platform/d3dx/D3DXVECTOR2.h"
 #include "platform/mfc/CString.h"
@@ -19,7 +20,6 @@
 #include <unordered_map>
 #include <vector>
 
-class CFloatRect;
 
 class CTextureManager {
 public:
@@ -100,6 +100,13 @@ public:
     // The same with the rectangle in fractions of the back buffer's size.
     BOOL DrawScreenRectRelative(const CFloatRect& screenRect, const CFloatRect& uvRect, float alpha,
                                 DWORD colour);
+    // Rectangles as DrawScreenRectUV draws them one after another, the same triangles in the
+    // same order, in a single draw.
+    struct ScreenRectUV {
+        LONG left, top, right, bottom;
+        CFloatRect uv;
+    };
+    BOOL DrawScreenRectsUV(const ScreenRectUV* rects, size_t count, float alpha, DWORD colour);
 
 private:
     CTextureManager();

@@ -13,6 +13,10 @@ namespace {
 // port: our displays count as 96 dots per inch, as Windows reports at 100 % scaling.
 constexpr int kDotsPerInch = 96;
 
+// port: Windows batches 20 calls by default; here every call draws at once unless asked.
+constexpr DWORD kDefaultBatchLimit = 1;
+thread_local DWORD t_batchLimit = kDefaultBatchLimit;
+
 std::string WithoutPrefixes(std::string_view text)
 {
     std::string out;
@@ -42,6 +46,7 @@ CGdiDC::CGdiDC(IDirect3DDevice9* device, UINT width, UINT height)
 
 CGdiDC::~CGdiDC()
 {
+    Flush();
     CGdiHandles& handles = CGdiHandles::Instance();
     handles.Deselect(m_font);
     m_font.reset();
@@ -51,6 +56,8 @@ CGdiDC::~CGdiDC()
 
 void CGdiDC::DetachDevice()
 {
+    m_pending.clear();
+    m_pendingCalls = 0;
     if (m_device) {
         m_device->Release();
         m_device = nullptr;
@@ -112,8 +119,7 @@ BOOL CGdiDC::DrawLine(int x, int y, std::string_view text, const RECT& clip)
     std::vector<CGdiFont::Placed> placed;
     const int width = m_font->Layout(reinterpret_cast<const BYTE*>(text.data()), text.size(), &placed);
     const int baseline = y + m_font->Ascent();
-    CGlyphAtlas& atlas = CTextRenderer::Atlas(m_device);
-    atlas.StartCall();
+    CGlyphAtlas& atlas = AtlasForCall();
 
     std::vector<CTextRenderer::Quad> quads;
     auto solid = [&quads](LONG left, LONG top, LONG right, LONG bottom, COLORREF colour) {
@@ -151,7 +157,7 @@ BOOL CGdiDC::DrawLine(int x, int y, std::string_view text, const RECT& clip)
         const LONG top = baseline - face.StrikeoutPosition();
         solid(x, top, x + width, top + face.StrikeoutThickness(), textColour);
     }
-    return CTextRenderer::Draw(m_device, m_width, m_height, atlas, quads, clip) ? TRUE : FALSE;
+    return Output(atlas, quads, clip);
 }
 
 BOOL CGdiDC::Fill(const RECT& rect, COLORREF colour)
@@ -163,9 +169,60 @@ BOOL CGdiDC::Fill(const RECT& rect, COLORREF colour)
     quad.target = rect;
     quad.solid = true;
     quad.colour = colour;
+    CGlyphAtlas& atlas = AtlasForCall();
+    return Output(atlas, {quad}, Bounds());
+}
+
+DWORD CGdiDC::SetBatchLimit(DWORD limit)
+{
+    const DWORD previous = t_batchLimit;
+    t_batchLimit = limit == 0 ? kDefaultBatchLimit : limit;
+    return previous;
+}
+
+DWORD CGdiDC::BatchLimit()
+{
+    return t_batchLimit;
+}
+
+BOOL CGdiDC::Flush()
+{
+    if (m_pending.empty() || !m_device) {
+        m_pending.clear();
+        m_pendingCalls = 0;
+        return TRUE;
+    }
+    CTextRenderer::Batch batch;
+    batch.swap(m_pending);
+    m_pendingCalls = 0;
+    return CTextRenderer::Draw(m_device, m_width, m_height, CTextRenderer::Atlas(m_device), batch) ? TRUE : FALSE;
+}
+
+CGlyphAtlas& CGdiDC::AtlasForCall()
+{
     CGlyphAtlas& atlas = CTextRenderer::Atlas(m_device);
+    if (atlas.StartsOver()) {
+        // Held-back glyphs of any context on this device point into the pages about to be cleared.
+        for (CGdiDC* dc : CGdiHandles::Instance().DCs()) {
+            if (dc->m_device == m_device) {
+                dc->Flush();
+            }
+        }
+    }
     atlas.StartCall();
-    return CTextRenderer::Draw(m_device, m_width, m_height, atlas, {quad}, Bounds()) ? TRUE : FALSE;
+    return atlas;
+}
+
+BOOL CGdiDC::Output(CGlyphAtlas& atlas, const std::vector<CTextRenderer::Quad>& quads, const RECT& clip)
+{
+    if (t_batchLimit <= 1 && m_pending.empty()) {
+        return CTextRenderer::Draw(m_device, m_width, m_height, atlas, quads, clip) ? TRUE : FALSE;
+    }
+    CTextRenderer::Append(m_pending, quads, clip);
+    if (++m_pendingCalls >= t_batchLimit) {
+        return Flush();
+    }
+    return TRUE;
 }
 
 int CGdiDC::DrawText(std::string_view text, RECT& rect, UINT format)

@@ -8,6 +8,7 @@
 #include "platform/d3d/IDirect3DDevice9.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CGdiFont.h"
+#include "platform/gdi/CTextRenderer.h"
 
 struct HDC__ {};
 
@@ -38,9 +39,22 @@ public:
     BOOL Fill(const RECT& rect, COLORREF colour);
     int DrawText(std::string_view text, RECT& rect, UINT format);
 
+    // The calling thread's batch limit: how many drawing calls a context holds back before it
+    // draws them together (1, the default, draws every call at once). Answers the previous one.
+    static DWORD SetBatchLimit(DWORD limit);
+    static DWORD BatchLimit();
+    // Draws what the context holds back, in the order it was asked for; it also draws it when
+    // it is released.
+    BOOL Flush();
+
 private:
     // Text at (x, y) cut to the clip rectangle.
     BOOL DrawLine(int x, int y, std::string_view text, const RECT& clip);
+    // The atlas of the context's device, ready for a drawing call's glyphs: held-back output
+    // on it is drawn first when the atlas is about to start over.
+    CGlyphAtlas& AtlasForCall();
+    // Draws the quads now, or holds them back with what the batch has.
+    BOOL Output(CGlyphAtlas& atlas, const std::vector<CTextRenderer::Quad>& quads, const RECT& clip);
     RECT Bounds() const { return RECT{0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)}; }
 
     IDirect3DDevice9* m_device;
@@ -48,4 +62,6 @@ private:
     UINT m_height;
     std::shared_ptr<CGdiFont> m_font;
     CDC m_wrapper;
+    CTextRenderer::Batch m_pending;
+    DWORD m_pendingCalls = 0;
 };

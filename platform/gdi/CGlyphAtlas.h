@@ -36,6 +36,8 @@ public:
 
     // Once per drawing call, before Glyph: an atlas that ran full starts over.
     void StartCall();
+    // StartCall would start over: what was placed before it goes.
+    bool StartsOver() const { return m_full; }
     // The glyph's place, rasterised on first use; nullptr when it cannot be stored now.
     const Slot* Glyph(CFontFace& face, unsigned glyph);
     // Sends changed pages to their textures; false when a texture cannot be made.

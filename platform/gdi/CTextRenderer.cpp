@@ -6,11 +6,7 @@
 
 namespace {
 
-struct TextVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-    float u, v;
-};
+using TextVertex = CTextRenderer::Vertex;
 static_assert(sizeof(TextVertex) == 28);
 
 constexpr DWORD kTextFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
@@ -172,15 +168,8 @@ void CTextRenderer::ForgetDevice(IDirect3DDevice9* device)
     Atlases().erase(device);
 }
 
-bool CTextRenderer::Draw(IDirect3DDevice9* device, UINT width, UINT height, CGlyphAtlas& atlas,
-                         const std::vector<Quad>& quads, const RECT& clip)
+void CTextRenderer::Append(Batch& runs, const std::vector<Quad>& quads, const RECT& clip)
 {
-    // Runs of quads on the same atlas page, in call order.
-    struct Run {
-        int page;
-        std::vector<TextVertex> vertices;
-    };
-    std::vector<Run> runs;
     const float scale = 1.0f / CGlyphAtlas::kPageSize;
     for (const Quad& quad : quads) {
         RECT r{std::max(quad.target.left, clip.left), std::max(quad.target.top, clip.top),
@@ -202,6 +191,18 @@ bool CTextRenderer::Draw(IDirect3DDevice9* device, UINT width, UINT height, CGly
                     (v + r.bottom - r.top) * scale, ToD3DColour(quad.colour));
         }
     }
+}
+
+bool CTextRenderer::Draw(IDirect3DDevice9* device, UINT width, UINT height, CGlyphAtlas& atlas,
+                         const std::vector<Quad>& quads, const RECT& clip)
+{
+    Batch runs;
+    Append(runs, quads, clip);
+    return Draw(device, width, height, atlas, runs);
+}
+
+bool CTextRenderer::Draw(IDirect3DDevice9* device, UINT width, UINT height, CGlyphAtlas& atlas, const Batch& runs)
+{
     if (runs.empty()) {
         return true;
     }

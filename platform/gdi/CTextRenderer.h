@@ -24,6 +24,23 @@ public:
     static CGlyphAtlas& Atlas(IDirect3DDevice9* device);
     static void ForgetDevice(IDirect3DDevice9* device);
 
+    struct Vertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+        float u, v;
+    };
+    // Quads laid out as triangles, in runs of one atlas page, in the order they were added.
+    struct Run {
+        int page = 0;
+        std::vector<Vertex> vertices;
+    };
+    using Batch = std::vector<Run>;
+
+    // Adds the quads, cut to the clip rectangle, after what the batch holds: a quad on the
+    // page of the batch's last run joins that run.
+    static void Append(Batch& batch, const std::vector<Quad>& quads, const RECT& clip);
+    // Draws the batch's runs in order, a draw per run, under the text's own states.
+    static bool Draw(IDirect3DDevice9* device, UINT width, UINT height, CGlyphAtlas& atlas, const Batch& batch);
     // Draws the quads in order, cut to the clip rectangle.
     static bool Draw(IDirect3DDevice9* device, UINT width, UINT height, CGlyphAtlas& atlas,
                      const std::vector<Quad>& quads, const RECT& clip);

@@ -182,6 +182,29 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
     return context->Fill(*rect, solid->Colour());
 }
 
+DWORD GdiSetBatchLimit(DWORD limit)
+{
+    auto lock = Lock();
+    return CGdiDC::SetBatchLimit(limit);
+}
+
+DWORD GdiGetBatchLimit()
+{
+    return CGdiDC::BatchLimit();
+}
+
+BOOL GdiFlush()
+{
+    auto lock = Lock();
+    BOOL ok = TRUE;
+    for (CGdiDC* context : CGdiHandles::Instance().DCs()) {
+        if (!context->Flush()) {
+            ok = FALSE;
+        }
+    }
+    return ok;
+}
+
 int AddFontResourceA(LPCSTR fileName)
 {
     if (!fileName || !*fileName) {

@@ -28,6 +28,15 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
 int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
+// The calling thread's batch: up to `limit` drawing calls of a device context are held back and
+// drawn together, in order, when the limit is reached, on GdiFlush or when the context is
+// released. 0 sets the default, 1 (port: Windows' default is 20), which draws every call at
+// once. Answers the previous limit.
+DWORD GdiSetBatchLimit(DWORD limit);
+DWORD GdiGetBatchLimit();
+// Draws what every device context holds back.
+BOOL GdiFlush();
+
 // A private font file: the number of fonts added, 0 on failure.
 int AddFontResourceA(LPCSTR fileName);
 BOOL RemoveFontResourceA(LPCSTR fileName);

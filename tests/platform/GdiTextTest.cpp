@@ -461,6 +461,112 @@ TEST_F(GdiTextRecorded, FontDeletedWhileSelectedDrawsUntilReplaced)
     m_dc->SelectObject(m_old);
 }
 
+// Every call's output in draw order: the triangles' vertices and the page each was drawn from.
+struct DrawnTriangles {
+    std::vector<BYTE> vertices;
+    std::vector<IDirect3DBaseTexture9*> textures;  // per triangle
+};
+
+DrawnTriangles Triangles(const std::vector<CRecordingDevice::Draw>& draws)
+{
+    DrawnTriangles out;
+    for (const CRecordingDevice::Draw& draw : draws) {
+        EXPECT_EQ(draw.type, D3DPT_TRIANGLELIST);
+        out.vertices.insert(out.vertices.end(), draw.vertices.begin(), draw.vertices.end());
+        out.textures.insert(out.textures.end(), draw.primitiveCount, draw.texture);
+    }
+    return out;
+}
+
+TEST_F(GdiTextRecorded, HeldBackCallsDrawTheSameTrianglesInOrderInFewerDraws)
+{
+    Use(MakeLogFont(kMsPGothic, -16, SHIFTJIS_CHARSET));
+    m_dc->SetTextColor(RGB(255, 0, 0));
+    // Overlapping text in two colours, a fill over part of it, a background and a clipped DrawText.
+    const auto calls = [this] {
+        m_dc->SetBkMode(TRANSPARENT);
+        m_dc->SetTextColor(RGB(255, 0, 0));
+        EXPECT_TRUE(m_dc->TextOut(10, 10, kJapanese.c_str(), static_cast<int>(kJapanese.size())));
+        m_dc->SetTextColor(RGB(0, 0, 255));
+        EXPECT_TRUE(m_dc->TextOut(14, 12, kAscii.c_str(), static_cast<int>(kAscii.size())));
+        m_dc->FillSolidRect(20, 8, 30, 10, RGB(0, 255, 0));
+        m_dc->SetBkMode(OPAQUE);
+        EXPECT_TRUE(m_dc->TextOut(300, 100, kAscii.c_str(), static_cast<int>(kAscii.size())));
+        RECT box{40, 40, 90, 52};
+        m_dc->DrawText(kJapanese.c_str(), static_cast<int>(kJapanese.size()), &box, DT_SINGLELINE);
+    };
+
+    calls();
+    const size_t eachAtOnce = m_device->Draws().size();
+    const DrawnTriangles atOnce = Triangles(m_device->Draws());
+    const StateSnapshot states = Snapshot(m_device);
+    m_device->ClearTrace();
+
+    const DWORD previous = GdiSetBatchLimit(100);
+    EXPECT_EQ(previous, 1u);
+    EXPECT_EQ(GdiGetBatchLimit(), 100u);
+    calls();
+    EXPECT_TRUE(m_device->Draws().empty()) << "held back until flushed";
+    EXPECT_TRUE(GdiFlush());
+    const DrawnTriangles batched = Triangles(m_device->Draws());
+    EXPECT_LT(m_device->Draws().size(), eachAtOnce);
+    EXPECT_GE(m_device->Draws().size(), 1u);
+    EXPECT_TRUE(batched.vertices == atOnce.vertices);
+    EXPECT_TRUE(batched.textures == atOnce.textures);
+    EXPECT_TRUE(Snapshot(m_device) == states);
+
+    // The limit reached draws at once; 0 is the default, every call at once.
+    m_device->ClearTrace();
+    GdiSetBatchLimit(2);
+    EXPECT_TRUE(m_dc->TextOut(0, 0, "ab", 2));
+    EXPECT_TRUE(m_device->Draws().empty());
+    EXPECT_TRUE(m_dc->TextOut(0, 20, "cd", 2));
+    EXPECT_EQ(m_device->Draws().size(), 1u);
+    EXPECT_EQ(GdiSetBatchLimit(0), 2u);
+    EXPECT_EQ(GdiGetBatchLimit(), 1u);
+}
+
+TEST(GdiSurfaceDC, HeldBackTextIsDrawnWhenReleasedAndBeforeTheAtlasStartsOver)
+{
+    CRecordingDevice* device = new CRecordingDevice(640, 480);
+    HDC hdc = nullptr;
+    ASSERT_EQ(CreateSurfaceDC(device, 640, 480, &hdc), D3D_OK);
+    CDC* dc = CDC::FromHandle(hdc);
+    CFont font;
+    // Glyphs so large that a few fill an atlas page: the atlas runs full and starts over.
+    const LOGFONTA huge = MakeLogFont("ANSI", -400, ANSI_CHARSET);
+    ASSERT_TRUE(font.CreateFontIndirect(&huge));
+    CFont* old = dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    const DWORD previous = GdiSetBatchLimit(100000);
+
+    // Each letter a call of its own, held back, until the atlas has run full: the letters held
+    // back are drawn before it starts over, while its pages still hold them.
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
+    size_t calls = 0;
+    while (calls < letters.size() && device->Draws().empty()) {
+        ASSERT_TRUE(dc->TextOut(0, 0, &letters[calls++], 1));
+    }
+    ASSERT_FALSE(device->Draws().empty()) << "the atlas never ran full";
+    EXPECT_GT(calls, 2u);
+    UINT triangles = 0;
+    for (const CRecordingDevice::Draw& draw : device->Draws()) {
+        triangles += draw.primitiveCount;
+    }
+    EXPECT_EQ(triangles, 2 * (calls - 2)) << "every letter before the one that found the atlas full";
+    device->ClearTrace();
+    ASSERT_TRUE(dc->TextOut(0, 0, "W", 1));
+    EXPECT_TRUE(device->Draws().empty());
+
+    dc->SelectObject(old);
+    font.DeleteObject();
+    EXPECT_EQ(ReleaseSurfaceDC(hdc), D3D_OK);
+    EXPECT_FALSE(device->Draws().empty()) << "released: what was held back is drawn";
+    GdiSetBatchLimit(previous);
+    ReleaseSurfaceDCResources(device);
+    device->Release();
+}
+
 TEST(GdiSurfaceDC, HandlesAreCheckedAndReleasedOnce)
 {
     CRecordingDevice* device = new CRecordingDevice(64, 64);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -611,6 +613,48 @@ TEST_F(TextureManagerTest, RelativeAndTextureRectanglesMapToPixelsAndCorners)
     EXPECT_EQ(b[0].x, 320.0f);
     EXPECT_EQ(b[2].x, 640.0f);
     EXPECT_EQ(b[2].y, 480.0f);
+}
+
+TEST_F(TextureManagerTest, RectanglesInOneDrawAreTheTrianglesOfTheirOwnDrawsInOrder)
+{
+    // Overlapping rectangles, one reaching the screen's edges, a half alpha and a gamma: the
+    // batch must give each the vertices, colours and corners its own draw gives, in order.
+    const CTextureManager::ScreenRectUV rects[] = {
+        {10, 20, 110, 70, CFloatRect(0.0f, 0.4f, 0.6f, 1.0f)},
+        {100, 60, 200, 90, CFloatRect(0.4f, 0.6f, 0.0f, 0.4f)},
+        {300, 400, 300, 401, CFloatRect(0.6f, 1.0f, 0.4f, 0.6f)},
+        {0, 0, 1, 1, CFloatRect(0.25f, 0.5f, 0.75f, 1.0f)},
+    };
+    CCheat::GetInstance()->SetValue(CheatId::VISIBLEGAMMA, 200);
+    std::vector<ScreenVertex> expected;
+    for (const CTextureManager::ScreenRectUV& r : rects) {
+        EXPECT_TRUE(Textures()->DrawScreenRectUV(r.left, r.top, r.right, r.bottom, r.uv, 0.5f, 0x204060));
+        ASSERT_EQ(m_device->Draws().back().type, D3DPT_TRIANGLEFAN);
+        const std::vector<ScreenVertex> fan = ScreenVertices(m_device->Draws().back());
+        ASSERT_EQ(fan.size(), 4u);
+        expected.insert(expected.end(), {fan[0], fan[1], fan[2], fan[0], fan[2], fan[3]});
+    }
+    m_device->ClearTrace();
+
+    EXPECT_TRUE(Textures()->DrawScreenRectsUV(rects, std::size(rects), 0.5f, 0x204060));
+
+    EXPECT_EQ(m_device->TraceText(),
+              "SetRenderState ZENABLE 0\n"
+              "SetFVF XYZRHW|DIFFUSE|TEX1\n"
+              "DrawPrimitiveUP TRIANGLELIST 8 28\n"
+              "SetRenderState ZENABLE 1");
+    ASSERT_EQ(m_device->Draws().size(), 1u);
+    const std::vector<ScreenVertex> got = ScreenVertices(m_device->Draws()[0]);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::memcmp(&got[i], &expected[i], sizeof(ScreenVertex)), 0);
+    }
+
+    // Nothing to draw draws nothing.
+    m_device->ClearTrace();
+    EXPECT_TRUE(Textures()->DrawScreenRectsUV(rects, 0, 1.0f, 0));
+    EXPECT_EQ(m_device->TraceText(), "");
 }
 
 TEST_F(TextureManagerTest, ScreenQuadDrawsAtMostTwoTrianglesAndNothingWithoutDevice)

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +63,22 @@ std::vector<Quad> Quads(const CRecordingDevice& device)
     std::vector<Quad> quads;
     for (const CRecordingDevice::Draw& draw : device.Draws()) {
         const std::vector<ScreenVertex> v = ScreenVertices(draw);
-        if (v.size() != 4)
+        // A fan of four runs top-left, top-right, bottom-right, bottom-left; quads drawn
+        // together are each the two triangles of that fan.
+        const size_t step = draw.type == D3DPT_TRIANGLEFAN ? 4 : 6;
+        const auto fanPairs = [&v] {
+            for (size_t i = 0; i < v.size(); i += 6)
+                if (std::memcmp(&v[i + 3], &v[i], sizeof(ScreenVertex)) != 0 ||
+                    std::memcmp(&v[i + 4], &v[i + 2], sizeof(ScreenVertex)) != 0)
+                    return false;
+            return true;
+        };
+        if ((draw.type != D3DPT_TRIANGLEFAN || v.size() != 4) &&
+            (draw.type != D3DPT_TRIANGLELIST || v.size() % 6 != 0 || !fanPairs()))
             continue;
-        // The fan runs top-left, top-right, bottom-right, bottom-left.
-        quads.push_back({v[0].x, v[0].y, v[2].x, v[2].y, v[0].u, v[0].v, v[2].u, v[2].v, v[0].color, draw.texture});
+        for (size_t i = 0; i < v.size(); i += step)
+            quads.push_back({v[i].x, v[i].y, v[i + 2].x, v[i + 2].y, v[i].u, v[i].v, v[i + 2].u, v[i + 2].v,
+                             v[i].color, draw.texture});
     }
     return quads;
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -64,32 +65,46 @@ public:
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) override
     {
         if (stride == sizeof(ScreenVertex) && type == D3DPT_TRIANGLEFAN && count == 2) {
+            LogQuad(static_cast<const ScreenVertex*>(data));
+        } else if (stride == sizeof(ScreenVertex) && type == D3DPT_TRIANGLELIST && count % 2 == 0) {
+            // Quads drawn together: each the two triangles of its fan.
             const auto* v = static_cast<const ScreenVertex*>(data);
-            const std::string key = BoundName(m_bound) + " " + Hex(v[0].color);
-            int x0 = static_cast<int>(v[0].x), y0 = static_cast<int>(v[0].y);
-            int x1 = static_cast<int>(v[2].x), y1 = static_cast<int>(v[2].y);
-            int pieces = 1;
-            if (!m_log->empty() && m_log->back().rfind("quads " + key + " ", 0) == 0 && m_lastKey == key) {
-                m_log->pop_back();
-                pieces = m_pieces + 1;
-                x0 = std::min(x0, m_box[0]);
-                y0 = std::min(y0, m_box[1]);
-                x1 = std::max(x1, m_box[2]);
-                y1 = std::max(y1, m_box[3]);
+            for (UINT i = 0; i < count / 2; ++i, v += 6) {
+                EXPECT_EQ(std::memcmp(&v[3], &v[0], sizeof(ScreenVertex)), 0);
+                EXPECT_EQ(std::memcmp(&v[4], &v[2], sizeof(ScreenVertex)), 0);
+                LogQuad(v);
             }
-            m_lastKey = key;
-            m_pieces = pieces;
-            m_box[0] = x0;
-            m_box[1] = y0;
-            m_box[2] = x1;
-            m_box[3] = y1;
-            m_log->push_back("quads " + key + " x" + std::to_string(pieces) + " " + std::to_string(x0) + "," +
-                             std::to_string(y0) + " " + std::to_string(x1) + "," + std::to_string(y1));
         }
         return CRecordingDevice::DrawPrimitiveUP(type, count, data, stride);
     }
 
 private:
+    // A line per run of quads of one texture and colour: their count and bounds. The fan runs
+    // top-left, top-right, bottom-right, bottom-left.
+    void LogQuad(const ScreenVertex* v)
+    {
+        const std::string key = BoundName(m_bound) + " " + Hex(v[0].color);
+        int x0 = static_cast<int>(v[0].x), y0 = static_cast<int>(v[0].y);
+        int x1 = static_cast<int>(v[2].x), y1 = static_cast<int>(v[2].y);
+        int pieces = 1;
+        if (!m_log->empty() && m_log->back().rfind("quads " + key + " ", 0) == 0 && m_lastKey == key) {
+            m_log->pop_back();
+            pieces = m_pieces + 1;
+            x0 = std::min(x0, m_box[0]);
+            y0 = std::min(y0, m_box[1]);
+            x1 = std::max(x1, m_box[2]);
+            y1 = std::max(y1, m_box[3]);
+        }
+        m_lastKey = key;
+        m_pieces = pieces;
+        m_box[0] = x0;
+        m_box[1] = y0;
+        m_box[2] = x1;
+        m_box[3] = y1;
+        m_log->push_back("quads " + key + " x" + std::to_string(pieces) + " " + std::to_string(x0) + "," +
+                         std::to_string(y0) + " " + std::to_string(x1) + "," + std::to_string(y1));
+    }
+
     TraceLog* m_log;
     IDirect3DBaseTexture9* m_bound = nullptr;
     std::string m_lastKey;
