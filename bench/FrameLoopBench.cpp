@@ -139,12 +139,18 @@ void LeaveOutOpening()
     (void)done;
 }
 
-// The frame as it used to be drawn (TRUE) or as it is drawn now.
-void DrawAsBefore(bool before)
+// The ways of drawing the frame a comparison runs: as it was before the backdrop went behind
+// the opaque passes, as it was before the opaque passes went without blending, and as it is
+// drawn now.
+enum class Drawing { Before, OpaqueBlended, Now };
+
+void DrawAs(Drawing drawing)
 {
-    CSceneGame_Play::GetInstance()->SetBackdropFirst(before ? TRUE : FALSE);
-    CShadow::GetInstance()->SetShadeAlways(before ? TRUE : FALSE);
-    CSceneGame::SetDepthClearAlways(before ? TRUE : FALSE);
+    const BOOL before = drawing == Drawing::Before ? TRUE : FALSE;
+    CSceneGame_Play::GetInstance()->SetBackdropFirst(before);
+    CShadow::GetInstance()->SetShadeAlways(before);
+    CSceneGame::SetDepthClearAlways(before);
+    CSceneGame_Play::GetInstance()->SetOpaqueBlendAlways(drawing == Drawing::Now ? FALSE : TRUE);
 }
 
 // Runs `run` in a child process and hands back the figures it filled in. FALSE when it
@@ -241,14 +247,14 @@ bool RunApplicationHere(int fps, int frames, Span& span, int warmUp, bool needSt
     return code == 0 && measured && !stageMissing && span.wall > 0.0;
 }
 
-// The same in a process of its own; `asBefore` draws the frame as it used to be drawn.
-bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames, bool asBefore = false,
+// The same in a process of its own, the frame drawn the way given.
+bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames, Drawing drawing = Drawing::Now,
                     bool needStage = false)
 {
     std::vector<double> figures(3, 0.0);
     const bool ran = RunInChild(
         [&](std::vector<double>& out) {
-            DrawAsBefore(asBefore);
+            DrawAs(drawing);
             Span measured;
             const bool ok = RunApplicationHere(fps, frames, measured, warmUp, needStage);
             out = {measured.wall, measured.cpu, static_cast<double>(measured.frames)};
@@ -330,9 +336,9 @@ double Median(std::vector<double> values)
 }
 
 // The sample standing at the default cap of 60 (VISIBLESHADOW on, as the sample ships):
-// the frame as it was drawn and as it is drawn now, in five alternating pairs of three-second
-// runs; processor time per frame is the median of each side's runs.
-void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
+// the frame drawn the `before` way and as it is drawn now, in five alternating pairs of
+// three-second runs; processor time per frame is the median of each side's runs.
+void RunStandingBeforeAfter(benchmark::State& state, Drawing beforeWay)
 {
     if (!PrepareProgramFolder()) {
         state.SkipWithError("no program folder");
@@ -347,7 +353,8 @@ void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
         for (int pair = 0; pair < 5; ++pair) {
             for (bool asBefore : {true, false}) {
                 Span span;
-                const bool ran = RunApplication(60, 180, span, StandingWarmUpFrames, asBefore, true);
+                const bool ran = RunApplication(60, 180, span, StandingWarmUpFrames,
+                                                asBefore ? beforeWay : Drawing::Now, true);
                 if (!ran) {
                     state.SkipWithError("the application ended early or the stage was not in place");
                     return;
@@ -365,22 +372,42 @@ void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
         state.counters["after_per_before"] = cpuBefore > 0.0 ? cpuAfter / cpuBefore : 0.0;
     }
 }
+
+// Before: the backdrop first over the whole screen, the shade always, the opaque passes blended.
+void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
+{
+    RunStandingBeforeAfter(state, Drawing::Before);
+}
 BENCHMARK(BM_FrameLoopStandingAt60BeforeAfter)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Before: the opaque passes blended and alpha tested in every frame (the backdrop behind them).
+void BM_FrameLoopStandingAt60Unblended(benchmark::State& state)
+{
+    RunStandingBeforeAfter(state, Drawing::OpaqueBlended);
+}
+BENCHMARK(BM_FrameLoopStandingAt60Unblended)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Samples that pass the tests of each pass, counted with GL_SAMPLES_PASSED occlusion queries
-// one after another (a query may not nest): the backdrop, the shadow shade and the rest of
-// the frame (world and HUD).
+// one after another (a query may not nest): the backdrop, the shadow shade, the lighting groups
+// and opaque passes, and the rest of the frame (translucent passes, glows, HUD). Where the driver counts
+// fragment shader invocations (GL_ARB_pipeline_statistics_query; llvmpipe counts every 4 x 4
+// block its rasteriser hands to the shader, whether the early depth test then drops it or not),
+// those too, in a query of their own beside.
 class FillCounter {
 public:
-    enum Slot { Backdrop, Shade, Rest, SlotCount };
+    enum Slot { Backdrop, Shade, Opaque, Rest, SlotCount };
 
     // FALSE when the driver has no occlusion query.
     bool Load()
     {
         const bool offered = SDL_GL_ExtensionSupported("GL_ARB_occlusion_query") == SDL_TRUE;
+        m_invocationsOffered = SDL_GL_ExtensionSupported("GL_ARB_pipeline_statistics_query") == SDL_TRUE;
         m_gen = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
         m_delete = reinterpret_cast<PFNGLDELETEQUERIESPROC>(SDL_GL_GetProcAddress("glDeleteQueries"));
         m_begin = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
@@ -389,6 +416,8 @@ public:
         return offered && m_gen && m_delete && m_begin && m_end && m_result;
     }
 
+    bool CountsInvocations() const { return m_invocationsOffered; }
+
     void Mark(CSceneGame_Play::FillPass pass)
     {
         Stop();
@@ -396,39 +425,58 @@ public:
             ++m_frames;
             return;
         }
-        const Slot slot = pass == CSceneGame_Play::FillPass::Backdrop ? Backdrop
-                          : pass == CSceneGame_Play::FillPass::Shade  ? Shade
-                                                                      : Rest;
-        GLuint query = 0;
-        m_gen(1, &query);
-        m_begin(GL_SAMPLES_PASSED, query);
-        m_active = query;
+        using Pass = CSceneGame_Play::FillPass;
+        const Slot slot = pass == Pass::Backdrop ? Backdrop
+                          : pass == Pass::Shade  ? Shade
+                          : pass == Pass::Opaque ? Opaque
+                                                 : Rest;
+        m_gen(1, &m_active);
+        m_begin(GL_SAMPLES_PASSED, m_active);
+        if (m_invocationsOffered) {
+            m_gen(1, &m_activeInvocations);
+            m_begin(kFragmentShaderInvocations, m_activeInvocations);
+        }
         m_activeSlot = slot;
     }
 
     // Per frame, over the frames ended since the last Reset.
     double PerFrame(Slot slot) const { return m_frames > 0 ? static_cast<double>(m_samples[slot]) / m_frames : 0.0; }
+    double InvocationsPerFrame(Slot slot) const
+    {
+        return m_frames > 0 ? static_cast<double>(m_invocations[slot]) / m_frames : 0.0;
+    }
     int Frames() const { return m_frames; }
 
     void Reset()
     {
         Stop();
         m_samples = {};
+        m_invocations = {};
         m_frames = 0;
     }
 
 private:
+    static constexpr GLenum kFragmentShaderInvocations = 0x82F4;
+
+    GLuint Take(GLenum target, GLuint& query)
+    {
+        m_end(target);
+        GLuint count = 0;
+        m_result(query, GL_QUERY_RESULT, &count);
+        m_delete(1, &query);
+        query = 0;
+        return count;
+    }
+
     void Stop()
     {
         if (m_active == 0) {
             return;
         }
-        m_end(GL_SAMPLES_PASSED);
-        GLuint samples = 0;
-        m_result(m_active, GL_QUERY_RESULT, &samples);
-        m_delete(1, &m_active);
-        m_samples[m_activeSlot] += samples;
-        m_active = 0;
+        m_samples[m_activeSlot] += Take(GL_SAMPLES_PASSED, m_active);
+        if (m_activeInvocations != 0) {
+            m_invocations[m_activeSlot] += Take(kFragmentShaderInvocations, m_activeInvocations);
+        }
     }
 
     PFNGLGENQUERIESPROC m_gen = nullptr;
@@ -436,14 +484,17 @@ private:
     PFNGLBEGINQUERYPROC m_begin = nullptr;
     PFNGLENDQUERYPROC m_end = nullptr;
     PFNGLGETQUERYOBJECTUIVPROC m_result = nullptr;
+    bool m_invocationsOffered = false;
     GLuint m_active = 0;
+    GLuint m_activeInvocations = 0;
     Slot m_activeSlot = Rest;
     std::array<uint64_t, SlotCount> m_samples{};
+    std::array<uint64_t, SlotCount> m_invocations{};
     int m_frames = 0;
 };
 
-// The fill figures of the sample standing: 60 frames after the warm-up, drawn as before and
-// as now, samples per frame of each pass.
+// The fill figures of the sample standing: 60 frames after the warm-up, drawn each way,
+// samples (and shader invocations) per frame of each pass.
 void BM_FrameFillStanding(benchmark::State& state)
 {
     if (!PrepareProgramFolder()) {
@@ -451,14 +502,20 @@ void BM_FrameFillStanding(benchmark::State& state)
         return;
     }
     LeaveOutOpening();
+    constexpr int Slots = FillCounter::SlotCount;
     for (auto _ : state) {
-        for (bool asBefore : {true, false}) {
-            // Backdrop, shade and rest per frame; whether the stage was in place, whether the
-            // driver offers the query.
-            std::vector<double> figures(5, 0.0);
+        struct Way {
+            Drawing drawing;
+            const char* prefix;
+        };
+        for (const Way& way : {Way{Drawing::Before, "before_"}, Way{Drawing::OpaqueBlended, "blended_"},
+                               Way{Drawing::Now, "now_"}}) {
+            // Samples and invocations of each slot per frame; whether the stage was in place,
+            // whether the driver offers the query, whether it counts invocations.
+            std::vector<double> figures(2 * Slots + 3, 0.0);
             const bool ran = RunInChild(
                 [&](std::vector<double>& out) {
-                    DrawAsBefore(asBefore);
+                    DrawAs(way.drawing);
                     FillCounter counter;
                     bool offered = true;
                     const char* arguments[] = {"tarvin"};
@@ -469,9 +526,10 @@ void BM_FrameFillStanding(benchmark::State& state)
                             CCheat::GetInstance()->SetValue(CheatId::FPS, 60);
                         }
                         if (done == StandingWarmUpFrames) {
-                            out[3] = HasStage() ? 1.0 : 0.0;
+                            out[2 * Slots] = HasStage() ? 1.0 : 0.0;
                             offered = counter.Load();
-                            out[4] = offered ? 1.0 : 0.0;
+                            out[2 * Slots + 1] = offered ? 1.0 : 0.0;
+                            out[2 * Slots + 2] = counter.CountsInvocations() ? 1.0 : 0.0;
                             if (offered) {
                                 play->SetFillPassHook([&](CSceneGame_Play::FillPass pass) { counter.Mark(pass); });
                             }
@@ -482,8 +540,9 @@ void BM_FrameFillStanding(benchmark::State& state)
                         }
                         if (done == StandingWarmUpFrames + 61 || !offered) {
                             play->SetFillPassHook({});
-                            for (int slot = 0; slot < FillCounter::SlotCount; ++slot) {
+                            for (int slot = 0; slot < Slots; ++slot) {
                                 out[slot] = counter.PerFrame(static_cast<FillCounter::Slot>(slot));
+                                out[Slots + slot] = counter.InvocationsPerFrame(static_cast<FillCounter::Slot>(slot));
                             }
                             counter.Reset();
                             if (CAppFrameWnd* frame = app.GetMainWnd()) {
@@ -494,18 +553,32 @@ void BM_FrameFillStanding(benchmark::State& state)
                     return app.Run() == 0;
                 },
                 figures);
-            if (!ran || figures[3] == 0.0) {
+            if (!ran || figures[2 * Slots] == 0.0) {
                 state.SkipWithError("the stage was not in place after the warm-up");
                 return;
             }
-            if (figures[4] == 0.0) {
+            if (figures[2 * Slots + 1] == 0.0) {
                 state.SkipWithError("the GL driver offers no occlusion query");
                 return;
             }
-            const std::string side = asBefore ? "before_" : "after_";
-            state.counters[side + "backdrop_samples"] = figures[FillCounter::Backdrop];
-            state.counters[side + "shade_samples"] = figures[FillCounter::Shade];
-            state.counters[side + "rest_samples"] = figures[FillCounter::Rest];
+            const bool invocations = figures[2 * Slots + 2] != 0.0;
+            const char* names[Slots] = {"backdrop", "shade", "opaque", "rest"};
+            const std::string side = way.prefix;
+            double samples = 0.0;
+            double shaded = 0.0;
+            for (int slot = 0; slot < Slots; ++slot) {
+                state.counters[side + names[slot] + "_samples"] = figures[slot];
+                samples += figures[slot];
+                if (invocations) {
+                    state.counters[side + names[slot] + "_shaded"] = figures[Slots + slot];
+                    shaded += figures[Slots + slot];
+                }
+            }
+            // In screens of 640 x 480.
+            state.counters[side + "screens_passed"] = samples / (640.0 * 480.0);
+            if (invocations) {
+                state.counters[side + "screens_shaded"] = shaded / (640.0 * 480.0);
+            }
         }
     }
 }
