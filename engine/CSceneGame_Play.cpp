@@ -353,12 +353,14 @@ void CSceneGame_Play::RenderWorld()
         general->ApplyStageMaterial();
         groups->RenderByLightingMode();
         timing->Lap(kSpanLightingGroups);
-        setUnblended(false);
 
         // The early glows go over the backdrop and are then covered by the later opaque
         // passes, which write no depth under them: with any glow to draw, the backdrop goes
         // in before them, behind the lighting groups only.
-        if (backdropPending && HasEarlyBillboards(billboards)) {
+        const bool earlyGlows = HasEarlyBillboards(billboards);
+        if (earlyGlows)
+            setUnblended(false);
+        if (backdropPending && earlyGlows) {
             drawBackdropBehind();
             MarkFillPass(FillPass::Opaque);
         }
@@ -367,7 +369,8 @@ void CSceneGame_Play::RenderWorld()
         billboards->RenderEarly();
         SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
 
-        setUnblended(true);
+        if (earlyGlows)
+            setUnblended(true);
         groups->RenderFieldOpaque();
         groups->RenderOpaque();
         groups->RenderDirectionalLit();
@@ -510,14 +513,24 @@ void CSceneGame_Play::RenderBackdropBehind()
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     // A wallpaper of full alpha comes out the same unblended and untested, and the software
     // rasteriser then drops the covered pixels before shading them.
-    if (!m_bOpaqueBlendAlways &&
-        !CTextureManager::GetInstance()->HasTranslucentTexels(CSceneManager::GetInstance()->GetWallpaper())) {
+    const bool unblended =
+        !m_bOpaqueBlendAlways &&
+        !CTextureManager::GetInstance()->HasTranslucentTexels(CSceneManager::GetInstance()->GetWallpaper());
+    DWORD blendKept = TRUE;
+    DWORD alphaTestKept = FALSE;
+    if (unblended) {
+        device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blendKept);
+        device->GetRenderState(D3DRS_ALPHATESTENABLE, &alphaTestKept);
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
         device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     }
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, vertices, sizeof(ScreenVertex));
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    if (unblended) {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, blendKept);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, alphaTestKept);
+    }
 }
 
 void CSceneGame_Play::RenderHud()
