@@ -13,9 +13,11 @@
 //
 // The standing benchmarks run the sample's first stage without its opening scene, the player
 // standing where it is born, and compare the frame as it used to be drawn (the backdrop first
-// over the whole screen, the shadow shade drawn without a volume) with the frame as it is
-// drawn now, in alternating runs of one process; the fill figures count the samples that pass
-// in each pass through a GL occlusion query, which do not depend on the machine.
+// over the whole screen, the shadow shade drawn without a volume; or only the opaque passes
+// blended and alpha tested) with the frame as it is drawn now, in alternating runs of one
+// process; the fill figures count the samples that pass in each pass through a GL occlusion
+// query, and the fragment shader invocations where the driver counts them, which do not depend
+// on the machine.
 
 #include "bench/BenchCommon.h"
 #include "engine/CApp.h"
