@@ -23,8 +23,10 @@
 #include "engine/CApp.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "engine/CSceneGame.h"
 #include "engine/CSceneGame_Play.h"
+#include "platform/d3d/CGlDevice9.h"
 #include "platform/fs/HostPath.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CShadow.h"
@@ -395,6 +397,30 @@ BENCHMARK(BM_FrameLoopStandingAt60Unblended)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The sample standing at the cap, drawn as now, for ten seconds in one process: the run to
+// profile (perf record -g) when looking for where the standing frame's time goes.
+void BM_FrameLoopStandingAt60Profile(benchmark::State& state)
+{
+    if (!PrepareProgramFolder()) {
+        state.SkipWithError("no program folder");
+        return;
+    }
+    LeaveOutOpening();
+    for (auto _ : state) {
+        Span span;
+        if (!RunApplication(60, 600, span, StandingWarmUpFrames, Drawing::Now, true)) {
+            state.SkipWithError("the application ended early or the stage was not in place");
+            return;
+        }
+        state.SetIterationTime(span.wall / span.frames);
+        state.counters["cpu_ms_per_frame"] = 1000.0 * span.cpu / span.frames;
+    }
+}
+BENCHMARK(BM_FrameLoopStandingAt60Profile)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Samples that pass the tests of each pass, counted with GL_SAMPLES_PASSED occlusion queries
 // one after another (a query may not nest): the backdrop, the shadow shade, the lighting groups
 // and opaque passes, and the rest of the frame (translucent passes, glows, HUD). Where the driver counts
@@ -438,7 +464,23 @@ public:
             m_gen(1, &m_activeInvocations);
             m_begin(kFragmentShaderInvocations, m_activeInvocations);
         }
+        if (m_invocationsOffered) {
+            for (size_t i = 0; i < kGeometry.size(); ++i) {
+                m_gen(1, &m_activeGeometry[i]);
+                m_begin(kGeometry[i], m_activeGeometry[i]);
+            }
+        }
+        m_drawsAtStart = DrawCalls();
         m_activeSlot = slot;
+    }
+
+    // Per frame and pass: draw calls, and where the driver counts them (with the shader
+    // invocations), primitives and vertices submitted and the primitives leaving the clipper
+    // (those left after view-volume and back-face culling, the ones split counted apart).
+    enum Geometry { Draws, Primitives, Vertices, Clipped, GeometryCount };
+    double GeometryPerFrame(Slot slot, Geometry what) const
+    {
+        return m_frames > 0 ? static_cast<double>(m_geometry[slot][what]) / m_frames : 0.0;
     }
 
     // Per frame, over the frames ended since the last Reset.
@@ -454,11 +496,20 @@ public:
         Stop();
         m_samples = {};
         m_invocations = {};
+        m_geometry = {};
         m_frames = 0;
     }
 
 private:
     static constexpr GLenum kFragmentShaderInvocations = 0x82F4;
+    // GL_PRIMITIVES_SUBMITTED, GL_VERTICES_SUBMITTED, GL_CLIPPING_OUTPUT_PRIMITIVES.
+    static constexpr std::array<GLenum, 3> kGeometry = {0x82EF, 0x82EE, 0x82F7};
+
+    static uint64_t DrawCalls()
+    {
+        const auto* device = dynamic_cast<const CGlDevice9*>(CGeneral::GetInstance()->GetDevice());
+        return device ? device->GetDrawCallCount() : 0;
+    }
 
     GLuint Take(GLenum target, GLuint& query)
     {
@@ -478,7 +529,11 @@ private:
         m_samples[m_activeSlot] += Take(GL_SAMPLES_PASSED, m_active);
         if (m_activeInvocations != 0) {
             m_invocations[m_activeSlot] += Take(kFragmentShaderInvocations, m_activeInvocations);
+            for (size_t i = 0; i < kGeometry.size(); ++i) {
+                m_geometry[m_activeSlot][Primitives + i] += Take(kGeometry[i], m_activeGeometry[i]);
+            }
         }
+        m_geometry[m_activeSlot][Draws] += DrawCalls() - m_drawsAtStart;
     }
 
     PFNGLGENQUERIESPROC m_gen = nullptr;
@@ -492,6 +547,9 @@ private:
     Slot m_activeSlot = Rest;
     std::array<uint64_t, SlotCount> m_samples{};
     std::array<uint64_t, SlotCount> m_invocations{};
+    std::array<GLuint, kGeometry.size()> m_activeGeometry{};
+    std::array<std::array<uint64_t, GeometryCount>, SlotCount> m_geometry{};
+    uint64_t m_drawsAtStart = 0;
     int m_frames = 0;
 };
 
@@ -514,7 +572,8 @@ void BM_FrameFillStanding(benchmark::State& state)
                                Way{Drawing::Now, "now_"}}) {
             // Samples and invocations of each slot per frame; whether the stage was in place,
             // whether the driver offers the query, whether it counts invocations.
-            std::vector<double> figures(2 * Slots + 3, 0.0);
+            // Then the geometry counts of each slot.
+            std::vector<double> figures(2 * Slots + 3 + Slots * FillCounter::GeometryCount, 0.0);
             const bool ran = RunInChild(
                 [&](std::vector<double>& out) {
                     DrawAs(way.drawing);
@@ -543,7 +602,12 @@ void BM_FrameFillStanding(benchmark::State& state)
                         if (done == StandingWarmUpFrames + 61 || !offered) {
                             play->SetFillPassHook({});
                             for (int slot = 0; slot < Slots; ++slot) {
-                                out[slot] = counter.PerFrame(static_cast<FillCounter::Slot>(slot));
+                                const auto s = static_cast<FillCounter::Slot>(slot);
+                                out[slot] = counter.PerFrame(s);
+                                for (int what = 0; what < FillCounter::GeometryCount; ++what) {
+                                    out[2 * Slots + 3 + slot * FillCounter::GeometryCount + what] =
+                                        counter.GeometryPerFrame(s, static_cast<FillCounter::Geometry>(what));
+                                }
                                 out[Slots + slot] = counter.InvocationsPerFrame(static_cast<FillCounter::Slot>(slot));
                             }
                             counter.Reset();
@@ -571,9 +635,14 @@ void BM_FrameFillStanding(benchmark::State& state)
             for (int slot = 0; slot < Slots; ++slot) {
                 state.counters[side + names[slot] + "_samples"] = figures[slot];
                 samples += figures[slot];
+                const double* geometry = &figures[2 * Slots + 3 + slot * FillCounter::GeometryCount];
+                state.counters[side + names[slot] + "_draws"] = geometry[FillCounter::Draws];
                 if (invocations) {
                     state.counters[side + names[slot] + "_shaded"] = figures[Slots + slot];
                     shaded += figures[Slots + slot];
+                    state.counters[side + names[slot] + "_primitives"] = geometry[FillCounter::Primitives];
+                    state.counters[side + names[slot] + "_vertices"] = geometry[FillCounter::Vertices];
+                    state.counters[side + names[slot] + "_clipped"] = geometry[FillCounter::Clipped];
                 }
             }
             // In screens of 640 x 480.
