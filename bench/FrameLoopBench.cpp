@@ -13,17 +13,21 @@
 //
 // The standing benchmarks run the sample's first stage without its opening scene, the player
 // standing where it is born, and compare the frame as it used to be drawn (the backdrop first
-// over the whole screen, the shadow shade drawn without a volume) with the frame as it is
-// drawn now, in alternating runs of one process; the fill figures count the samples that pass
-// in each pass through a GL occlusion query, which do not depend on the machine.
+// over the whole screen, the shadow shade drawn without a volume; or only the opaque passes
+// blended and alpha tested) with the frame as it is drawn now, in alternating runs of one
+// process; the fill figures count the samples that pass in each pass through a GL occlusion
+// query, and the fragment shader invocations where the driver counts them, which do not depend
+// on the machine.
 
 #include "bench/AppProcess.h"
 #include "bench/BenchCommon.h"
 #include "engine/CApp.h"
 #include "engine/CAppFrameWnd.h"
 #include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "engine/CSceneGame.h"
 #include "engine/CSceneGame_Play.h"
+#include "platform/d3d/CGlDevice9.h"
 #include "platform/fs/HostPath.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CShadow.h"
@@ -109,12 +113,18 @@ bool PrepareProgramFolder()
     return ready;
 }
 
-// The frame as it used to be drawn (TRUE) or as it is drawn now.
-void DrawAsBefore(bool before)
+// The ways of drawing the frame a comparison runs: as it was before the backdrop went behind
+// the opaque passes, as it was before the opaque passes went without blending, and as it is
+// drawn now.
+enum class Drawing { Before, OpaqueBlended, Now };
+
+void DrawAs(Drawing drawing)
 {
-    CSceneGame_Play::GetInstance()->SetBackdropFirst(before ? TRUE : FALSE);
-    CShadow::GetInstance()->SetShadeAlways(before ? TRUE : FALSE);
-    CSceneGame::SetDepthClearAlways(before ? TRUE : FALSE);
+    const BOOL before = drawing == Drawing::Before ? TRUE : FALSE;
+    CSceneGame_Play::GetInstance()->SetBackdropFirst(before);
+    CShadow::GetInstance()->SetShadeAlways(before);
+    CSceneGame::SetDepthClearAlways(before);
+    CSceneGame_Play::GetInstance()->SetOpaqueBlendAlways(drawing == Drawing::Now ? FALSE : TRUE);
 }
 
 // The stage's objects are in the world (its loader has run).
@@ -165,14 +175,14 @@ bool RunApplicationHere(int fps, int frames, Span& span, int warmUp, bool needSt
     return code == 0 && measured && !stageMissing && span.wall > 0.0;
 }
 
-// The same in a process of its own; `asBefore` draws the frame as it used to be drawn.
-bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames, bool asBefore = false,
+// The same in a process of its own, the frame drawn the way given.
+bool RunApplication(int fps, int frames, Span& span, int warmUp = WarmUpFrames, Drawing drawing = Drawing::Now,
                     bool needStage = false)
 {
     std::vector<double> figures(3, 0.0);
     const bool ran = RunInChild(
         [&](std::vector<double>& out) {
-            DrawAsBefore(asBefore);
+            DrawAs(drawing);
             Span measured;
             const bool ok = RunApplicationHere(fps, frames, measured, warmUp, needStage);
             out = {measured.wall, measured.cpu, static_cast<double>(measured.frames)};
@@ -248,9 +258,9 @@ BENCHMARK(BM_FrameLoopAt60)
     ->Unit(benchmark::kMillisecond);
 
 // The sample standing at the default cap of 60 (VISIBLESHADOW on, as the sample ships):
-// the frame as it was drawn and as it is drawn now, in five alternating pairs of three-second
-// runs; processor time per frame is the median of each side's runs.
-void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
+// the frame drawn the `before` way and as it is drawn now, in five alternating pairs of
+// three-second runs; processor time per frame is the median of each side's runs.
+void RunStandingBeforeAfter(benchmark::State& state, Drawing beforeWay)
 {
     if (!PrepareProgramFolder()) {
         state.SkipWithError("no program folder");
@@ -265,7 +275,8 @@ void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
         for (int pair = 0; pair < 5; ++pair) {
             for (bool asBefore : {true, false}) {
                 Span span;
-                const bool ran = RunApplication(60, 180, span, StandingWarmUpFrames, asBefore, true);
+                const bool ran = RunApplication(60, 180, span, StandingWarmUpFrames,
+                                                asBefore ? beforeWay : Drawing::Now, true);
                 if (!ran) {
                     state.SkipWithError("the application ended early or the stage was not in place");
                     return;
@@ -283,22 +294,66 @@ void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
         state.counters["after_per_before"] = cpuBefore > 0.0 ? cpuAfter / cpuBefore : 0.0;
     }
 }
+
+// Before: the backdrop first over the whole screen, the shade always, the opaque passes blended.
+void BM_FrameLoopStandingAt60BeforeAfter(benchmark::State& state)
+{
+    RunStandingBeforeAfter(state, Drawing::Before);
+}
 BENCHMARK(BM_FrameLoopStandingAt60BeforeAfter)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Before: the opaque passes blended and alpha tested in every frame (the backdrop behind them).
+void BM_FrameLoopStandingAt60Unblended(benchmark::State& state)
+{
+    RunStandingBeforeAfter(state, Drawing::OpaqueBlended);
+}
+BENCHMARK(BM_FrameLoopStandingAt60Unblended)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The sample standing at the cap, drawn as now, for ten seconds in one process: the run to
+// profile (perf record -g) when looking for where the standing frame's time goes.
+void BM_FrameLoopStandingAt60Profile(benchmark::State& state)
+{
+    if (!PrepareProgramFolder()) {
+        state.SkipWithError("no program folder");
+        return;
+    }
+    LeaveOutOpening(g_root);
+    for (auto _ : state) {
+        Span span;
+        if (!RunApplication(60, 600, span, StandingWarmUpFrames, Drawing::Now, true)) {
+            state.SkipWithError("the application ended early or the stage was not in place");
+            return;
+        }
+        state.SetIterationTime(span.wall / span.frames);
+        state.counters["cpu_ms_per_frame"] = 1000.0 * span.cpu / span.frames;
+    }
+}
+BENCHMARK(BM_FrameLoopStandingAt60Profile)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Samples that pass the tests of each pass, counted with GL_SAMPLES_PASSED occlusion queries
-// one after another (a query may not nest): the backdrop, the shadow shade and the rest of
-// the frame (world and HUD).
+// one after another (a query may not nest): the backdrop, the shadow shade, the lighting groups
+// and opaque passes, and the rest of the frame (translucent passes, glows, HUD). Where the driver counts
+// fragment shader invocations (GL_ARB_pipeline_statistics_query; llvmpipe counts every 4 x 4
+// block its rasteriser hands to the shader, whether the early depth test then drops it or not),
+// those too, in a query of their own beside.
 class FillCounter {
 public:
-    enum Slot { Backdrop, Shade, Rest, SlotCount };
+    enum Slot { Backdrop, Shade, Opaque, Rest, SlotCount };
 
     // FALSE when the driver has no occlusion query.
     bool Load()
     {
         const bool offered = SDL_GL_ExtensionSupported("GL_ARB_occlusion_query") == SDL_TRUE;
+        m_invocationsOffered = SDL_GL_ExtensionSupported("GL_ARB_pipeline_statistics_query") == SDL_TRUE;
         m_gen = reinterpret_cast<PFNGLGENQUERIESPROC>(SDL_GL_GetProcAddress("glGenQueries"));
         m_delete = reinterpret_cast<PFNGLDELETEQUERIESPROC>(SDL_GL_GetProcAddress("glDeleteQueries"));
         m_begin = reinterpret_cast<PFNGLBEGINQUERYPROC>(SDL_GL_GetProcAddress("glBeginQuery"));
@@ -307,6 +362,8 @@ public:
         return offered && m_gen && m_delete && m_begin && m_end && m_result;
     }
 
+    bool CountsInvocations() const { return m_invocationsOffered; }
+
     void Mark(CSceneGame_Play::FillPass pass)
     {
         Stop();
@@ -314,39 +371,87 @@ public:
             ++m_frames;
             return;
         }
-        const Slot slot = pass == CSceneGame_Play::FillPass::Backdrop ? Backdrop
-                          : pass == CSceneGame_Play::FillPass::Shade  ? Shade
-                                                                      : Rest;
-        GLuint query = 0;
-        m_gen(1, &query);
-        m_begin(GL_SAMPLES_PASSED, query);
-        m_active = query;
+        using Pass = CSceneGame_Play::FillPass;
+        const Slot slot = pass == Pass::Backdrop ? Backdrop
+                          : pass == Pass::Shade  ? Shade
+                          : pass == Pass::Opaque ? Opaque
+                                                 : Rest;
+        m_gen(1, &m_active);
+        m_begin(GL_SAMPLES_PASSED, m_active);
+        if (m_invocationsOffered) {
+            m_gen(1, &m_activeInvocations);
+            m_begin(kFragmentShaderInvocations, m_activeInvocations);
+        }
+        if (m_invocationsOffered) {
+            for (size_t i = 0; i < kGeometry.size(); ++i) {
+                m_gen(1, &m_activeGeometry[i]);
+                m_begin(kGeometry[i], m_activeGeometry[i]);
+            }
+        }
+        m_drawsAtStart = DrawCalls();
         m_activeSlot = slot;
+    }
+
+    // Per frame and pass: draw calls, and where the driver counts them (with the shader
+    // invocations), primitives and vertices submitted and the primitives leaving the clipper
+    // (those left after view-volume and back-face culling, the ones split counted apart).
+    enum Geometry { Draws, Primitives, Vertices, Clipped, GeometryCount };
+    double GeometryPerFrame(Slot slot, Geometry what) const
+    {
+        return m_frames > 0 ? static_cast<double>(m_geometry[slot][what]) / m_frames : 0.0;
     }
 
     // Per frame, over the frames ended since the last Reset.
     double PerFrame(Slot slot) const { return m_frames > 0 ? static_cast<double>(m_samples[slot]) / m_frames : 0.0; }
+    double InvocationsPerFrame(Slot slot) const
+    {
+        return m_frames > 0 ? static_cast<double>(m_invocations[slot]) / m_frames : 0.0;
+    }
     int Frames() const { return m_frames; }
 
     void Reset()
     {
         Stop();
         m_samples = {};
+        m_invocations = {};
+        m_geometry = {};
         m_frames = 0;
     }
 
 private:
+    static constexpr GLenum kFragmentShaderInvocations = 0x82F4;
+    // GL_PRIMITIVES_SUBMITTED, GL_VERTICES_SUBMITTED, GL_CLIPPING_OUTPUT_PRIMITIVES.
+    static constexpr std::array<GLenum, 3> kGeometry = {0x82EF, 0x82EE, 0x82F7};
+
+    static uint64_t DrawCalls()
+    {
+        const auto* device = dynamic_cast<const CGlDevice9*>(CGeneral::GetInstance()->GetDevice());
+        return device ? device->GetDrawCallCount() : 0;
+    }
+
+    GLuint Take(GLenum target, GLuint& query)
+    {
+        m_end(target);
+        GLuint count = 0;
+        m_result(query, GL_QUERY_RESULT, &count);
+        m_delete(1, &query);
+        query = 0;
+        return count;
+    }
+
     void Stop()
     {
         if (m_active == 0) {
             return;
         }
-        m_end(GL_SAMPLES_PASSED);
-        GLuint samples = 0;
-        m_result(m_active, GL_QUERY_RESULT, &samples);
-        m_delete(1, &m_active);
-        m_samples[m_activeSlot] += samples;
-        m_active = 0;
+        m_samples[m_activeSlot] += Take(GL_SAMPLES_PASSED, m_active);
+        if (m_activeInvocations != 0) {
+            m_invocations[m_activeSlot] += Take(kFragmentShaderInvocations, m_activeInvocations);
+            for (size_t i = 0; i < kGeometry.size(); ++i) {
+                m_geometry[m_activeSlot][Primitives + i] += Take(kGeometry[i], m_activeGeometry[i]);
+            }
+        }
+        m_geometry[m_activeSlot][Draws] += DrawCalls() - m_drawsAtStart;
     }
 
     PFNGLGENQUERIESPROC m_gen = nullptr;
@@ -354,14 +459,20 @@ private:
     PFNGLBEGINQUERYPROC m_begin = nullptr;
     PFNGLENDQUERYPROC m_end = nullptr;
     PFNGLGETQUERYOBJECTUIVPROC m_result = nullptr;
+    bool m_invocationsOffered = false;
     GLuint m_active = 0;
+    GLuint m_activeInvocations = 0;
     Slot m_activeSlot = Rest;
     std::array<uint64_t, SlotCount> m_samples{};
+    std::array<uint64_t, SlotCount> m_invocations{};
+    std::array<GLuint, kGeometry.size()> m_activeGeometry{};
+    std::array<std::array<uint64_t, GeometryCount>, SlotCount> m_geometry{};
+    uint64_t m_drawsAtStart = 0;
     int m_frames = 0;
 };
 
-// The fill figures of the sample standing: 60 frames after the warm-up, drawn as before and
-// as now, samples per frame of each pass.
+// The fill figures of the sample standing: 60 frames after the warm-up, drawn each way,
+// samples (and shader invocations) per frame of each pass.
 void BM_FrameFillStanding(benchmark::State& state)
 {
     if (!PrepareProgramFolder()) {
@@ -369,14 +480,21 @@ void BM_FrameFillStanding(benchmark::State& state)
         return;
     }
     LeaveOutOpening(g_root);
+    constexpr int Slots = FillCounter::SlotCount;
     for (auto _ : state) {
-        for (bool asBefore : {true, false}) {
-            // Backdrop, shade and rest per frame; whether the stage was in place, whether the
-            // driver offers the query.
-            std::vector<double> figures(5, 0.0);
+        struct Way {
+            Drawing drawing;
+            const char* prefix;
+        };
+        for (const Way& way : {Way{Drawing::Before, "before_"}, Way{Drawing::OpaqueBlended, "blended_"},
+                               Way{Drawing::Now, "now_"}}) {
+            // Samples and invocations of each slot per frame; whether the stage was in place,
+            // whether the driver offers the query, whether it counts invocations.
+            // Then the geometry counts of each slot.
+            std::vector<double> figures(2 * Slots + 3 + Slots * FillCounter::GeometryCount, 0.0);
             const bool ran = RunInChild(
                 [&](std::vector<double>& out) {
-                    DrawAsBefore(asBefore);
+                    DrawAs(way.drawing);
                     FillCounter counter;
                     bool offered = true;
                     const char* arguments[] = {"tarvin"};
@@ -387,9 +505,10 @@ void BM_FrameFillStanding(benchmark::State& state)
                             CCheat::GetInstance()->SetValue(CheatId::FPS, 60);
                         }
                         if (done == StandingWarmUpFrames) {
-                            out[3] = HasStage() ? 1.0 : 0.0;
+                            out[2 * Slots] = HasStage() ? 1.0 : 0.0;
                             offered = counter.Load();
-                            out[4] = offered ? 1.0 : 0.0;
+                            out[2 * Slots + 1] = offered ? 1.0 : 0.0;
+                            out[2 * Slots + 2] = counter.CountsInvocations() ? 1.0 : 0.0;
                             if (offered) {
                                 play->SetFillPassHook([&](CSceneGame_Play::FillPass pass) { counter.Mark(pass); });
                             }
@@ -400,8 +519,14 @@ void BM_FrameFillStanding(benchmark::State& state)
                         }
                         if (done == StandingWarmUpFrames + 61 || !offered) {
                             play->SetFillPassHook({});
-                            for (int slot = 0; slot < FillCounter::SlotCount; ++slot) {
-                                out[slot] = counter.PerFrame(static_cast<FillCounter::Slot>(slot));
+                            for (int slot = 0; slot < Slots; ++slot) {
+                                const auto s = static_cast<FillCounter::Slot>(slot);
+                                out[slot] = counter.PerFrame(s);
+                                for (int what = 0; what < FillCounter::GeometryCount; ++what) {
+                                    out[2 * Slots + 3 + slot * FillCounter::GeometryCount + what] =
+                                        counter.GeometryPerFrame(s, static_cast<FillCounter::Geometry>(what));
+                                }
+                                out[Slots + slot] = counter.InvocationsPerFrame(static_cast<FillCounter::Slot>(slot));
                             }
                             counter.Reset();
                             if (CAppFrameWnd* frame = app.GetMainWnd()) {
@@ -412,18 +537,37 @@ void BM_FrameFillStanding(benchmark::State& state)
                     return app.Run() == 0;
                 },
                 figures);
-            if (!ran || figures[3] == 0.0) {
+            if (!ran || figures[2 * Slots] == 0.0) {
                 state.SkipWithError("the stage was not in place after the warm-up");
                 return;
             }
-            if (figures[4] == 0.0) {
+            if (figures[2 * Slots + 1] == 0.0) {
                 state.SkipWithError("the GL driver offers no occlusion query");
                 return;
             }
-            const std::string side = asBefore ? "before_" : "after_";
-            state.counters[side + "backdrop_samples"] = figures[FillCounter::Backdrop];
-            state.counters[side + "shade_samples"] = figures[FillCounter::Shade];
-            state.counters[side + "rest_samples"] = figures[FillCounter::Rest];
+            const bool invocations = figures[2 * Slots + 2] != 0.0;
+            const char* names[Slots] = {"backdrop", "shade", "opaque", "rest"};
+            const std::string side = way.prefix;
+            double samples = 0.0;
+            double shaded = 0.0;
+            for (int slot = 0; slot < Slots; ++slot) {
+                state.counters[side + names[slot] + "_samples"] = figures[slot];
+                samples += figures[slot];
+                const double* geometry = &figures[2 * Slots + 3 + slot * FillCounter::GeometryCount];
+                state.counters[side + names[slot] + "_draws"] = geometry[FillCounter::Draws];
+                if (invocations) {
+                    state.counters[side + names[slot] + "_shaded"] = figures[Slots + slot];
+                    shaded += figures[Slots + slot];
+                    state.counters[side + names[slot] + "_primitives"] = geometry[FillCounter::Primitives];
+                    state.counters[side + names[slot] + "_vertices"] = geometry[FillCounter::Vertices];
+                    state.counters[side + names[slot] + "_clipped"] = geometry[FillCounter::Clipped];
+                }
+            }
+            // In screens of 640 x 480.
+            state.counters[side + "screens_passed"] = samples / (640.0 * 480.0);
+            if (invocations) {
+                state.counters[side + "screens_shaded"] = shaded / (640.0 * 480.0);
+            }
         }
     }
 }

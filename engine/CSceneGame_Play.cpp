@@ -334,7 +334,9 @@ void CSceneGame_Play::RenderWorld()
         };
         // Unless a piece of those passes may be blended with what lies under it: then the
         // backdrop goes first over the whole screen, as nothing was drawn yet.
-        if (backdropPending && OpaquePassesMayShowThrough(groups)) {
+        const bool mayShowThrough =
+            (backdropPending || !m_bOpaqueBlendAlways) && OpaquePassesMayShowThrough(groups);
+        if (backdropPending && mayShowThrough) {
             MarkFillPass(FillPass::Backdrop);
             DrawWithStates(device, backdropStates, [this] { RenderBackdrop(); });
             MarkFillPass(FillPass::Rest);
@@ -342,6 +344,23 @@ void CSceneGame_Play::RenderWorld()
             m_bBackdropBehind = FALSE;
         }
 
+        // Every fragment of those passes then has full alpha: blending it keeps it as it is and
+        // the alpha test lets it through, so both are left out while they draw (the early glows
+        // between them blend as before).
+        m_bOpaqueUnblended = !m_bOpaqueBlendAlways && !mayShowThrough;
+        DWORD blendKept = TRUE;
+        DWORD alphaTestKept = FALSE;
+        device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blendKept);
+        device->GetRenderState(D3DRS_ALPHATESTENABLE, &alphaTestKept);
+        auto setUnblended = [&](bool unblended) {
+            if (!m_bOpaqueUnblended)
+                return;
+            device->SetRenderState(D3DRS_ALPHABLENDENABLE, unblended ? FALSE : blendKept);
+            device->SetRenderState(D3DRS_ALPHATESTENABLE, unblended ? FALSE : alphaTestKept);
+        };
+
+        MarkFillPass(FillPass::Opaque);
+        setUnblended(true);
         general->ApplyStageMaterial();
         groups->RenderByLightingMode();
         timing->Lap(kSpanLightingGroups);
@@ -349,16 +368,25 @@ void CSceneGame_Play::RenderWorld()
         // The early glows go over the backdrop and are then covered by the later opaque
         // passes, which write no depth under them: with any glow to draw, the backdrop goes
         // in before them, behind the lighting groups only.
-        if (backdropPending && HasEarlyBillboards(billboards))
+        const bool earlyGlows = HasEarlyBillboards(billboards);
+        if (earlyGlows)
+            setUnblended(false);
+        if (backdropPending && earlyGlows) {
             drawBackdropBehind();
+            MarkFillPass(FillPass::Opaque);
+        }
 
         SetTextureAddress(device, D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR);
         billboards->RenderEarly();
         SetTextureAddress(device, D3DTADDRESS_WRAP, D3DTADDRESS_WRAP);
 
+        if (earlyGlows)
+            setUnblended(true);
         groups->RenderFieldOpaque();
         groups->RenderOpaque();
         groups->RenderDirectionalLit();
+        setUnblended(false);
+        MarkFillPass(FillPass::Rest);
         timing->Lap(kSpanOpaqueGroups);
 
         fog->Disable();
@@ -494,9 +522,26 @@ void CSceneGame_Play::RenderBackdropBehind()
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    // A wallpaper of full alpha comes out the same unblended and untested, and the software
+    // rasteriser then drops the covered pixels before shading them.
+    const bool unblended =
+        !m_bOpaqueBlendAlways &&
+        !CTextureManager::GetInstance()->HasTranslucentTexels(CSceneManager::GetInstance()->GetWallpaper());
+    DWORD blendKept = TRUE;
+    DWORD alphaTestKept = FALSE;
+    if (unblended) {
+        device->GetRenderState(D3DRS_ALPHABLENDENABLE, &blendKept);
+        device->GetRenderState(D3DRS_ALPHATESTENABLE, &alphaTestKept);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    }
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, vertices, sizeof(ScreenVertex));
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    if (unblended) {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, blendKept);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, alphaTestKept);
+    }
 }
 
 void CSceneGame_Play::RenderHud()

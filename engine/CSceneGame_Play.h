@@ -70,9 +70,23 @@ public:
     // backdrop then goes first, so that the piece is blended with it.
     BOOL IsBackdropBehind() const { return m_bBackdropBehind; }
 
+    // The lighting groups and the opaque passes are drawn without blending and without the
+    // alpha test when none of their pieces can leave an alpha below full (the condition under
+    // which the backdrop goes behind them), and so is the backdrop behind them when its
+    // wallpaper has no texel below full alpha: a fragment of full alpha blended over what lies
+    // under it, or tested against the alpha reference, comes out as it is, so only the cost
+    // changes (the software rasteriser then tests the depth before shading a fragment instead
+    // of after, and reads no colour under it). TRUE: always with both, the frame's cost as it
+    // was (for comparisons and measurements). The picture is the same either way.
+    void SetOpaqueBlendAlways(BOOL always) { m_bOpaqueBlendAlways = always; }
+    BOOL IsOpaqueBlendAlways() const { return m_bOpaqueBlendAlways; }
+    // Whether the last world drew its opaque passes without blending and alpha test.
+    BOOL IsOpaqueUnblended() const { return m_bOpaqueUnblended; }
+
     // The passes a fill measurement tells apart; the hook hears each one start, and End once
-    // the frame's drawing (the HUD included) is over.
-    enum class FillPass { Rest, Backdrop, Shade, End };
+    // the frame's drawing (the HUD included) is over. Opaque: the lighting groups and the
+    // opaque passes (with the early glows between them).
+    enum class FillPass { Rest, Backdrop, Shade, Opaque, End };
     void SetFillPassHook(std::function<void(FillPass)> hook) { m_fillPassHook = std::move(hook); }
 
 protected:
@@ -94,5 +108,7 @@ private:
     int32_t m_nReserved = 0;
     BOOL m_bBackdropFirst = FALSE;
     BOOL m_bBackdropBehind = FALSE;
+    BOOL m_bOpaqueBlendAlways = FALSE;
+    BOOL m_bOpaqueUnblended = FALSE;
     std::function<void(FillPass)> m_fillPassHook;
 };

@@ -1330,6 +1330,7 @@ void CGlDevice9::SetupArrays(uintptr_t base, UINT stride, const CFvfLayout& layo
 void CGlDevice9::DrawArrays(D3DPRIMITIVETYPE type, GLint first, UINT vertexCount, const CFvfLayout& layout)
 {
     glDrawArrays(PrimitiveToGl(type), first, static_cast<GLsizei>(vertexCount));
+    ++m_drawCalls;
     // GL leaves the current colour and normal undefined after drawing from arrays of them.
     if (layout.DiffuseOffset() != CFvfLayout::kAbsent) {
         m_gl->Shadow().Forget(Slot::CurrentColor);

@@ -32,6 +32,8 @@ public:
     void SetForceAllStates(bool on);
     // Another GL user (text, dialogs) changed GL state: forget what the shadow knows.
     void InvalidateGlState();
+    // Draw calls handed to GL since the device was made (for measurements).
+    uint64_t GetDrawCallCount() const { return m_drawCalls; }
 
     // A presented frame is kept in a texture (one copy on the GPU, made before the swap, when
     // the back buffer is still defined). Software GL pays a full-screen copy for it, so a
@@ -129,6 +131,7 @@ private:
     bool m_colorMaterialOn = false;
     TransformMode m_transformMode = TransformMode::Unknown;
     std::vector<BYTE> m_scratch;
+    uint64_t m_drawCalls = 0;
     // The copy of the last presented frame (0: none yet) and the size it was made at; it is
     // made again at the back buffer's size by the first Present after a Reset that changed it.
     GLuint m_keptTexture = 0;

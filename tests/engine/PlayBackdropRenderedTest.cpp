@@ -1,13 +1,15 @@
 // The two-room fixture scenario in the running program (in this process, on the GL device,
 // under xvfb with Mesa's software rasteriser): at fixed frames the picture is drawn twice, once
 // the way frames used to be drawn (the backdrop first over the whole screen, the shadow shade
-// always) and once the way they are drawn now (the backdrop only where the opaque passes left
-// the depth buffer clear, no shade without a volume), and the two must be equal byte for byte:
+// always, the opaque passes blended and alpha tested) and once the way they are drawn now (the
+// backdrop only where the opaque passes left the depth buffer clear, no shade without a volume,
+// the opaque passes and the backdrop unblended and untested where every alpha is full), and the
+// two must be equal byte for byte:
 // the player standing (the lamp's glow in view), walking, and the pool seen from above and from
 // under its surface. The scenario's livings cast no shadow volume, so its frames draw no shade
 // now. Standing, the stage is also drawn with pieces that blend with what lies under them (a
 // half-transparent texture, vertex colours of half alpha, a material alpha a hair under 1): the
-// backdrop must then be under them as before.
+// backdrop must then be under them as before, and they must blend as before.
 
 #include "engine/CApp.h"
 #include "engine/CAppForm.h"
@@ -59,6 +61,7 @@ Picture DrawFrame(bool asBefore)
     CSceneGame_Play::GetInstance()->SetBackdropFirst(asBefore ? TRUE : FALSE);
     CShadow::GetInstance()->SetShadeAlways(asBefore ? TRUE : FALSE);
     CSceneGame::SetDepthClearAlways(asBefore ? TRUE : FALSE);
+    CSceneGame_Play::GetInstance()->SetOpaqueBlendAlways(asBefore ? TRUE : FALSE);
     IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
     Picture picture;
     if (device != nullptr) {
@@ -71,6 +74,7 @@ Picture DrawFrame(bool asBefore)
     CSceneGame_Play::GetInstance()->SetBackdropFirst(FALSE);
     CShadow::GetInstance()->SetShadeAlways(FALSE);
     CSceneGame::SetDepthClearAlways(FALSE);
+    CSceneGame_Play::GetInstance()->SetOpaqueBlendAlways(FALSE);
     return picture;
 }
 
@@ -124,6 +128,7 @@ struct Check {
     Picture before;
     Picture after;
     BOOL behind = FALSE;    // the backdrop was drawn behind the opaque passes the second time
+    BOOL unblended = FALSE; // and the opaque passes without blending and alpha test
     BOOL expectBehind = TRUE;
 };
 
@@ -215,6 +220,7 @@ TEST(PlayBackdropRendered, FramesAreTheSameWithTheBackdropBehindAndNoEmptyShade)
         auto compare = [&](const char* what, BOOL expectBehind = TRUE) {
             Check check{what, DrawFrame(true), DrawFrame(false)};
             check.behind = CSceneGame_Play::GetInstance()->IsBackdropBehind();
+            check.unblended = CSceneGame_Play::GetInstance()->IsOpaqueUnblended();
             check.expectBehind = expectBehind;
             checks.push_back(std::move(check));
         };
@@ -268,6 +274,8 @@ TEST(PlayBackdropRendered, FramesAreTheSameWithTheBackdropBehindAndNoEmptyShade)
         ASSERT_FALSE(check.before.rgb.empty());
         EXPECT_TRUE(check.after.rgb == check.before.rgb) << FirstDifference(check.before, check.after);
         EXPECT_EQ(check.behind, check.expectBehind);
+        // Blending can be left out exactly where the backdrop can go behind: every alpha full.
+        EXPECT_EQ(check.unblended, check.expectBehind);
         // Every pixel was drawn on: where the world left it, by the backdrop.
         EXPECT_EQ(CountStartColour(check.after), 0);
     }

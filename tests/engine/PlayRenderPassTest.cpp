@@ -357,10 +357,13 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
         if (fogged)
             lines = {"SetRenderState FOGCOLOR 0x00000000", "SetRenderState FOGSTART 0", "SetRenderState FOGEND 1",
                      "SetRenderState FOGVERTEXMODE NONE"};
+        // The wallpaper has full alpha everywhere: drawn unblended and untested.
         lines.insert(lines.end(), {"SetSamplerState 0 ADDRESSV CLAMP", "SetTexture 0 tex#3", "SetRenderState ZENABLE 1",
                                    "SetRenderState ZFUNC LESSEQUAL", "SetRenderState ZWRITEENABLE 0",
+                                   "SetRenderState ALPHABLENDENABLE 0", "SetRenderState ALPHATESTENABLE 0",
                                    "SetFVF XYZRHW|DIFFUSE|TEX1", "DrawPrimitiveUP TRIANGLEFAN 2 28",
-                                   "SetRenderState ZWRITEENABLE 1"});
+                                   "SetRenderState ZWRITEENABLE 1", "SetRenderState ALPHABLENDENABLE 1",
+                                   "SetRenderState ALPHATESTENABLE 0"});
         if (fogged)
             lines.insert(lines.end(), {"SetRenderState FOGCOLOR 0xFF0000FF", "SetRenderState FOGSTART 20",
                                        "SetRenderState FOGEND 40", "SetRenderState FOGVERTEXMODE LINEAR"});
@@ -384,6 +387,8 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
     const std::string stageLit = "SetMaterial d(1,1,1,1) a(0.25,0.25,0.25,1) e(0,0,0,1)";
 
     const std::vector<std::string> opaque = {
+        // every alpha of these passes is full: no blending, no alpha test while they draw
+        "SetRenderState ALPHABLENDENABLE 0", "SetRenderState ALPHATESTENABLE 0",
         // the stage material, then the vertex-coloured field piece unlit
         "SetMaterial d(0.5,0.5,0.5,1) a(0.25,0.25,0.25,1) e(0,0,0,0)",
         "SetRenderState LIGHTING 0",
@@ -398,6 +403,7 @@ TEST_F(PlayRenderPassTest, WorldPassesMatchCallByCall)
         "SetTexture 0 tex#2", stageLit, "SetTransform WORLD @(4,0,0)", lit, litFvf, oneTriangle,
         // no directional groups: the stage lights are applied again
         "SetRenderState LIGHTING 1", "LightEnable 0 0", "LightEnable 1 0", "LightEnable 2 0", "LightEnable 3 0",
+        "SetRenderState ALPHABLENDENABLE 1", "SetRenderState ALPHATESTENABLE 0",
     };
     // The sorted pair farthest first (b.bmp is still bound), the far one half faded unless
     // the fog covers the ordered passes; then no translucent and no additive instances.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -705,6 +706,7 @@ TEST_F(D3D9GlDevice, VertexBufferDrawsWhatWasLastUnlocked)
         }
         ASSERT_EQ(buffer->Unlock(), D3D_OK);
     };
+    const uint64_t drawsBefore = static_cast<CGlDevice9*>(m_device)->GetDrawCallCount();
     fill(0xFF204080);
     m_device->SetFVF(kLitColorFvf);
     m_device->SetStreamSource(0, buffer, 0, sizeof(LitColorVertex));
@@ -717,6 +719,14 @@ TEST_F(D3D9GlDevice, VertexBufferDrawsWhatWasLastUnlocked)
     EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 1, 2), D3DERR_INVALIDCALL) << "past the end";
     m_device->SetStreamSource(0, nullptr, 0, 0);
     buffer->Release();
+
+    // The draw count (for measurements) takes the draws from a buffer and from user memory
+    // that reached GL, not the refused one.
+    const std::array<LitColorVertex, 3> triangle = {{{-32, -32, 0.5f, 0.0f, 0.0f, -1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                                     {-32, 32, 0.5f, 0.0f, 0.0f, -1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                                     {32, 32, 0.5f, 0.0f, 0.0f, -1.0f, 0xFFFFFFFF, 0.0f, 0.0f}}};
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle.data(), sizeof(LitColorVertex)), D3D_OK);
+    EXPECT_EQ(static_cast<CGlDevice9*>(m_device)->GetDrawCallCount() - drawsBefore, 3u);
 }
 
 TEST_F(D3D9GlDevice, CompressedTexturesDrawTheirBlockColours)
