@@ -322,8 +322,9 @@ TEST_F(FramedMessageLayout, TheRecordViewListsEntriesNewestFirstAndNothingElse)
     for (const std::string& line : m_log) {
         int x = 0;
         int y = 0;
-        if (std::sscanf(line.c_str(), "text %d,%d", &x, &y) == 2)
+        if (std::sscanf(line.c_str(), "text %d,%d", &x, &y) == 2) {
             EXPECT_LT(y, 360) << line;
+        }
     }
 }
 

@@ -180,8 +180,9 @@ TEST_F(CaretControlTest, AHeldPadButtonRepeatsAtHalvingIntervalsUntilReleased)
     ASSERT_NO_FATAL_FAILURE(Press(Child("UpButton")));
     std::set<int> moved;
     for (int frame = 0; frame < 30; ++frame) {
-        if (frame > 0)
+        if (frame > 0) {
             ASSERT_NO_FATAL_FAILURE(RunFrame());
+        }
         const double y = Caret().y;
         if (y != last) {
             EXPECT_NEAR(y - last, 1.0, 1e-9) << frame;
