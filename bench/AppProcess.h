@@ -28,9 +28,10 @@ inline double CpuSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// Runs `run` in a child process and hands back the figures it filled in. FALSE when it
-// answered FALSE or the child did not end normally.
-inline bool RunInChild(const std::function<bool(std::vector<double>&)>& run, std::vector<double>& figures)
+// Starts a child process in which `child` runs with the write end of a pipe (it ends the
+// child itself, having written its figures there), and reads `figures.size()` figures from
+// the pipe. FALSE when the child did not write them all or did not end normally with 0.
+inline bool RunChildProcess(const std::function<void(int out)>& child, std::vector<double>& figures)
 {
     int channel[2];
     if (pipe(channel) != 0) {
@@ -38,21 +39,16 @@ inline bool RunInChild(const std::function<bool(std::vector<double>&)>& run, std
     }
     // Nothing the parent has buffered is written twice.
     std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
+    const pid_t pid = fork();
+    if (pid < 0) {
         close(channel[0]);
         close(channel[1]);
         return false;
     }
-    if (child == 0) {
+    if (pid == 0) {
         close(channel[0]);
-        std::vector<double> out(figures.size(), 0.0);
-        const bool ok = run(out);
-        const size_t bytes = out.size() * sizeof(double);
-        const bool written = write(channel[1], out.data(), bytes) == static_cast<ssize_t>(bytes);
-        close(channel[1]);
-        // No exit handlers: they belong to the parent (the program folder's removal among them).
-        _exit(ok && written ? 0 : 1);
+        child(channel[1]);
+        _exit(1);
     }
     close(channel[1]);
     std::vector<double> in(figures.size(), 0.0);
@@ -67,11 +63,29 @@ inline bool RunInChild(const std::function<bool(std::vector<double>&)>& run, std
     }
     close(channel[0]);
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != bytes) {
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != bytes) {
         return false;
     }
     figures = in;
     return true;
+}
+
+// Runs `run` in a forked child process and hands back the figures it filled in. FALSE when it
+// answered FALSE or the child did not end normally.
+inline bool RunInChild(const std::function<bool(std::vector<double>&)>& run, std::vector<double>& figures)
+{
+    const size_t count = figures.size();
+    return RunChildProcess(
+        [&run, count](int out) {
+            std::vector<double> filled(count, 0.0);
+            const bool ok = run(filled);
+            const size_t bytes = filled.size() * sizeof(double);
+            const bool written = write(out, filled.data(), bytes) == static_cast<ssize_t>(bytes);
+            close(out);
+            // No exit handlers: they belong to the parent (the program folder's removal among them).
+            _exit(ok && written ? 0 : 1);
+        },
+        figures);
 }
 
 inline double Median(std::vector<double> values)

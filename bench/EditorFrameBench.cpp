@@ -146,35 +146,21 @@ const bool g_standingChild = [] {
 // Processor milliseconds per frame standing at the cap, in the game or in the editor.
 bool RunStanding(bool inEditor, double& cpuPerFrame)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return false;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return false;
-    }
-    if (child == 0) {
-        close(channel[0]);
-        setenv(kStandingMode, inEditor ? "editor" : "game", 1);
-        setenv(kStandingRoot, g_root.c_str(), 1);
-        setenv(kStandingOut, std::to_string(channel[1]).c_str(), 1);
-        // The child's own benchmark report is not this one's.
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0)
-            dup2(quiet, 1);
-        execl("/proc/self/exe", "tarvin_bench_EditorFrameBench", "--benchmark_filter=^StandingChild/", nullptr);
-        _exit(1);
-    }
-    close(channel[1]);
-    cpuPerFrame = 0.0;
-    const bool got = read(channel[0], &cpuPerFrame, sizeof cpuPerFrame) == static_cast<ssize_t>(sizeof cpuPerFrame);
-    close(channel[0]);
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && got &&
-           cpuPerFrame > 0.0;
+    std::vector<double> figures(1, 0.0);
+    const bool ran = RunChildProcess(
+        [inEditor](int out) {
+            setenv(kStandingMode, inEditor ? "editor" : "game", 1);
+            setenv(kStandingRoot, g_root.c_str(), 1);
+            setenv(kStandingOut, std::to_string(out).c_str(), 1);
+            // The child's own benchmark report is not this one's.
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0)
+                dup2(quiet, 1);
+            execl("/proc/self/exe", "tarvin_bench_EditorFrameBench", "--benchmark_filter=^StandingChild/", nullptr);
+        },
+        figures);
+    cpuPerFrame = figures[0];
+    return ran && cpuPerFrame > 0.0;
 }
 
 void BM_EditorStandingAt60(benchmark::State& state)
