@@ -50,12 +50,7 @@ TEST_F(MapEditAreaSelectRunTest, AreaSelAtATurnedCratePastedTakesItAloneAndTheMa
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    // The caret from the origin to (-6, -1, 3): its cube holds the crate's near end.
-    for (int step = 0; step < 6; ++step)
-        script.Click(kCaretLeft.Click(), 6);
-    script.Click(kCaretDown.Click(), 6);
-    for (int step = 0; step < 3; ++step)
-        script.Click(kCaretForward.Click(), 6);
+    script.CaretToStageOneCrate();
     // Copied, turned a quarter to the right in place, and pasted one step to the left.
     script.Click(kCopy.Click(), 8).Click(kEditGroup.Click(), 8).Click(kRotateRight.Click(), 8);
     script.Click(kCaretLeft.Click(), 8).Click(kPaste.Click(), 8);

@@ -48,12 +48,7 @@ TEST_F(ObjectTableRunTest, TheTableOpensWithItsRowsSelectedAndANameAppliedRename
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    // The caret from the origin to (-6, -1, 3): its cube holds the crate's near end.
-    for (int step = 0; step < 6; ++step)
-        script.Click(kCaretLeft.Click(), 6);
-    script.Click(kCaretDown.Click(), 6);
-    for (int step = 0; step < 3; ++step)
-        script.Click(kCaretForward.Click(), 6);
+    script.CaretToStageOneCrate();
     script.Click(kEditGroup.Click(), 8).Click(kEditObjects.Click(), 10);
     script.At("+Left_Ctrl", 2).At("S", 2).At("-Left_Ctrl", 6);
 

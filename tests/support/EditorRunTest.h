@@ -123,6 +123,17 @@ public:
     {
         return EnterConsoleCommand("MAPEDITMENU").At("Escape", 8).At("Escape", gap);
     }
+    // The caret pad's steps from the origin to (-6, -1, 3), whose cube holds the near end of
+    // stage 1's crate: six to the left, one down, three forward.
+    GameInputScript& CaretToStageOneCrate()
+    {
+        for (int step = 0; step < 6; ++step)
+            Click(built_in_layout::kCaretLeft.Click(), 6);
+        Click(built_in_layout::kCaretDown.Click(), 6);
+        for (int step = 0; step < 3; ++step)
+            Click(built_in_layout::kCaretForward.Click(), 6);
+        return *this;
+    }
     // The game menu opened with the menu key and its scenario-edit item chosen: two rings up,
     // two turns left, Return; the next group `gap` frames later.
     GameInputScript& ChooseScenarioEdit(int gap = 10)
