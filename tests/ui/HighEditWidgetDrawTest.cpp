@@ -64,17 +64,7 @@ public:
 
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) override
     {
-        if (stride == sizeof(ScreenVertex) && type == D3DPT_TRIANGLEFAN && count == 2) {
-            LogQuad(static_cast<const ScreenVertex*>(data));
-        } else if (stride == sizeof(ScreenVertex) && type == D3DPT_TRIANGLELIST && count % 2 == 0) {
-            // Quads drawn together: each the two triangles of its fan.
-            const auto* v = static_cast<const ScreenVertex*>(data);
-            for (UINT i = 0; i < count / 2; ++i, v += 6) {
-                EXPECT_EQ(std::memcmp(&v[3], &v[0], sizeof(ScreenVertex)), 0);
-                EXPECT_EQ(std::memcmp(&v[4], &v[2], sizeof(ScreenVertex)), 0);
-                LogQuad(v);
-            }
-        }
+        EXPECT_TRUE(ForEachScreenQuad(type, count, data, stride, [this](const ScreenVertex* v) { LogQuad(v); }));
         return CRecordingDevice::DrawPrimitiveUP(type, count, data, stride);
     }
 
