@@ -21,6 +21,7 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/PushedInputOnly.h"
 #include "tests/support/SettingsWrites.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CHighEditManager.h"
@@ -323,17 +324,10 @@ protected:
     void SetUp() override
     {
         CAppFormTest::SetUp();
+        // Other tests' windows share the display: once focused, the window stays so.
+        m_input = std::make_unique<PushedInputOnly>();
         ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
-        // The display is shared with other tests' windows, whose mapping can take the focus
-        // away in the same pump: give it back until it stays.
-        for (int attempt = 0; attempt == 0 || (attempt < 20 && !m_frame->IsActive()); ++attempt) {
-            SDL_Event focus{};
-            focus.type = SDL_WINDOWEVENT;
-            focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-            SDL_PushEvent(&focus);
-            m_frame->GetWindow().PumpEvents();
-        }
+        KeepWindowFocused(*m_frame);
         ASSERT_TRUE(m_frame->IsActive());
         // The first frame sizes the window to the configured size.
         RunFrame();
@@ -359,6 +353,8 @@ protected:
         m_frame->GetWindow().PumpEvents();
         m_frame->GetWindow().GetClientSize(width, height);
     }
+
+    std::unique_ptr<PushedInputOnly> m_input;
 };
 
 TEST_F(CAppFormInputTest, F4ThroughTheInputSlotsResizesTheWindowAndWritesTheSettings)

@@ -22,6 +22,7 @@
 #include "platform/window/ClockForTests.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PlayedSounds.h"
+#include "tests/support/PushedInputOnly.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaveBackendEnvironment.h"
@@ -160,6 +161,8 @@ protected:
         SetInputBackendForTests(nullptr);
         SetClockForTests([this] { return m_now; });
         ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
+        // Other tests' windows share the display: once focused, the window stays so.
+        m_input = std::make_unique<PushedInputOnly>();
         ASSERT_EQ(CInput::GetInstance()->Create(m_window.GetHwnd()), 0);
         Focus();
         Frame();
@@ -233,6 +236,7 @@ protected:
     static inline std::string s_folder;
     DWORD m_now = 10000;
     CAppWindow m_window;
+    std::unique_ptr<PushedInputOnly> m_input;
 };
 
 TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFileTheFrameLoopUses)

@@ -230,6 +230,8 @@ protected:
         ASSERT_FALSE(general->IsLoaderRunning());
         m_form->SetLastFrameStart(g_now);
         ASSERT_EQ(CInput::GetInstance()->Create(m_frame->GetSafeHwnd()), 0);
+        // Another test's window may have taken the focus before the filter was in place.
+        KeepWindowFocused(*m_frame);
         // After the window, which installs a host of its own.
         m_host = std::make_unique<CScriptedDialogHost>();
         // The player lands and the start stage's missions run.

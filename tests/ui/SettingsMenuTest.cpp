@@ -23,6 +23,7 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/PushedInputOnly.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 
@@ -128,6 +129,8 @@ protected:
         SetInputBackendForTests(nullptr);
         SetClockForTests([this] { return m_now; });
         ASSERT_NO_FATAL_FAILURE(CreateKeyWindow(m_window));
+        // Other tests' windows share the display: once focused, the window stays so.
+        m_input = std::make_unique<PushedInputOnly>();
         ASSERT_EQ(CInput::GetInstance()->Create(m_window.GetHwnd()), 0);
         Focus();
         Poll();
@@ -207,6 +210,7 @@ protected:
 
     DWORD m_now = 10000;
     CAppWindow m_window;
+    std::unique_ptr<PushedInputOnly> m_input;
 };
 
 TEST_F(SettingsMenuTest, LevelBarsStepTheirSwitchesAndGoBackToTheSavedLevelOnCancel)
