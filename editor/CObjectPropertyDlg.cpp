@@ -1,7 +1,6 @@
 #include "editor/CObjectPropertyDlg.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
@@ -54,9 +53,9 @@ constexpr TColumn kColumns[CObjectPropertyDlg::kColumnCount] = {
 };
 
 // What the list's sort hands to the comparison.
+// The sorted column's text of every row, by object index.
 struct SortContext {
-    const std::vector<CObjectPropertyDlg::RowTexts>* rows;
-    int column;
+    std::vector<CString> texts;
 };
 
 CString Flag(int value)
@@ -225,15 +224,21 @@ BOOL CObjectPropertyDlg::OnInitDialog()
     // each, so that Copy cannot put it on the clipboard twice.
     std::vector<CObjParts*> gathered;
     CMapEditor::GetInstance()->CollectAreaObjects(gathered, TRUE);
+    std::vector<const CObjParts*> byAddress(gathered.begin(), gathered.end());
+    std::sort(byAddress.begin(), byAddress.end());
+    std::vector<bool> listed(byAddress.size(), false);
     m_objects.clear();
-    std::unordered_set<const CObjParts*> listed;
-    listed.reserve(gathered.size());
+    m_objects.reserve(gathered.size());
     for (CObjParts* object : gathered) {
-        if (listed.insert(object).second)
+        const size_t at = static_cast<size_t>(
+            std::lower_bound(byAddress.begin(), byAddress.end(), object) - byAddress.begin());
+        if (!listed[at]) {
+            listed[at] = true;
             m_objects.push_back(object);
+        }
     }
-    m_rowTexts.assign(m_objects.size(), RowTexts{});
 
+    m_list.SetItemCount(static_cast<int>(m_objects.size()));
     for (size_t i = 0; i < m_objects.size(); ++i) {
         const CObjParts& object = *m_objects[i];
         const int row = m_list.InsertItem(m_list.GetItemCount(), object.GetName());
@@ -297,17 +302,16 @@ void CObjectPropertyDlg::RefreshRows()
         const auto index = static_cast<size_t>(m_list.GetItemData(row));
         if (index >= m_objects.size())
             continue;
-        RowTexts& cells = m_rowTexts[index];
         if (const CObjParts* object = m_objects[index]) {
-            cells = GetCellText(*object);
+            const RowTexts cells = GetCellText(*object);
+            for (int column = 0; column < kColumnCount; ++column)
+                m_list.SetItemText(row, column, cells[column]);
         } else {
             // The name the row had when its object was deleted stays.
-            cells[1] = "(Delete)";
+            m_list.SetItemText(row, 1, "(Delete)");
             for (int column = 2; column < kColumnCount; ++column)
-                cells[column] = "----";
+                m_list.SetItemText(row, column, "----");
         }
-        for (int column = 0; column < kColumnCount; ++column)
-            m_list.SetItemText(row, column, cells[column]);
     }
     s_refreshing = 0;
 }
@@ -602,20 +606,23 @@ void CObjectPropertyDlg::OnItemChanged(NMHDR* header, LRESULT* result)
     // field that a later Apply writes to live objects.
     if (index >= m_objects.size() || m_objects[index] == nullptr)
         return;
-    LoadFields(m_rowTexts[index], *m_objects[index]);
+    RowTexts cells;
+    for (int column = 0; column < kColumnCount; ++column)
+        cells[column] = m_list.GetItemText(nm->iItem, column);
+    LoadFields(cells, *m_objects[index]);
     UpdateData(FALSE);
 }
 
 int CObjectPropertyDlg::CompareRows(LPARAM item1, LPARAM item2, LPARAM sortParam)
 {
     const auto* context = reinterpret_cast<const SortContext*>(sortParam);
-    const auto& rows = *context->rows;
+    const std::vector<CString>& texts = context->texts;
     const auto a = static_cast<size_t>(item1);
     const auto b = static_cast<size_t>(item2);
-    if (a >= rows.size() || b >= rows.size())
+    if (a >= texts.size() || b >= texts.size())
         return 0;
     // Byte by byte, as the texts are shown.
-    const int order = rows[a][context->column].Compare(rows[b][context->column]);
+    const int order = texts[a].Compare(texts[b]);
     return s_sortAscending ? order : -order;
 }
 
@@ -626,7 +633,13 @@ void CObjectPropertyDlg::OnColumnClick(NMHDR* header, LRESULT* result)
     const auto* nm = reinterpret_cast<const NMLISTVIEW*>(header);
     if (nm->iSubItem < 0 || nm->iSubItem >= kColumnCount)
         return;
-    SortContext context{&m_rowTexts, nm->iSubItem};
+    SortContext context;
+    context.texts.resize(m_objects.size());
+    for (int row = 0; row < m_list.GetItemCount(); ++row) {
+        const auto index = static_cast<size_t>(m_list.GetItemData(row));
+        if (index < context.texts.size())
+            context.texts[index] = m_list.GetItemText(row, nm->iSubItem);
+    }
     m_list.SortItems(&CObjectPropertyDlg::CompareRows, reinterpret_cast<DWORD_PTR>(&context));
     s_sortAscending = !s_sortAscending;
 }

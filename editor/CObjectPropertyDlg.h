@@ -160,7 +160,6 @@ private:
     static int CompareRows(LPARAM item1, LPARAM item2, LPARAM sortParam);
 
     std::vector<CObjParts*> m_objects;    // not owned; null once deleted here
-    std::vector<RowTexts> m_rowTexts;     // what each object's row shows, by object index
     CListCtrl m_list;
 
     // Fields loaded with values that only show the game's view of them, and what was shown.

@@ -101,6 +101,13 @@ int CListCtrl::InsertItem(int row, const char* text)
     return row;
 }
 
+void CListCtrl::SetItemCount(int count)
+{
+    CDialogItem* item = Item();
+    if (item && count > 0)
+        item->rows.reserve(static_cast<size_t>(count));
+}
+
 BOOL CListCtrl::DeleteItem(int row)
 {
     CDialogItem* item = Item();

@@ -25,8 +25,8 @@ public:
     BOOL DeleteItem(int row);
     BOOL DeleteAllItems();
     int GetItemCount() const;
-    // A hint for the number of rows to come; nothing to prepare here.
-    void SetItemCount(int count) { (void)count; }
+    // A hint for the number of rows to come: room for them is made at once.
+    void SetItemCount(int count);
 
     BOOL SetItemText(int row, int column, const char* text);
     CString GetItemText(int row, int column) const;
