@@ -14,6 +14,7 @@
 #include "editor/CMaterialEffectListDlg.h"
 #include "editor/CMissionListDlg.h"
 #include "editor/CMissionStateListDlg.h"
+#include "editor/PickName.h"
 #include "platform/dialog/DDX.h"
 
 namespace {
@@ -22,17 +23,6 @@ constexpr int kRow = 26;
 constexpr int kTop = 100;
 // Texts written between quotes may not hold a quote: the line splitter could not read it back.
 constexpr const char* kQuote = "\"";
-
-// The name picked in picker T; empty when it was cancelled or nothing was picked.
-template <class T>
-CString PickName(CWnd* parent, const char* titleArgument)
-{
-    T picker(parent);
-    picker.SetTitleArgument(titleArgument);
-    if (picker.DoModal() != IDOK)
-        return CString();
-    return picker.GetPickedName();
-}
 
 }  // namespace
 

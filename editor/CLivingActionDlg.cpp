@@ -3,6 +3,7 @@
 #include "editor/CLivingActionControlDlg.h"
 #include "editor/CLivingActionListDlg.h"
 #include "editor/CMotionListDlg.h"
+#include "editor/PickName.h"
 #include "entity/CLivingActionControl.h"
 #include "platform/dialog/DDX.h"
 
@@ -110,11 +111,10 @@ void CLivingActionDlg::OnMotionRef()
 {
     if (!UpdateData(TRUE))
         return;
-    CMotionListDlg picker(this);
-    picker.SetTitleArgument("Living Motion");
-    if (picker.DoModal() != IDOK || picker.GetPickedName().IsEmpty())
+    const CString picked = PickName<CMotionListDlg>(this, "Living Motion");
+    if (picked.IsEmpty())
         return;
-    m_motion = picker.GetPickedName();
+    m_motion = picked;
     UpdateData(FALSE);
 }
 
@@ -125,9 +125,10 @@ void CLivingActionDlg::OnNextActionRef()
     CLivingActionListDlg picker(this);
     picker.SetTitleArgument("----");
     picker.m_pLivingDefine = m_pLivingDefine;
-    if (picker.DoModal() != IDOK || picker.GetPickedName().IsEmpty())
+    const CString picked = PickName(picker);
+    if (picked.IsEmpty())
         return;
-    m_nextAction = picker.GetPickedName();
+    m_nextAction = picked;
     UpdateData(FALSE);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/CLivingControlEventPropertyDlg.h"
 
 #include "editor/CLivingActionListDlg.h"
+#include "editor/PickName.h"
 
 namespace {
 
@@ -53,10 +54,8 @@ void CLivingControlEventPropertyDlg::BuildLine()
 
 void CLivingControlEventPropertyDlg::RefCustom(CString& text)
 {
-    text.Empty();
-    CLivingActionListDlg dlg(this);
-    dlg.m_pLivingDefine = m_pLivingDefine;
-    dlg.SetTitleArgument("----");
-    if (dlg.DoModal() == IDOK)
-        text = dlg.GetPickedName();
+    CLivingActionListDlg picker(this);
+    picker.m_pLivingDefine = m_pLivingDefine;
+    picker.SetTitleArgument("----");
+    text = PickName(picker);
 }

@@ -4,6 +4,7 @@
 #include "editor/CCommonEntryDlg.h"
 #include "editor/CLivingActionDlg.h"
 #include "editor/CRootModelListDlg.h"
+#include "editor/PickName.h"
 #include "entity/CLivingAction.h"
 #include "platform/dialog/DDX.h"
 
@@ -155,10 +156,9 @@ void CLivingPropertyDlg::OnRootModelRef()
 {
     if (!UpdateData(TRUE))
         return;
-    CRootModelListDlg picker(this);
-    picker.SetTitleArgument("Living Property");
-    if (picker.DoModal() == IDOK && !picker.GetPickedName().IsEmpty())
-        m_rootModel = picker.GetPickedName();
+    const CString picked = PickName<CRootModelListDlg>(this, "Living Property");
+    if (!picked.IsEmpty())
+        m_rootModel = picked;
     UpdateData(FALSE);
 }
 

@@ -3,6 +3,7 @@
 #include "editor/CConditionPropertyDlg.h"
 #include "editor/CEventPropertyDlg.h"
 #include "editor/CMissionListDlg.h"
+#include "editor/PickName.h"
 #include "mission/CCondition.h"
 #include "mission/CEvent.h"
 #include "mission/CMissionManager.h"
@@ -99,11 +100,8 @@ BOOL CMissionPropertyDlg::Apply()
 
 CString CMissionPropertyDlg::BrowseName(const CString& name)
 {
-    CMissionListDlg picker(this);
-    picker.SetTitleArgument("Property");
-    if (picker.DoModal() != IDOK || picker.GetPickedName().IsEmpty())
-        return name;
-    return picker.GetPickedName();
+    const CString picked = PickName<CMissionListDlg>(this, "Property");
+    return picked.IsEmpty() ? name : picked;
 }
 
 BOOL CMissionPropertyDlg::EditCondition(CString& category, CString& line)

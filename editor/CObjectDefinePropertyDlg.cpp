@@ -5,6 +5,7 @@
 #include "editor/CModelListDlg.h"
 #include "editor/CObjectDefineFunctionEntryDlg.h"
 #include "editor/CObjectDefineListDlg.h"
+#include "editor/PickName.h"
 #include "platform/dialog/DDX.h"
 #include "platform/win32/MessageBox.h"
 #include "world/CCollision.h"
@@ -257,9 +258,9 @@ void CObjectDefinePropertyDlg::OnRefName()
 {
     if (!UpdateData(TRUE))
         return;
-    CObjectDefineListDlg picker;
-    if (picker.DoModal() == IDOK && !picker.GetPickedName().IsEmpty())
-        m_name = picker.GetPickedName();
+    const CString picked = PickName<CObjectDefineListDlg>(nullptr);
+    if (!picked.IsEmpty())
+        m_name = picked;
     UpdateData(FALSE);
 }
 
@@ -267,9 +268,9 @@ void CObjectDefinePropertyDlg::OnRefModel()
 {
     if (!UpdateData(TRUE))
         return;
-    CModelListDlg picker;
-    if (picker.DoModal() == IDOK && !picker.GetPickedName().IsEmpty())
-        m_model = picker.GetPickedName();
+    const CString picked = PickName<CModelListDlg>(nullptr);
+    if (!picked.IsEmpty())
+        m_model = picked;
     UpdateData(FALSE);
 }
 

@@ -7,6 +7,7 @@
 #include "editor/CFieldMaterialListDlg.h"
 #include "editor/CObjectDefineListDlg.h"
 #include "editor/CObjectGenerateDlg.h"
+#include "editor/PickName.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
@@ -509,12 +510,11 @@ void CObjectPropertyDlg::OnRefMaterial()
 {
     if (!UpdateData(TRUE))
         return;
-    CFieldMaterialListDlg picker;
-    picker.SetTitleArgument("Object Property");
     // Nothing picked leaves the field as it was.
-    if (picker.DoModal() != IDOK || picker.GetPickedName().IsEmpty())
+    const CString picked = PickName<CFieldMaterialListDlg>(nullptr, "Object Property");
+    if (picked.IsEmpty())
         return;
-    m_strMaterial = picker.GetPickedName();
+    m_strMaterial = picked;
     UpdateData(FALSE);
 }
 
@@ -522,11 +522,10 @@ void CObjectPropertyDlg::OnRefDefine()
 {
     if (!UpdateData(TRUE))
         return;
-    CObjectDefineListDlg picker;
-    picker.SetTitleArgument("Object Property");
-    if (picker.DoModal() != IDOK || picker.GetPickedName().IsEmpty())
+    const CString picked = PickName<CObjectDefineListDlg>(nullptr, "Object Property");
+    if (picked.IsEmpty())
         return;
-    m_strDefine = picker.GetPickedName();
+    m_strDefine = picked;
     UpdateData(FALSE);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/CStatePropertyDlg.h"
 
 #include "editor/CCheatMissionStateListDlg.h"
+#include "editor/PickName.h"
 #include "mission/CStateManager.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialogTemplate.h"
@@ -44,11 +45,11 @@ void CStatePropertyDlg::OnRef()
 {
     if (!UpdateData(TRUE))
         return;
-    CCheatMissionStateListDlg picker;
     // Nothing picked leaves the key and the value as they were.
-    if (picker.DoModal() != IDOK || picker.GetPickedName().IsEmpty())
+    const CString picked = PickName<CCheatMissionStateListDlg>(nullptr);
+    if (picked.IsEmpty())
         return;
-    m_strKey = picker.GetPickedName();
+    m_strKey = picked;
     m_strValue = CStateManager::GetInstance()->GetState(m_strKey);
     UpdateData(FALSE);
 }

@@ -10,6 +10,7 @@
 #include "editor/CLivingEntryDlg.h"
 #include "editor/CMissionEntryDlg.h"
 #include "editor/CTextEditDlg.h"
+#include "editor/PickName.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CMp3.h"
@@ -333,15 +334,13 @@ void CMapEditor::ShowAllObjects()
 
 void CMapEditor::HideObjectsByName()
 {
-    CFurnitureListDlg picker;
-    if (picker.DoModal() != IDOK)
-        return;
     // Nothing picked: an empty name would match every generated name, which the picker
     // never lists.
-    if (picker.GetPickedName().IsEmpty())
+    const CString picked = PickName<CFurnitureListDlg>(nullptr);
+    if (picked.IsEmpty())
         return;
     std::vector<CObjParts*> objects;
-    CCompositeField::GetInstance()->CollectObjectsByName(picker.GetPickedName(), objects);
+    CCompositeField::GetInstance()->CollectObjectsByName(picked, objects);
     for (CObjParts* object : objects)
         object->SetEditorHidden(TRUE);
 }

@@ -9,6 +9,7 @@
 #include "editor/CObjectDefineListDlg.h"
 #include "editor/CObjectGenerateDlg.h"
 #include "editor/CObjectPropertyDlg.h"
+#include "editor/PickName.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
@@ -846,10 +847,7 @@ void CMenuHighEditMapEdit::GenerateObject()
 // The object definition picker; the picked definition goes on the clipboard.
 void CMenuHighEditMapEdit::ReferObject()
 {
-    objectName.Empty();
-    CObjectDefineListDlg picker;
-    if (picker.DoModal() == IDOK)
-        objectName = picker.GetPickedName();
+    objectName = PickName<CObjectDefineListDlg>(nullptr);
     // As GenerateObject: one new object of the picked definition, or nothing.
     if (objectName.IsEmpty())
         return;
@@ -866,7 +864,7 @@ void CMenuHighEditMapEdit::EditPlacedObjects()
         CObjectPropertyDlg dialog;
         dialog.DoModal();
     }
-    // The table's rows (26 texts each, in the list and in the dialog) are gone with it.
+    // The table's rows (26 texts each) are gone with it.
     TrimFreeHeap();
 }
 
