@@ -2,12 +2,12 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/DDX.h"
-#include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CStdioFile.h"
 #include "render/CBoneManager.h"
 #include "render/TModelFile.h"
@@ -269,10 +269,9 @@ void CModelzEditDlg::OnSave()
     CString proposed;
     proposed.Format("%s\\%s\\%s", GetExeFolder().GetString(),
                     CGeneral::GetInstance()->GetScenarioFolder().GetString(), kFileName);
-    CFileDialog dialog(FALSE, nullptr, proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kTextFilter);
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToSave(kTextFilter, nullptr, proposed);
+    if (path.IsEmpty())
         return;
-    const CString path = dialog.GetPathName();
     CEditorFileWrite::Report(WriteModelzFile(path), path);
 }
 

@@ -2,12 +2,12 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
 #include "engine/CGeneral.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
 #include "platform/dialog/DDX.h"
-#include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CFileFind.h"
 #include "platform/mfc/CStdioFile.h"
 
@@ -251,10 +251,9 @@ void CScenarioEditDlg::OnSave()
     if (!UpdateData(TRUE))
         return;
     const CString proposed = ScenarioFolderPath() + "\\scenario.txt";
-    CFileDialog dialog(FALSE, nullptr, proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kTextFilter);
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToSave(kTextFilter, nullptr, proposed);
+    if (path.IsEmpty())
         return;
-    const CString path = dialog.GetPathName();
     // What was saved is what the game and the next opening of this dialog use.
     if (CEditorFileWrite::Report(WriteScenarioFile(path), path))
         PutTableIntoGame();

@@ -4,6 +4,7 @@
 #include "core/DataPath.h"
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
+#include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
 #include "editor/CFieldMaterialEntryDlg.h"
 #include "editor/CFurnitureListDlg.h"
@@ -24,7 +25,6 @@
 #include "mission/ScriptCommandFactory.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/fs/HostPath.h"
-#include "platform/mfc/CFileDialog.h"
 #include "platform/win32/HeapTrim.h"
 #include "platform/win32/MessageBox.h"
 #include "render/CCamera.h"
@@ -922,20 +922,17 @@ void EditMissions(CMissionManager* missions)
 void LoadMissions(CMissionManager* missions, const CString& folder)
 {
     // Loading clears the set first, so only a file that exists may be chosen.
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kMissionFilter);
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToLoad(kMissionFilter, folder);
+    if (path.IsEmpty())
         return;
-    missions->Load(dialog.GetPathName());
+    missions->Load(path);
 }
 
 void SaveMissions(const CMissionManager* missions, const CString& folder, const char* fileName)
 {
-    CFileDialog dialog(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kMissionFilter);
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToSave(kMissionFilter, folder, fileName);
+    if (path.IsEmpty())
         return;
-    const CString path = dialog.GetPathName();
     CEditorFileWrite::Report(missions->Save(path), path);
 }
 
@@ -955,23 +952,17 @@ void CMapEditor::LoadLivingDefines()
 {
     // Loading a file that cannot be read leaves no living types, so only a file that
     // exists may be chosen.
-    CFileDialog dialog(TRUE, nullptr, CLivingManager::kFileName, OFN_FILEMUSTEXIST, kLivingFilter);
-    const CString folder = ScenarioFolderPath();
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToLoad(kLivingFilter, ScenarioFolderPath(), CLivingManager::kFileName);
+    if (path.IsEmpty())
         return;
-    CLivingManager::GetInstance()->LoadFrom(dialog.GetPathName());
+    CLivingManager::GetInstance()->LoadFrom(path);
 }
 
 void CMapEditor::SaveLivingDefines()
 {
-    CFileDialog dialog(FALSE, nullptr, CLivingManager::kFileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kLivingFilter);
-    const CString folder = ScenarioFolderPath();
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToSave(kLivingFilter, ScenarioFolderPath(), CLivingManager::kFileName);
+    if (path.IsEmpty())
         return;
-    const CString path = dialog.GetPathName();
     CEditorFileWrite::Report(CLivingManager::GetInstance()->Save(path), path);
 }
 
@@ -989,23 +980,17 @@ void CMapEditor::EditFieldMaterials()
 void CMapEditor::LoadFieldMaterials()
 {
     // Loading empties the materials first, so only a file that exists may be chosen.
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kFieldMaterialFilter);
-    const CString folder = ScenarioFolderPath();
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToLoad(kFieldMaterialFilter, ScenarioFolderPath());
+    if (path.IsEmpty())
         return;
-    CFieldMaterialManager::GetInstance()->Load(dialog.GetPathName());
+    CFieldMaterialManager::GetInstance()->Load(path);
 }
 
 void CMapEditor::SaveFieldMaterials()
 {
-    CFileDialog dialog(FALSE, nullptr, "fieldmaterial.txt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       kFieldMaterialFilter);
-    const CString folder = MapFolderPath();
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToSave(kFieldMaterialFilter, MapFolderPath(), "fieldmaterial.txt");
+    if (path.IsEmpty())
         return;
-    const CString path = dialog.GetPathName();
     const CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
     // An empty list is most often one that was never loaded: the materials a file holds are
     // not replaced by an empty file without a word.

@@ -3,6 +3,7 @@
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/DebugUtil.h"
+#include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
 #include "editor/CModelzEditDlg.h"
 #include "editor/CObjectDefineEntryDlg.h"
@@ -22,7 +23,6 @@
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
-#include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/HeapTrim.h"
@@ -764,20 +764,12 @@ void EditDefines(CObjectDefineEntryDlg::DefineTable table)
 // may be chosen.
 CString ChooseDefineFileToLoad(const CString& folder, const char* fileName)
 {
-    CFileDialog dialog(TRUE, nullptr, fileName, OFN_FILEMUSTEXIST, kObjectDefineFilter);
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
-        return CString();
-    return dialog.GetPathName();
+    return CEditorFileChoice::ToLoad(kObjectDefineFilter, folder, fileName);
 }
 
 CString ChooseDefineFileToSave(const CString& folder, const char* fileName)
 {
-    CFileDialog dialog(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kObjectDefineFilter);
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
-        return CString();
-    return dialog.GetPathName();
+    return CEditorFileChoice::ToSave(kObjectDefineFilter, folder, fileName);
 }
 
 }  // namespace
@@ -943,12 +935,10 @@ void CMenuHighEditMapEdit::SaveMapAs()
         const CStage* stage = CStageManager::GetInstance()->FindStageByFolder(scene->GetStageName());
         fileName = stage != nullptr ? stage->GetMap() : CString(kNewMapFileName);
     }
-    CFileDialog dialog(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kMapFilter);
-    if (!folder.IsEmpty())
-        dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToSave(kMapFilter, folder, fileName);
+    if (path.IsEmpty())
         return;
-    scene->SetMapFile(dialog.GetPathName());
+    scene->SetMapFile(path);
     SaveMap();
 }
 
@@ -975,12 +965,10 @@ void CMenuHighEditMapEdit::SaveMap()
 // only a file that exists may be chosen.
 void CMenuHighEditMapEdit::LoadMapFile()
 {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, kMapFilter);
-    const CString folder = MapCommandScenarioFolder();
-    dialog.m_ofn.lpstrInitialDir = folder.GetString();
-    if (dialog.DoModal() != IDOK)
+    const CString path = CEditorFileChoice::ToLoad(kMapFilter, MapCommandScenarioFolder());
+    if (path.IsEmpty())
         return;
-    CMapEditor::GetInstance()->LoadMap(dialog.GetPathName());
+    CMapEditor::GetInstance()->LoadMap(path);
 }
 
 // The caret skip dialog; OK sends the caret to its values and points the camera there.
