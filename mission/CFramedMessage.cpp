@@ -7,6 +7,7 @@
 #include "engine/CInput.h"
 #include "core/CFloatRect.h"
 #include "mission/CFramedMessageMacro.h"
+#include "mission/MessageTween.h"
 #include "mission/CStateManager.h"
 #include "platform/gdi/WinGdi.h"
 #include "platform/mfc/CArchive.h"
@@ -932,6 +933,22 @@ int CFramedMessage::FindModelIndex(const char* name) const
     return -1;
 }
 
+namespace {
+
+// A new move of a picture's place, size and alpha over `time`, from where the last move was
+// going; its angle moves on its own.
+void MoveImage(TMangaImage& image, float x, float y, float size, float alpha, float time)
+{
+    RetargetTween(image.m_fStartX, image.m_fTargetX, x);
+    RetargetTween(image.m_fStartY, image.m_fTargetY, y);
+    RetargetTween(image.m_fStartSize, image.m_fTargetSize, size);
+    RetargetTween(image.m_fStartAlpha, image.m_fTargetAlpha, alpha);
+    image.m_fTime = time;
+    image.m_fElapsed = 0.0f;
+}
+
+}  // namespace
+
 void CFramedMessage::SetImage(const char* name, const char* texture, float x, float y, float size,
                               float alpha, float angle, float time, BOOL stretch)
 {
@@ -952,18 +969,8 @@ void CFramedMessage::SetImage(const char* name, const char* texture, float x, fl
     TMangaImage& image = m_images[index];
     if (texture && *texture)
         image.m_strTexture = texture;
-    image.m_fStartX = image.m_fTargetX;
-    image.m_fStartY = image.m_fTargetY;
-    image.m_fStartSize = image.m_fTargetSize;
-    image.m_fStartAlpha = image.m_fTargetAlpha;
-    image.m_fStartAngle = image.m_fTargetAngle;
-    image.m_fTargetX = x;
-    image.m_fTargetY = y;
-    image.m_fTargetSize = size;
-    image.m_fTargetAlpha = alpha;
-    image.m_fTargetAngle = angle;
-    image.m_fTime = time;
-    image.m_fElapsed = 0.0f;
+    MoveImage(image, x, y, size, alpha, time);
+    RetargetTween(image.m_fStartAngle, image.m_fTargetAngle, angle);
 }
 
 void CFramedMessage::MorphImage(const char* name, float x, float y, float size, float alpha, float time)
@@ -971,17 +978,7 @@ void CFramedMessage::MorphImage(const char* name, float x, float y, float size, 
     const int index = FindImageIndex(name);
     if (index < 0)
         return;
-    TMangaImage& image = m_images[index];
-    image.m_fStartX = image.m_fTargetX;
-    image.m_fStartY = image.m_fTargetY;
-    image.m_fStartSize = image.m_fTargetSize;
-    image.m_fStartAlpha = image.m_fTargetAlpha;
-    image.m_fTargetX = x;
-    image.m_fTargetY = y;
-    image.m_fTargetSize = size;
-    image.m_fTargetAlpha = alpha;
-    image.m_fTime = time;
-    image.m_fElapsed = 0.0f;
+    MoveImage(m_images[index], x, y, size, alpha, time);
 }
 
 void CFramedMessage::RotateImage(const char* name, float angle, float time)
@@ -990,8 +987,7 @@ void CFramedMessage::RotateImage(const char* name, float angle, float time)
     if (index < 0)
         return;
     TMangaImage& image = m_images[index];
-    image.m_fStartAngle = image.m_fTargetAngle;
-    image.m_fTargetAngle = angle;
+    RetargetTween(image.m_fStartAngle, image.m_fTargetAngle, angle);
     image.m_fTime = time;
     image.m_fElapsed = 0.0f;
 }
@@ -1076,16 +1072,11 @@ void CFramedMessage::SetModel(const char* name, const char* texture, const char*
     if (piece && *piece)
         model.m_strParts = piece;
     model.m_fElapsed = 0.0f;
-    model.m_fStartX = model.m_fTargetX;
-    model.m_fStartY = model.m_fTargetY;
-    model.m_fStartZ = model.m_fTargetZ;
-    model.m_fStartScale = model.m_fTargetScale;
-    model.m_fStartAlpha = model.m_fTargetAlpha;
-    model.m_fTargetX = x;
-    model.m_fTargetY = y;
-    model.m_fTargetZ = z;
-    model.m_fTargetScale = scale;
-    model.m_fTargetAlpha = alpha;
+    RetargetTween(model.m_fStartX, model.m_fTargetX, x);
+    RetargetTween(model.m_fStartY, model.m_fTargetY, y);
+    RetargetTween(model.m_fStartZ, model.m_fTargetZ, z);
+    RetargetTween(model.m_fStartScale, model.m_fTargetScale, scale);
+    RetargetTween(model.m_fStartAlpha, model.m_fTargetAlpha, alpha);
     model.m_fSpinSpeed = spinSpeed;
     model.m_fTime = time;
 }

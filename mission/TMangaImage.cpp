@@ -2,6 +2,7 @@
 
 #include "core/MathUtil.h"
 #include "engine/CGeneral.h"
+#include "mission/MessageTween.h"
 #include "render/CTextureManager.h"
 
 #include "platform/d3d/D3D9.h"
@@ -46,22 +47,19 @@ BOOL TMangaImage::Serialize(CArchive& ar)
 
 void TMangaImage::FrameMove(float dt)
 {
-    m_fElapsed += dt;
-    if (m_fElapsed > m_fTime)
-        m_fElapsed = m_fTime;
+    m_fElapsed = AdvanceTween(m_fElapsed, dt, m_fTime);
 }
 
 float TMangaImage::GetProgress() const
 {
-    float t = static_cast<float>(SafeDivide(m_fElapsed, m_fTime));
-    return t > 1.0f ? 1.0f : t;
+    return TweenProgress(m_fElapsed, m_fTime);
 }
 
-float TMangaImage::GetX() const { return m_fStartX + (m_fTargetX - m_fStartX) * GetProgress(); }
-float TMangaImage::GetY() const { return m_fStartY + (m_fTargetY - m_fStartY) * GetProgress(); }
-float TMangaImage::GetSize() const { return m_fStartSize + (m_fTargetSize - m_fStartSize) * GetProgress(); }
-float TMangaImage::GetAlpha() const { return m_fStartAlpha + (m_fTargetAlpha - m_fStartAlpha) * GetProgress(); }
-float TMangaImage::GetAngle() const { return m_fStartAngle + (m_fTargetAngle - m_fStartAngle) * GetProgress(); }
+float TMangaImage::GetX() const { return TweenValue(m_fStartX, m_fTargetX, GetProgress()); }
+float TMangaImage::GetY() const { return TweenValue(m_fStartY, m_fTargetY, GetProgress()); }
+float TMangaImage::GetSize() const { return TweenValue(m_fStartSize, m_fTargetSize, GetProgress()); }
+float TMangaImage::GetAlpha() const { return TweenValue(m_fStartAlpha, m_fTargetAlpha, GetProgress()); }
+float TMangaImage::GetAngle() const { return TweenValue(m_fStartAngle, m_fTargetAngle, GetProgress()); }
 
 void TMangaImage::Render() const
 {
@@ -74,12 +72,11 @@ void TMangaImage::Render() const
     const float width = static_cast<float>(desc->Width);
     const float height = static_cast<float>(desc->Height);
 
-    const float t = GetProgress();
-    const float x = m_fStartX + (m_fTargetX - m_fStartX) * t;
-    const float y = m_fStartY + (m_fTargetY - m_fStartY) * t;
-    const float size = m_fStartSize + (m_fTargetSize - m_fStartSize) * t;
-    const float alpha = m_fStartAlpha + (m_fTargetAlpha - m_fStartAlpha) * t;
-    const float angle = m_fStartAngle + (m_fTargetAngle - m_fStartAngle) * t;
+    const float x = GetX();
+    const float y = GetY();
+    const float size = GetSize();
+    const float alpha = GetAlpha();
+    const float angle = GetAngle();
 
     // Half extents as fractions of the screen width (a) and height (b).
     const float b = size * 0.5f;

@@ -2,6 +2,7 @@
 
 #include "core/MathUtil.h"
 #include "engine/CGeneral.h"
+#include "mission/MessageTween.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
@@ -33,25 +34,22 @@ BOOL TMangaModel::Serialize(CArchive& ar)
 void TMangaModel::FrameMove(float dt)
 {
     m_fSpinAngle = WrapAngle180(m_fSpinAngle + dt * m_fSpinSpeed);
-    m_fElapsed += dt;
-    if (m_fElapsed > m_fTime)
-        m_fElapsed = m_fTime;
+    m_fElapsed = AdvanceTween(m_fElapsed, dt, m_fTime);
 }
 
 float TMangaModel::GetProgress() const
 {
-    float t = static_cast<float>(SafeDivide(m_fElapsed, m_fTime));
-    return t > 1.0f ? 1.0f : t;
+    return TweenProgress(m_fElapsed, m_fTime);
 }
 
 void TMangaModel::Render() const
 {
     const float t = GetProgress();
-    const float x = m_fStartX + (m_fTargetX - m_fStartX) * t;
-    const float y = m_fStartY + (m_fTargetY - m_fStartY) * t;
-    const float z = m_fStartZ + (m_fTargetZ - m_fStartZ) * t;
-    const float scale = m_fStartScale + (m_fTargetScale - m_fStartScale) * t;
-    const float alpha = m_fStartAlpha + (m_fTargetAlpha - m_fStartAlpha) * t;
+    const float x = TweenValue(m_fStartX, m_fTargetX, t);
+    const float y = TweenValue(m_fStartY, m_fTargetY, t);
+    const float z = TweenValue(m_fStartZ, m_fTargetZ, t);
+    const float scale = TweenValue(m_fStartScale, m_fTargetScale, t);
+    const float alpha = TweenValue(m_fStartAlpha, m_fTargetAlpha, t);
 
     CTextureManager::GetInstance()->SetTexture(m_strTexture);
 
