@@ -1,0 +1,1 @@
+// The program the test programs' shared precompiled header is made for; it holds no test.
