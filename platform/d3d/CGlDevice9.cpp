@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/d3d/CBackBufferSurface9.h"
 #include "platform/gdi/SurfaceDC.h"
@@ -586,6 +587,33 @@ HRESULT CGlDevice9::Clear(DWORD count, const D3DRECT* pRects, DWORD flags, D3DCO
     if (mask == 0) {
         return D3DERR_INVALIDCALL;
     }
+
+    // Direct3D clears the viewport, or the parts of the listed rectangles inside it.
+    const D3DVIEWPORT9& vp = m_state.Viewport();
+    std::vector<D3DRECT> parts;
+    auto addPart = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
+        x1 = std::max(x1, static_cast<LONG>(vp.X));
+        y1 = std::max(y1, static_cast<LONG>(vp.Y));
+        x2 = std::min(x2, static_cast<LONG>(vp.X + vp.Width));
+        y2 = std::min(y2, static_cast<LONG>(vp.Y + vp.Height));
+        if (x2 > x1 && y2 > y1) {
+            parts.push_back(D3DRECT{x1, y1, x2, y2});
+        }
+    };
+    if (count == 0) {
+        addPart(static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
+                static_cast<LONG>(vp.Y + vp.Height));
+    } else {
+        for (DWORD i = 0; i < count; ++i) {
+            addPart(pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2);
+        }
+    }
+    // Nothing to clear: no state is touched (switching the scissor test on and off for
+    // nothing costs a software rasteriser its state checks at the next draw).
+    if (parts.empty()) {
+        return D3D_OK;
+    }
+
     EnterGl();
     CGlStateShadow& sh = m_gl->Shadow();
     // Clear ignores the write masks of the render states; GL's glClear obeys them.
@@ -617,31 +645,14 @@ HRESULT CGlDevice9::Clear(DWORD count, const D3DRECT* pRects, DWORD flags, D3DCO
         }
     }
 
-    // Direct3D clears the viewport, or the parts of the listed rectangles inside it.
-    const D3DVIEWPORT9& vp = m_state.Viewport();
     const LONG height = static_cast<LONG>(m_pp.BackBufferHeight);
-    auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
-        x1 = std::max(x1, static_cast<LONG>(vp.X));
-        y1 = std::max(y1, static_cast<LONG>(vp.Y));
-        x2 = std::min(x2, static_cast<LONG>(vp.X + vp.Width));
-        y2 = std::min(y2, static_cast<LONG>(vp.Y + vp.Height));
-        if (x2 <= x1 || y2 <= y1) {
-            return;
-        }
-        if (sh.Update(Slot::ScissorBox, static_cast<uint32_t>(x1), static_cast<uint32_t>(height - y2),
-                      static_cast<uint32_t>(x2 - x1), static_cast<uint32_t>(y2 - y1))) {
-            glScissor(x1, height - y2, x2 - x1, y2 - y1);
+    SetCap(Slot::ScissorTest, GL_SCISSOR_TEST, true);
+    for (const D3DRECT& r : parts) {
+        if (sh.Update(Slot::ScissorBox, static_cast<uint32_t>(r.x1), static_cast<uint32_t>(height - r.y2),
+                      static_cast<uint32_t>(r.x2 - r.x1), static_cast<uint32_t>(r.y2 - r.y1))) {
+            glScissor(r.x1, height - r.y2, r.x2 - r.x1, r.y2 - r.y1);
         }
         glClear(mask);
-    };
-    SetCap(Slot::ScissorTest, GL_SCISSOR_TEST, true);
-    if (count == 0) {
-        clearRect(static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
-                  static_cast<LONG>(vp.Y + vp.Height));
-    } else {
-        for (DWORD i = 0; i < count; ++i) {
-            clearRect(pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2);
-        }
     }
     SetCap(Slot::ScissorTest, GL_SCISSOR_TEST, false);
     return D3D_OK;
