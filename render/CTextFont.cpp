@@ -178,6 +178,12 @@ void CTextFont::DrawTextWrapped(SIZE* extent, BOOL draw, const TTextFont& box, i
         }
     };
 
+    // No text draws nothing and reaches nothing: the surface is not even taken.
+    if (box.m_strText.IsEmpty()) {
+        writeExtent();
+        return;
+    }
+
     const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
     const float height = desc != nullptr ? static_cast<float>(desc->Height) : 0.0f;
     const float spacing = ReadFloat(lineSpacing);
