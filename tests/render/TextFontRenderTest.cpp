@@ -147,6 +147,7 @@ TEST_F(TextFontRender, EachBoxDrawsWithItsOwnSizeStyleAndText)
         int width = 0;
         int height = 0;
         int pixels = 0;
+        int ink = 0;  // the red above the grey, summed: more for heavier strokes
     };
     const auto draw = [this](const TTextFont& box) {
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040, 1.0f, 0);
@@ -156,6 +157,7 @@ TEST_F(TextFontRender, EachBoxDrawsWithItsOwnSizeStyleAndText)
         Extent extent;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
+                extent.ink += std::max(0, frame[y * kWidth + x].r - 0x40);
                 if (IsText(frame[y * kWidth + x])) {
                     minX = std::min(minX, x);
                     maxX = std::max(maxX, x);
@@ -172,7 +174,7 @@ TEST_F(TextFontRender, EachBoxDrawsWithItsOwnSizeStyleAndText)
         return extent;
     };
     const auto box = [](const char* text, float size, BOOL bold) {
-        return TTextFont(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, RGB(0xFF, 0xFF, 0x00), size, bold);
+        return TTextFont(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, RGB(0xFF, 0xFF, 0x00), size, FALSE, bold);
     };
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
     const Extent large = draw(box("HH", 0.5f, FALSE));
@@ -185,11 +187,11 @@ TEST_F(TextFontRender, EachBoxDrawsWithItsOwnSizeStyleAndText)
     ASSERT_GT(large.pixels, 0);
     EXPECT_LT(small.height * 3, large.height * 2) << "the smaller box drew with the larger font";
     EXPECT_LT(small.width * 3, large.width * 2);
-    EXPECT_GT(bold.pixels, small.pixels) << "bold drew as regular";
+    EXPECT_GT(bold.ink, small.ink + small.ink / 10) << "bold drew as regular";
     EXPECT_GT(longer.width, small.width + small.width / 4) << "the longer text drew the old one";
     EXPECT_EQ(largeAgain.width, large.width);
     EXPECT_EQ(largeAgain.height, large.height);
-    EXPECT_EQ(largeAgain.pixels, large.pixels);
+    EXPECT_EQ(largeAgain.ink, large.ink);
 }
 
 }  // namespace
