@@ -4,7 +4,6 @@
 #include "engine/CGeneral.h"
 #include "ui/CHighEdit.h"
 
-
 namespace {
 
 // Hidden and disabled widgets take no input and do not update.
