@@ -1,6 +1,7 @@
 #include "core/CLogFont.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/WinGdi.h"
 #include "platform/win32/MulDiv.h"
 
 #include <cstring>
@@ -13,6 +14,16 @@ constexpr int kDefaultLogPixelsY = 96;
 bool IsShiftJisLeadByte(unsigned char b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool SameLogFont(const LOGFONTA& a, const LOGFONTA& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
 }
 
 }  // namespace
@@ -60,14 +71,21 @@ CLogFont::~CLogFont()
 
 CFont* CLogFont::CreateFont(CDC* dc)
 {
+    const LOGFONTA* wanted = BuildLogFont(dc);
+    const DWORD revision = GdiGetFontResourceRevision();
+    if (m_fontCreated && revision == m_createdRevision && SameLogFont(*wanted, m_createdFrom)) {
+        return &m_font;
+    }
     if (m_fontCreated) {
         m_font.DeleteObject();
         m_fontCreated = FALSE;
     }
-    if (!m_font.CreateFontIndirect(BuildLogFont(dc))) {
+    if (!m_font.CreateFontIndirect(wanted)) {
         return nullptr;
     }
     m_fontCreated = TRUE;
+    m_createdFrom = *wanted;
+    m_createdRevision = revision;
     return &m_font;
 }
 

@@ -24,8 +24,9 @@ public:
     // itself; the face cut to fit the field without splitting a Shift-JIS character.
     const LOGFONTA* BuildLogFont(CDC* dc);
 
-    // Deletes the font made before, then creates one from BuildLogFont(dc). Answers the
-    // font, or nullptr when GDI could not make it (the created flag is then 0).
+    // Creates the font of BuildLogFont(dc), deleting the one made before; a font made before
+    // from the same LOGFONT (no private font file added or removed since) is kept and answered
+    // again. Answers the font, or nullptr when GDI could not make it (the created flag is then 0).
     CFont* CreateFont(CDC* dc);
 
     int32_t m_size = 12;  // points
@@ -39,4 +40,9 @@ public:
     LOGFONTA m_logFont{};
     CFont m_font;
     BOOL m_fontCreated = FALSE;
+
+private:
+    // What m_font was made from.
+    LOGFONTA m_createdFrom{};
+    DWORD m_createdRevision = 0;
 };

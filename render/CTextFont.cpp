@@ -178,19 +178,26 @@ void CTextFont::DrawTextWrapped(SIZE* extent, BOOL draw, const TTextFont& box, i
         }
     };
 
+    // No text draws nothing and reaches nothing: the surface is not even taken.
+    if (box.m_strText.IsEmpty()) {
+        writeExtent();
+        return;
+    }
+
     const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
     const float height = desc != nullptr ? static_cast<float>(desc->Height) : 0.0f;
     const float spacing = ReadFloat(lineSpacing);
     const float ratio = ReadFloat(annotationRatio);
 
-    // The fonts outlive the surface run, so the backend can put its own font back first.
-    CLogFont mainFont;
+    // The fonts outlive the surface run, so the backend can put its own font back first; they
+    // are kept from box to box, and a font is made again only when its description changes.
+    CLogFont& mainFont = m_mainFont;
     mainFont.m_faceName = m_strCurFaceName;
     mainFont.m_charSet = m_nCurCharSet;
     mainFont.m_size = ToInt(-(height * box.m_fSize));
     mainFont.m_bold = box.m_bBold ? TRUE : FALSE;
     mainFont.m_italic = box.m_bItalic ? TRUE : FALSE;
-    CLogFont annotationFont;
+    CLogFont& annotationFont = m_annotationFont;
     annotationFont.m_faceName = m_strCurFaceName;
     annotationFont.m_charSet = m_nCurCharSet;
     annotationFont.m_size = ToInt(-(height * box.m_fSize * ratio));

@@ -7,6 +7,7 @@
 //                                        (each "-" moves it half a full-width cell left)
 // Text is Shift-JIS. The same object draws the ten debug report lines at the end of a frame.
 
+#include "core/CLogFont.h"
 #include "render/TTextFont.h"
 
 #include "platform/gdi/GdiTypes.h"
@@ -78,6 +79,10 @@ private:
     CString m_strCurFaceName = "ANSI";
     BYTE m_nCurCharSet = 0;
     BOOL m_bCurBold = FALSE;
+
+    // The fonts of the text boxes, kept while their description stays the same.
+    CLogFont m_mainFont;
+    CLogFont m_annotationFont;
 
     std::unique_ptr<ITextGlyphBackend> m_gdiBackend;
     ITextGlyphBackend* m_backend = nullptr;

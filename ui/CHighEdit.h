@@ -54,7 +54,14 @@ public:
     virtual void CreateChildren();
 
     // ---- Non-virtual ----
-    void SetName(const char* value) { name = value; }
+    void SetName(const char* value)
+    {
+        name = value;
+        ++s_nameRevision;
+    }
+    // Counts the renamings of every widget, so that a manager's index of names knows when
+    // it is out of date.
+    static uint64_t GetNameRevision() { return s_nameRevision; }
     const CString& GetName() const { return name; }
     CString GetText() const { return text; }
     float GetTextAsFloat() const;
@@ -114,6 +121,8 @@ public:
     CHighEdit* GetLinked() const { return linked; }
 
 protected:
+    static inline uint64_t s_nameRevision = 0;
+
     CString name;
     int32_t enabled = 1;
     int32_t visible = 1;

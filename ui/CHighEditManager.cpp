@@ -4,8 +4,6 @@
 #include "engine/CGeneral.h"
 #include "ui/CHighEdit.h"
 
-#include <cstring>
-
 namespace {
 
 // Hidden and disabled widgets take no input and do not update.
@@ -72,6 +70,7 @@ void CHighEditManager::Add(CHighEdit* widget)
 {
     if (widget != nullptr) {
         m_widgets.push_back(widget);
+        m_nameIndexValid = false;
     }
 }
 
@@ -80,20 +79,31 @@ void CHighEditManager::RemoveAll()
     // Emptied before the deletes, so a widget's destructor sees no half-deleted array.
     std::vector<CHighEdit*> widgets;
     widgets.swap(m_widgets);
+    m_nameIndex.clear();
+    m_nameIndexValid = false;
     for (CHighEdit* widget : widgets) {
         delete widget;
     }
 }
 
+void CHighEditManager::RebuildNameIndex() const
+{
+    m_nameIndex.clear();
+    for (CHighEdit* widget : m_widgets) {
+        // The first of a name stays.
+        m_nameIndex.emplace(widget->GetName().GetString(), widget);
+    }
+    m_nameIndexRevision = CHighEdit::GetNameRevision();
+    m_nameIndexValid = true;
+}
+
 CHighEdit* CHighEditManager::FindByName(const char* name) const
 {
-    const char* wanted = name != nullptr ? name : "";
-    for (CHighEdit* widget : m_widgets) {
-        if (std::strcmp(widget->GetName().GetString(), wanted) == 0) {
-            return widget;
-        }
+    if (!m_nameIndexValid || m_nameIndexRevision != CHighEdit::GetNameRevision()) {
+        RebuildNameIndex();
     }
-    return nullptr;
+    const auto it = m_nameIndex.find(std::string_view(name != nullptr ? name : ""));
+    return it != m_nameIndex.end() ? it->second : nullptr;
 }
 
 CHighEdit* CHighEditManager::GetAt(int index) const

@@ -9,6 +9,9 @@
 #include "platform/win32/WinTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CHighEdit;
@@ -118,6 +121,14 @@ public:
 private:
     static bool IsLive(const CHighEdit* widget);
 
+    // Looks names up without making a string of the one asked for.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    // The first widget of every name; made again after a widget was added, removed or renamed.
+    void RebuildNameIndex() const;
+
     float m_fMouseX = 0.0f;
     float m_fMouseY = 0.0f;
     int32_t m_nLButtonDown = 0;
@@ -126,4 +137,7 @@ private:
     int32_t m_nRButtonUp = 0;
     int32_t m_nLButtonDblClk = 0;
     std::vector<CHighEdit*> m_widgets;
+    mutable std::unordered_map<std::string, CHighEdit*, NameHash, std::equal_to<>> m_nameIndex;
+    mutable bool m_nameIndexValid = false;
+    mutable uint64_t m_nameIndexRevision = 0;
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/d3d/CBackBufferSurface9.h"
 #include "platform/gdi/SurfaceDC.h"
@@ -355,6 +356,7 @@ HRESULT CGlDevice9::Reset(D3DPRESENT_PARAMETERS* pp)
     if (pp->BackBufferFormat == D3DFMT_UNKNOWN) {
         pp->BackBufferFormat = D3DFMT_X8R8G8B8;
     }
+    ClearHeldDepth();
     m_pp = *pp;
     // Direct3D returns every state to its default on Reset.
     m_state.Reset(m_pp.BackBufferWidth, m_pp.BackBufferHeight, m_pp.EnableAutoDepthStencil);
@@ -586,6 +588,65 @@ HRESULT CGlDevice9::Clear(DWORD count, const D3DRECT* pRects, DWORD flags, D3DCO
     if (mask == 0) {
         return D3DERR_INVALIDCALL;
     }
+
+    // Direct3D clears the viewport, or the parts of the listed rectangles inside it.
+    const D3DVIEWPORT9& vp = m_state.Viewport();
+    const D3DRECT viewport{static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
+                           static_cast<LONG>(vp.Y + vp.Height)};
+    std::vector<D3DRECT> parts;
+    auto addPart = [&](const D3DRECT& r) {
+        const D3DRECT part{std::max(r.x1, viewport.x1), std::max(r.y1, viewport.y1), std::min(r.x2, viewport.x2),
+                           std::min(r.y2, viewport.y2)};
+        if (part.x2 > part.x1 && part.y2 > part.y1) {
+            parts.push_back(part);
+        }
+    };
+    if (count == 0) {
+        addPart(viewport);
+    } else {
+        for (DWORD i = 0; i < count; ++i) {
+            addPart(pRects[i]);
+        }
+    }
+    // Nothing to clear: no state is touched (switching the scissor test on and off for
+    // nothing costs a software rasteriser its state checks at the next draw).
+    if (parts.empty()) {
+        return D3D_OK;
+    }
+
+    if (m_depthClearHeld) {
+        // A depth clear of the same pixels or more replaces the held one.
+        const D3DRECT& held = m_heldDepthRect;
+        const bool replaced = (mask & GL_DEPTH_BUFFER_BIT) && parts.size() == 1 && parts[0].x1 <= held.x1 &&
+                              parts[0].y1 <= held.y1 && parts[0].x2 >= held.x2 && parts[0].y2 >= held.y2;
+        if (replaced) {
+            m_depthClearHeld = false;
+        } else {
+            ClearHeldDepth();
+        }
+    }
+    if (mask == GL_DEPTH_BUFFER_BIT && parts.size() == 1) {
+        m_depthClearHeld = true;
+        m_heldDepthRect = parts[0];
+        m_heldDepth = z;
+        return D3D_OK;
+    }
+    ClearParts(mask, parts, color, z, stencil);
+    return D3D_OK;
+}
+
+void CGlDevice9::ClearHeldDepth()
+{
+    if (!m_depthClearHeld) {
+        return;
+    }
+    m_depthClearHeld = false;
+    ClearParts(GL_DEPTH_BUFFER_BIT, {m_heldDepthRect}, 0, m_heldDepth, 0);
+}
+
+void CGlDevice9::ClearParts(GLbitfield mask, const std::vector<D3DRECT>& parts, D3DCOLOR color, float z,
+                            DWORD stencil)
+{
     EnterGl();
     CGlStateShadow& sh = m_gl->Shadow();
     // Clear ignores the write masks of the render states; GL's glClear obeys them.
@@ -617,34 +678,16 @@ HRESULT CGlDevice9::Clear(DWORD count, const D3DRECT* pRects, DWORD flags, D3DCO
         }
     }
 
-    // Direct3D clears the viewport, or the parts of the listed rectangles inside it.
-    const D3DVIEWPORT9& vp = m_state.Viewport();
     const LONG height = static_cast<LONG>(m_pp.BackBufferHeight);
-    auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
-        x1 = std::max(x1, static_cast<LONG>(vp.X));
-        y1 = std::max(y1, static_cast<LONG>(vp.Y));
-        x2 = std::min(x2, static_cast<LONG>(vp.X + vp.Width));
-        y2 = std::min(y2, static_cast<LONG>(vp.Y + vp.Height));
-        if (x2 <= x1 || y2 <= y1) {
-            return;
-        }
-        if (sh.Update(Slot::ScissorBox, static_cast<uint32_t>(x1), static_cast<uint32_t>(height - y2),
-                      static_cast<uint32_t>(x2 - x1), static_cast<uint32_t>(y2 - y1))) {
-            glScissor(x1, height - y2, x2 - x1, y2 - y1);
+    SetCap(Slot::ScissorTest, GL_SCISSOR_TEST, true);
+    for (const D3DRECT& r : parts) {
+        if (sh.Update(Slot::ScissorBox, static_cast<uint32_t>(r.x1), static_cast<uint32_t>(height - r.y2),
+                      static_cast<uint32_t>(r.x2 - r.x1), static_cast<uint32_t>(r.y2 - r.y1))) {
+            glScissor(r.x1, height - r.y2, r.x2 - r.x1, r.y2 - r.y1);
         }
         glClear(mask);
-    };
-    SetCap(Slot::ScissorTest, GL_SCISSOR_TEST, true);
-    if (count == 0) {
-        clearRect(static_cast<LONG>(vp.X), static_cast<LONG>(vp.Y), static_cast<LONG>(vp.X + vp.Width),
-                  static_cast<LONG>(vp.Y + vp.Height));
-    } else {
-        for (DWORD i = 0; i < count; ++i) {
-            clearRect(pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2);
-        }
     }
     SetCap(Slot::ScissorTest, GL_SCISSOR_TEST, false);
-    return D3D_OK;
 }
 
 HRESULT CGlDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* pMatrix)
@@ -1355,6 +1398,9 @@ HRESULT CGlDevice9::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVert
         return D3DERR_INVALIDCALL;
     }
     EnterGl();
+    if (m_state.GetRenderState(D3DRS_ZENABLE) != D3DZB_FALSE) {
+        ClearHeldDepth();
+    }
     const bool rhw = layout.IsPretransformed();
     const bool lighting = m_state.GetRenderState(D3DRS_LIGHTING) != FALSE && !rhw;
     ApplyRasterStates();
@@ -1381,6 +1427,9 @@ HRESULT CGlDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primiti
         return D3DERR_INVALIDCALL;
     }
     EnterGl();
+    if (m_state.GetRenderState(D3DRS_ZENABLE) != D3DZB_FALSE) {
+        ClearHeldDepth();
+    }
     const bool rhw = layout.IsPretransformed();
     const bool lighting = m_state.GetRenderState(D3DRS_LIGHTING) != FALSE && !rhw;
     ApplyRasterStates();

@@ -117,6 +117,12 @@ private:
     void SetupArrays(uintptr_t base, UINT stride, const CFvfLayout& layout, bool texturing);
     void DrawArrays(D3DPRIMITIVETYPE type, GLint first, UINT vertexCount, const CFvfLayout& layout);
     void KeepFrame();
+    // Clears the buffers of mask over each part (back-buffer pixels, inside the viewport).
+    void ClearParts(GLbitfield mask, const std::vector<D3DRECT>& parts, D3DCOLOR color, float z, DWORD stencil);
+    // A clear of the depth buffer alone is held until something tests depth: a draw with the
+    // depth test on, another clear that does not replace it, a Reset. Nothing else reads the
+    // depth buffer, so a depth clear no draw looks at again is never made.
+    void ClearHeldDepth();
 
     std::shared_ptr<CGlContext> m_gl;
     IDirect3D9* m_owner;
@@ -131,6 +137,9 @@ private:
     bool m_colorMaterialOn = false;
     TransformMode m_transformMode = TransformMode::Unknown;
     std::vector<BYTE> m_scratch;
+    bool m_depthClearHeld = false;
+    D3DRECT m_heldDepthRect{};
+    float m_heldDepth = 1.0f;
     uint64_t m_drawCalls = 0;
     // The copy of the last presented frame (0: none yet) and the size it was made at; it is
     // made again at the back buffer's size by the first Present after a Reset that changed it.

@@ -1,5 +1,6 @@
 #include "platform/gdi/WinGdi.h"
 
+#include <atomic>
 #include <mutex>
 #include <string_view>
 
@@ -205,13 +206,23 @@ BOOL GdiFlush()
     return ok;
 }
 
+namespace {
+
+std::atomic<DWORD> g_fontResourceRevision{0};
+
+}  // namespace
+
 int AddFontResourceA(LPCSTR fileName)
 {
     if (!fileName || !*fileName) {
         return 0;
     }
     auto lock = Lock();
-    return CFontEngine::Instance().AddFontFile(fileName);
+    const int added = CFontEngine::Instance().AddFontFile(fileName);
+    if (added > 0) {
+        ++g_fontResourceRevision;
+    }
+    return added;
 }
 
 BOOL RemoveFontResourceA(LPCSTR fileName)
@@ -220,5 +231,14 @@ BOOL RemoveFontResourceA(LPCSTR fileName)
         return FALSE;
     }
     auto lock = Lock();
-    return CFontEngine::Instance().RemoveFontFile(fileName) ? TRUE : FALSE;
+    const bool removed = CFontEngine::Instance().RemoveFontFile(fileName);
+    if (removed) {
+        ++g_fontResourceRevision;
+    }
+    return removed ? TRUE : FALSE;
+}
+
+DWORD GdiGetFontResourceRevision()
+{
+    return g_fontResourceRevision.load();
 }

@@ -40,6 +40,9 @@ BOOL GdiFlush();
 // A private font file: the number of fonts added, 0 on failure.
 int AddFontResourceA(LPCSTR fileName);
 BOOL RemoveFontResourceA(LPCSTR fileName);
+// port: counts the private font files added and removed, so that a font kept between draws
+// can tell that the faces a description matches may have changed.
+DWORD GdiGetFontResourceRevision();
 
 inline HFONT CreateFontIndirect(const LOGFONTA* logFont) { return CreateFontIndirectA(logFont); }
 inline BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) { return TextOutA(dc, x, y, text, count); }

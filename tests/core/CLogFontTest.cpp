@@ -5,6 +5,8 @@
 
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/CFontEngine.h"
+#include "platform/gdi/WinGdi.h"
 #include "platform/gdi/SurfaceDC.h"
 #include "platform/win32/MulDiv.h"
 
@@ -207,6 +209,80 @@ TEST(CLogFont, TheFontDiesWithItsOwnerAndIsNotShared)
 
     owner.reset();
     EXPECT_EQ(CFont::FromHandle(handle), nullptr);
+}
+
+// A font kept while selected into a context is retired, not freed, when it is replaced, so a
+// font made again always has a handle of its own.
+TEST(CLogFont, TheSameDescriptionKeepsItsFontAndAnyChangeMakesANewOne)
+{
+    struct Case {
+        const char* what;
+        void (*change)(CLogFont&);
+        bool (*shows)(const LOGFONTA&);
+    };
+    const Case cases[] = {
+        {"size", [](CLogFont& f) { f.m_size = -30; }, [](const LOGFONTA& lf) { return lf.lfHeight == -30; }},
+        {"bold", [](CLogFont& f) { f.m_bold = TRUE; }, [](const LOGFONTA& lf) { return lf.lfWeight == FW_BOLD; }},
+        {"italic", [](CLogFont& f) { f.m_italic = TRUE; }, [](const LOGFONTA& lf) { return lf.lfItalic == 1; }},
+        {"underline", [](CLogFont& f) { f.m_underline = TRUE; },
+         [](const LOGFONTA& lf) { return lf.lfUnderline == 1; }},
+        {"strike-out", [](CLogFont& f) { f.m_strikeOut = TRUE; },
+         [](const LOGFONTA& lf) { return lf.lfStrikeOut == 1; }},
+        {"character set", [](CLogFont& f) { f.m_charSet = ANSI_CHARSET; },
+         [](const LOGFONTA& lf) { return lf.lfCharSet == ANSI_CHARSET; }},
+        {"face", [](CLogFont& f) { f.m_faceName = "ANSI"; }, [](const LOGFONTA& lf) { return FaceOf(lf) == "ANSI"; }},
+    };
+    for (const Case& c : cases) {
+        SurfaceContext surface;
+        CLogFont font;
+        font.m_size = 12;
+        CFont* made = font.CreateFont(surface.Dc());
+        ASSERT_NE(made, nullptr) << c.what;
+        const HGDIOBJ first = made->GetSafeHandle();
+        CFont* previous = surface.Dc()->SelectObject(made);
+
+        // The same description again: the same font, alive.
+        ASSERT_EQ(font.CreateFont(surface.Dc()), &font.m_font) << c.what;
+        EXPECT_EQ(font.m_font.GetSafeHandle(), first) << c.what;
+        EXPECT_NE(CFont::FromHandle(static_cast<HFONT>(first)), nullptr) << c.what;
+
+        c.change(font);
+        ASSERT_NE(font.CreateFont(surface.Dc()), nullptr) << c.what;
+        EXPECT_NE(font.m_font.GetSafeHandle(), first) << c.what << ": a changed description made no new font";
+        LOGFONTA made2{};
+        ASSERT_NE(font.m_font.GetLogFont(&made2), 0) << c.what;
+        EXPECT_TRUE(c.shows(made2)) << c.what;
+        surface.Dc()->SelectObject(previous);
+    }
+}
+
+// The faces a description matches change when a font file is added or removed: a kept font
+// is made again then.
+TEST(CLogFont, AFontFileAddedOrRemovedMakesTheFontAgain)
+{
+    SurfaceContext surface;
+    CLogFont font;
+    CFont* made = font.CreateFont(surface.Dc());
+    ASSERT_NE(made, nullptr);
+    CFont* previous = surface.Dc()->SelectObject(made);
+    const HGDIOBJ first = made->GetSafeHandle();
+    CFontEngine::Match match;
+    ASSERT_TRUE(CFontEngine::Instance().MatchFont(*font.BuildLogFont(surface.Dc()), match));
+
+    ASSERT_GT(AddFontResourceA(match.file.c_str()), 0);
+    ASSERT_NE(font.CreateFont(surface.Dc()), nullptr);
+    const HGDIOBJ afterAdd = font.m_font.GetSafeHandle();
+    EXPECT_NE(afterAdd, first);
+    surface.Dc()->SelectObject(&font.m_font);
+
+    ASSERT_TRUE(RemoveFontResourceA(match.file.c_str()));
+    ASSERT_NE(font.CreateFont(surface.Dc()), nullptr);
+    EXPECT_NE(font.m_font.GetSafeHandle(), afterAdd);
+    // Nothing changed since: kept.
+    const HGDIOBJ afterRemove = font.m_font.GetSafeHandle();
+    ASSERT_NE(font.CreateFont(surface.Dc()), nullptr);
+    EXPECT_EQ(font.m_font.GetSafeHandle(), afterRemove);
+    surface.Dc()->SelectObject(previous);
 }
 
 TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsAsWindowsDoes)

@@ -634,6 +634,68 @@ TEST_F(D3D9GlDevice, ClearWithRectanglesClearsOnlyThoseAndAnEmptyOneNothing)
     EXPECT_EQ(m_device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
 }
 
+// A clear of the depth buffer alone waits for a draw that tests depth; what is drawn, with
+// depth or without, comes out as if it had been made at the call.
+TEST_F(D3D9GlDevice, ADepthClearTakesEffectForEveryDrawAfterIt)
+{
+    const D3DMATRIX identity = Identity();
+    const D3DMATRIX projection = OrthoLH(64.0f, 64.0f, 0.0f, 1.0f);
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    auto fullQuad = [this](float z, DWORD color, BOOL depthTest) {
+        m_device->SetRenderState(D3DRS_ZENABLE, depthTest ? D3DZB_TRUE : D3DZB_FALSE);
+        std::vector<ColorVertex> v;
+        const float c[4][2] = {{-32, -32}, {-32, 32}, {32, 32}, {32, -32}};
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            v.push_back({c[i][0], c[i][1], z, color});
+        }
+        m_device->SetFVF(kColorFvf);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v.data(), sizeof(ColorVertex)), D3D_OK);
+    };
+    const Rgb green{0, 255, 0};
+    const Rgb blue{0, 0, 255};
+    const Rgb white{255, 255, 255};
+
+    // Depth 0.5 everywhere, cleared back to 1; a draw without the depth test between, then a
+    // draw behind 0.5 passes.
+    fullQuad(0.5f, 0xFFFF0000, TRUE);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    fullQuad(0.9f, 0xFF00FF00, FALSE);
+    ExpectPixel(32, 32, green, 1);
+    fullQuad(0.7f, 0xFF0000FF, TRUE);
+    ExpectPixel(32, 32, blue, 1);
+    EXPECT_NEAR(Depth(32, 32), 0.7f, 0.001f);
+
+    // A depth clear, then one of a corner to 0 with the colour: both, in order.
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    const D3DRECT corner{0, 0, 16, 16};
+    ASSERT_EQ(m_device->Clear(1, &corner, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 0.0f, 0), D3D_OK);
+    fullQuad(0.8f, 0xFFFFFFFF, TRUE);
+    ExpectPixel(8, 8, {0, 0, 0}, 1);
+    ExpectPixel(32, 32, white, 1);
+
+    // A depth clear replaced by a later one of the whole viewport.
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+    fullQuad(0.1f, 0xFFFF0000, TRUE);
+    ExpectPixel(32, 32, white, 1);
+
+    // A depth clear of a smaller viewport keeps its own rectangle when the viewport changes.
+    D3DVIEWPORT9 full{};
+    ASSERT_EQ(m_device->GetViewport(&full), D3D_OK);
+    D3DVIEWPORT9 left = full;
+    left.Width = 32;
+    ASSERT_EQ(m_device->SetViewport(&left), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->SetViewport(&full), D3D_OK);
+    fullQuad(0.2f, 0xFF00FF00, TRUE);
+    ExpectPixel(16, 32, green, 1);
+    ExpectPixel(48, 32, white, 1);
+}
+
 TEST_F(D3D9GlDevice, SamplerAddressModesFollowTheStageAtEveryDraw)
 {
     // Same texture object throughout; only the sampler state changes between draws.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -136,6 +137,61 @@ TEST_F(TextFontRender, TextIsDrawnAtTheCallInsideItsBoxAndCoveredByWhatFollows)
     }
     EXPECT_GT(yellow, 0);
     m_device->EndScene();
+}
+
+// The text boxes keep their font from box to box: a box of another size, another style or
+// another text right after draws as that box asks, and the first box drawn again as before.
+TEST_F(TextFontRender, EachBoxDrawsWithItsOwnSizeStyleAndText)
+{
+    struct Extent {
+        int width = 0;
+        int height = 0;
+        int pixels = 0;
+        int ink = 0;  // the red above the grey, summed: more for heavier strokes
+    };
+    const auto draw = [this](const TTextFont& box) {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF404040, 1.0f, 0);
+        CTextFont::GetInstance()->DrawTextBox(box);
+        const std::vector<Rgb> frame = Frame();
+        int minX = kWidth, minY = kHeight, maxX = -1, maxY = -1;
+        Extent extent;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                extent.ink += std::max(0, frame[y * kWidth + x].r - 0x40);
+                if (IsText(frame[y * kWidth + x])) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = std::max(maxY, y);
+                    ++extent.pixels;
+                }
+            }
+        }
+        if (maxX >= 0) {
+            extent.width = maxX - minX + 1;
+            extent.height = maxY - minY + 1;
+        }
+        return extent;
+    };
+    const auto box = [](const char* text, float size, BOOL bold) {
+        return TTextFont(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, RGB(0xFF, 0xFF, 0x00), size, FALSE, bold);
+    };
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    const Extent large = draw(box("HH", 0.5f, FALSE));
+    const Extent small = draw(box("HH", 0.25f, FALSE));
+    const Extent bold = draw(box("HH", 0.25f, TRUE));
+    const Extent longer = draw(box("HHH", 0.25f, FALSE));
+    const Extent largeAgain = draw(box("HH", 0.5f, FALSE));
+    m_device->EndScene();
+
+    ASSERT_GT(large.pixels, 0);
+    EXPECT_LT(small.height * 3, large.height * 2) << "the smaller box drew with the larger font";
+    EXPECT_LT(small.width * 3, large.width * 2);
+    EXPECT_GT(bold.ink, small.ink + small.ink / 10) << "bold drew as regular";
+    EXPECT_GT(longer.width, small.width + small.width / 4) << "the longer text drew the old one";
+    EXPECT_EQ(largeAgain.width, large.width);
+    EXPECT_EQ(largeAgain.height, large.height);
+    EXPECT_EQ(largeAgain.ink, large.ink);
 }
 
 }  // namespace

@@ -564,4 +564,40 @@ TEST(HighEditBase, FindByNameAnswersTheFirstOfTwoWidgetsWithTheName)
     EXPECT_EQ(manager.FindByName("Twin"), nullptr);
 }
 
+// The lookup keeps an index of the names: it follows widgets added after a lookup and widgets
+// renamed, whichever manager they belong to.
+TEST(HighEditBase, FindByNameFollowsAddedAndRenamedWidgets)
+{
+    CHighEditManager manager;
+    CHighEditManager other;
+    auto* first = new ProbeWidget("First", 0, 0, 0, 0);
+    auto* second = new ProbeWidget("Second", 0, 0, 0, 0);
+    manager.Add(first);
+    EXPECT_EQ(manager.FindByName("Second"), nullptr);
+    manager.Add(second);
+    EXPECT_EQ(manager.FindByName("Second"), second) << "added after a lookup";
+
+    second->SetName("Renamed");
+    EXPECT_EQ(manager.FindByName("Second"), nullptr) << "found by its old name";
+    EXPECT_EQ(manager.FindByName("Renamed"), second);
+
+    // The earlier widget takes the name: it is the first of that name now.
+    first->SetName("Renamed");
+    EXPECT_EQ(manager.FindByName("Renamed"), first);
+    EXPECT_EQ(manager.FindByName("First"), nullptr);
+
+    // A widget of another manager renamed: this one still answers its own.
+    auto* elsewhere = new ProbeWidget("Elsewhere", 0, 0, 0, 0);
+    other.Add(elsewhere);
+    EXPECT_EQ(other.FindByName("Elsewhere"), elsewhere);
+    elsewhere->SetName("Renamed");
+    EXPECT_EQ(manager.FindByName("Renamed"), first);
+    EXPECT_EQ(other.FindByName("Renamed"), elsewhere);
+    EXPECT_EQ(manager.FindByName(nullptr), nullptr);
+
+    manager.RemoveAll();
+    EXPECT_EQ(manager.FindByName("Renamed"), nullptr) << "removed";
+    other.RemoveAll();
+}
+
 }  // namespace
