@@ -16,7 +16,9 @@ time of a screenshot taken then. CORES (default 4-7) are the cores the program r
 With CYCLES=N (default 0) the run goes on with N cycles on the selection: Ctrl+C (copied),
 Escape, Ctrl+X (copied and deleted), Ctrl+V (pasted back where they were), Escape (the
 clipboard emptied, the crates selected again), GAP frames (default 10) after each; the memory
-is printed after the first cycle and after the last.
+is printed after the first cycle and after the last. With FIXEDSTEP=1 every frame is a sixtieth
+of a second of game time (the switch XFLEXIBLEFPS), so the screenshots of two runs (two builds)
+compare byte for byte.
 """
 import glob, os, shutil, subprocess, sys, time
 
@@ -35,6 +37,9 @@ for entry in os.listdir(data):
     if entry != "tools":
         source = os.path.join(data, entry)
         (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, os.path.join(out, entry))
+
+if os.environ.get("FIXEDSTEP") == "1":
+    open(out + "/cheat.txt", "ab").write(b"XFLEXIBLEFPS\r\n")
 
 # The scenario starts on stage 1 (third field of the "__scenario" line), without its opening.
 scenario = open(out + "/sample/scenario.txt", "rb").read()
