@@ -19,6 +19,11 @@
 // first 100 rows) and with those 10,000 on the clipboard, in three rounds of the three states
 // (30 frames each, the first 5 left out). The camera stays where it is; the ratios are each
 // state's median over the median with nothing selected.
+//
+// BM_EditorFrameSelectionInView: the same on a map whose 10,000 selected crates all lie in
+// view: packed into the caret cube one step right of the origin (100 x 100, 0.0005 apart), with
+// 20,051 more on the grid beyond x = 10; the caret cube is the selection, so every
+// highlighted piece is drawn.
 
 #include "bench/AppProcess.h"
 #include "bench/BenchCommon.h"
@@ -26,6 +31,7 @@
 #include "engine/CAppFrameWnd.h"
 #include "engine/CCheat.h"
 #include "platform/fs/HostPath.h"
+#include "ui/CEditorHighlight.h"
 #include "ui/CMapEditor.h"
 #include "world/CCompositeField.h"
 
@@ -69,6 +75,27 @@ std::string GeneratedMap()
     return map;
 }
 
+constexpr int kPackedSide = 100;
+constexpr int kPackedRest = 20051;
+
+// The crates of the map whose selection is in view: kPackedSide x kPackedSide in the cube from
+// (1, 0, 0), then kPackedRest on a grid 2 units apart from x = 10.
+std::string PackedMap()
+{
+    std::string map;
+    char line[512];
+    for (int i = 0; i < kPackedSide * kPackedSide + kPackedRest; ++i) {
+        const bool packed = i < kPackedSide * kPackedSide;
+        const int k = packed ? i : i - kPackedSide * kPackedSide;
+        const double x = packed ? 1.1 + (k % kPackedSide) * 0.0005 : 10.0 + (k % 150) * 2.0;
+        const double z = packed ? 0.1 + (k / kPackedSide) * 0.0005 : (k / 150) * 2.0;
+        std::snprintf(line, sizeof line, "[Profile], \"c%d\", \"crate\", [Position], %.4f, 0.1000, %.4f, \r\n", i, x,
+                      z);
+        map += line;
+    }
+    return map;
+}
+
 // The sample in a program folder of the process's own, its first stage started by the
 // scenario's key without its opening scene, and the generated map beside it.
 bool PrepareProgramFolder()
@@ -83,7 +110,7 @@ bool PrepareProgramFolder()
         if (!SetScenarioStartKey(g_root + "/sample", "stage1"))
             return false;
         LeaveOutOpening(g_root);
-        if (!WriteText(g_root + "/generated.map", GeneratedMap()))
+        if (!WriteText(g_root + "/generated.map", GeneratedMap()) || !WriteText(g_root + "/packed.map", PackedMap()))
             return false;
         HostPath::SetExeFolderForTests(g_root);
         return true;
@@ -195,28 +222,43 @@ void BM_EditorStandingAt60(benchmark::State& state)
 }
 BENCHMARK(BM_EditorStandingAt60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-enum class Held { Nothing, Selection, Clipboard, Count };
+// In view, the selection and the clipboard again with the highlight drawn without pacing
+// (CEditorHighlight::SetPacedPieces(0)): the driver then holds a whole frame of draws.
+enum class Held { Nothing, Selection, Clipboard, SelectionUnpaced, ClipboardUnpaced, Count };
 
 // The editor's state for `held`: the caret stays where it is, so the camera does not move.
-void Hold(Held held)
+// In view, the caret cube itself is the selection; otherwise an area from the caret.
+void Hold(Held held, bool inView)
 {
     CMapEditor* editor = CMapEditor::GetInstance();
     editor->ClearClipboard();
     editor->areaActive = 0;
-    if (held == Held::Nothing)
+    const bool unpaced = held == Held::SelectionUnpaced || held == Held::ClipboardUnpaced;
+    CEditorHighlight::SetPacedPieces(unpaced ? 0 : CEditorHighlight::kPacedPieces);
+    if (unpaced)
+        held = held == Held::SelectionUnpaced ? Held::Selection : Held::Clipboard;
+    if (held == Held::Nothing) {
+        // The caret cube away from the crates, the camera where it was.
+        if (inView)
+            editor->caretSize = 0.05;
         return;
-    // The box from the caret cube (just outside the grid's corner) to the anchor cube: the
-    // first kSelectedRows rows, every column.
-    editor->areaActive = 1;
-    const double far = kSelectedRows * kSpacing - 0.5;
-    editor->areaAnchor = CDoubleVector(kColumns * kSpacing - 0.5, 0.5, far);
+    }
+    if (inView) {
+        editor->caretSize = 1.0;
+    } else {
+        // The box from the caret cube (just outside the grid's corner) to the anchor cube: the
+        // first kSelectedRows rows, every column.
+        editor->areaActive = 1;
+        const double far = kSelectedRows * kSpacing - 0.5;
+        editor->areaAnchor = CDoubleVector(kColumns * kSpacing - 0.5, 0.5, far);
+    }
     if (held == Held::Clipboard) {
         editor->CopyArea();
         editor->areaActive = 0;
     }
 }
 
-void BM_EditorFrameSelection(benchmark::State& state)
+void RunSelectionStates(benchmark::State& state, bool inView)
 {
     if (!PrepareProgramFolder()) {
         state.SkipWithError("no program folder");
@@ -225,7 +267,7 @@ void BM_EditorFrameSelection(benchmark::State& state)
     constexpr int kRounds = 3;
     constexpr int kFramesPerState = 30;
     constexpr int kLeftOut = 5;
-    constexpr int kStates = static_cast<int>(Held::Count);
+    const int kStates = inView ? static_cast<int>(Held::Count) : static_cast<int>(Held::SelectionUnpaced);
     for (auto _ : state) {
         // Wall and processor ms per frame of every state and round, then the selected count.
         std::vector<double> figures(2 * kStates * kRounds + 1, 0.0);
@@ -243,8 +285,8 @@ void BM_EditorFrameSelection(benchmark::State& state)
                         CCheat::GetInstance()->SetValue(CheatId::FPS, 100000);
                     if (frames == kOpen) {
                         CMapEditor* editor = CMapEditor::GetInstance();
-                        editor->LoadMap((g_root + "/generated.map").c_str());
-                        editor->caretPosition = CDoubleVector(-2.0, 0.0, -2.0);
+                        editor->LoadMap((g_root + (inView ? "/packed.map" : "/generated.map")).c_str());
+                        editor->caretPosition = inView ? CDoubleVector(1.0, 0.0, 0.0) : CDoubleVector(-2.0, 0.0, -2.0);
                         editor->caretSize = 1.0;
                         OpenMapEditor();
                     }
@@ -267,7 +309,7 @@ void BM_EditorFrameSelection(benchmark::State& state)
                     }
                     if (within == 0) {
                         const Held held = static_cast<Held>(span % kStates);
-                        Hold(held);
+                        Hold(held, inView);
                         if (held == Held::Selection)
                             out.back() = CMapEditor::GetInstance()->CountAreaObjects();
                     }
@@ -283,16 +325,19 @@ void BM_EditorFrameSelection(benchmark::State& state)
             state.SkipWithError("the application ended early or the editor did not open");
             return;
         }
-        std::vector<double> wall[kStates];
-        std::vector<double> cpu[kStates];
+        std::vector<double> wall[static_cast<int>(Held::Count)];
+        std::vector<double> cpu[static_cast<int>(Held::Count)];
         for (int round = 0; round < kRounds; ++round) {
             for (int s = 0; s < kStates; ++s) {
                 const int index = 2 * (round * kStates + s);
                 wall[s].push_back(figures[index]);
                 cpu[s].push_back(figures[index + 1]);
             }
-            std::fprintf(stderr, "round %d: wall ms nothing %.1f, selection %.1f, clipboard %.1f\n", round,
+            std::fprintf(stderr, "round %d: wall ms nothing %.1f, selection %.1f, clipboard %.1f", round,
                          wall[0].back(), wall[1].back(), wall[2].back());
+            if (inView)
+                std::fprintf(stderr, "; unpaced selection %.1f, clipboard %.1f", wall[3].back(), wall[4].back());
+            std::fprintf(stderr, "\n");
         }
         const double nothing = Median(wall[0]);
         state.SetIterationTime(nothing / 1000.0);
@@ -305,8 +350,23 @@ void BM_EditorFrameSelection(benchmark::State& state)
         state.counters["clipboard_cpu_ms"] = Median(cpu[2]);
         state.counters["selection_per_nothing"] = nothing > 0.0 ? Median(wall[1]) / nothing : 0.0;
         state.counters["clipboard_per_nothing"] = nothing > 0.0 ? Median(wall[2]) / nothing : 0.0;
+        if (inView) {
+            state.counters["unpaced_selection_ms"] = Median(wall[3]);
+            state.counters["unpaced_clipboard_ms"] = Median(wall[4]);
+        }
     }
 }
+
+void BM_EditorFrameSelection(benchmark::State& state)
+{
+    RunSelectionStates(state, false);
+}
 BENCHMARK(BM_EditorFrameSelection)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EditorFrameSelectionInView(benchmark::State& state)
+{
+    RunSelectionStates(state, true);
+}
+BENCHMARK(BM_EditorFrameSelectionInView)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,7 +11,14 @@ map editor opened from the console (nothing selected), the caret moved onto the 
 are the selection), Ctrl+C (the clipboard holds them), Escape (the clipboard emptied, the
 crates selected again); PHASE frames (default 120) after each step. The process's resident
 memory is sampled every quarter second; the script prints it at each step, read from the
-time of a screenshot taken then.
+time of a screenshot taken then. CORES (default 4-7) are the cores the program runs on.
+
+With CYCLES=N (default 0) the run goes on with N cycles on the selection: Ctrl+C (copied),
+Escape, Ctrl+X (copied and deleted), Ctrl+V (pasted back where they were), Escape (the
+clipboard emptied, the crates selected again), GAP frames (default 10) after each; the memory
+is printed after the first cycle and after the last. With FIXEDSTEP=1 every frame is a sixtieth
+of a second of game time (the switch XFLEXIBLEFPS), so the screenshots of two runs (two builds)
+compare byte for byte.
 """
 import glob, os, shutil, subprocess, sys, time
 
@@ -19,6 +26,8 @@ exe, data, out = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
 nsel = int(os.environ.get("NSEL", "10000"))
 nrest = int(os.environ.get("NREST", "20051"))
 phase = int(os.environ.get("PHASE", "120"))
+cycles = int(os.environ.get("CYCLES", "0"))
+gap = int(os.environ.get("GAP", "10"))
 
 if os.path.exists(out):
     shutil.rmtree(out)
@@ -28,6 +37,9 @@ for entry in os.listdir(data):
     if entry != "tools":
         source = os.path.join(data, entry)
         (shutil.copytree if os.path.isdir(source) else shutil.copy)(source, os.path.join(out, entry))
+
+if os.environ.get("FIXEDSTEP") == "1":
+    open(out + "/cheat.txt", "ab").write(b"XFLEXIBLEFPS\r\n")
 
 # The scenario starts on stage 1 (third field of the "__scenario" line), without its opening.
 scenario = open(out + "/sample/scenario.txt", "rb").read()
@@ -85,12 +97,22 @@ mark("... %d frames later" % phase, phase)
 step("Escape", 10)
 mark("clipboard emptied", 10)
 mark("... %d frames later" % phase, phase)
+for cycle in range(cycles):
+    for keys in ("C", "Escape", "X", "V", "Escape"):
+        if keys == "Escape":
+            step(keys, gap)
+            continue
+        step("+Left_Ctrl", 2)
+        step(keys, 2)
+        step("-Left_Ctrl", gap)
+    if cycle == 0 or cycle == cycles - 1:
+        mark("after cycle %d" % (cycle + 1), gap)
 
 shots = ",".join("%d:%s/mark%d.ppm" % (f, out, i) for i, (f, _) in enumerate(marks))
 env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy",
            TARVIN_GAME_INPUT=" ".join(steps), TARVIN_CLOSE_AFTER_FRAMES=str(frame[0] + 10),
            TARVIN_SCREENSHOT=shots)
-run = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 640x480x24", "taskset", "-c", "4-7", "./tarvin"],
+run = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 640x480x24", "taskset", "-c", os.environ.get("CORES", "4-7"), "./tarvin"],
                        cwd=out, env=env, stdout=open(out + "/output.txt", "w"), stderr=subprocess.STDOUT)
 
 

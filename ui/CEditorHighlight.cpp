@@ -1,6 +1,7 @@
 #include "ui/CEditorHighlight.h"
 
 #include "engine/CGeneral.h"
+#include "platform/d3d/DeviceExtras.h"
 #include "platform/d3d/IDirect3DDevice9.h"
 #include "render/CParts.h"
 #include "render/CPartsMirror.h"
@@ -169,7 +170,11 @@ void CEditorHighlight::Draw(const std::function<void()>& setModelMaterial) const
     for (const TItem& item : m_items) {
         if (planes.valid && item.radius >= 0.0 && IsOutside(planes, item.centre, item.radius))
             continue;
+        // A piece is one or two draw calls of a few kilobytes each in a software rasteriser's
+        // queue: the marks keep it from holding the whole highlight at once.
         ++m_drawn;
+        if (s_pacedPieces > 0 && m_drawn % s_pacedPieces == 0)
+            PaceDrawing(device);
         switch (item.kind) {
         case MODEL:
             if (!modelMaterial)

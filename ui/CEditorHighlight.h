@@ -37,8 +37,13 @@ public:
 
     // Draws the pieces in their order. `setModelMaterial` is called before a model piece
     // whose material another kind of piece has changed (and before the first one). The
-    // caller has set the texture and the depth states.
+    // caller has set the texture and the depth states. Every kPacedPieces pieces the drawing
+    // is paced (PaceDrawing): the driver holds at most about twice that many not yet drawn.
     void Draw(const std::function<void()>& setModelMaterial) const;
+
+    // Pieces drawn between two pacing marks; 0: no marks (for measurements).
+    static constexpr size_t kPacedPieces = 1000;
+    static void SetPacedPieces(size_t pieces) { s_pacedPieces = pieces; }
 
     size_t GetCount() const { return m_items.size(); }
     bool IsEmpty() const { return m_items.empty(); }
@@ -59,6 +64,8 @@ private:
     };
 
     void Add(Kind kind, CParts* piece, const D3DXMATRIX& world);
+
+    static inline size_t s_pacedPieces = kPacedPieces;
 
     std::vector<TItem> m_items;
     mutable size_t m_drawn = 0;

@@ -7,6 +7,7 @@ CGlContext::CGlContext(SDL_Window* window, SDL_GLContext context) : m_window(win
     AssertCurrent();
     m_hasS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     m_hasFogDistance = epoxy_has_gl_extension("GL_NV_fog_distance");
+    m_hasSync = epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_sync");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
     glGetIntegerv(GL_STENCIL_BITS, &m_stencilBits);
     glGetIntegerv(GL_SUBPIXEL_BITS, &m_subpixelBits);

@@ -26,6 +26,8 @@ public:
     CGlStateShadow& Shadow() { return m_shadow; }
     bool HasS3tc() const { return m_hasS3tc; }
     bool HasFogDistance() const { return m_hasFogDistance; }
+    // Fences (glFenceSync) are offered.
+    bool HasSync() const { return m_hasSync; }
     GLint MaxTextureSize() const { return m_maxTextureSize; }
     GLint StencilBits() const { return m_stencilBits; }
     // Bits of sub-pixel precision the rasteriser snaps vertex positions to (4 at least).
@@ -45,6 +47,7 @@ private:
     CGlStateShadow m_shadow;
     bool m_hasS3tc = false;
     bool m_hasFogDistance = false;
+    bool m_hasSync = false;
     GLint m_maxTextureSize = 1024;
     GLint m_stencilBits = 0;
     GLint m_subpixelBits = 4;

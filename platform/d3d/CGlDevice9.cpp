@@ -245,6 +245,9 @@ CGlDevice9::CGlDevice9(std::shared_ptr<CGlContext> gl, IDirect3D9* owner, const 
 
 CGlDevice9::~CGlDevice9()
 {
+    if (m_paceFence && m_gl->IsCurrent()) {
+        glDeleteSync(m_paceFence);
+    }
     ReleaseSurfaceDCResources(this);
     m_gl->DeleteTexture(m_keptTexture);
     if (m_gl->IsCurrent()) {
@@ -253,6 +256,23 @@ CGlDevice9::~CGlDevice9()
     if (m_owner) {
         m_owner->Release();
     }
+}
+
+void CGlDevice9::PaceDrawing()
+{
+    if (!m_gl->HasSync()) {
+        return;
+    }
+    EnterGl();
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (m_paceFence) {
+        // The new fence's flush has sent the drawing since the last mark on.
+        constexpr GLuint64 kSecond = 1000000000;
+        while (glClientWaitSync(m_paceFence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond) == GL_TIMEOUT_EXPIRED) {
+        }
+        glDeleteSync(m_paceFence);
+    }
+    m_paceFence = fence;
 }
 
 void CGlDevice9::SetForceAllStates(bool on)
@@ -381,6 +401,11 @@ HRESULT CGlDevice9::Present(const void* pSourceRect, const void* pDestRect, HWND
         m_keepNext = false;
     }
     SDL_GL_SwapWindow(m_gl->Window());
+    // The swap waits for the frame's drawing: its last mark is done.
+    if (m_paceFence) {
+        glDeleteSync(m_paceFence);
+        m_paceFence = nullptr;
+    }
     return D3D_OK;
 }
 

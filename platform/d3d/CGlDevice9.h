@@ -34,6 +34,13 @@ public:
     void InvalidateGlState();
     // Draw calls handed to GL since the device was made (for measurements).
     uint64_t GetDrawCallCount() const { return m_drawCalls; }
+    // Marks a point in the drawing and waits until the drawing sent before the previous mark
+    // of this frame is done. A software rasteriser holds everything sent and not yet drawn
+    // (several kilobytes a draw call) and takes new drawing while its threads are busy: a
+    // frame of tens of thousands of draws held gigabytes. With a mark every few thousand
+    // draws, at most about two spans of them are held, and its threads still always have the
+    // span before to draw. The picture is the same. Nothing without fences.
+    void PaceDrawing();
 
     // A presented frame is kept in a texture (one copy on the GPU, made before the swap, when
     // the back buffer is still defined). Software GL pays a full-screen copy for it, so a
@@ -141,6 +148,8 @@ private:
     D3DRECT m_heldDepthRect{};
     float m_heldDepth = 1.0f;
     uint64_t m_drawCalls = 0;
+    // The fence of the last PaceDrawing mark of this frame (nullptr: none).
+    GLsync m_paceFence = nullptr;
     // The copy of the last presented frame (0: none yet) and the size it was made at; it is
     // made again at the back buffer's size by the first Present after a Reset that changed it.
     GLuint m_keptTexture = 0;

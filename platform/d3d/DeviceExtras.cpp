@@ -31,6 +31,13 @@ void RequestKeptFrame(IDirect3DDevice9* device)
     }
 }
 
+void PaceDrawing(IDirect3DDevice9* device)
+{
+    if (CGlDevice9* gl = AsGlDevice(device)) {
+        gl->PaceDrawing();
+    }
+}
+
 void InvalidateDeviceStateCache(IDirect3DDevice9* device)
 {
     if (CGlDevice9* gl = AsGlDevice(device)) {

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d/CGlDevice9.h"
+#include "platform/d3d/DeviceExtras.h"
 #include "tests/support/D3D9TestVertices.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -867,4 +869,64 @@ TEST_F(D3D9GlDevice, RangeFogUsesTheDistanceFromTheEyeWhereOffered)
         ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(ColorVertex)), D3D_OK);
         ExpectPixel(32, 32, {cs.grey, cs.grey, cs.grey}, 4);
     }
+}
+
+TEST_F(D3D9GlDevice, PacedDrawingGivesTheSamePictureAndDepthAsUnpaced)
+{
+    // Many overlapping blended squares, each at a transform of its own, alternating depth
+    // writes as the editor's highlight does: the order of the blends shows in every pixel.
+    const D3DMATRIX identity = Identity();
+    const D3DMATRIX projection = OrthoLH(64.0f, 64.0f, 0.0f, 1.0f);
+    m_device->SetTransform(D3DTS_VIEW, &identity);
+    m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    std::vector<ColorVertex> square;
+    const float c[4][2] = {{-12, -12}, {-12, 12}, {12, 12}, {12, -12}};
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+        square.push_back({c[i][0], c[i][1], 0.0f, 0});
+    }
+    using Picture = std::pair<std::vector<unsigned char>, std::vector<float>>;
+    auto frame = [&](int paceEvery) -> Picture {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+        for (int i = 0; i < 600; ++i) {
+            if (paceEvery > 0 && i % paceEvery == 0) {
+                PaceDrawing(m_device);
+            }
+            D3DMATRIX world = identity;
+            world._41 = static_cast<float>((i * 7) % 41 - 20);
+            world._42 = static_cast<float>((i * 13) % 37 - 18);
+            world._43 = static_cast<float>((i * 11) % 97) / 100.0f;
+            m_device->SetTransform(D3DTS_WORLD, &world);
+            m_device->SetRenderState(D3DRS_ZWRITEENABLE, i % 2 == 0);
+            const DWORD color = (0x30u + static_cast<DWORD>(i % 5) * 0x20u) << 24 | (i * 0x9E3779u & 0xFFFFFFu);
+            for (ColorVertex& v : square) {
+                v.color = color;
+            }
+            m_device->SetFVF(kColorFvf);
+            EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, square.data(), sizeof(ColorVertex)), D3D_OK);
+        }
+        std::vector<unsigned char> colour(kWidth * kHeight * 4);
+        std::vector<float> depth(kWidth * kHeight);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+        glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        return std::make_pair(colour, depth);
+    };
+    const auto unpaced = frame(0);
+    // Marks across a Present too: the fence of the last one goes with the frame.
+    for (int paceEvery : {1, 7, 250}) {
+        SCOPED_TRACE(paceEvery);
+        const auto paced = frame(paceEvery);
+        EXPECT_TRUE(paced.first == unpaced.first);
+        EXPECT_TRUE(paced.second == unpaced.second);
+        if (paceEvery == 7) {
+            ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        }
+    }
+    // A mark still waiting when the device goes: released with it.
+    PaceDrawing(m_device);
 }
