@@ -1,6 +1,5 @@
 #include "mission/CEventMacro.h"
 
-#include "core/KeywordList.h"
 #include "engine/CGeneral.h"
 #include "core/DataLine.h"
 #include "mission/CFramedMessage.h"
@@ -8,23 +7,6 @@
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
-
-namespace {
-
-// Every keyword this interpreter matches, in the order it tries them.
-constexpr TKeywordList kKeywords{
-    "[SetMacro]",
-    "[RemoveMacro]",
-    "[ResetMacro]",
-    "[Macro]",
-};
-
-consteval const char* K(std::string_view word)
-{
-    return kKeywords.Known(word);
-}
-
-}  // namespace
 
 CEventMacro::CEventMacro() : m_pSubMission(new CMission)
 {
@@ -88,7 +70,7 @@ BOOL CEventMacro::Execute(float dt)
     const CString& keyword = fields[0];
     CFramedMessage* overlay = CFramedMessage::GetInstance();
 
-    if (keyword == K("[SetMacro]") && count >= 3) {
+    if (keyword == "[SetMacro]" && count >= 3) {
         // Quotes are gone after the split, so a quoted field holding a comma comes back
         // as two fields when the line runs; scripts rely on that re-split.
         CString line;
@@ -99,15 +81,15 @@ BOOL CEventMacro::Execute(float dt)
         overlay->AddMacroLine(fields[1], line);
         return TRUE;
     }
-    if (keyword == K("[RemoveMacro]") && count >= 2) {
+    if (keyword == "[RemoveMacro]" && count >= 2) {
         overlay->RemoveMacro(fields[1]);
         return TRUE;
     }
-    if (keyword == K("[ResetMacro]")) {
+    if (keyword == "[ResetMacro]") {
         overlay->RemoveAllMacros();
         return TRUE;
     }
-    if (keyword == K("[Macro]") && count >= 2)
+    if (keyword == "[Macro]" && count >= 2)
         return RunMacro(CStateManager::GetInstance()->GetState(fields[1]), dt);
     if (!keyword.IsEmpty() && keyword[0] == '@')
         return RunMacro(keyword.Mid(1), dt);
@@ -179,9 +161,4 @@ BOOL CEventMacro::AddScriptLine(CMission& mission, const CString& line)
     CEvent* event = CreateEvent(tag);
     event->SetText(text);
     return mission.AddEvent(event);
-}
-
-std::span<const char* const> CEventMacro::Keywords()
-{
-    return kKeywords.All();
 }

@@ -7,15 +7,11 @@
 #include "mission/CEvent.h"
 
 #include <cstdint>
-#include <span>
 
 class CMission;
 
 class CEventMacro : public CEvent {
 public:
-    // The keywords it knows, in the order it tries them.
-    static std::span<const char* const> Keywords();
-
     CEventMacro();
     ~CEventMacro() override;
 
