@@ -2,7 +2,7 @@
 
 #include "core/DataLine.h"
 #include "core/DebugUtil.h"
-#include "core/KeywordList.h"
+#include "core/TKeywordList.h"
 #include "engine/CInput.h"
 #include "entity/CEntityLiving.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/DataLine.h"
 #include "core/DebugUtil.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "entity/CConditionLivingTarget.h"
 
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 

@@ -1,7 +1,7 @@
 #include "entity/CEventLivingEffect.h"
 
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
 #include "render/CCamera.h"
 #include "render/CPartsManager.h"

@@ -1,8 +1,8 @@
 #include "entity/CEventLivingLivingState.h"
 
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
 #include "mission/CStateManager.h"
 

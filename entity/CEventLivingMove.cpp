@@ -1,8 +1,8 @@
 #include "entity/CEventLivingMove.h"
 
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CSceneManager.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"

@@ -1,8 +1,8 @@
 #include "entity/CEventLivingOwner.h"
 
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CSoundEffect.h"
 #include "entity/CEntityLiving.h"

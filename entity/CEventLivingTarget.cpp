@@ -1,8 +1,8 @@
 #include "entity/CEventLivingTarget.h"
 
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"

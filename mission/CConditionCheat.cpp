@@ -1,8 +1,8 @@
 #include "mission/CConditionCheat.h"
 
-#include "core/KeywordList.h"
 #include "engine/CCheat.h"
 #include "core/DataLine.h"
+#include "core/TKeywordList.h"
 
 namespace {
 

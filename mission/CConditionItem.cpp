@@ -1,8 +1,8 @@
 #include "mission/CConditionItem.h"
 
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "mission/CItemManager.h"
 
 namespace {

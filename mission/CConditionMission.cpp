@@ -1,6 +1,6 @@
 #include "mission/CConditionMission.h"
 
-#include "core/KeywordList.h"
+#include "core/TKeywordList.h"
 
 namespace {
 

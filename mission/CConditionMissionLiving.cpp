@@ -2,8 +2,8 @@
 
 #include "core/CDoubleVector.h"
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/CDoubleVector.h"
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CInput.h"
 #include "engine/CSmoothPath.h"

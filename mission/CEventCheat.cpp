@@ -1,7 +1,7 @@
 #include "mission/CEventCheat.h"
 
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "mission/CStateManager.h"
 

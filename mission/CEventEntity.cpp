@@ -1,7 +1,7 @@
 #include "mission/CEventEntity.h"
 
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
+#include "core/TKeywordList.h"
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"

@@ -1,8 +1,8 @@
 #include "mission/CEventFrame.h"
 
 #include "core/DebugUtil.h"
-#include "core/KeywordList.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CForceManager.h"
 #include "engine/CInput.h"

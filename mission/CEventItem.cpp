@@ -1,6 +1,6 @@
 #include "mission/CEventItem.h"
 
-#include "core/KeywordList.h"
+#include "core/TKeywordList.h"
 #include "mission/CItemManager.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CStringArray.h"

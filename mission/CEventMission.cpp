@@ -1,7 +1,7 @@
 #include "mission/CEventMission.h"
 
 #include "core/DataLine.h"
-#include "core/KeywordList.h"
+#include "core/TKeywordList.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 

@@ -1,9 +1,9 @@
 #include "mission/CEventMissionFile.h"
 
-#include "core/KeywordList.h"
 #include "engine/CGeneral.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "core/TKeywordList.h"
 #include "mission/CEventMacro.h"
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"

@@ -1,9 +1,9 @@
 #include "mission/CEventState.h"
 
-#include "core/KeywordList.h"
 #include "engine/CSceneManager.h"
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "mission/CStateManager.h"
 
 #include <cmath>
