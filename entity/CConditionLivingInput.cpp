@@ -2,8 +2,26 @@
 
 #include "core/DataLine.h"
 #include "core/DebugUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CInput.h"
 #include "entity/CEntityLiving.h"
+
+namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[Press]",
+    "[Edge]",
+    "[UpEdge]",
+    "[IsUserInput]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
+
+}  // namespace
 
 BOOL CConditionLivingInput::Evaluate(float /*dt*/)
 {
@@ -14,15 +32,15 @@ BOOL CConditionLivingInput::Evaluate(float /*dt*/)
     const CString keyword = count > 0 ? fields[0] : CString();
     const BOOL player = m_pOwnerLiving->IsPlayer();
 
-    if ((keyword == "[Press]" || keyword == "[Edge]" || keyword == "[UpEdge]") && count >= 4) {
+    if ((keyword == K("[Press]") || keyword == K("[Edge]") || keyword == K("[UpEdge]")) && count >= 4) {
         const CString& key = fields[1];
         BOOL value = FALSE;
         if (!key.IsEmpty()) {
             const BYTE slot = ActionSlotByLetter(key[0]);
             int state = 0;
-            if (keyword == "[Press]")
+            if (keyword == K("[Press]"))
                 state = IsActionDown(slot);
-            else if (keyword == "[Edge]")
+            else if (keyword == K("[Edge]"))
                 state = IsActionPressed(slot);
             else
                 state = IsActionReleased(slot);
@@ -30,7 +48,12 @@ BOOL CConditionLivingInput::Evaluate(float /*dt*/)
         }
         return CompareTextByOperator(FormatBool(value), fields[2], fields[3]);
     }
-    if (keyword == "[IsUserInput]" && count >= 2)
+    if (keyword == K("[IsUserInput]") && count >= 2)
         return ParseBool(fields[1]) == (player ? TRUE : FALSE);
     return TRUE;
+}
+
+std::span<const char* const> CConditionLivingInput::Keywords()
+{
+    return kKeywords.All();
 }

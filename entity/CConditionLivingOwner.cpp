@@ -2,6 +2,7 @@
 
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CSceneManager.h"
 #include "entity/CEntityLiving.h"
@@ -13,6 +14,40 @@
 #include <vector>
 
 namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[ActionTimePassed]",
+    "[Hp]",
+    "[IsSwitchArea]",
+    "[IsWater]",
+    "[InertialY]",
+    "[InertialXZ]",
+    "[InertialZ]",
+    "[IsGround]",
+    "[IsTouched]",
+    "[IsCriff]",
+    "[IsEnableJumpHang]",
+    "[IsEnableCriffHang]",
+    "[IsEnableHang]",
+    "[IsEnableHangRoof]",
+    "[IsEnableHangWall]",
+    "[IsEnableClimb]",
+    "[IsEnableCriffUp]",
+    "[IsEnableSpace]",
+    "[IsEnableSlip]",
+    "[OneShot]",
+    "[IsEnablePush]",
+    "[IsEnablePull]",
+    "[IsAction]",
+    "[IsCheat]",
+    "[Grip]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
 
 constexpr double kEps = 0.000125;
 
@@ -38,13 +73,13 @@ BOOL CConditionLivingOwner::Evaluate(float dt)
         return CompareByOperator(measured, ParseFloat(fields[1]), fields[2]);
     };
 
-    if (keyword == "[ActionTimePassed]" && has(2)) {
+    if (keyword == K("[ActionTimePassed]") && has(2)) {
         const CActionLiving& brain = owner->GetActionLiving();
         return CompareByOperator(brain.GetActionClock(), brain.GetStateFloat(fields[1]), fields[2]);
     }
-    if (keyword == "[Hp]" && has(2))
+    if (keyword == K("[Hp]") && has(2))
         return compare(SafeDivide(owner->GetHp(), owner->GetMaxHp()));
-    if (keyword == "[IsSwitchArea]" && has(1)) {
+    if (keyword == K("[IsSwitchArea]") && has(1)) {
         const CDoubleVector lo = owner->GetPosition() + owner->GetBoxOffset();
         std::vector<CObjParts*> objects;
         CCompositeField::GetInstance()->CollectAreaHits(lo, lo + owner->GetBoxSize(), &objects);
@@ -57,7 +92,7 @@ BOOL CConditionLivingOwner::Evaluate(float dt)
         }
         return Matches(found, fields[1]);
     }
-    if (keyword == "[IsWater]" && has(3)) {
+    if (keyword == K("[IsWater]") && has(3)) {
         // A band of the box's height range: from its bottom + low, `height` high.
         CDoubleVector lo = owner->GetPosition() + owner->GetBoxOffset();
         CDoubleVector hi = lo + owner->GetBoxSize();
@@ -73,21 +108,21 @@ BOOL CConditionLivingOwner::Evaluate(float dt)
         }
         return type == (ParseBool(fields[3]) ? 1 : 0) ? TRUE : FALSE;
     }
-    if (keyword == "[InertialY]" && has(2))
+    if (keyword == K("[InertialY]") && has(2))
         return compare(owner->GetInertia().y);
-    if (keyword == "[InertialXZ]" && has(2)) {
+    if (keyword == K("[InertialXZ]") && has(2)) {
         const CDoubleVector inertia = owner->GetInertia();
         return compare(DoubleVectorLength(CDoubleVector(inertia.x, 0.0, inertia.z)));
     }
-    if (keyword == "[InertialZ]" && has(2))
+    if (keyword == K("[InertialZ]") && has(2))
         return compare(owner->GetInertia().z);
-    if (keyword == "[IsGround]" && has(1))
+    if (keyword == K("[IsGround]") && has(1))
         return Matches(owner->IsGround(), fields[1]);
-    if (keyword == "[IsTouched]" && has(1))
+    if (keyword == K("[IsTouched]") && has(1))
         return Matches(owner->IsTouched(), fields[1]);
-    if (keyword == "[IsCriff]" && has(1))
+    if (keyword == K("[IsCriff]") && has(1))
         return Matches(owner->IsCriff(), fields[1]);
-    if (keyword == "[IsEnableJumpHang]" && has(1)) {
+    if (keyword == K("[IsEnableJumpHang]") && has(1)) {
         BOOL able = FALSE;
         const double rise = owner->GetInertia().y;
         if (!(rise >= kEps)) {
@@ -107,52 +142,57 @@ BOOL CConditionLivingOwner::Evaluate(float dt)
         }
         return Matches(able, fields[1]);
     }
-    if (keyword == "[IsEnableCriffHang]" && has(1)) {
+    if (keyword == K("[IsEnableCriffHang]") && has(1)) {
         CDoubleVector delta;
         const BOOL able = !(owner->GetInertia().y >= kEps) && owner->IsEnableCriffHang(&delta);
         return Matches(able, fields[1]);
     }
-    if (keyword == "[IsEnableHang]" && has(1))
+    if (keyword == K("[IsEnableHang]") && has(1))
         return Matches(owner->IsEnableHang(), fields[1]);
-    if (keyword == "[IsEnableHangRoof]" && has(1))
+    if (keyword == K("[IsEnableHangRoof]") && has(1))
         return Matches(owner->IsEnableHangRoof(), fields[1]);
-    if (keyword == "[IsEnableHangWall]" && has(1))
+    if (keyword == K("[IsEnableHangWall]") && has(1))
         return Matches(owner->IsEnableHangWall(), fields[1]);
-    if (keyword == "[IsEnableClimb]" && has(1))
+    if (keyword == K("[IsEnableClimb]") && has(1))
         return Matches(owner->IsEnableClimb(nullptr), fields[1]);
-    if (keyword == "[IsEnableCriffUp]" && has(2)) {
+    if (keyword == K("[IsEnableCriffUp]") && has(2)) {
         CDoubleVector delta;
         return Matches(owner->IsEnableCriffUp(&delta, ParseFloat(fields[1]) * 4096.0), fields[2]);
     }
-    if (keyword == "[IsEnableSpace]" && has(7)) {
+    if (keyword == K("[IsEnableSpace]") && has(7)) {
         auto number = [&fields](int i) { return static_cast<double>(ParseFloat(fields[i])) * 4096.0; };
         const BOOL free = owner->IsEnableSpace(CDoubleVector(number(2), number(3), number(4)),
                                                CDoubleVector(number(5), number(6), number(7)));
         return Matches(free, fields[1]);
     }
-    if (keyword == "[IsEnableSlip]" && has(1)) {
+    if (keyword == K("[IsEnableSlip]") && has(1)) {
         CDoubleVector slide;
         return Matches(owner->TestSlip(&slide), fields[1]);
     }
-    if (keyword == "[OneShot]") {
+    if (keyword == K("[OneShot]")) {
         SetOneShot(TRUE);
         return TRUE;
     }
-    if ((keyword == "[IsEnablePush]" || keyword == "[IsEnablePull]") && has(1)) {
+    if ((keyword == K("[IsEnablePush]") || keyword == K("[IsEnablePull]")) && has(1)) {
         std::vector<CObjParts*> objects;
         CDoubleVector normal;
-        const BOOL able = keyword == "[IsEnablePush]" ? owner->IsEnablePush(&objects, &normal)
+        const BOOL able = keyword == K("[IsEnablePush]") ? owner->IsEnablePush(&objects, &normal)
                                                        : owner->IsEnablePull(&objects, &normal);
         return Matches(able, fields[1]);
     }
-    if (keyword == "[IsAction]" && has(1))
+    if (keyword == K("[IsAction]") && has(1))
         return owner->GetActionCategory() == StripQuotes(fields[1]) ? TRUE : FALSE;
-    if (keyword == "[IsCheat]" && has(2)) {
+    if (keyword == K("[IsCheat]") && has(2)) {
         const CCheat* cheat = CCheat::GetInstance();
         const int id = cheat->FindId(StripQuotes(fields[1]));
         return Matches(id >= 0 && cheat->IsEnabled(id), fields[2]);
     }
-    if (keyword == "[Grip]" && has(2))
+    if (keyword == K("[Grip]") && has(2))
         return compare(owner->GetGrip());
     return TRUE;
+}
+
+std::span<const char* const> CConditionLivingOwner::Keywords()
+{
+    return kKeywords.All();
 }

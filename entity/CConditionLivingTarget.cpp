@@ -1,8 +1,23 @@
 #include "entity/CConditionLivingTarget.h"
 
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
+
+namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[EntityDistance]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
+
+}  // namespace
 
 BOOL CConditionLivingTarget::Evaluate(float /*dt*/)
 {
@@ -12,7 +27,7 @@ BOOL CConditionLivingTarget::Evaluate(float /*dt*/)
     const int count = SplitText(fields);
     const CString keyword = count > 0 ? fields[0] : CString();
 
-    if (keyword == "[EntityDistance]" && count >= 4) {
+    if (keyword == K("[EntityDistance]") && count >= 4) {
         const CActionLiving& state = m_pOwnerLiving->GetActionLiving();
         const CEntity* other = CEntityManager::GetInstance()->FindEntity(state.GetStateString(fields[1]));
         if (other == nullptr)
@@ -22,4 +37,9 @@ BOOL CConditionLivingTarget::Evaluate(float /*dt*/)
                                  state.GetStateString(fields[3]));
     }
     return TRUE;
+}
+
+std::span<const char* const> CConditionLivingTarget::Keywords()
+{
+    return kKeywords.All();
 }

@@ -3,8 +3,13 @@
 
 #include "entity/CConditionLiving.h"
 
+#include <span>
+
 class CConditionLivingTarget : public CConditionLiving {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CConditionLiving* Clone() const override
     {
         auto* copy = new CConditionLivingTarget;

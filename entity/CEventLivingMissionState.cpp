@@ -2,8 +2,35 @@
 
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
 #include "mission/CStateManager.h"
+
+namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[SetStateString]",
+    "[SetStateFloat]",
+    "[SetStateBool]",
+    "[AddStateFloat]",
+    "[SubStateFloat]",
+    "[MulStateFloat]",
+    "[DevStateFloat]",
+    "[SetStateRandomFloat]",
+    "[SetStateRandomInt]",
+    "[SetStateFromLivingState]",
+    "[SetStateFromHp]",
+    "[StorePosition]",
+    "[StorePosture]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
+
+}  // namespace
 
 int CEventLivingMissionState::ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/)
 {
@@ -19,32 +46,37 @@ int CEventLivingMissionState::ExecuteLiving(float /*dt*/, CLivingActionControl* 
     CStateManager* store = CStateManager::GetInstance();
     const char* key = count >= 2 ? static_cast<const char*>(fields[1]) : "";
 
-    if (count >= 3 && keyword == "[SetStateString]") {
+    if (count >= 3 && keyword == K("[SetStateString]")) {
         store->SetState(key, store->GetState(fields[2]));
-    } else if (count >= 3 && keyword == "[SetStateFloat]") {
+    } else if (count >= 3 && keyword == K("[SetStateFloat]")) {
         store->SetFloat(key, store->GetFloat(fields[2]));
-    } else if (count >= 3 && keyword == "[SetStateBool]") {
+    } else if (count >= 3 && keyword == K("[SetStateBool]")) {
         store->SetBool(key, store->GetBool(fields[2]));
-    } else if (count >= 4 && keyword == "[AddStateFloat]") {
+    } else if (count >= 4 && keyword == K("[AddStateFloat]")) {
         store->SetFloat(key, store->GetFloat(fields[2]) + store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == "[SubStateFloat]") {
+    } else if (count >= 4 && keyword == K("[SubStateFloat]")) {
         store->SetFloat(key, store->GetFloat(fields[2]) - store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == "[MulStateFloat]") {
+    } else if (count >= 4 && keyword == K("[MulStateFloat]")) {
         store->SetFloat(key, store->GetFloat(fields[2]) * store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == "[DevStateFloat]") {
+    } else if (count >= 4 && keyword == K("[DevStateFloat]")) {
         store->SetFloat(key, GuardedQuotient(store->GetFloat(fields[2]), store->GetFloat(fields[3])));
-    } else if (count >= 4 && keyword == "[SetStateRandomFloat]") {
+    } else if (count >= 4 && keyword == K("[SetStateRandomFloat]")) {
         store->SetFloat(key, RandomBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
-    } else if (count >= 4 && keyword == "[SetStateRandomInt]") {
+    } else if (count >= 4 && keyword == K("[SetStateRandomInt]")) {
         store->SetFloat(key, RandomWholeBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
-    } else if (count >= 3 && keyword == "[SetStateFromLivingState]") {
+    } else if (count >= 3 && keyword == K("[SetStateFromLivingState]")) {
         store->SetState(key, state.GetOwnerStateString(fields[2]));
-    } else if (count >= 2 && keyword == "[SetStateFromHp]") {
+    } else if (count >= 2 && keyword == K("[SetStateFromHp]")) {
         store->SetFloat(key, m_pOwnerLiving->GetHp());
-    } else if (count >= 2 && keyword == "[StorePosition]") {
+    } else if (count >= 2 && keyword == K("[StorePosition]")) {
         store->SetVector(fields[1], m_pOwnerLiving->GetPosition());
-    } else if (count >= 2 && keyword == "[StorePosture]") {
+    } else if (count >= 2 && keyword == K("[StorePosture]")) {
         store->SetVector(fields[1], m_pOwnerLiving->GetDirection());
     }
     return 1;
+}
+
+std::span<const char* const> CEventLivingMissionState::Keywords()
+{
+    return kKeywords.All();
 }

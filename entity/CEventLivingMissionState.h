@@ -3,8 +3,13 @@
 
 #include "entity/CEventLiving.h"
 
+#include <span>
+
 class CEventLivingMissionState : public CEventLiving {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEventLiving* Clone() const override
     {
         auto* copy = new CEventLivingMissionState;

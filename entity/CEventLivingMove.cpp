@@ -2,6 +2,7 @@
 
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CSceneManager.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
@@ -18,6 +19,43 @@
 #include <vector>
 
 namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[Inertia]",
+    "[InertiaEx]",
+    "[InertiaXZ]",
+    "[InertiaY]",
+    "[AddInertia]",
+    "[AddInertiaConstant]",
+    "[AddInertiaConstantGroundXZ]",
+    "[Grip]",
+    "[Gravity]",
+    "[Turn]",
+    "[TurnToScreen]",
+    "[TurnToTarget]",
+    "[BarrierFreeUp]",
+    "[BarrierFreeDown]",
+    "[BarrierFreeFore]",
+    "[HangPointDown]",
+    "[WaterBuoyancy]",
+    "[CriffUp]",
+    "[ReflectWallPosture]",
+    "[ReflectSlip]",
+    "[InertiaReflectFloor]",
+    "[SetPosition]",
+    "[ReflectSlopeJump]",
+    "[Push]",
+    "[Pull]",
+    "[ReflectSlipFall]",
+    "[FixYPosture]",
+    "[FixPosture]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
 
 constexpr float kEps = 0.000125f;
 
@@ -133,25 +171,25 @@ int CEventLivingMove::ExecuteLiving(float dt, CLivingActionControl* /*control*/)
         return v;
     };
 
-    if ((keyword == "[Inertia]" && count >= 4) || (keyword == "[InertiaEx]" && count >= 5)) {
+    if ((keyword == K("[Inertia]") && count >= 4) || (keyword == K("[InertiaEx]") && count >= 5)) {
         living->SetInertia(inFrame(CDoubleVector(number(1), number(2), number(3)), 4));
-    } else if (keyword == "[InertiaXZ]" && count >= 3) {
+    } else if (keyword == K("[InertiaXZ]") && count >= 3) {
         const CDoubleVector v = inFrame(CDoubleVector(number(1), 0.0, number(2)), 3);
         CDoubleVector inertia = living->GetInertia();
         inertia.x = v.x;
         inertia.z = v.z;
         living->SetInertia(inertia);
-    } else if (keyword == "[InertiaY]" && count >= 2) {
+    } else if (keyword == K("[InertiaY]") && count >= 2) {
         CDoubleVector inertia = living->GetInertia();
         inertia.y = number(1);
         living->SetInertia(inertia);
-    } else if (keyword == "[AddInertia]" && count >= 4) {
+    } else if (keyword == K("[AddInertia]") && count >= 4) {
         living->AddInertia(inFrame(CDoubleVector(number(1), number(2), number(3)), 4) * static_cast<double>(dt));
-    } else if (keyword == "[AddInertiaConstant]" && count >= 4) {
+    } else if (keyword == K("[AddInertiaConstant]") && count >= 4) {
         living->AddInertia(inFrame(CDoubleVector(number(1), number(2), number(3)), 4));
-    } else if (keyword == "[AddInertiaConstantGroundXZ]" && count >= 3) {
+    } else if (keyword == K("[AddInertiaConstantGroundXZ]") && count >= 3) {
         DriveOnGround(*living, inFrame(CDoubleVector(number(1), 0.0, number(2)), 3), dt);
-    } else if (keyword == "[Grip]") {
+    } else if (keyword == K("[Grip]")) {
         const double grip = living->GetGrip();
         const CDoubleVector inertia = living->GetInertia();
         const double length = DoubleVectorLength(inertia);
@@ -164,16 +202,16 @@ int CEventLivingMove::ExecuteLiving(float dt, CLivingActionControl* /*control*/)
                 share = 1.0;
             living->SetInertia(inertia * share);
         }
-    } else if (keyword == "[Gravity]") {
+    } else if (keyword == K("[Gravity]")) {
         CDoubleVector inertia = living->GetInertia();
         inertia.y += GetGravity() * dt;
         living->SetInertia(inertia);
-    } else if (keyword == "[Turn]" && count >= 2) {
+    } else if (keyword == K("[Turn]") && count >= 2) {
         living->Turn(dt, state.GetStateFloat(fields[1]));
-    } else if (keyword == "[TurnToScreen]" && count >= 3) {
+    } else if (keyword == K("[TurnToScreen]") && count >= 3) {
         const float angle = ParseFloat(fields[1]);
         TurnTowards(*living, HeadingOf(CameraHeading()) + angle, dt, ParseFloat(fields[2]));
-    } else if (keyword == "[TurnToTarget]" && count >= 4) {
+    } else if (keyword == K("[TurnToTarget]") && count >= 4) {
         const CString name = state.GetStateString(fields[1]);
         const CDoubleVector centre = living->GetCenter();
         CDoubleVector target = centre;
@@ -196,36 +234,36 @@ int CEventLivingMove::ExecuteLiving(float dt, CLivingActionControl* /*control*/)
             living->Turn(TurnShare(dt, state.GetStateFloat(fields[3])),
                          WrapAngle180(a1 - a2 + state.GetStateFloat(fields[2])));
         }
-    } else if (keyword == "[BarrierFreeUp]") {
+    } else if (keyword == K("[BarrierFreeUp]")) {
         living->BarrierFreeUp();
-    } else if (keyword == "[BarrierFreeDown]") {
+    } else if (keyword == K("[BarrierFreeDown]")) {
         living->BarrierFreeDown();
-    } else if (keyword == "[BarrierFreeFore]") {
+    } else if (keyword == K("[BarrierFreeFore]")) {
         living->BarrierFreeFore();
-    } else if (keyword == "[HangPointDown]") {
+    } else if (keyword == K("[HangPointDown]")) {
         living->HangPointDown(dt);
-    } else if (keyword == "[WaterBuoyancy]" && count >= 3) {
+    } else if (keyword == K("[WaterBuoyancy]") && count >= 3) {
         living->WaterBuoyancy(ParseFloat(fields[1]), ParseFloat(fields[2]));
-    } else if (keyword == "[CriffUp]") {
+    } else if (keyword == K("[CriffUp]")) {
         living->CriffUp(dt);
-    } else if (keyword == "[ReflectWallPosture]") {
+    } else if (keyword == K("[ReflectWallPosture]")) {
         living->ReflectWallPosture();
-    } else if (keyword == "[ReflectSlip]") {
+    } else if (keyword == K("[ReflectSlip]")) {
         living->ReflectSlip(dt);
-    } else if (keyword == "[InertiaReflectFloor]") {
+    } else if (keyword == K("[InertiaReflectFloor]")) {
         // Accepted; changes nothing.
-    } else if (keyword == "[SetPosition]" && count >= 4) {
+    } else if (keyword == K("[SetPosition]") && count >= 4) {
         living->SetFixedPosition(CDoubleVector(ParseFloat(fields[1]), ParseFloat(fields[2]), ParseFloat(fields[3])) * 4096.0);
         living->RegisterInField();
-    } else if (keyword == "[ReflectSlopeJump]" && count >= 2) {
+    } else if (keyword == K("[ReflectSlopeJump]") && count >= 2) {
         living->ReflectSlopeJump(living->GetStateFloat(fields[1]));
-    } else if (keyword == "[Push]") {
+    } else if (keyword == K("[Push]")) {
         std::vector<CObjParts*> objects;
         living->IsEnablePush(&objects, nullptr);
         const CDoubleVector move = DropTiny(living->GetInertia()) * static_cast<double>(dt);
         for (CObjParts* object : objects)
             object->MoveBy(move, "TouchStop");
-    } else if (keyword == "[Pull]") {
+    } else if (keyword == K("[Pull]")) {
         std::vector<CObjParts*> objects;
         living->IsEnablePull(&objects, nullptr);
         CDoubleVector back;
@@ -236,12 +274,17 @@ int CEventLivingMove::ExecuteLiving(float dt, CLivingActionControl* /*control*/)
         const CDoubleVector move = DropTiny(back * (living->GetBoxSize().x / 8.0));
         for (CObjParts* object : objects)
             object->MoveBy(move, "TouchStop");
-    } else if (keyword == "[ReflectSlipFall]" && count >= 2) {
+    } else if (keyword == K("[ReflectSlipFall]") && count >= 2) {
         living->SetSlipFallReflection(flag(1) ? 1 : 0);
-    } else if (keyword == "[FixYPosture]" && count >= 2) {
+    } else if (keyword == K("[FixYPosture]") && count >= 2) {
         living->SetFixYPosture(flag(1) ? TRUE : FALSE);
-    } else if (keyword == "[FixPosture]" && count >= 2) {
+    } else if (keyword == K("[FixPosture]") && count >= 2) {
         living->SetFixPosture(flag(1) ? TRUE : FALSE);
     }
     return 1;
+}
+
+std::span<const char* const> CEventLivingMove::Keywords()
+{
+    return kKeywords.All();
 }

@@ -20,8 +20,13 @@
 #include "core/CDoubleVector.h"
 #include "entity/CEventLiving.h"
 
+#include <span>
+
 class CEventLivingMove : public CEventLiving {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEventLiving* Clone() const override
     {
         auto* copy = new CEventLivingMove;

@@ -37,9 +37,13 @@
 #include "platform/mfc/CArchive.h"
 
 #include <cstdint>
+#include <span>
 
 class CEventLivingOwner : public CEventLiving {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     // The mission-event fields and the per-run values.
     void CopyFrom(const CEvent& other) override
     {

@@ -2,6 +2,7 @@
 
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
@@ -9,6 +10,19 @@
 #include <vector>
 
 namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[Targeting]",
+    "[UnTargeting]",
+    "[RegistHome]",
+    "[ItemDistance]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
 
 void StorePosition(CActionLiving& state, const char* x, const char* y, const char* z, const CDoubleVector& p)
 {
@@ -28,7 +42,7 @@ int CEventLivingTarget::ExecuteLiving(float /*dt*/, CLivingActionControl* /*cont
     const CString keyword = count > 0 ? fields[0] : CString();
     CActionLiving& state = m_pOwnerLiving->GetActionLiving();
 
-    if (count >= 2 && keyword == "[Targeting]") {
+    if (count >= 2 && keyword == K("[Targeting]")) {
         m_pOwnerLiving->FindTarget(ParseFloat(fields[1]));
         const CEntity* target = m_pOwnerLiving->GetTarget();
         state.SetStateBool("_bTargeting", target != nullptr);
@@ -36,11 +50,11 @@ int CEventLivingTarget::ExecuteLiving(float /*dt*/, CLivingActionControl* /*cont
             StorePosition(state, "_fTargetPosX", "_fTargetPosY", "_fTargetPosZ", target->GetPosition());
             m_pOwnerLiving->ClearTarget();
         }
-    } else if (keyword == "[UnTargeting]") {
+    } else if (keyword == K("[UnTargeting]")) {
         state.SetStateBool("_bTargeting", FALSE);
-    } else if (keyword == "[RegistHome]") {
+    } else if (keyword == K("[RegistHome]")) {
         StorePosition(state, "_fHomePosX", "_fHomePosY", "_fHomePosZ", m_pOwnerLiving->GetPosition());
-    } else if (count >= 3 && keyword == "[ItemDistance]") {
+    } else if (count >= 3 && keyword == K("[ItemDistance]")) {
         // Only objects the map editor named ("__" and a number) are items; hand-named
         // ones and hidden ones are not.
         const double range = state.GetStateFloat(fields[2]);
@@ -61,4 +75,9 @@ int CEventLivingTarget::ExecuteLiving(float /*dt*/, CLivingActionControl* /*cont
         state.SetStateString(fields[1], nearest);
     }
     return 1;
+}
+
+std::span<const char* const> CEventLivingTarget::Keywords()
+{
+    return kKeywords.All();
 }

@@ -5,8 +5,13 @@
 
 #include "mission/CCondition.h"
 
+#include <span>
+
 class CConditionCheat : public CCondition {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CCondition* Clone() const override;
     CString GetCategory() const override;  // "<Cheat>"
     BOOL Evaluate(float dt) override;

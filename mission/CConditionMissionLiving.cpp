@@ -3,10 +3,22 @@
 #include "core/CDoubleVector.h"
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
 
 namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[Alive]",
+    "[Position]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
 
 // Strictly inside [low, low + extent], widened by the shared tolerance on both ends.
 bool InsideSpan(double value, float low, float extent)
@@ -36,7 +48,7 @@ BOOL CConditionMissionLiving::Evaluate(float /*dt*/)
     const int count = SplitText(fields);
     CEntityManager* entities = CEntityManager::GetInstance();
 
-    if (count >= 3 && fields[0] == "[Alive]") {
+    if (count >= 3 && fields[0] == K("[Alive]")) {
         const CEntity* entity = entities->FindEntity(fields[1]);
         // Content relies on this: with no such living the condition holds whatever it
         // expects, so "[Alive], name, TRUE" is not a presence test.
@@ -45,7 +57,7 @@ BOOL CConditionMissionLiving::Evaluate(float /*dt*/)
         const bool active = entity->IsActive() != FALSE;
         return active == (ParseBool(fields[2]) != FALSE) ? TRUE : FALSE;
     }
-    if (count >= 8 && fields[0] == "[Position]") {
+    if (count >= 8 && fields[0] == K("[Position]")) {
         const CEntity* entity = entities->FindEntity(fields[1]);
         if (entity == nullptr)
             return FALSE;
@@ -61,4 +73,9 @@ BOOL CConditionMissionLiving::Evaluate(float /*dt*/)
                    : FALSE;
     }
     return TRUE;
+}
+
+std::span<const char* const> CConditionMissionLiving::Keywords()
+{
+    return kKeywords.All();
 }

@@ -3,6 +3,7 @@
 #include "core/CDoubleVector.h"
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CInput.h"
 #include "engine/CSmoothPath.h"
@@ -16,6 +17,44 @@
 #include <cstring>
 
 namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[LookAtApply]",
+    "[EyeApply]",
+    "[TargetEyeGimmickPos]",
+    "[TargetEyeObjectPos]",
+    "[TargetLookAtGimmickPos]",
+    "[TargetLookAtObjectPos]",
+    "[LookAtPos]",
+    "[EyePos]",
+    "[TargetLookAtPos]",
+    "[TargetEyePos]",
+    "[Speed]",
+    "[EyeSpeed]",
+    "[LookAtSpeed]",
+    "[TargetLookAtGimmick]",
+    "[TargetLookAtObject]",
+    "[TargetEyeOffset]",
+    "[TargetEyeRotate]",
+    "[TargetCamera]",
+    "[MoveType]",
+    "[ActionWait]",
+    "[ActionWaitEx]",
+    "[LookAtResetPath]",
+    "[LookAtSetPath]",
+    "[LookAtLoopPath]",
+    "[EyeResetPath]",
+    "[EyeSetPath]",
+    "[EyeLoopPath]",
+    "[CameraVibration]",
+    "[FixedCamera]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
 
 // Arrival distance of the waits, plus the comparison epsilon.
 constexpr double kSettledDistance = 0.05 + kNearlyEqualEpsilon;
@@ -123,11 +162,11 @@ BOOL CEventCamera::Execute(float dt)
     CCamera* camera = CCamera::GetInstance();
     CArguments args(fields);
 
-    if (is("[LookAtApply]", 1)) {
+    if (is(K("[LookAtApply]"), 1)) {
         camera->SetLookAt(camera->GetTargetLookAt());
-    } else if (is("[EyeApply]", 1)) {
+    } else if (is(K("[EyeApply]"), 1)) {
         camera->SetEye(camera->GetTargetEye());
-    } else if (is("[TargetEyeGimmickPos]", 5)) {
+    } else if (is(K("[TargetEyeGimmickPos]"), 5)) {
         const CString name = args.Text();
         const CDoubleVector offset = args.Point();
         if (CEntity* living = CEntityManager::GetInstance()->FindEntity(name))
@@ -137,7 +176,7 @@ BOOL CEventCamera::Execute(float dt)
         // The followed living, if any, still drives the look-at point.
         camera->SetTargetMode(0);
         camera->SetTargetEyeOffset(CDoubleVector());
-    } else if (is("[TargetEyeObjectPos]", 5)) {
+    } else if (is(K("[TargetEyeObjectPos]"), 5)) {
         const CString name = args.Text();
         const CDoubleVector offset = args.Point();
         if (CObjParts* object = CCompositeField::GetInstance()->FindObject(name))
@@ -145,68 +184,68 @@ BOOL CEventCamera::Execute(float dt)
         EyePathOff(camera);
         Free(camera);
         PlainEye(camera);
-    } else if (is("[TargetLookAtGimmickPos]", 5)) {
+    } else if (is(K("[TargetLookAtGimmickPos]"), 5)) {
         const CString name = args.Text();
         const CDoubleVector offset = args.Point();
         if (CEntity* living = CEntityManager::GetInstance()->FindEntity(name))
             camera->SetTargetLookAt(living->GetCenter() + offset);
         LookAtPathOff(camera);
         Free(camera);
-    } else if (is("[TargetLookAtObjectPos]", 5)) {
+    } else if (is(K("[TargetLookAtObjectPos]"), 5)) {
         const CString name = args.Text();
         const CDoubleVector offset = args.Point();
         if (CObjParts* object = CCompositeField::GetInstance()->FindObject(name))
             camera->SetTargetLookAt(object->GetCollisionCenter() + offset);
         LookAtPathOff(camera);
         Free(camera);
-    } else if (is("[LookAtPos]", 4)) {
+    } else if (is(K("[LookAtPos]"), 4)) {
         const CDoubleVector point = args.Point();
         camera->SetLookAt(point);
         LookAtPathOff(camera);
         camera->SetTargetLookAt(point);
         Free(camera);
-    } else if (is("[EyePos]", 4)) {
+    } else if (is(K("[EyePos]"), 4)) {
         const CDoubleVector point = args.Point();
         camera->SetEye(point);
         EyePathOff(camera);
         camera->SetTargetEye(point);
         PlainEye(camera);
         Free(camera);
-    } else if (is("[TargetLookAtPos]", 4)) {
+    } else if (is(K("[TargetLookAtPos]"), 4)) {
         camera->SetTargetLookAt(args.Point());
         LookAtPathOff(camera);
         Free(camera);
-    } else if (is("[TargetEyePos]", 4)) {
+    } else if (is(K("[TargetEyePos]"), 4)) {
         camera->SetTargetEye(args.Point());
         EyePathOff(camera);
         PlainEye(camera);
         Free(camera);
-    } else if (is("[Speed]", 3)) {
+    } else if (is(K("[Speed]"), 3)) {
         // Scripts give the look-at speed first; the camera takes the eye's first.
         const float lookAtSpeed = static_cast<float>(args.Number());
         const float eyeSpeed = static_cast<float>(args.Number());
         camera->SetSpeed(eyeSpeed, lookAtSpeed);
-    } else if (is("[EyeSpeed]", 3)) {
+    } else if (is(K("[EyeSpeed]"), 3)) {
         const float speed = static_cast<float>(args.Number());
         const float time = static_cast<float>(args.Number());
         camera->SetEyeSpeed(speed, time);
-    } else if (is("[LookAtSpeed]", 3)) {
+    } else if (is(K("[LookAtSpeed]"), 3)) {
         const float speed = static_cast<float>(args.Number());
         const float time = static_cast<float>(args.Number());
         camera->SetLookAtSpeed(speed, time);
-    } else if (is("[TargetLookAtGimmick]", 2) || is("[TargetLookAtObject]", 2)) {
+    } else if (is(K("[TargetLookAtGimmick]"), 2) || is(K("[TargetLookAtObject]"), 2)) {
         // The camera follows a living of that name, else an object of that name.
         camera->SetTargetEntity(args.Text());
         LookAtPathOff(camera);
         camera->SetTargetMode(0);
         camera->UpdateTarget(dt);
-    } else if (is("[TargetEyeOffset]", 4)) {
+    } else if (is(K("[TargetEyeOffset]"), 4)) {
         camera->SetTargetEyeOffset(args.Point());
         EyePathOff(camera);
         camera->SetOrbitOn(FALSE);
         camera->SetTargetMode(0);
         camera->UpdateTarget(dt);
-    } else if (is("[TargetEyeRotate]", 5)) {
+    } else if (is(K("[TargetEyeRotate]"), 5)) {
         const float distance = static_cast<float>(args.Number());
         const float startAngle = static_cast<float>(args.Number());
         const float angularSpeed = static_cast<float>(args.Number());
@@ -216,12 +255,12 @@ BOOL CEventCamera::Execute(float dt)
         camera->SetTargetMode(0);
         camera->SetTargetEyeOffset(CDoubleVector());
         camera->UpdateTarget(dt);
-    } else if (is("[TargetCamera]", 2)) {
+    } else if (is(K("[TargetCamera]"), 2)) {
         camera->SetTargetEntity(args.Text());
         camera->SetTargetMode(1);
         PlainEye(camera);
         camera->UpdateTarget(dt);
-    } else if (is("[MoveType]", 2)) {
+    } else if (is(K("[MoveType]"), 2)) {
         const CString type = args.Text();
         if (type == "Slowdown")
             camera->SetMoveType(CCamera::kMoveSlowdown);
@@ -229,9 +268,9 @@ BOOL CEventCamera::Execute(float dt)
             camera->SetMoveType(CCamera::kMoveUniform);
         else if (type == "Stop")
             camera->SetMoveType(CCamera::kMoveStop);
-    } else if (is("[ActionWait]", 1)) {
+    } else if (is(K("[ActionWait]"), 1)) {
         return IsCameraSettled();
-    } else if (is("[ActionWaitEx]", 2)) {
+    } else if (is(K("[ActionWaitEx]"), 2)) {
         const BOOL skippable = args.Flag();
         if (IsCameraSettled())
             return TRUE;
@@ -240,32 +279,37 @@ BOOL CEventCamera::Execute(float dt)
         const BOOL armed = m_bSkipArmed;
         m_bSkipArmed = TRUE;
         return skippable && armed && CInput::GetInstance()->IsAnyActionPressed() ? TRUE : FALSE;
-    } else if (is("[LookAtResetPath]", 1)) {
+    } else if (is(K("[LookAtResetPath]"), 1)) {
         LookAtPathOff(camera);
-    } else if (is("[LookAtSetPath]", 7)) {
+    } else if (is(K("[LookAtSetPath]"), 7)) {
         AddPathKey(args, count, camera->GetLookAtPath());
         camera->SetLookAtPathOn(TRUE);
         camera->SetTargetMode(0);
         PlainEye(camera);
-    } else if (is("[LookAtLoopPath]", 2)) {
+    } else if (is(K("[LookAtLoopPath]"), 2)) {
         camera->GetLookAtPath().SetLoop(args.Flag());
-    } else if (is("[EyeResetPath]", 1)) {
+    } else if (is(K("[EyeResetPath]"), 1)) {
         EyePathOff(camera);
-    } else if (is("[EyeSetPath]", 7)) {
+    } else if (is(K("[EyeSetPath]"), 7)) {
         AddPathKey(args, count, camera->GetEyePath());
         camera->SetEyePathOn(TRUE);
         camera->SetTargetMode(0);
         PlainEye(camera);
-    } else if (is("[EyeLoopPath]", 2)) {
+    } else if (is(K("[EyeLoopPath]"), 2)) {
         camera->GetEyePath().SetLoop(args.Flag());
-    } else if (is("[CameraVibration]", 4)) {
+    } else if (is(K("[CameraVibration]"), 4)) {
         const float startWidth = args.Literal();
         const float endWidth = args.Literal();
         const float time = args.Literal();
         camera->AddVibration(startWidth, endWidth, time);
-    } else if (is("[FixedCamera]", 5)) {
+    } else if (is(K("[FixedCamera]"), 5)) {
         const BOOL on = args.Flag();
         camera->SetFixedCamera(on, args.Point());
     }
     return TRUE;
+}
+
+std::span<const char* const> CEventCamera::Keywords()
+{
+    return kKeywords.All();
 }

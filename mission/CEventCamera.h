@@ -7,8 +7,13 @@
 
 #include "mission/CEvent.h"
 
+#include <span>
+
 class CEventCamera : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEvent* Clone() const override;
     CString GetCategory() const override;  // "<Camera>"
     // Runs the line's keyword once. Only the two waits answer FALSE (run again next frame).

@@ -1,10 +1,25 @@
 #include "mission/CEventCheat.h"
 
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "mission/CStateManager.h"
 
 #include <cmath>
+
+namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[SetParam]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
+
+}  // namespace
 
 CEvent* CEventCheat::Clone() const
 {
@@ -23,7 +38,7 @@ BOOL CEventCheat::Execute(float /*dt*/)
     CStringArray fields;
     const int count = SplitText(fields);
     // Without a name the command would be empty and match no switch.
-    if (count >= 2 && fields[0] == "[SetParam]") {
+    if (count >= 2 && fields[0] == K("[SetParam]")) {
         CString command = fields[1];
         if (count >= 3 && !fields[2].IsEmpty()) {
             const float value = CStateManager::GetInstance()->GetFloat(fields[2]);
@@ -32,4 +47,9 @@ BOOL CEventCheat::Execute(float /*dt*/)
         CCheat::GetInstance()->ApplyCommand(command);
     }
     return TRUE;
+}
+
+std::span<const char* const> CEventCheat::Keywords()
+{
+    return kKeywords.All();
 }

@@ -5,8 +5,13 @@
 
 #include "mission/CEvent.h"
 
+#include <span>
+
 class CEventCheat : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEvent* Clone() const override;
     CString GetCategory() const override;  // "<Cheat>"
     BOOL Execute(float dt) override;

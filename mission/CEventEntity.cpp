@@ -1,6 +1,7 @@
 #include "mission/CEventEntity.h"
 
 #include "core/DataLine.h"
+#include "core/TKeywordList.h"
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
@@ -11,6 +12,22 @@
 #include <cstring>
 
 namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[ActionWait]",
+    "[DemoAnimation]",
+    "[SetChildFormation]",
+    "[MaxHp]",
+    "[Hp]",
+    "[AddHp]",
+    "[FaceImage]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
 
 BOOL Is(const CString& keyword, const char* text)
 {
@@ -66,12 +83,12 @@ BOOL CEventEntity::Execute(float /*dt*/)
     const CString keyword = count > 0 ? fields[0] : CString();
     CAction* runner = entity->GetAction();
 
-    if (Is(keyword, "[ActionWait]"))
+    if (Is(keyword, K("[ActionWait]")))
         return runner != nullptr && runner->IsDemo() ? FALSE : TRUE;
     // The other keywords read their one argument; without it the line falls through to
     // the entity's own record reader, which finds nothing to set.
     if (count > 1) {
-        if (Is(keyword, "[DemoAnimation]")) {
+        if (Is(keyword, K("[DemoAnimation]"))) {
             if (runner != nullptr) {
                 runner->Stop();
                 runner->LoadScript(fields[1]);
@@ -79,14 +96,14 @@ BOOL CEventEntity::Execute(float /*dt*/)
             }
             return TRUE;
         }
-        if (Is(keyword, "[SetChildFormation]")) {
+        if (Is(keyword, K("[SetChildFormation]"))) {
             CStringArray group;
             group.Add("[ChildFormation]");
             group.Add(fields[1]);
             entity->LoadText(0, group);
             return TRUE;
         }
-        if (Is(keyword, "[MaxHp]")) {
+        if (Is(keyword, K("[MaxHp]"))) {
             if (runner != nullptr) {
                 const float hp = ParseFloat(fields[1]);
                 entity->SetMaxHp(hp);
@@ -94,17 +111,17 @@ BOOL CEventEntity::Execute(float /*dt*/)
             }
             return TRUE;
         }
-        if (Is(keyword, "[Hp]")) {
+        if (Is(keyword, K("[Hp]"))) {
             if (runner != nullptr)
                 SetCappedHp(entity, ParseFloat(fields[1]));
             return TRUE;
         }
-        if (Is(keyword, "[AddHp]")) {
+        if (Is(keyword, K("[AddHp]"))) {
             if (runner != nullptr)
                 SetCappedHp(entity, entity->GetHp() + ParseFloat(fields[1]) * entity->GetMaxHp());
             return TRUE;
         }
-        if (Is(keyword, "[FaceImage]")) {
+        if (Is(keyword, K("[FaceImage]"))) {
             if (runner != nullptr)
                 entity->SetFaceImage(CStateManager::GetInstance()->GetState(fields[1]));
             return TRUE;
@@ -117,4 +134,9 @@ BOOL CEventEntity::Execute(float /*dt*/)
 void CEventEntity::SetEntityName(const char* name)
 {
     m_strEntityName = name;
+}
+
+std::span<const char* const> CEventEntity::Keywords()
+{
+    return kKeywords.All();
 }

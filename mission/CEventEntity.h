@@ -6,8 +6,13 @@
 
 #include "mission/CEvent.h"
 
+#include <span>
+
 class CEventEntity : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     // The base copy, then the entity name.
     void CopyFrom(const CEvent& other) override;
     CEvent* Clone() const override;

@@ -2,6 +2,7 @@
 
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CForceManager.h"
 #include "engine/CInput.h"
@@ -24,6 +25,72 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[TimeWait]",
+    "[TimeWaitEx]",
+    "[FrameVisible]",
+    "[FrameArea]",
+    "[Texture]",
+    "[FrameColor]",
+    "[Text]",
+    "[TextColor]",
+    "[TextScale]",
+    "[TextAlign]",
+    "[ImageSet]",
+    "[ImageMorph]",
+    "[ImageRotate]",
+    "[ImageReverse]",
+    "[ImageZOrder]",
+    "[ImageRemove]",
+    "[ModelSet]",
+    "[ModelRemove]",
+    "[SoundEffect]",
+    "[BGMPlay]",
+    "[BGMFadeOut]",
+    "[WorldStop]",
+    "[HitAnyKey]",
+    "[KeyUpWait]",
+    "[AddStorm]",
+    "[RemoveAllStorm]",
+    "[StormAlpha]",
+    "[Illumination]",
+    "[CreateImageFont]",
+    "[AddImageFont]",
+    "[RemoveAllImageFont]",
+    "[CreatePrivateFont]",
+    "[AddPrivateFont]",
+    "[RemoveAllPrivateFont]",
+    "[DirectionalLight]",
+    "[FogColor]",
+    "[FogColorEx]",
+    "[WallPaper]",
+    "[Save]",
+    "[QuickSave]",
+    "[QuickLoad]",
+    "[RadioButton]",
+    "[ForceFeedback]",
+    "[RemoveFeedback]",
+    "[Statistics]",
+    ":Jump",
+    ":JumpIfString",
+    ":JumpIfFloat",
+    ":JumpIfBool",
+    ":JumpIfHitAnyKey",
+    ":JumpIfMenu",
+    ":JumpIfPressKey",
+    ":JumpIfArea",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
+
+}  // namespace
 
 BOOL CEventFrame::s_bPreviousAnyPressed = FALSE;
 
@@ -154,13 +221,13 @@ BOOL CEventFrame::Execute(float dt)
     auto B = [&](int i) { return state->GetBool(fields[i]) ? TRUE : FALSE; };
     auto is = [&](const char* word, int least) { return keyword == word && arguments >= least; };
 
-    if (is("[TimeWait]", 1))
+    if (is(K("[TimeWait]"), 1))
         return WaitTime(F(1), FALSE);
-    if (is("[TimeWaitEx]", 2)) {
+    if (is(K("[TimeWaitEx]"), 2)) {
         const float time = F(1);
         return WaitTime(time, B(2));
     }
-    if (is("[FrameVisible]", 3)) {
+    if (is(K("[FrameVisible]"), 3)) {
         const BOOL frame = B(1);
         const BOOL text = B(2);
         const BOOL pictures = B(3);
@@ -169,7 +236,7 @@ BOOL CEventFrame::Execute(float dt)
             overlay->SetText("");
         return TRUE;
     }
-    if (is("[FrameArea]", 6)) {
+    if (is(K("[FrameArea]"), 6)) {
         const float left = F(1);
         const float top = F(2);
         const float right = F(3);
@@ -179,11 +246,11 @@ BOOL CEventFrame::Execute(float dt)
         overlay->SetFrameArea(left, top, right, bottom, borderWidth, borderHeight);
         return TRUE;
     }
-    if (is("[Texture]", 1)) {
+    if (is(K("[Texture]"), 1)) {
         overlay->SetFrameTexture(S(1));
         return TRUE;
     }
-    if (is("[FrameColor]", 4)) {
+    if (is(K("[FrameColor]"), 4)) {
         // Blue, green and red from 0 to 1, packed as a Direct3D colour.
         const float blue = F(1);
         const float green = F(2);
@@ -195,29 +262,29 @@ BOOL CEventFrame::Execute(float dt)
         overlay->SetFrameColor(alpha, colour);
         return TRUE;
     }
-    if (is("[Text]", 1)) {
+    if (is(K("[Text]"), 1)) {
         overlay->SetText(S(1));
         return TRUE;
     }
-    if (is("[TextColor]", 3)) {
+    if (is(K("[TextColor]"), 3)) {
         const float red = F(1);
         const float green = F(2);
         const float blue = F(3);
         overlay->SetTextColor(GdiColor(red, green, blue));
         return TRUE;
     }
-    if (is("[TextScale]", 3)) {
+    if (is(K("[TextScale]"), 3)) {
         const float height = F(1);
         const float spacing = F(2);
         const float small = F(3);
         overlay->SetTextScale(height, spacing, small);
         return TRUE;
     }
-    if (is("[TextAlign]", 1)) {
+    if (is(K("[TextAlign]"), 1)) {
         overlay->SetTextAlign(S(1));
         return TRUE;
     }
-    if (is("[ImageSet]", 9)) {
+    if (is(K("[ImageSet]"), 9)) {
         const CString name = S(1);
         const CString texture = S(2);
         const float x = F(3);
@@ -230,7 +297,7 @@ BOOL CEventFrame::Execute(float dt)
         overlay->SetImage(name, texture, x, y, size, alpha, angle, time, stretch);
         return TRUE;
     }
-    if (is("[ImageMorph]", 6)) {
+    if (is(K("[ImageMorph]"), 6)) {
         const CString name = S(1);
         const float x = F(2);
         const float y = F(3);
@@ -240,28 +307,28 @@ BOOL CEventFrame::Execute(float dt)
         overlay->MorphImage(name, x, y, size, alpha, time);
         return TRUE;
     }
-    if (is("[ImageRotate]", 3)) {
+    if (is(K("[ImageRotate]"), 3)) {
         const CString name = S(1);
         const float angle = F(2);
         const float time = F(3);
         overlay->RotateImage(name, angle, time);
         return TRUE;
     }
-    if (is("[ImageReverse]", 2)) {
+    if (is(K("[ImageReverse]"), 2)) {
         const CString name = S(1);
         overlay->SetImageReverse(name, B(2));
         return TRUE;
     }
-    if (is("[ImageZOrder]", 2)) {
+    if (is(K("[ImageZOrder]"), 2)) {
         const CString name = S(1);
         overlay->SetImageZOrder(name, S(2));
         return TRUE;
     }
-    if (is("[ImageRemove]", 1)) {
+    if (is(K("[ImageRemove]"), 1)) {
         overlay->RemoveImage(S(1));
         return TRUE;
     }
-    if (keyword == "[ModelSet]") {
+    if (keyword == K("[ModelSet]")) {
         // With fewer than its ten arguments it still acts, on the empty-named model.
         if (arguments < 10) {
             overlay->SetModel("", "", "", 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -280,15 +347,15 @@ BOOL CEventFrame::Execute(float dt)
         overlay->SetModel(name, texture, piece, x, y, z, scale, alpha, spin, time);
         return TRUE;
     }
-    if (is("[ModelRemove]", 1)) {
+    if (is(K("[ModelRemove]"), 1)) {
         overlay->RemoveModel(S(1));
         return TRUE;
     }
-    if (is("[SoundEffect]", 1)) {
+    if (is(K("[SoundEffect]"), 1)) {
         CSoundEffect::GetInstance()->Play2D(S(1), 0, -1);
         return TRUE;
     }
-    if (is("[BGMPlay]", 1)) {
+    if (is(K("[BGMPlay]"), 1)) {
         const CString name = S(1);
         CMp3* music = CMp3::GetInstance();
         music->Stop();
@@ -296,19 +363,19 @@ BOOL CEventFrame::Execute(float dt)
         music->SetVolume(cheat->GetValue(CheatId::MUSICVOLUME));
         return TRUE;
     }
-    if (is("[BGMFadeOut]", 1)) {
+    if (is(K("[BGMFadeOut]"), 1)) {
         CMp3::GetInstance()->FadeOut(F(1));
         return TRUE;
     }
-    if (is("[WorldStop]", 1)) {
+    if (is(K("[WorldStop]"), 1)) {
         cheat->SetEnabled(CheatId::WORLDSTOP, B(1));
         return TRUE;
     }
-    if (is("[HitAnyKey]", 0))
+    if (is(K("[HitAnyKey]"), 0))
         return WaitHitAnyKey();
-    if (is("[KeyUpWait]", 0))
+    if (is(K("[KeyUpWait]"), 0))
         return WaitKeyUp();
-    if (is("[AddStorm]", 14)) {
+    if (is(K("[AddStorm]"), 14)) {
         if (static_cast<int>(overlay->GetStorms().size()) >= CFramedMessage::kMaxStorms)
             return TRUE;
         TStorm storm;
@@ -329,25 +396,25 @@ BOOL CEventFrame::Execute(float dt)
         overlay->AddStorm(storm);
         return TRUE;
     }
-    if (is("[RemoveAllStorm]", 0)) {
+    if (is(K("[RemoveAllStorm]"), 0)) {
         overlay->RemoveAllStorms();
         return TRUE;
     }
-    if (is("[StormAlpha]", 2)) {
+    if (is(K("[StormAlpha]"), 2)) {
         const float alpha = F(1);
         overlay->SetStormAlpha(alpha, F(2));
         return TRUE;
     }
-    if (is("[Illumination]", 2)) {
+    if (is(K("[Illumination]"), 2)) {
         const float level = F(1);
         overlay->SetIllumination(level, F(2));
         return TRUE;
     }
-    if (is("[CreateImageFont]", 1)) {
+    if (is(K("[CreateImageFont]"), 1)) {
         CImageFont::GetInstance()->Load(S(1));
         return TRUE;
     }
-    if (is("[AddImageFont]", 9)) {
+    if (is(K("[AddImageFont]"), 9)) {
         TImageFontMessage text;
         text.m_strText = S(1);
         text.m_fX = F(2);
@@ -362,17 +429,17 @@ BOOL CEventFrame::Execute(float dt)
         overlay->AddImageFontText(text);
         return TRUE;
     }
-    if (is("[RemoveAllImageFont]", 0)) {
+    if (is(K("[RemoveAllImageFont]"), 0)) {
         overlay->RemoveAllImageFontTexts();
         return TRUE;
     }
-    if (is("[CreatePrivateFont]", 3)) {
+    if (is(K("[CreatePrivateFont]"), 3)) {
         const CString file = S(1);
         const CString face = S(2);
         overlay->CreatePrivateFont(file, face, IntegerPart(F(3)));
         return TRUE;
     }
-    if (is("[AddPrivateFont]", 12)) {
+    if (is(K("[AddPrivateFont]"), 12)) {
         TPrivateFontMessage text;
         text.m_strText = state->ExpandVariables(fields[1]);  // expanded, never looked up
         text.m_strAlign = S(2);
@@ -390,18 +457,18 @@ BOOL CEventFrame::Execute(float dt)
         overlay->AddPrivateFontText(text);
         return TRUE;
     }
-    if (is("[RemoveAllPrivateFont]", 0)) {
+    if (is(K("[RemoveAllPrivateFont]"), 0)) {
         overlay->RemovePrivateFont();
         return TRUE;
     }
-    if (is("[DirectionalLight]", 3)) {
+    if (is(K("[DirectionalLight]"), 3)) {
         const float x = F(1);
         const float y = F(2);
         const float z = F(3);
         SetStageLightDirection(D3DXVECTOR3(x, y, z));
         return TRUE;
     }
-    if (is("[FogColor]", 4)) {
+    if (is(K("[FogColor]"), 4)) {
         // Only the colour moves: the range stays where the switches have it.
         const float red = F(1);
         const float green = F(2);
@@ -411,7 +478,7 @@ BOOL CEventFrame::Execute(float dt)
                         static_cast<float>(cheat->GetValue(CheatId::VISIBLEFOGMAX)), time);
         return TRUE;
     }
-    if (is("[FogColorEx]", 6)) {
+    if (is(K("[FogColorEx]"), 6)) {
         const float red = F(1);
         const float green = F(2);
         const float blue = F(3);
@@ -421,28 +488,28 @@ BOOL CEventFrame::Execute(float dt)
         overlay->SetFog(red, green, blue, nearDistance, farDistance, time);
         return TRUE;
     }
-    if (is("[WallPaper]", 1)) {
+    if (is(K("[WallPaper]"), 1)) {
         CSceneManager::GetInstance()->SetWallpaper(S(1));
         return TRUE;
     }
-    if (is("[Save]", 0)) {
+    if (is(K("[Save]"), 0)) {
         CSceneManager* scenes = CSceneManager::GetInstance();
         scenes->SetReservedText(arguments >= 1 ? fields[1] : CString());
         if (!cheat->IsEnabled(CheatId::TESTPILOT))
             scenes->OpenMenu(2);
         return TRUE;
     }
-    if (is("[QuickSave]", 0)) {
+    if (is(K("[QuickSave]"), 0)) {
         cheat->SetEnabled(CheatId::FILESAVE, TRUE);
         cheat->SetValue(CheatId::FILESAVE, 99);
         return TRUE;
     }
-    if (is("[QuickLoad]", 0)) {
+    if (is(K("[QuickLoad]"), 0)) {
         cheat->SetEnabled(CheatId::FILELOAD, TRUE);
         cheat->SetValue(CheatId::FILELOAD, 99);
         return TRUE;
     }
-    if (is("[RadioButton]", 2)) {
+    if (is(K("[RadioButton]"), 2)) {
         if (!overlay->HasRadioButtons()) {
             overlay->CreateRadioButtons(S(2));
             return FALSE;
@@ -454,7 +521,7 @@ BOOL CEventFrame::Execute(float dt)
         overlay->DeleteRadioButtons();
         return TRUE;
     }
-    if (is("[ForceFeedback]", 7)) {
+    if (is(K("[ForceFeedback]"), 7)) {
         TForce force;
         force.strName = S(1);
         force.nMotor = ParseMotorName(S(2));
@@ -467,53 +534,53 @@ BOOL CEventFrame::Execute(float dt)
         CForceManager::GetInstance()->AddForce(force);
         return TRUE;
     }
-    if (is("[RemoveFeedback]", 1)) {
+    if (is(K("[RemoveFeedback]"), 1)) {
         CForceManager::GetInstance()->RemoveForce(S(1));
         return TRUE;
     }
-    if (is("[Statistics]", 1)) {
+    if (is(K("[Statistics]"), 1)) {
         const CScene* scene = CSceneManager::GetInstance()->GetScene();
         state->SetState(fields[1], FormatPlayTime(scene ? scene->GetPassedTime() : 0.0f));
         return TRUE;
     }
     // A jump whose label is missing goes on with the next line at once, as a jump that is
     // not taken does: waiting on it would hold the script (and its message frame) for good.
-    if (is(":Jump", 1))
+    if (is(K(":Jump"), 1))
         return JumpTo(S(1)) ? FALSE : TRUE;
-    if (is(":JumpIfString", 4)) {
+    if (is(K(":JumpIfString"), 4)) {
         if (CompareTextByOperator(S(2), S(3), S(4)))
             JumpTo(S(1));
         return TRUE;
     }
-    if (is(":JumpIfFloat", 4)) {
+    if (is(K(":JumpIfFloat"), 4)) {
         if (CompareByOperator(F(2), F(3), S(4)))
             JumpTo(S(1));
         return TRUE;
     }
-    if (is(":JumpIfBool", 3)) {
+    if (is(K(":JumpIfBool"), 3)) {
         if (B(2) == B(3))
             JumpTo(S(1));
         return TRUE;
     }
-    if (is(":JumpIfHitAnyKey", 1)) {
+    if (is(K(":JumpIfHitAnyKey"), 1)) {
         if (!CInput::GetInstance()->IsAnyActionPressed())
             return TRUE;
         return JumpTo(S(1)) ? FALSE : TRUE;
     }
-    if (is(":JumpIfMenu", 1)) {
+    if (is(K(":JumpIfMenu"), 1)) {
         const CScene* scene = CSceneManager::GetInstance()->GetScene();
         if (!scene || !scene->IsMenuOpen())
             return TRUE;
         return JumpTo(S(1)) ? FALSE : TRUE;
     }
-    if (is(":JumpIfPressKey", 1)) {
+    if (is(K(":JumpIfPressKey"), 1)) {
         const BYTE slot = ActionSlotByName(arguments >= 2 ? S(2) : CString());
         const BOOL held = slot >= ActionSlot::COUNT ? IsAnyActionDown() : (IsActionDown(slot) ? TRUE : FALSE);
         if (!held)
             return TRUE;
         return JumpTo(S(1)) ? FALSE : TRUE;
     }
-    if (is(":JumpIfArea", 3)) {
+    if (is(K(":JumpIfArea"), 3)) {
         CEntity* entity = CEntityManager::GetInstance()->FindEntity(S(2));
         if (!entity)
             return TRUE;
@@ -546,4 +613,9 @@ BOOL CEventFrame::Execute(float dt)
         return FALSE;
     CSoundEffect::GetInstance()->Play2D("hitanykey.wav", 0, -1);
     return TRUE;
+}
+
+std::span<const char* const> CEventFrame::Keywords()
+{
+    return kKeywords.All();
 }

@@ -9,8 +9,13 @@
 
 #include "mission/CEvent.h"
 
+#include <span>
+
 class CEventFrame : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     // Copies owner, text, skip flag and, from another frame event, the elapsed time.
     void CopyFrom(const CEvent& other) override;
     CEvent* Clone() const override;

@@ -1,5 +1,6 @@
 #include "mission/CEventItem.h"
 
+#include "core/TKeywordList.h"
 #include "mission/CItemManager.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CStringArray.h"
@@ -8,6 +9,19 @@
 #include <cstdint>
 
 namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[Get]",
+    "[Drop]",
+    "[SetCount]",
+    "[Initialize]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
 
 int TruncateCount(float value)
 {
@@ -43,13 +57,18 @@ BOOL CEventItem::Execute(float /*dt*/)
     CItemManager* items = CItemManager::GetInstance();
     CStateManager* states = CStateManager::GetInstance();
     const CString& keyword = fields[0];
-    if (keyword == "[Get]")
+    if (keyword == K("[Get]"))
         items->AddCount(fields[1], 1);
-    else if (keyword == "[Drop]")
+    else if (keyword == K("[Drop]"))
         items->SubCount(fields[1], 1);
-    else if (keyword == "[SetCount]" && count >= 3)
+    else if (keyword == K("[SetCount]") && count >= 3)
         items->SetCount(fields[1], TruncateCount(states->GetFloat(fields[2])));
-    else if (keyword == "[Initialize]")
+    else if (keyword == K("[Initialize]"))
         items->ResetCounts(states->GetBool(fields[1]));
     return TRUE;
+}
+
+std::span<const char* const> CEventItem::Keywords()
+{
+    return kKeywords.All();
 }

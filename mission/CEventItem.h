@@ -7,8 +7,13 @@
 
 #include "mission/CEvent.h"
 
+#include <span>
+
 class CEventItem : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEvent* Clone() const override;
     CString GetCategory() const override;  // "<Item>"
     BOOL Execute(float dt) override;

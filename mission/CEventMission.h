@@ -4,8 +4,13 @@
 
 #include "mission/CEvent.h"
 
+#include <span>
+
 class CEventMission : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEvent* Clone() const override;
     CString GetCategory() const override;
     // "[Enable]", "[MissionWait]", "[Solo]", "[XSolo]"; an unknown keyword or too few

@@ -3,11 +3,26 @@
 #include "engine/CGeneral.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "core/TKeywordList.h"
 #include "mission/CEventMacro.h"
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
+
+namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[Load]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
+
+}  // namespace
 
 CEventMissionFile::CEventMissionFile() : m_pSubMission(new CMission)
 {
@@ -68,7 +83,7 @@ BOOL CEventMissionFile::Execute(float dt)
 {
     CStringArray fields;
     const int count = SplitText(fields);
-    if (count < 2 || fields[0] != "[Load]")
+    if (count < 2 || fields[0] != K("[Load]"))
         return TRUE;
     const CString name = CStateManager::GetInstance()->GetState(fields[1]);
 
@@ -115,4 +130,9 @@ void CEventMissionFile::LoadFile(const char* name)
             break;
     }
     file.Close();
+}
+
+std::span<const char* const> CEventMissionFile::Keywords()
+{
+    return kKeywords.All();
 }

@@ -7,11 +7,15 @@
 #include "mission/CEvent.h"
 
 #include <cstdint>
+#include <span>
 
 class CMission;
 
 class CEventMissionFile : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEventMissionFile();
     ~CEventMissionFile() override;
 

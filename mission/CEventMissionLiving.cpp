@@ -10,6 +10,7 @@
 #include "render/CPartsManager.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -240,4 +241,15 @@ void CEventMissionLiving::BornLiving(int index, const CStringArray& fields)
     }
     living->UpdateAction(0.0f);
     CEntityManager::GetInstance()->Add(living);
+}
+
+std::span<const char* const> CEventMissionLiving::Keywords()
+{
+    static const std::vector<const char*> words = [] {
+        std::vector<const char*> list;
+        for (const TKeywordRow& row : kKeywords)
+            list.push_back(row.text);
+        return list;
+    }();
+    return words;
 }

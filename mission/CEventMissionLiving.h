@@ -6,8 +6,13 @@
 
 #include "mission/CEvent.h"
 
+#include <span>
+
 class CEventMissionLiving : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEvent* Clone() const override;
     CString GetCategory() const override;  // "<Living>"
     // Done (TRUE) unless "[ActionWait]" finds the living in its demo.

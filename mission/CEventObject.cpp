@@ -219,3 +219,14 @@ void CEventObject::LoadMap(const char* name)
     CMapEditor::GetInstance()->LoadMap(path);
     registry->RegisterAllInField();
 }
+
+std::span<const char* const> CEventObject::Keywords()
+{
+    static const std::vector<const char*> words = [] {
+        std::vector<const char*> list;
+        for (const TKeywordRow& row : kKeywords)
+            list.push_back(row.text);
+        return list;
+    }();
+    return words;
+}

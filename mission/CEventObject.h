@@ -10,8 +10,13 @@
 
 #include "mission/CEvent.h"
 
+#include <span>
+
 class CEventObject : public CEvent {
 public:
+    // The keywords it knows, in the order it tries them.
+    static std::span<const char* const> Keywords();
+
     CEvent* Clone() const override;
     CString GetCategory() const override;  // "<Object>"
     // One keyword of the text; FALSE only from "[ActionWait]" while an object it names

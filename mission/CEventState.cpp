@@ -3,6 +3,7 @@
 #include "engine/CSceneManager.h"
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "mission/CStateManager.h"
 
 #include <cmath>
@@ -11,6 +12,29 @@
 #include <string>
 
 namespace {
+
+// Every keyword this interpreter matches, in the order it tries them.
+constexpr TKeywordList kKeywords{
+    "[SetStateString]",
+    "[SetStateFloat]",
+    "[SetStateBool]",
+    "[AddStateFloat]",
+    "[SubStateFloat]",
+    "[MulStateFloat]",
+    "[DevStateFloat]",
+    "[SetStateRandomFloat]",
+    "[SetStateRandomInt]",
+    "[Reset]",
+    "[Int]",
+    "[FormatIntString]",
+    "[Remove]",
+    "[SystemSave]",
+};
+
+consteval const char* K(std::string_view word)
+{
+    return kKeywords.Known(word);
+}
 
 bool IsFlag(char c)
 {
@@ -107,40 +131,45 @@ BOOL CEventState::Execute(float /*dt*/)
     // Names of variables to set are taken as written (they may be "(*)" group keys).
     const char* name = count >= 2 ? static_cast<const char*>(fields[1]) : "";
 
-    if (count >= 3 && keyword == "[SetStateString]") {
+    if (count >= 3 && keyword == K("[SetStateString]")) {
         store->SetState(name, store->GetState(fields[2]));
-    } else if (count >= 3 && keyword == "[SetStateFloat]") {
+    } else if (count >= 3 && keyword == K("[SetStateFloat]")) {
         store->SetFloat(name, store->GetFloat(fields[2]));
-    } else if (count >= 3 && keyword == "[SetStateBool]") {
+    } else if (count >= 3 && keyword == K("[SetStateBool]")) {
         store->SetBool(name, store->GetBool(fields[2]));
-    } else if (count >= 4 && keyword == "[AddStateFloat]") {
+    } else if (count >= 4 && keyword == K("[AddStateFloat]")) {
         store->SetFloat(name, store->GetFloat(fields[2]) + store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == "[SubStateFloat]") {
+    } else if (count >= 4 && keyword == K("[SubStateFloat]")) {
         store->SetFloat(name, store->GetFloat(fields[2]) - store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == "[MulStateFloat]") {
+    } else if (count >= 4 && keyword == K("[MulStateFloat]")) {
         store->SetFloat(name, store->GetFloat(fields[2]) * store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == "[DevStateFloat]") {
+    } else if (count >= 4 && keyword == K("[DevStateFloat]")) {
         const float a = store->GetFloat(fields[2]);
         const float b = store->GetFloat(fields[3]);
         store->SetFloat(name, static_cast<float>(SafeDivide(a, b)));
-    } else if (count >= 4 && keyword == "[SetStateRandomFloat]") {
+    } else if (count >= 4 && keyword == K("[SetStateRandomFloat]")) {
         store->SetFloat(name, RandomBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
-    } else if (count >= 4 && keyword == "[SetStateRandomInt]") {
+    } else if (count >= 4 && keyword == K("[SetStateRandomInt]")) {
         store->SetFloat(name, RandomWholeBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
-    } else if (keyword == "[Reset]") {
+    } else if (keyword == K("[Reset]")) {
         store->RemoveAll();
-    } else if (count >= 2 && keyword == "[Int]") {
+    } else if (count >= 2 && keyword == K("[Int]")) {
         CString text;
         text.Format("%d", TruncateToInt(store->GetFloat(name)));
         store->SetState(name, text);
-    } else if (count >= 4 && keyword == "[FormatIntString]") {
+    } else if (count >= 4 && keyword == K("[FormatIntString]")) {
         CString text;
         FormatInt(fields[2], TruncateToInt(store->GetFloat(fields[3])), text);
         store->SetState(name, text);
-    } else if (count >= 2 && keyword == "[Remove]") {
+    } else if (count >= 2 && keyword == K("[Remove]")) {
         store->RemoveState(name);
-    } else if (keyword == "[SystemSave]") {
+    } else if (keyword == K("[SystemSave]")) {
         CSceneManager::GetInstance()->SaveGame("__SystemSaveSlot.sav", TRUE);
     }
     return TRUE;
+}
+
+std::span<const char* const> CEventState::Keywords()
+{
+    return kKeywords.All();
 }

@@ -406,7 +406,7 @@ float CObjPartsFunctional::GetSpinRate(int axis) const
 
 // --- The interpreter.
 
-const CObjPartsFunctional::TCommandEntry* CObjPartsFunctional::FindCommand(const char* keyword)
+std::span<const CObjPartsFunctional::TCommandEntry> CObjPartsFunctional::Commands()
 {
     using F = CObjPartsFunctional;
     static const TCommandEntry kCommands[] = {
@@ -482,10 +482,26 @@ const CObjPartsFunctional::TCommandEntry* CObjPartsFunctional::FindCommand(const
         {"[Texture]", 1, &F::CmdTexture},
     };
     static_assert(sizeof kCommands / sizeof kCommands[0] == 66);
+    return kCommands;
+}
+
+std::span<const char* const> CObjPartsFunctional::Keywords()
+{
+    static const std::vector<const char*> words = [] {
+        std::vector<const char*> list;
+        for (const TCommandEntry& entry : Commands())
+            list.push_back(entry.keyword);
+        return list;
+    }();
+    return words;
+}
+
+const CObjPartsFunctional::TCommandEntry* CObjPartsFunctional::FindCommand(const char* keyword)
+{
     // Looked up once per command of every scripted object in every frame.
     static const std::unordered_map<std::string, const TCommandEntry*> byKeyword = [] {
         std::unordered_map<std::string, const TCommandEntry*> map;
-        for (const TCommandEntry& entry : kCommands)
+        for (const TCommandEntry& entry : Commands())
             map.emplace(entry.keyword, &entry);
         return map;
     }();

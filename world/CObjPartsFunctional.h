@@ -17,6 +17,7 @@
 #include "world/TMoveReuest.h"
 #include "world/TSpinReuest.h"
 
+#include <span>
 #include <vector>
 
 class CEntity;
@@ -80,6 +81,8 @@ public:
     static BOOL IsKeyword(const char* text, const char* keyword);
     // How many values the keyword takes; -1 for a word that is no command.
     static int GetCommandValueCount(const char* keyword);
+    // The command keywords, in the order of the command table.
+    static std::span<const char* const> Keywords();
 
     // --- Movement steps of the requests.
 
@@ -143,7 +146,8 @@ protected:
         int values;
         CommandFunction run;
     };
-    // The command table; null for a word that is no command.
+    // The command table, and its entry for a word (null for a word that is no command).
+    static std::span<const TCommandEntry> Commands();
     static const TCommandEntry* FindCommand(const char* keyword);
 
     // The value readers: each takes the next token.

@@ -1,0 +1,29 @@
+#pragma once
+// The keywords a script interpreter knows, in the order it tries them. Each comparison of
+// the interpreter names its keyword through Known(), which does not compile for a word the
+// list lacks, so the list is read from outside as the interpreter's own (the editors check
+// their keyword tables against it).
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+template <std::size_t N>
+struct TKeywordList {
+    const char* words[N];
+
+    // The list's own copy of `word`; a word the list lacks is a compile error.
+    consteval const char* Known(std::string_view word) const
+    {
+        for (const char* listed : words) {
+            if (word == listed)
+                return listed;
+        }
+        throw "the keyword is not in the interpreter's list";
+    }
+
+    std::span<const char* const> All() const { return words; }
+};
+
+template <class... Word>
+TKeywordList(Word...) -> TKeywordList<sizeof...(Word)>;
