@@ -11,6 +11,7 @@
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "world/CFieldLoader.h"
 
@@ -48,7 +49,7 @@ protected:
         CBoneManager::GetInstance()->RemoveAll();
         CPartsManager::GetInstance()->RemoveAll();
         CMotionManager::GetInstance()->RemoveAll();
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
     }
 
     static std::string Folder() { return ProgramFolderEnvironment::Folder(); }
