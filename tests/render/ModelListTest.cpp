@@ -11,7 +11,6 @@
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "world/CFieldLoader.h"
 
@@ -49,7 +48,7 @@ protected:
         CBoneManager::GetInstance()->RemoveAll();
         CPartsManager::GetInstance()->RemoveAll();
         CMotionManager::GetInstance()->RemoveAll();
-        ResetGameSingletons();
+        CGeneral::GetInstance()->RemoveAllMessages();
     }
 
     static std::string Folder() { return ProgramFolderEnvironment::Folder(); }
