@@ -62,6 +62,7 @@ protected:
     {
         ResetGameSingletons();
         CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+        materials->RemoveAll();
         materials->AddMaterial("grass");
         materials->AddMaterial("water");
     }
@@ -69,6 +70,7 @@ protected:
     {
         EXPECT_EQ(m_host.PendingResponders(), 0u);
         ResetGameSingletons();
+        CFieldMaterialManager::GetInstance()->RemoveAll();
     }
 
     static int Checked(CDialog& d, int id) { return d.FindItem(id)->checked; }

@@ -134,6 +134,9 @@ protected:
         CPartsManager::GetInstance()->RemoveAll();
         CBoneManager::GetInstance()->RemoveAll();
         CMotionManager::GetInstance()->RemoveAll();
+        CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+        while (materials->GetCount() > 0)
+            materials->RemoveMaterial(0);
     }
 };
 

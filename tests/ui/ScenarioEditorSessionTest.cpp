@@ -251,6 +251,7 @@ protected:
         m_form = nullptr;
         m_input.reset();
         ResetGameSingletons();
+        CFieldMaterialManager::GetInstance()->RemoveAll();
         CBoneManager::GetInstance()->GetModelFiles().clear();
     }
 
