@@ -120,8 +120,12 @@ protected:
     static void Clear()
     {
         CCheat::GetInstance()->SetEnabled(CheatId::TESTPILOT, FALSE);
-        ResetGameSingletons();
+        CEntityManager::GetInstance()->RemoveAll();
+        CEntityManager::GetInstance()->DeletePending();
         CEntityManager::GetInstance()->SetPlayerName("");
+        CMissionManager::GetStageInstance()->Clear();
+        CMissionManager::GetScenarioInstance()->Clear();
+        CStateManager::GetInstance()->RemoveAll();
         CFramedMessage::GetInstance()->Reset();
         CMp3::GetInstance()->Stop();
         CCamera::GetInstance()->Reset();
