@@ -7,7 +7,6 @@
 #include "engine/CGeneral.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CStringArray.h"
-#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -55,7 +54,8 @@ public:
     static void Clear()
     {
         field_test::ResetWorld();
-        ResetGameSingletons();
+        CStateManager::GetInstance()->RemoveAll();
+        CGeneral::GetInstance()->RemoveAllMessages();
     }
 
     // Writes both files (one line each entry, CRLF as content is written) and loads them:
