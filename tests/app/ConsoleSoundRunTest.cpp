@@ -126,24 +126,6 @@ protected:
     }
 
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
-
-    // The names of the console's and the menu's sounds the recording says were played, in
-    // order (the stage's objects ask for theirs too).
-    std::vector<std::string> Played(std::vector<std::string>* lines = nullptr) const
-    {
-        std::vector<std::string> names;
-        for (const std::string& line : Lines(ReadBytes(Path("sound.txt")))) {
-            if (line.rfind("Play ", 0) != 0)
-                continue;
-            const std::string name = line.substr(5, line.find(' ', 5) - 5);
-            if (name.rfind("input_", 0) != 0 && name.rfind("menu_", 0) != 0)
-                continue;
-            names.push_back(name);
-            if (lines != nullptr)
-                lines->push_back(line);
-        }
-        return names;
-    }
 };
 
 TEST_F(ConsoleSoundRunTest, ConsoleKeysAndTheMenuAreHeardInOrder)
@@ -157,7 +139,7 @@ TEST_F(ConsoleSoundRunTest, ConsoleKeysAndTheMenuAreHeardInOrder)
     EXPECT_EQ(LineStarting("switch SOUNDVOLUME "), "switch SOUNDVOLUME 1 80") << Report();
 
     std::vector<std::string> plays;
-    ASSERT_EQ(Played(&plays), kHeard) << ReadBytes(Path("sound.txt"));
+    ASSERT_EQ(MenuSounds(Path("sound.txt"), &plays), kHeard) << ReadBytes(Path("sound.txt"));
     // The command is applied before its own sound plays: from "input_apply.wav" on, louder.
     for (size_t i = 0; i < plays.size(); ++i) {
         const int volume = i + 2 < plays.size() ? kDefaultVolume : kRaisedVolume;

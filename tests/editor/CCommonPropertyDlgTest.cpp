@@ -7,6 +7,7 @@
 #include "engine/CGeneral.h"
 #include "mission/CItemManager.h"
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -22,6 +23,9 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CCommonPropertyDlg;
+using keyword_form::ComboEntries;
+using keyword_form::Enabled;
+using keyword_form::ItemText;
 
 const std::vector<const char*> kCompare = {"Equal", "NotEqual", "Less", "LessEqual", "More", "MoreEqual"};
 
@@ -122,20 +126,6 @@ protected:
         return Run(category, line, [](CLinePropertyDlg& d) { d.ClickButton(IDOK); });
     }
 
-    static std::string Text(CDialog& d, int id)
-    {
-        CString text;
-        d.GetDlgItemText(id, text);
-        return text.GetString();
-    }
-    static bool Enabled(CDialog& d, int id) { return d.FindItem(id)->enabled; }
-    static std::vector<std::string> Entries(CDialog& d, int id)
-    {
-        std::vector<std::string> out;
-        for (const auto& e : d.FindItem(id)->entries)
-            out.push_back(e.text.GetString());
-        return out;
-    }
     // The ids of every enabled slot control (values, labels and Ref... buttons).
     static std::vector<int> EnabledSlotIds(CDialog& d)
     {
@@ -162,17 +152,17 @@ protected:
 TEST_F(CCommonPropertyDlgTest, ALineIsSplitIntoItsLabelledSlots)
 {
     const Result r = Run("<Item>", "[Compare], \"gem\", Less, 2.5", [](CLinePropertyDlg& d) {
-        EXPECT_EQ(Text(d, Dlg::IDC_TARGET), "<Item>");
-        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "Item");
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[Compare]");
-        EXPECT_EQ(Entries(d, Dlg::IDC_REQUEST), (std::vector<std::string>{"[Equip]", "[Compare]"}));
-        EXPECT_EQ(Text(d, Dlg::kStringLabelIds[0]), "Item");
-        EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "gem");
-        EXPECT_EQ(Text(d, Dlg::kListLabelIds[0]), "Compare");
-        EXPECT_EQ(Text(d, Dlg::kListIds[0]), "Less");
-        EXPECT_EQ(Entries(d, Dlg::kListIds[0]).size(), 6u);
-        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[0]), "Value");
-        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "2.5");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TARGET), "<Item>");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "Item");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[Compare]");
+        EXPECT_EQ(ComboEntries(d, Dlg::IDC_REQUEST), (std::vector<std::string>{"[Equip]", "[Compare]"}));
+        EXPECT_EQ(ItemText(d, Dlg::kStringLabelIds[0]), "Item");
+        EXPECT_EQ(ItemText(d, Dlg::kStringIds[0]), "gem");
+        EXPECT_EQ(ItemText(d, Dlg::kListLabelIds[0]), "Compare");
+        EXPECT_EQ(ItemText(d, Dlg::kListIds[0]), "Less");
+        EXPECT_EQ(ComboEntries(d, Dlg::kListIds[0]).size(), 6u);
+        EXPECT_EQ(ItemText(d, Dlg::kFloatLabelIds[0]), "Value");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatIds[0]), "2.5");
         EXPECT_EQ(EnabledSlotIds(d), (std::vector<int>{2094, 2100, 2105, 2107, 2106, 2111, 2113}));
         EXPECT_FALSE(Enabled(d, Dlg::IDC_TARGET_REF));
 
@@ -225,8 +215,8 @@ TEST_F(CCommonPropertyDlgTest, FloatsShowAndWriteBackWhatAFloatHolds)
         SCOPED_TRACE(row.line);
         std::string shown1, shown2;
         const Result r = Run("<Sound>", row.line, [&](CLinePropertyDlg& d) {
-            shown1 = Text(d, Dlg::kFloatIds[0]);
-            shown2 = Text(d, Dlg::kFloatIds[1]);
+            shown1 = ItemText(d, Dlg::kFloatIds[0]);
+            shown2 = ItemText(d, Dlg::kFloatIds[1]);
             d.ClickButton(IDOK);
         });
         EXPECT_EQ(shown1, row.shown1);
@@ -273,33 +263,33 @@ TEST_F(CCommonPropertyDlgTest, ChangingTargetOrRequestLaysTheSlotsOutFromTheLine
 
         // Another request: its slots are filled from the line passed in, by position.
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 1);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[Compare]");
-        EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "gem");
-        EXPECT_EQ(Text(d, Dlg::kListIds[0]), "3");
-        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "0");   // "TRUE" is no number
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[Compare]");
+        EXPECT_EQ(ItemText(d, Dlg::kStringIds[0]), "gem");
+        EXPECT_EQ(ItemText(d, Dlg::kListIds[0]), "3");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatIds[0]), "0");   // "TRUE" is no number
 
         // Another target empties the request and disables every slot ...
         d.ChooseComboEntry(Dlg::IDC_TARGET, 1);
-        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "Sound");
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
-        EXPECT_EQ(Entries(d, Dlg::IDC_REQUEST), (std::vector<std::string>{"[Play]", "[Show]"}));
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "Sound");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "");
+        EXPECT_EQ(ComboEntries(d, Dlg::IDC_REQUEST), (std::vector<std::string>{"[Play]", "[Show]"}));
         EXPECT_TRUE(EnabledSlotIds(d).empty());
         // ... and going back does not bring the request back.
         d.ChooseComboEntry(Dlg::IDC_TARGET, 0);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "");
         EXPECT_TRUE(EnabledSlotIds(d).empty());
 
         // A typed target that is no tag: unknown type, no keywords; noticed when the focus
         // leaves the combo.
         d.TypeText(Dlg::IDC_TARGET, "<Nothing>");
         d.MoveFocus(Dlg::IDC_REQUEST);
-        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "(unknown)");
-        EXPECT_TRUE(Entries(d, Dlg::IDC_REQUEST).empty());
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "(unknown)");
+        EXPECT_TRUE(ComboEntries(d, Dlg::IDC_REQUEST).empty());
 
         d.TypeText(Dlg::IDC_TARGET, "<Sound>");
         d.MoveFocus(Dlg::IDC_REQUEST);
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 0);
-        EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "gem");
+        EXPECT_EQ(ItemText(d, Dlg::kStringIds[0]), "gem");
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(r.target, "<Sound>");
@@ -318,7 +308,7 @@ TEST_F(CCommonPropertyDlgTest, ClearParamsDisablesTheSlotsAndKeepsTheirValues)
         EXPECT_TRUE(d.m_stringLabels[1].IsEmpty());
         EXPECT_TRUE(d.m_checkLabels[7].IsEmpty());
         EXPECT_STREQ(d.m_listLabels[2], "Align");   // list labels keep their text
-        EXPECT_TRUE(Entries(d, Dlg::kListIds[2]).empty());
+        EXPECT_TRUE(ComboEntries(d, Dlg::kListIds[2]).empty());
         EXPECT_STREQ(d.m_strings[1], "a.bmp");
         EXPECT_STREQ(d.m_strings[2], "b.txt");
         EXPECT_EQ(d.m_floats[8], 4.0f);
@@ -339,11 +329,11 @@ TEST_F(CCommonPropertyDlgTest, RefButtonsChangeTheSlotOnlyWhenSomethingWasChosen
     std::vector<std::string> seen;
     Run("<Sound>", "[Show], \"a.bmp\", \"b.txt\", 1, FALSE, Left", [&](CLinePropertyDlg& d) {
         d.ClickButton(Dlg::kStringRefIds[1]);
-        seen.push_back(Text(d, Dlg::kStringIds[1]));
+        seen.push_back(ItemText(d, Dlg::kStringIds[1]));
         d.ClickButton(Dlg::kStringRefIds[1]);
-        seen.push_back(Text(d, Dlg::kStringIds[1]));
+        seen.push_back(ItemText(d, Dlg::kStringIds[1]));
         d.ClickButton(Dlg::kStringRefIds[2]);
-        seen.push_back(Text(d, Dlg::kStringIds[2]));
+        seen.push_back(ItemText(d, Dlg::kStringIds[2]));
         // A reference type with nothing behind it, and the custom one with no text.
         for (int type : {0, 13, static_cast<int>(Dlg::kRefCustom)}) {
             d.BrowseRef(type, d.m_strings[2]);
@@ -382,7 +372,7 @@ TEST_F(CCommonPropertyDlgTest, AnItemRefOpensTheItemPickerAndAnEmptyPickChangesN
     const Result r = Run("<Item>", "[Equip], \"gem\", 1, FALSE", [&](CLinePropertyDlg& d) {
         for (int i = 0; i < 3; ++i) {
             d.ClickButton(Dlg::kStringRefIds[0]);
-            seen.push_back(Text(d, Dlg::kStringIds[0]));
+            seen.push_back(ItemText(d, Dlg::kStringIds[0]));
         }
         // No missions at all: the picker ends at once with no name.
         d.BrowseRef(Dlg::kRefMission, d.m_strings[0]);
@@ -414,15 +404,15 @@ TEST_F(CCommonPropertyDlgTest, QuotesAndBadNumbersAreRefusedAndStopTheHandler)
         d.TypeText(Dlg::kFloatIds[0], "two");
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 0);
         EXPECT_STREQ(d.m_request, "[Compare]");
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[Compare]");
-        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "two");
-        EXPECT_EQ(Text(d, Dlg::kListLabelIds[0]), "Compare");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[Compare]");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatIds[0]), "two");
+        EXPECT_EQ(ItemText(d, Dlg::kListLabelIds[0]), "Compare");
         d.ClickButton(IDOK);
         EXPECT_FALSE(d.IsEnded());
         // ... and a target change: told once, the target and its slots stay.
         d.ChooseComboEntry(Dlg::IDC_TARGET, 1);
-        EXPECT_EQ(Text(d, Dlg::IDC_TARGET), "<Item>");
-        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "Item");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TARGET), "<Item>");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "Item");
         EXPECT_EQ(d.GetFocusId(), Dlg::kFloatIds[0]);
         d.TypeText(Dlg::kFloatIds[0], "2");
         d.ClickButton(IDOK);

@@ -25,6 +25,7 @@
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -120,17 +121,12 @@ protected:
         std::filesystem::remove_all(Scenario());
         std::filesystem::create_directories(Scenario());
         CGeneral::GetInstance()->SetScenarioFolder("scenario");
-        CStateManager::GetInstance()->RemoveAll();
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CEntityManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
     void TearDown() override
     {
         EXPECT_EQ(host.PendingResponders(), 0u);
-        CEntityManager::GetInstance()->RemoveAll();
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
+        ResetGameSingletons();
         CStringListDlg::SetSortAscending(1);
     }
 

@@ -10,6 +10,7 @@
 #include "entity/CLivingDefine.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CCommonPropertyDlg;
+using keyword_form::ComboEntries;
+using keyword_form::ItemText;
 using Strings = std::vector<std::string>;
 
 struct Result {
@@ -48,19 +51,6 @@ protected:
     Result RunOk(const char* category, const char* line)
     {
         return Run(category, line, [](CLivingControlEventPropertyDlg& d) { d.ClickButton(IDOK); });
-    }
-    static std::string Text(CDialog& d, int id)
-    {
-        CString text;
-        d.GetDlgItemText(id, text);
-        return text.GetString();
-    }
-    static Strings Entries(CDialog& d, int id)
-    {
-        Strings entries;
-        for (const auto& e : d.FindItem(id)->entries)
-            entries.push_back(e.text.GetString());
-        return entries;
     }
     Strings Opened() const
     {
@@ -100,10 +90,10 @@ TEST_F(LivingEventDialogTest, LinesNoTableLaysOutComeBackAsTheyWentIn)
 TEST_F(LivingEventDialogTest, ANewEventStartsUnknownAndEmpty)
 {
     const Result r = Run("", "", [](CLivingControlEventPropertyDlg& d) {
-        EXPECT_EQ(Text(d, Dlg::IDC_TARGET), "");
-        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "(unknown)");
-        EXPECT_TRUE(Entries(d, Dlg::IDC_REQUEST).empty());
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TARGET), "");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "(unknown)");
+        EXPECT_TRUE(ComboEntries(d, Dlg::IDC_REQUEST).empty());
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "");
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(r.line, "");
@@ -111,8 +101,8 @@ TEST_F(LivingEventDialogTest, ANewEventStartsUnknownAndEmpty)
     // A target typed that is no living event tag offers nothing.
     Run("", "", [](CLivingControlEventPropertyDlg& d) {
         d.ChooseComboEntry(Dlg::IDC_TARGET, 5);
-        EXPECT_EQ(Text(d, Dlg::IDC_TARGET), "<Cheat>");
-        EXPECT_EQ(Entries(d, Dlg::IDC_REQUEST), Strings{"[SetParam]"});
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TARGET), "<Cheat>");
+        EXPECT_EQ(ComboEntries(d, Dlg::IDC_REQUEST), Strings{"[SetParam]"});
         d.TypeText(Dlg::IDC_TARGET, "<Input>");
         d.ClickButton(IDOK);
     });
@@ -121,7 +111,7 @@ TEST_F(LivingEventDialogTest, ANewEventStartsUnknownAndEmpty)
     const Result fixed = Run("", "", [](CLivingControlEventPropertyDlg& d) {
         d.ChooseComboEntry(Dlg::IDC_TARGET, 6);
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 12);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[FixedCamera]");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[FixedCamera]");
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(fixed.target, "<Effect>");
@@ -159,9 +149,9 @@ TEST_F(LivingEventDialogTest, AnotherKeywordReadsTheLinePassedInAndSkippedSlotsK
 {
     const Result wait = Run("<Owner>", "[Wait], 2.5", [](CLivingControlEventPropertyDlg& d) {
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 10);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[ModelScale]");
-        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[0]), "Scale");
-        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "2.5");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[ModelScale]");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatLabelIds[0]), "Scale");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatIds[0]), "2.5");
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(wait.line, "[ModelScale], 2.5000");
@@ -169,9 +159,9 @@ TEST_F(LivingEventDialogTest, AnotherKeywordReadsTheLinePassedInAndSkippedSlotsK
     // Five numbers are too few for the collision box: its floats keep what "[Fire]" read.
     const Result box = Run("<Owner>", "[SetCollision], 1, 2, 3, 4, 5", [](CLivingControlEventPropertyDlg& d) {
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 5);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[Fire]");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[Fire]");
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 8);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[SetCollision]");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[SetCollision]");
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(box.line, "[SetCollision], 2.0000, 3.0000, 4.0000, 5.0000, 0.0000, 0.0000");
@@ -200,7 +190,7 @@ TEST_F(LivingEventDialogTest, TheActionPickerListsTheLivingTypesActions)
         [](CLivingControlEventPropertyDlg& d) {
             EXPECT_EQ(d.m_refTypes[0], Dlg::kRefCustom);
             d.ClickButton(Dlg::kStringRefIds[0]);
-            EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "ActionWalk");
+            EXPECT_EQ(ItemText(d, Dlg::kStringIds[0]), "ActionWalk");
             d.ChooseComboEntry(Dlg::IDC_REQUEST, 3);   // [JudgeAction]: the same picker
             d.TypeText(Dlg::kStringIds[0], "Typed");
             d.ClickButton(Dlg::kStringRefIds[0]);      // cancelled: the typed name stays
@@ -235,7 +225,7 @@ TEST_F(LivingEventDialogTest, StateSlotsOpenTheStatePickerOfTheirTag)
         host.Expect<CLivingControlEventPropertyDlg>([&](CDialog& dialog) {
             auto& d = static_cast<CLivingControlEventPropertyDlg&>(dialog);
             d.ChooseComboEntry(Dlg::IDC_REQUEST, row.request);
-            EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), row.keyword);
+            EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), row.keyword);
             EXPECT_EQ(d.m_refTypes[0], row.first);
             EXPECT_EQ(d.m_refTypes[1], row.second);
             d.ClickButton(Dlg::kStringRefIds[0]);

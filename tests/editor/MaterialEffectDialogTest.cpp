@@ -6,6 +6,7 @@
 #include "editor/CMaterialEffectPropertyDlg.h"
 #include "platform/dialog/CDialogItem.h"
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "world/CMaterialAction.h"
 #include "world/CMaterialEffect.h"
@@ -21,6 +22,7 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CMaterialEffectPropertyDlg;
+using keyword_form::ItemText;
 using Strings = std::vector<std::string>;
 
 class MaterialEffectDialogTest : public ::testing::Test {
@@ -60,12 +62,6 @@ protected:
         for (int i = 0; i < Dlg::kListSlots; ++i)
             add(Dlg::kListIds[i], d.m_listLabels[i]);
         return offered;
-    }
-    static std::string Text(CDialog& d, int id)
-    {
-        CString text;
-        d.GetDlgItemText(id, text);
-        return text.GetString();
     }
 
     CScriptedDialogHost m_host;
@@ -148,8 +144,8 @@ TEST_F(MaterialEffectDialogTest, EachKindLaysOutItsSlots)
         SCOPED_TRACE(row.keyword);
         Run(row.keyword, [&](Dlg& d) {
             EXPECT_EQ(m_host.Dialogs().back().caption, "FieldMaterial Effect Property");
-            EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "(Effect)");
-            EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), row.keyword);
+            EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "(Effect)");
+            EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), row.keyword);
             EXPECT_EQ(Offered(d), row.slots);
             EXPECT_EQ(d.m_refTypes[0], row.refType);
             // Only the texture or sound has a Ref... to press.
@@ -164,9 +160,9 @@ TEST_F(MaterialEffectDialogTest, EachKindLaysOutItsSlots)
 TEST_F(MaterialEffectDialogTest, ASplashLineFillsItsSlots)
 {
     Run("[Splash], \"drop.bmp\", 1.5, 2, 0.25, 6, TRUE", [](Dlg& d) {
-        EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "drop.bmp");
-        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "1.5");
-        EXPECT_EQ(Text(d, Dlg::kFloatIds[3]), "6");
+        EXPECT_EQ(ItemText(d, Dlg::kStringIds[0]), "drop.bmp");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatIds[0]), "1.5");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatIds[3]), "6");
         EXPECT_EQ(d.IsDlgButtonChecked(Dlg::kCheckIds[0]), static_cast<UINT>(BST_CHECKED));
         d.ClickButton(IDOK);
     });
@@ -175,7 +171,7 @@ TEST_F(MaterialEffectDialogTest, ASplashLineFillsItsSlots)
 TEST_F(MaterialEffectDialogTest, ANewEffectStartsWithNoKindAndEmptySlots)
 {
     const std::string none = Run("", [](Dlg& d) {
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "");
         EXPECT_EQ(Offered(d), Strings{});
         d.ClickButton(IDOK);
     });
@@ -183,9 +179,9 @@ TEST_F(MaterialEffectDialogTest, ANewEffectStartsWithNoKindAndEmptySlots)
 
     const std::string ripple = Run("", [](Dlg& d) {
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 3);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[Ripple]");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[Ripple]");
         EXPECT_EQ(Offered(d), (Strings{"Texture", "Scale", "Speed", "LifeTime", "Diffuse", "AddMarge"}));
-        EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "");
+        EXPECT_EQ(ItemText(d, Dlg::kStringIds[0]), "");
         d.TypeText(Dlg::kStringIds[0], "ring.bmp");
         d.TypeText(Dlg::kFloatIds[1], "0.5");
         d.ClickButton(IDOK);
@@ -225,8 +221,8 @@ TEST_F(MaterialEffectDialogTest, AnotherKindReadsTheLineAtItsOwnPositions)
     // numbers are not all there, and the flag comes from the field after the velocity.
     EXPECT_EQ(Run(line, [](Dlg& d) {
                   d.ChooseComboEntry(Dlg::IDC_REQUEST, 5);
-                  EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "drop.bmp");
-                  EXPECT_EQ(Text(d, Dlg::kStringIds[3]), "3");
+                  EXPECT_EQ(ItemText(d, Dlg::kStringIds[0]), "drop.bmp");
+                  EXPECT_EQ(ItemText(d, Dlg::kStringIds[3]), "3");
                   d.ClickButton(IDOK);
               }),
               "[Particle], \"drop.bmp\", 1.0000, 2.0000, 3.0000, 1.0000, 2.0000, 3.0000, 4.0000, 0.0000, 0.0000, "

@@ -7,6 +7,7 @@
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "tests/support/EditorCommandsTestSupport.h"
+#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,7 @@ protected:
     void TearDown() override
     {
         CommandsTest::TearDown();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CMissionManager::GetStageInstance()->Clear();
+        ResetGameSingletons();
     }
 };
 

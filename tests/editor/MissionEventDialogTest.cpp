@@ -7,6 +7,7 @@
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CMissionStateListDlg.h"
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CCommonPropertyDlg;
+using keyword_form::ItemText;
 
 struct Result {
     std::string target;
@@ -41,12 +43,6 @@ protected:
     Result RunOk(const char* category, const char* line)
     {
         return Run(category, line, [](CEventPropertyDlg& d) { d.ClickButton(IDOK); });
-    }
-    static std::string Text(CDialog& d, int id)
-    {
-        CString text;
-        d.GetDlgItemText(id, text);
-        return text.GetString();
     }
     static bool AnySlotEnabled(CDialog& d)
     {
@@ -74,8 +70,8 @@ TEST_F(MissionEventDialogTest, ANewEventOpensOnFrameWithNothingLaidOut)
     const Result r = Run("<Frame>", "", [&](CEventPropertyDlg& d) {
         for (const auto& e : d.FindItem(Dlg::IDC_TARGET)->entries)
             targets.push_back(e.text.GetString());
-        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "Frame");
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "Frame");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "");
         EXPECT_FALSE(AnySlotEnabled(d));
         EXPECT_FALSE(d.FindItem(Dlg::IDC_TARGET_REF)->enabled);
         d.ClickButton(IDOK);
@@ -90,10 +86,10 @@ TEST_F(MissionEventDialogTest, ANewEventOpensOnFrameWithNothingLaidOut)
 TEST_F(MissionEventDialogTest, ACommentComesBackAsItWas)
 {
     const Result r = Run("<----->", "[-----], \"abc, def\"", [](CEventPropertyDlg& d) {
-        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "-----");
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[-----]");
-        EXPECT_EQ(Text(d, Dlg::kStringLabelIds[0]), "Comment");
-        EXPECT_EQ(Text(d, Dlg::kStringIds[0]), "abc, def");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "-----");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[-----]");
+        EXPECT_EQ(ItemText(d, Dlg::kStringLabelIds[0]), "Comment");
+        EXPECT_EQ(ItemText(d, Dlg::kStringIds[0]), "abc, def");
         EXPECT_FALSE(d.FindItem(Dlg::kStringRefIds[0])->enabled);
         d.ClickButton(IDOK);
     });
@@ -130,7 +126,7 @@ TEST_F(MissionEventDialogTest, VibrationLinesAreWrittenWithTheKeywordTheGameRuns
         SCOPED_TRACE(line);
         std::string request;
         const Result r = Run("<Camera>", line, [&](CEventPropertyDlg& d) {
-            request = Text(d, Dlg::IDC_REQUEST);
+            request = ItemText(d, Dlg::IDC_REQUEST);
             d.ClickButton(IDOK);
         });
         EXPECT_EQ(request, "[CameraVibration]");
@@ -144,12 +140,12 @@ TEST_F(MissionEventDialogTest, AnotherKeywordReadsTheLinePassedInByPosition)
         d.TypeText(Dlg::kFloatIds[0], "99");
         // [Speed] is the 17th camera keyword: its two floats come from fields 1 and 2.
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 16);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[Speed]");
-        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "10");
-        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[1]), "Eye Speed");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[Speed]");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatIds[0]), "10");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatLabelIds[1]), "Eye Speed");
         // Another target empties the request and disables every slot.
         d.ChooseComboEntry(Dlg::IDC_TARGET, 1);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "");
         EXPECT_FALSE(AnySlotEnabled(d));
         d.ChooseComboEntry(Dlg::IDC_TARGET, 0);
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 16);
@@ -212,8 +208,8 @@ TEST_F(MissionEventDialogTest, ListTextsTakeTheCaseOfTheChoiceTheyBegin)
 TEST_F(MissionEventDialogTest, AnUnknownTargetShowsUnknownAndNoKeywords)
 {
     const Result r = Run("<Nothing>", "[TimeWait], 2", [](CEventPropertyDlg& d) {
-        EXPECT_EQ(Text(d, Dlg::IDC_TYPE), "(unknown)");
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[TimeWait]");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_TYPE), "(unknown)");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[TimeWait]");
         EXPECT_TRUE(d.FindItem(Dlg::IDC_REQUEST)->entries.empty());
         EXPECT_FALSE(AnySlotEnabled(d));
         d.ClickButton(IDOK);
@@ -232,7 +228,7 @@ TEST_F(MissionEventDialogTest, ReferenceButtonsOpenThePickerOfTheirSlot)
         d.ClickButton(Dlg::kStringRefIds[0]);
         // The vibration widths keep the type the keyword before left.
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 26);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[CameraVibration]");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[CameraVibration]");
         types.push_back(d.m_refTypes[0]);
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 27);  // [FixedCamera]: mission states
         types.push_back(d.m_refTypes[2]);
@@ -254,9 +250,9 @@ TEST_F(MissionEventDialogTest, AHandWrittenWaitReadIntoAnotherFrameKeyword)
 {
     const Result r = Run("<Frame>", "[TimeWait], 2.5", [](CEventPropertyDlg& d) {
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 20);
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[BGMFadeOut]");
-        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[0]), "Time");
-        EXPECT_EQ(Text(d, Dlg::kFloatIds[0]), "2.5");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[BGMFadeOut]");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatLabelIds[0]), "Time");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatIds[0]), "2.5");
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(r.line, "[BGMFadeOut], 2.5000");
@@ -288,9 +284,9 @@ TEST_F(MissionEventDialogTest, FrameFileReferencesAskForTheirFiles)
         // The model's button is on but opens nothing.
         EXPECT_TRUE(d.FindItem(Dlg::kStringRefIds[2])->enabled);
         d.ClickButton(Dlg::kStringRefIds[2]);
-        EXPECT_EQ(Text(d, Dlg::kStringIds[2]), "m");
+        EXPECT_EQ(ItemText(d, Dlg::kStringIds[2]), "m");
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 36);   // [CreatePrivateFont]: a text file
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[CreatePrivateFont]");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[CreatePrivateFont]");
         d.ClickButton(Dlg::kStringRefIds[0]);
         d.ClickButton(IDOK);
     });
@@ -325,10 +321,10 @@ TEST_F(MissionEventDialogTest, ARandomIntegerStateIsBuiltWhenTypedAndLaidOutWhen
     EXPECT_EQ(typed.line, "[SetStateRandomInt], \"dice\", 1.0000, 6.0000");
 
     const Result opened = Run("<State>", typed.line.c_str(), [](CEventPropertyDlg& d) {
-        EXPECT_EQ(Text(d, Dlg::IDC_REQUEST), "[SetStateRandomInt]");
-        EXPECT_EQ(Text(d, Dlg::kStringLabelIds[0]), "Key");
-        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[0]), "Min");
-        EXPECT_EQ(Text(d, Dlg::kFloatLabelIds[1]), "Max");
+        EXPECT_EQ(ItemText(d, Dlg::IDC_REQUEST), "[SetStateRandomInt]");
+        EXPECT_EQ(ItemText(d, Dlg::kStringLabelIds[0]), "Key");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatLabelIds[0]), "Min");
+        EXPECT_EQ(ItemText(d, Dlg::kFloatLabelIds[1]), "Max");
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(opened.line, typed.line);
@@ -352,7 +348,7 @@ TEST_F(MissionEventDialogTest, ABornLineKeepsWhatFollowsItsType)
     // Edited slots are written with the groups that followed.
     const Result r = Run("<Living>", "[Born], \"a\", \"1\", \"2\", \"3\", [LivingType], \"t\", [HPType], 5,",
                          [](CEventPropertyDlg& d) {
-                             EXPECT_EQ(Text(d, Dlg::kStringIds[4]), "t");
+                             EXPECT_EQ(ItemText(d, Dlg::kStringIds[4]), "t");
                              d.TypeText(Dlg::kStringIds[0], "boss");
                              d.ClickButton(IDOK);
                          });

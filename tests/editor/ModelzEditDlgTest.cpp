@@ -14,6 +14,7 @@
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ protected:
         CBoneManager::GetInstance()->RemoveAll();
         CPartsManager::GetInstance()->RemoveAll();
         CMotionManager::GetInstance()->RemoveAll();
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
     }
 
     CScriptedDialogHost m_host;

@@ -9,6 +9,7 @@
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "tests/support/LivingEditorTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "world/CCollision.h"
 #include "world/CFieldMaterialManager.h"
 #include "world/CObjFunction.h"
@@ -59,17 +60,17 @@ class ObjectDefineDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ResetGameSingletons();
         CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
         materials->RemoveAll();
         materials->AddMaterial("grass");
         materials->AddMaterial("water");
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
     }
     void TearDown() override
     {
         EXPECT_EQ(m_host.PendingResponders(), 0u);
+        ResetGameSingletons();
         CFieldMaterialManager::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
     }
 
     static int Checked(CDialog& d, int id) { return d.FindItem(id)->checked; }

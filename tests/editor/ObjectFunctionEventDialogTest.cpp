@@ -5,6 +5,7 @@
 #include "editor/CMissionStateListDlg.h"
 #include "editor/CObjectDefineFunctionEventPropertyDlg.h"
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CObjectDefineFunctionEventPropertyDlg;
+using keyword_form::ComboEntries;
+using keyword_form::EnabledSlots;
+using keyword_form::ItemText;
 using Form = CCommonPropertyDlg;
 using Strings = std::vector<std::string>;
 
@@ -47,32 +51,6 @@ protected:
         r.text = dlg.m_resultLine.GetString();
         return r;
     }
-    static std::string Text(CDialog& d, int id)
-    {
-        CString text;
-        d.GetDlgItemText(id, text);
-        return text.GetString();
-    }
-    static Strings Entries(CDialog& d, int id)
-    {
-        Strings entries;
-        for (const auto& entry : d.FindItem(id)->entries)
-            entries.push_back(entry.text.GetString());
-        return entries;
-    }
-    static int EnabledSlots(CDialog& d)
-    {
-        int enabled = 0;
-        for (int id : Form::kFloatIds)
-            enabled += d.FindItem(id)->enabled;
-        for (int id : Form::kStringIds)
-            enabled += d.FindItem(id)->enabled;
-        for (int id : Form::kCheckIds)
-            enabled += d.FindItem(id)->enabled;
-        for (int id : Form::kListIds)
-            enabled += d.FindItem(id)->enabled;
-        return enabled;
-    }
 
     CScriptedDialogHost m_host;
 };
@@ -80,19 +58,19 @@ protected:
 TEST_F(ObjectFunctionEventDialogTest, AMoveEventOpensOnItsCategoryAndSlots)
 {
     const Result r = Run("[Move]", "\"1\", \"2\", \"3\", \"Uniform\", \"0.5\", \"0\", \"Force\"", [](Dlg& d) {
-        EXPECT_EQ(Text(d, Form::IDC_TARGET), "<Move>");
-        EXPECT_EQ(Text(d, Form::IDC_TYPE), "Move");
-        EXPECT_EQ(Text(d, Form::IDC_REQUEST), "[Move]");
+        EXPECT_EQ(ItemText(d, Form::IDC_TARGET), "<Move>");
+        EXPECT_EQ(ItemText(d, Form::IDC_TYPE), "Move");
+        EXPECT_EQ(ItemText(d, Form::IDC_REQUEST), "[Move]");
         EXPECT_FALSE(d.FindItem(Form::IDC_TARGET_REF)->enabled);
         Strings labels;
         for (int i = 0; i < 5; ++i)
-            labels.push_back(Text(d, Form::kFloatLabelIds[i]));
-        labels.push_back(Text(d, Form::kListLabelIds[0]));
-        labels.push_back(Text(d, Form::kListLabelIds[1]));
+            labels.push_back(ItemText(d, Form::kFloatLabelIds[i]));
+        labels.push_back(ItemText(d, Form::kListLabelIds[0]));
+        labels.push_back(ItemText(d, Form::kListLabelIds[1]));
         EXPECT_EQ(labels, (Strings{"X", "Y", "Z", "Speed", "Recoil", "MoveType", "ContinueType"}));
-        EXPECT_EQ(Text(d, Form::kListIds[0]), "Uniform");
-        EXPECT_EQ(Text(d, Form::kListIds[1]), "Force");
-        EXPECT_EQ(Entries(d, Form::kListIds[1]), (Strings{"Force", "TouchStop"}));
+        EXPECT_EQ(ItemText(d, Form::kListIds[0]), "Uniform");
+        EXPECT_EQ(ItemText(d, Form::kListIds[1]), "Force");
+        EXPECT_EQ(ComboEntries(d, Form::kListIds[1]), (Strings{"Force", "TouchStop"}));
         EXPECT_EQ(EnabledSlots(d), 7);
         // What is typed is what OK writes.
         d.TypeText(Form::kFloatIds[1], "-4.5");
@@ -108,9 +86,9 @@ TEST_F(ObjectFunctionEventDialogTest, AMoveEventOpensOnItsCategoryAndSlots)
 TEST_F(ObjectFunctionEventDialogTest, ANewEventConfirmedAtOnceIsEmpty)
 {
     const Result r = Run(nullptr, nullptr, [](Dlg& d) {
-        EXPECT_EQ(Text(d, Form::IDC_TARGET), "");
-        EXPECT_EQ(Text(d, Form::IDC_TYPE), "(unknown)");
-        EXPECT_TRUE(Entries(d, Form::IDC_REQUEST).empty());
+        EXPECT_EQ(ItemText(d, Form::IDC_TARGET), "");
+        EXPECT_EQ(ItemText(d, Form::IDC_TYPE), "(unknown)");
+        EXPECT_TRUE(ComboEntries(d, Form::IDC_REQUEST).empty());
         EXPECT_EQ(EnabledSlots(d), 0);
         d.ClickButton(IDOK);
     });
@@ -132,14 +110,14 @@ TEST_F(ObjectFunctionEventDialogTest, EveryCategoryListsAllOfItsKeywordsInTableO
         Strings tags;
         for (const auto& [tag, table] : categories)
             tags.push_back(tag);
-        EXPECT_EQ(Entries(d, Form::IDC_TARGET), tags);
+        EXPECT_EQ(ComboEntries(d, Form::IDC_TARGET), tags);
         for (size_t i = 0; i < categories.size(); ++i) {
             d.ChooseComboEntry(Form::IDC_TARGET, static_cast<int>(i));
             Strings keywords;
             for (const EventKeyword& keyword : categories[i].second())
                 keywords.push_back(keyword.keyword);
             EXPECT_FALSE(keywords.empty());
-            EXPECT_EQ(Entries(d, Form::IDC_REQUEST), keywords) << categories[i].first;
+            EXPECT_EQ(ComboEntries(d, Form::IDC_REQUEST), keywords) << categories[i].first;
         }
         d.ClickButton(IDCANCEL);
     });
@@ -150,7 +128,7 @@ TEST_F(ObjectFunctionEventDialogTest, ANewEventTakesTheKeywordChosenAndItsBlankL
     const Result r = Run(nullptr, nullptr, [](Dlg& d) {
         d.ChooseComboEntry(Form::IDC_TARGET, 1);   // <Control>
         d.ChooseComboEntry(Form::IDC_REQUEST, 0);  // [Wait]
-        EXPECT_EQ(Text(d, Form::kFloatLabelIds[0]), "fTime");
+        EXPECT_EQ(ItemText(d, Form::kFloatLabelIds[0]), "fTime");
         d.TypeText(Form::kFloatIds[0], "1.5");
         d.ClickButton(IDOK);
     });
@@ -175,10 +153,10 @@ TEST_F(ObjectFunctionEventDialogTest, AnEventOfNoCategoryKeepsItsTextWhileItKeep
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
         const Result r = Run(c.keyword, "\"a\", \"b\"", [&](Dlg& d) {
-            EXPECT_EQ(Text(d, Form::IDC_TARGET), c.target);
-            EXPECT_EQ(Text(d, Form::IDC_TYPE), "(unknown)");
-            EXPECT_EQ(Text(d, Form::IDC_REQUEST), c.keyword);
-            EXPECT_TRUE(Entries(d, Form::IDC_REQUEST).empty());
+            EXPECT_EQ(ItemText(d, Form::IDC_TARGET), c.target);
+            EXPECT_EQ(ItemText(d, Form::IDC_TYPE), "(unknown)");
+            EXPECT_EQ(ItemText(d, Form::IDC_REQUEST), c.keyword);
+            EXPECT_TRUE(ComboEntries(d, Form::IDC_REQUEST).empty());
             EXPECT_EQ(EnabledSlots(d), 0);
             if (c.typed)
                 d.TypeText(Form::IDC_REQUEST, c.typed);
@@ -194,12 +172,12 @@ TEST_F(ObjectFunctionEventDialogTest, AnotherCategoryEmptiesTheKeywordAndItsSlot
     const Result r = Run("[Move]", "1, 2, 3, Uniform, 0.5, 0, Force", [](Dlg& d) {
         d.TypeText(Form::kFloatIds[0], "9");   // not what the next keyword reads
         d.ChooseComboEntry(Form::IDC_TARGET, 5);   // <Visible>
-        EXPECT_EQ(Text(d, Form::IDC_TYPE), "Visible");
-        EXPECT_EQ(Text(d, Form::IDC_REQUEST), "");
+        EXPECT_EQ(ItemText(d, Form::IDC_TYPE), "Visible");
+        EXPECT_EQ(ItemText(d, Form::IDC_REQUEST), "");
         EXPECT_EQ(EnabledSlots(d), 0);
         d.ChooseComboEntry(Form::IDC_REQUEST, 1);  // [Backlight]: four floats
-        EXPECT_EQ(Text(d, Form::IDC_REQUEST), "[Backlight]");
-        EXPECT_EQ(Text(d, Form::kFloatLabelIds[3]), "fColorB");
+        EXPECT_EQ(ItemText(d, Form::IDC_REQUEST), "[Backlight]");
+        EXPECT_EQ(ItemText(d, Form::kFloatLabelIds[3]), "fColorB");
         EXPECT_EQ(EnabledSlots(d), 4);
         d.ClickButton(IDOK);
     });
@@ -222,7 +200,7 @@ TEST_F(ObjectFunctionEventDialogTest, TheRequestButtonOpensNothingAndTheCountBut
     Run("[Command]", "\"open\"", [](Dlg& d) {
         EXPECT_TRUE(d.FindItem(Form::kStringRefIds[0])->enabled);
         d.ClickButton(Form::kStringRefIds[0]);
-        EXPECT_EQ(Text(d, Form::kStringIds[0]), "open");
+        EXPECT_EQ(ItemText(d, Form::kStringIds[0]), "open");
         d.ClickButton(IDOK);
     });
     ASSERT_EQ(m_host.Dialogs().size(), 1u);

@@ -5,6 +5,7 @@
 #include "editor/CObjectGenerateDlg.h"
 
 #include "platform/dialog/CScriptedDialogHost.h"
+#include "tests/support/KeywordFormTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@
 
 namespace {
 
-std::string Text(const CDialog& dialog, int id)
-{
-    CString text;
-    dialog.GetDlgItemText(id, text);
-    return text.GetString();
-}
+using keyword_form::ItemText;
 
 TEST(ObjectGenerateDlgTest, OkBuildsTheNameFromKindSizesAndPostureAndRefusesSizesOutOfRange)
 {
@@ -108,7 +104,7 @@ TEST(ObjectGenerateDlgTest, OpeningTakesTheNameApartAndOkGivesItBack)
         host.Expect<CObjectGenerateDlg>([&](CDialog& d) {
             for (int id : {CObjectGenerateDlg::IDC_TYPE, CObjectGenerateDlg::IDC_SIZE_X, CObjectGenerateDlg::IDC_SIZE_Y,
                            CObjectGenerateDlg::IDC_SIZE_Z, CObjectGenerateDlg::IDC_POSTURE})
-                shown.push_back(Text(d, id));
+                shown.push_back(ItemText(d, id));
             d.ClickButton(IDOK);
         });
         CObjectGenerateDlg dialog;

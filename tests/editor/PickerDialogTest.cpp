@@ -42,6 +42,7 @@
 #include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -129,14 +130,10 @@ protected:
     }
     void TearDown() override
     {
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CCompositeField::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
         CPartsManager::GetInstance()->RemoveAll();
         CBoneManager::GetInstance()->RemoveAll();
         CMotionManager::GetInstance()->RemoveAll();
-        CLivingManager::GetInstance()->RemoveAll();
         CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
         while (materials->GetCount() > 0)
             materials->RemoveMaterial(0);

@@ -25,6 +25,7 @@
 #include "render/CBoneManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SampleAtStartUp.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
@@ -165,8 +166,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        CCompositeField::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
     }
 };
 

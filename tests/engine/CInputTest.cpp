@@ -8,6 +8,7 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
+#include "tests/support/KeyEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -550,24 +551,10 @@ protected:
 
     void Push(SDL_Scancode scancode, bool down, bool repeat = false)
     {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        PushScancode(scancode, down, repeat, m_window.Sdl().GetWindow());
     }
 
-    void Focus(SDL_WindowEventID event)
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = static_cast<Uint8>(event);
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Focus(SDL_WindowEventID event) { PushWindowChange(static_cast<Uint8>(event), m_window.Sdl().GetWindow()); }
 
     // Events first, as the message loop does, then the frame's poll.
     void Frame()

@@ -26,6 +26,7 @@
 #include "render/CPartsRenderer.h"
 #include "render/CTextureManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "ui/CMenuBaseMenu.h"
 #include "ui/CMenuGameMenu.h"
 #include "ui/CMenuHighEditMapEdit.h"
@@ -100,9 +101,7 @@ protected:
                        CheatId::SCENARIOEDITMENU})
             Cheat()->SetEnabled(id, FALSE);
         CGeneral::SetMenuApplyDelay(FALSE);
-        Stage()->Clear();
-        Scenario()->Clear();
-        States()->RemoveAll();
+        ResetGameSingletons();
         CPartsRenderer::GetInstance()->RemoveAll();
         CTextureManager::GetInstance()->RemoveAllMultiTextures();
         CCamera::GetInstance()->Reset();
@@ -110,8 +109,7 @@ protected:
 
     void TearDown() override
     {
-        Stage()->Clear();
-        Scenario()->Clear();
+        ResetGameSingletons();
         CGeneral::SetMenuApplyDelay(FALSE);
         CSceneManager::GetInstance()->SetRequest(0, 0);
     }

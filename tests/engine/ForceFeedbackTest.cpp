@@ -14,6 +14,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,12 @@ protected:
         CCheat::GetInstance()->SetEnabled(CheatId::FORCEFEEDBACK, TRUE);
         CEffectForce::GetInstance()->CreateDevice();
         ASSERT_NE(CEffectForce::GetInstance()->GetDevice(), nullptr);
-        CForceManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
 
     void TearDown() override
     {
-        CForceManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CEffectForce::GetInstance()->ReleaseEffects();
         CInputDevices::GetInstance()->RemoveAllDevices();
         SetInputBackendForTests(nullptr);

@@ -29,6 +29,7 @@
 #include "render/ITextGlyphBackend.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCollision.h"
@@ -200,7 +201,7 @@ protected:
 
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         DropScene();
         CGeneral::GetInstance()->RemoveAllMessages();
         CCheat* cheat = CCheat::GetInstance();

@@ -16,6 +16,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
@@ -71,7 +72,7 @@ protected:
     {
         for (BYTE slot = 0; slot < ActionSlot::COUNT; ++slot)
             SetActionDown(slot, 0);
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         ResetWorld();
     }
 };

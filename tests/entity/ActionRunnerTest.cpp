@@ -16,6 +16,8 @@
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 
+#include "tests/support/ResetGameSingletons.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -42,12 +44,12 @@ protected:
         CCheat* cheat = CCheat::GetInstance();
         cheat->SetEnabled(CheatId::WORLDSTOP, FALSE);
         cheat->SetEnabled(CheatId::VISIBLEPROFILE, FALSE);
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
     }
     void TearDown() override
     {
         registry->RemoveAll();
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         field_test::ResetWorld();
         CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEPROFILE, FALSE);
     }

@@ -11,6 +11,7 @@
 #include "entity/CEntityManager.h"
 #include "platform/sound/CSoundRecording.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaveBackendEnvironment.h"
@@ -62,7 +63,7 @@ protected:
     void TearDown() override
     {
         CSoundRecording::Enable(false);
-        CEntityManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CCheat::GetInstance()->SetEnabled(CheatId::MUTELIVINGSOUND, FALSE);
     }
 

@@ -19,6 +19,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
 
@@ -83,14 +84,11 @@ protected:
         std::filesystem::remove_all(Scenario());
         std::filesystem::create_directories(Scenario());
         CGeneral::GetInstance()->SetScenarioFolder("scenario");
-        CGeneral::GetInstance()->RemoveAllMessages();
-        CStateManager::GetInstance()->RemoveAll();
-        CEntityManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
 
     // A living of the registry whose box (width `width`) is centred on its position.

@@ -9,6 +9,7 @@
 #include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         ResetWorld();
     }
 

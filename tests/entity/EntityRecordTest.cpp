@@ -15,6 +15,7 @@
 #include "render/CPartsManager.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
+#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +208,7 @@ TEST_F(EntityRecordTest, HalfSecondFadeAtSixtyFramesEndsInFrame31)
 
 TEST_F(EntityRecordTest, BornLineReadsNameAndPositionThenTheRecord)
 {
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
     const CStringArray tokens = Tokens(
         "<Living>, [Born], Guard, 1, 0, 2, [LivingType], Soldier, [EntityModel], \"guard\", \"guard.bmp\", 1, 1, 1, "
         "[EntityCollision], -0.3, 0, -0.3, 0.6, 1.7, 0.6, [HPType], 50");

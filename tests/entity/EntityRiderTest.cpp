@@ -5,6 +5,7 @@
 #include "entity/CEntity.h"
 
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
@@ -43,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         ResetWorld();
     }
 

@@ -22,6 +22,7 @@
 #include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
@@ -141,7 +142,7 @@ protected:
         CTextureManager::GetInstance()->RemoveAll();
         CPartsRenderer::GetInstance()->RemoveAll();
         CBillboardManager::GetInstance()->RemoveAll();
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CCompositeField::GetInstance()->ResetBounds(CDoubleVector(0, 0, 0), CDoubleVector(1024, 1024, 1024));
         CSceneManager::GetInstance()->SetWallpaper("");
 
@@ -174,8 +175,7 @@ protected:
 
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CPartsRenderer::GetInstance()->RemoveAll();
         CTextureManager::GetInstance()->RemoveAll();
         CLightManager::GetInstance()->Reset();

@@ -12,6 +12,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,7 @@ class LivingArchiveTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CEntityManager::GetInstance()->DeletePending();
+        ResetGameSingletons();
     }
 
     // A registered entity for livings to target.

@@ -15,6 +15,7 @@
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CEntityManager::GetInstance()->DeletePending();
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CCheat::GetInstance()->SetEnabled(CheatId::INACTIVELIVING, m_inactive);
         CCheat::GetInstance()->SetValue(CheatId::MAXSLIPPOWER, m_maxSlip);
     }

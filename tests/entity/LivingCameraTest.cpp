@@ -18,6 +18,7 @@
 #include "mission/ScriptCommandFactory.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -115,10 +116,7 @@ protected:
             cheat->SetEnabled(it->id, it->enabled);
             cheat->SetValue(it->id, it->value);
         }
-        CEntityManager::GetInstance()->RemoveAll();
-        CEntityManager::GetInstance()->DeletePending();
-        CCompositeField::GetInstance()->RemoveAll();
-        CLivingManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         ResetWorld();
     }
 

@@ -19,6 +19,7 @@
 #include "render/CCamera.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -125,8 +126,7 @@ protected:
     void TearDown() override
     {
         RemoveLivings();
-        CCompositeField::GetInstance()->RemoveAll();
-        CLivingManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CBillboardManager::GetInstance()->RemoveAll();
         ResetWorld();
     }

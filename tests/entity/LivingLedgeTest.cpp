@@ -10,6 +10,7 @@
 #include "engine/CCheat.h"
 #include "engine/CSceneManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
@@ -68,7 +69,7 @@ protected:
     void TearDown() override
     {
         CCheat::GetInstance()->SetValue(CheatId::CRIFFHANGDISTANCE, m_reach);
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         ResetWorld();
     }
 

@@ -28,6 +28,7 @@
 #include "mission/ScriptCommandFactory.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -104,12 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CEntityManager::GetInstance()->DeletePending();
-        CCompositeField::GetInstance()->RemoveAll();
-        CLivingManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveState("CamOn");
-        CStateManager::GetInstance()->RemoveState("CamOff");
+        ResetGameSingletons();
         for (size_t i = 0; i < m_switches.size(); ++i)
             CCheat::GetInstance()->SetValue(kSwitches[i], m_switches[i]);
         ResetWorld();

@@ -28,6 +28,7 @@
 #include "render/CMotionManager.h"
 #include "tests/entity/ActionTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -149,8 +150,7 @@ protected:
     void SetUp() override
     {
         field_test::ResetWorld();
-        CStateManager::GetInstance()->RemoveAll();
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
         const std::string fixture = TARVIN_FIXTURES "/entity/move/";
         WriteBytes(folder.path + "/obj_define.txt", ReadBytes(fixture + "obj_define.txt") + kExtraDefines);
         WriteBytes(folder.path + "/stage.map", ReadBytes(fixture + "stage.map") + kExtraMap);
@@ -181,12 +181,8 @@ protected:
     }
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CEntityManager::GetInstance()->DeletePending();
-        CCompositeField::GetInstance()->RemoveAll();
-        CLivingManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CMotionManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
         CCheat* cheat = CCheat::GetInstance();
         for (const Saved& saved : m_values) {
             cheat->SetEnabled(saved.id, saved.enabled);

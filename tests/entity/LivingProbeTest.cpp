@@ -9,6 +9,7 @@
 #include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
@@ -64,7 +65,7 @@ protected:
     {
         CCheat::GetInstance()->SetValue(CheatId::CRIFFHANGDISTANCE, m_reach);
         CCheat::GetInstance()->SetValue(CheatId::MAXSLIPPOWER, m_maxSlip);
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         ResetWorld();
     }
 

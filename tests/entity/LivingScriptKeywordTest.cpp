@@ -30,6 +30,7 @@
 #include "platform/win32/WinRandom.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -87,12 +88,12 @@ class LivingScriptKeywordTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ResetGameSingletons();
         ResetWorld();
         CObjPartsManager::GetInstance()->LoadStageDefine(TARVIN_FIXTURES "/entity/move/obj_define.txt");
         CCompositeField::GetInstance()->LoadObjectFile(TARVIN_FIXTURES "/entity/move/stage.map");
         ASSERT_TRUE(CFieldMaterialManager::GetInstance()->Load(TARVIN_FIXTURES "/entity/move/fieldmaterial.txt"));
         CCamera::GetInstance()->SetEye(CDoubleVector(20, 5, 20));
-        CStateManager::GetInstance()->RemoveAll();
         m_reach = CCheat::GetInstance()->GetValue(CheatId::CRIFFHANGDISTANCE);
         m_backend = std::make_shared<CScriptedInputBackend>();
         m_keyboard = m_backend->AddKeyboard();
@@ -108,10 +109,7 @@ protected:
         SetInputBackendForTests(nullptr);
         CCheat::GetInstance()->SetEnabled(CheatId::CRIFFHANGDISTANCE, TRUE);
         CCheat::GetInstance()->SetValue(CheatId::CRIFFHANGDISTANCE, m_reach);
-        CStateManager::GetInstance()->RemoveAll();
-        ClearEntities();
-        CCompositeField::GetInstance()->RemoveAll();
-        CLivingManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         ResetWorld();
     }
 
@@ -646,7 +644,7 @@ TEST_F(LivingScriptKeywordTest, ScriptLinesWriteStatesForTheirLiving)
 // Conditions made by hand and never given an owner: only the mission state can be read.
 TEST(LivingConditionWithoutOwner, OnlyTheMissionStateIsRead)
 {
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
     CStateManager::GetInstance()->SetState("door", "open");
     struct Row {
         std::unique_ptr<CConditionLiving> condition;
@@ -667,7 +665,7 @@ TEST(LivingConditionWithoutOwner, OnlyTheMissionStateIsRead)
         EXPECT_EQ(row.condition->Evaluate(kFrame), row.holds);
         EXPECT_EQ(row.condition->GetOwnerLiving(), nullptr);
     }
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
 }
 
 }  // namespace

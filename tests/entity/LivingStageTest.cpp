@@ -16,6 +16,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -59,10 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CEntityManager::GetInstance()->DeletePending();
-        CCompositeField::GetInstance()->RemoveAll();
-        CLivingManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         ResetWorld();
     }
 

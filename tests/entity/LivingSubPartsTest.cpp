@@ -13,6 +13,7 @@
 #include "render/CPartsRenderer.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ protected:
     }
     static void Clear()
     {
-        CLivingManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CMotionManager::GetInstance()->RemoveAll();
         CPartsManager::GetInstance()->RemoveAll();
     }

@@ -20,7 +20,9 @@
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
 #include "render/CCamera.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -74,7 +76,7 @@ protected:
         CCheat* cheat = CCheat::GetInstance();
         m_manualCamera = cheat->IsEnabled(CheatId::MANUALCAMERA);
         cheat->SetEnabled(CheatId::MANUALCAMERA, FALSE);
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
 
         field_test::ResetWorld();
         field_test::AddDefine("box", CDoubleVector(0, 0, 0), CDoubleVector(2, 2, 2));
@@ -93,13 +95,12 @@ protected:
 
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         m_camera->SetTargetEntity("");
         m_camera->SetTargetMode(0);
         m_camera->SetTargetEyeOffset(CDoubleVector());
         m_camera->Reset();
         field_test::ResetWorld();
-        CStateManager::GetInstance()->RemoveAll();
         CCheat::GetInstance()->SetEnabled(CheatId::MANUALCAMERA, m_manualCamera);
     }
 
@@ -517,11 +518,7 @@ protected:
         SetClockForTests([this] { return m_now; });
         ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
         ASSERT_EQ(CInput::GetInstance()->Create(m_window.GetHwnd()), 0);
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        ASSERT_NO_FATAL_FAILURE(PushFocusGained(m_window.Sdl().GetWindow()));
         Poll();
         CInput::GetInstance()->Flush();
     }
@@ -539,18 +536,7 @@ protected:
         m_window.PumpEvents();
         CInput::GetInstance()->Poll();
     }
-    void Tap(SDL_Scancode key)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = key;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(key);
-            e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
-    }
+    void Tap(SDL_Scancode key) { PushScancodeTap(key, m_window.Sdl().GetWindow()); }
 
     DWORD m_now = 10000;
     CAppWindow m_window;

@@ -14,6 +14,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CStdioFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,8 @@ TEST(CheatEvent, SetParamTable)
         {"[Enable], SPEEDLEVEL, 5", -1, FALSE, 0},
         {"", -1, FALSE, 0},
     };
+    ResetGameSingletons();
     CStateManager* store = CStateManager::GetInstance();
-    store->RemoveAll();
     store->SetState("v", "75.5");
     store->SetState("w", "-75.9");
     store->SetState("huge", "99999999999");
@@ -128,8 +129,8 @@ TEST(CheatEvent, SetParamRunsTheSwitchSideEffects)
 
 TEST(FurnitureEvent, IsDoneAtOnceAndLeavesTheStoreAlone)
 {
+    ResetGameSingletons();
     CStateManager* store = CStateManager::GetInstance();
-    store->RemoveAll();
     store->SetState("a", "1");
     for (const char* text : {"[VisibleType], TRUE, FALSE, 1, 0, 0", "[VisibleType], TRUE", ""}) {
         SCOPED_TRACE(text);

@@ -12,6 +12,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CStdioFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ class ConditionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ResetGameSingletons();
         CStateManager* store = CStateManager::GetInstance();
-        store->RemoveAll();
         store->SetState("near", "3.00005");
         store->SetState("far", "3.0002");
         store->SetState("edge", "3.0001");

@@ -14,6 +14,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
@@ -43,13 +44,11 @@ protected:
     void SetUp() override
     {
         field_test::ResetWorld();
-        CEntityManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
 
     static TestEntity* AddEntity(const char* name, float hp, float maxHp)

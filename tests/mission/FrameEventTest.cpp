@@ -29,7 +29,9 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 
@@ -118,8 +120,7 @@ protected:
 
     static void ClearMissions()
     {
-        CMissionManager::GetStageInstance()->Clear();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CFramedMessage* overlay = CFramedMessage::GetInstance();
         overlay->Reset();
         overlay->SetIllumination(0.0f, 0.0f);
@@ -128,25 +129,9 @@ protected:
         CCheat::GetInstance()->SetValue(CheatId::MESSAGERECORDCOUNT, 20);
     }
 
-    void Push(SDL_Scancode scancode, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Push(SDL_Scancode scancode, bool down) { PushScancode(scancode, down, false, m_window.Sdl().GetWindow()); }
 
-    void Focus()
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Focus() { PushFocusGained(m_window.Sdl().GetWindow()); }
 
     void PollOnly()
     {
@@ -459,14 +444,14 @@ protected:
         cheat->SetEnabled(CheatId::FILESAVE, FALSE);
         cheat->SetEnabled(CheatId::FILELOAD, FALSE);
         cheat->SetEnabled(CheatId::TESTPILOT, FALSE);
-        CForceManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CMp3::GetInstance()->Stop();
         m_mci.Clear();
     }
     void TearDown() override
     {
         CMp3::GetInstance()->Stop();
-        CForceManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CSceneManager::GetInstance()->DeleteScene();
         CSceneManager::GetInstance()->SetReservedText("");
         CCheat::GetInstance()->SetEnabled(CheatId::TESTPILOT, FALSE);

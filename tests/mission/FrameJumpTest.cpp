@@ -18,6 +18,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +70,7 @@ class FrameJumpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CMissionManager::GetStageInstance()->Clear();
-        CStateManager::GetInstance()->RemoveAll();
-        CFramedMessage::GetInstance()->RemoveAllMacros();
+        ResetGameSingletons();
     }
     void TearDown() override { SetUp(); }
 };

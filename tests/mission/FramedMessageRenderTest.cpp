@@ -19,6 +19,7 @@
 #include "tests/support/LoggedGlyphs.h"
 #include "tests/support/RecordingTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CMenuBaseMenu.h"
@@ -104,7 +105,7 @@ void FreshOverlay()
     overlay->SetTextColor(0xFFFFFF);
     overlay->SetTextAlign("");
     overlay->SetFrameTexture("");
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
     CCheat::GetInstance()->SetValue(CheatId::MESSAGERECORDCOUNT, 20);
     CCheat::GetInstance()->SetEnabled(CheatId::VISIBLESTORM, FALSE);
     CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEGAMMA, TRUE);

@@ -15,6 +15,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "ui/CMenuBaseMenu.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ void FreshOverlay()
     overlay->FrameMove(0.0f);
     CCheat::GetInstance()->SetValue(CheatId::MESSAGERECORDCOUNT, 20);
     CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, FALSE);
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
 }
 
 class FramedMessageTest : public ::testing::Test {

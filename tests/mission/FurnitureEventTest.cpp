@@ -8,6 +8,8 @@
 #include "world/CFurniture.h"
 #include "world/CObjPartsManager.h"
 
+#include "tests/support/ResetGameSingletons.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,10 +22,9 @@ class FurnitureEventTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CCompositeField::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
     }
-    void TearDown() override { CCompositeField::GetInstance()->RemoveAll(); }
+    void TearDown() override { ResetGameSingletons(); }
 
     static const CFurniture* Run(const char* text)
     {

@@ -19,6 +19,7 @@
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -111,18 +112,11 @@ protected:
         std::filesystem::remove_all(Scenario());
         std::filesystem::create_directories(Scenario());
         CGeneral::GetInstance()->SetScenarioFolder("scenario");
-        CGeneral::GetInstance()->RemoveAllMessages();
-        CStateManager::GetInstance()->RemoveAll();
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CEntityManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
     void TearDown() override
     {
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CEntityManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
 };
 

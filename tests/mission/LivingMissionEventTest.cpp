@@ -24,6 +24,7 @@
 #include "render/GRADIENTVERTEX.h"
 #include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
@@ -61,13 +62,12 @@ protected:
     void SetUp() override
     {
         field_test::ResetWorld();
-        CEntityManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CEntityManager::GetInstance()->SetPlayerName("");
     }
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CCompositeField::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         field_test::ResetWorld();
     }
 };

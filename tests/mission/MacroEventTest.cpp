@@ -18,6 +18,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +107,7 @@ class MacroEventTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CMissionManager::GetStageInstance()->Clear();
-        CStateManager::GetInstance()->RemoveAll();
-        CFramedMessage::GetInstance()->RemoveAllMacros();
+        ResetGameSingletons();
     }
     void TearDown() override { SetUp(); }
 

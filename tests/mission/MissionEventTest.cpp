@@ -13,6 +13,7 @@
 #include "mission/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +82,7 @@ class MissionEventTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CStateManager::GetInstance()->RemoveAll();
-        CFramedMessage::GetInstance()->RemoveAllMacros();
+        ResetGameSingletons();
     }
     void TearDown() override { SetUp(); }
 

@@ -13,6 +13,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -83,10 +84,7 @@ class MissionRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Stage()->Clear();
-        Scenario()->Clear();
-        States()->RemoveAll();
-        CFramedMessage::GetInstance()->RemoveAllMacros();
+        ResetGameSingletons();
     }
     void TearDown() override { SetUp(); }
 

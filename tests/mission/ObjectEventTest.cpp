@@ -16,6 +16,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 #include "world/CCompositeField.h"
@@ -61,7 +62,7 @@ class ObjectEventTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CGeneral* general = CGeneral::GetInstance();
         general->SetModFolder("");
         general->SetScenarioFolder("scn");
@@ -71,8 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        CEntityManager::GetInstance()->RemoveAll();
-        CMissionManager::GetStageInstance()->Clear();
+        ResetGameSingletons();
         ScriptStage::Clear();
     }
 

@@ -26,6 +26,7 @@
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CStdioFile.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
@@ -82,11 +83,7 @@ protected:
 
     static void Clear()
     {
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CEntityManager::GetInstance()->RemoveAll();
-        CCompositeField::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CFramedMessage::GetInstance()->Reset();
     }
 };

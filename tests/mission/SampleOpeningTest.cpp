@@ -17,7 +17,9 @@
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -91,11 +93,7 @@ protected:
         SetClockForTests([this] { return m_now; });
         ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
         ASSERT_EQ(CInput::GetInstance()->Create(m_window.GetHwnd()), 0);
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        ASSERT_NO_FATAL_FAILURE(PushFocusGained(m_window.Sdl().GetWindow()));
         Poll();
         CInput::GetInstance()->Flush();
 
@@ -114,10 +112,8 @@ protected:
 
     static void Reset()
     {
-        CMissionManager::GetStageInstance()->Clear();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CFramedMessage::GetInstance()->Reset();
-        CForceManager::GetInstance()->RemoveAll();
     }
 
     void Poll()
@@ -139,23 +135,10 @@ protected:
         CMp3::GetInstance()->FrameMove(kFrame);
     }
 
-    void Tap(SDL_Scancode key)
-    {
-        for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = key;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(key);
-            e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
-    }
-
     // A key, then a quiet frame, as a player's presses are apart.
     void Press(SDL_Scancode key)
     {
-        Tap(key);
+        PushScancodeTap(key, m_window.Sdl().GetWindow());
         Frame();
         Frame();
     }

@@ -16,6 +16,7 @@
 #include "platform/mfc/CStdioFile.h"
 #include "platform/win32/WinRandom.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -239,8 +240,8 @@ void PinGenerator(unsigned seed)
 
 TEST(StateEvent, RandomNumbersFollowTheSharedGenerator)
 {
+    ResetGameSingletons();
     CStateManager* store = CStateManager::GetInstance();
-    store->RemoveAll();
 
     for (unsigned seed : {0u, 1u, 12345u}) {
         SCOPED_TRACE(seed);

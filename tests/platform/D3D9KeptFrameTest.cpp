@@ -27,6 +27,7 @@
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
 #include "platform/window/WindowEvent.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/D3D9TestVertices.h"
 
@@ -430,16 +431,8 @@ TEST_F(D3D9KeptFrame, DialogFreezesTheKeptFrameNotTheBackBuffer)
         if (iterations == 3) {
             top = Shown(1, 1);
             bottom = Shown(1, kHeight - 2);
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.state = SDL_PRESSED;
-            e.key.keysym.sym = SDLK_RETURN;
-            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
-            e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-            SDL_PushEvent(&e);
-            e.type = SDL_KEYUP;
-            e.key.state = SDL_RELEASED;
-            SDL_PushEvent(&e);
+            PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true, false, m_window.Sdl().GetWindow());
+            PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false, false, m_window.Sdl().GetWindow());
         }
         if (iterations > 200) {
             GTEST_FAIL() << "the box did not close";

@@ -131,19 +131,12 @@ protected:
         ::PushKey(sym, scancode, down, repeat, m_window.Sdl().GetWindow());
     }
 
-    void Tap(SDL_Scancode scancode)
-    {
-        PushKey(SDL_GetKeyFromScancode(scancode), scancode, true);
-        PushKey(SDL_GetKeyFromScancode(scancode), scancode, false);
-    }
+    void Tap(SDL_Scancode scancode) { PushScancodeTap(scancode, m_window.Sdl().GetWindow()); }
 
     void SetFocus(bool focus)
     {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = focus ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        ASSERT_NO_FATAL_FAILURE(PushWindowChange(focus ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST,
+                                                 m_window.Sdl().GetWindow()));
         m_window.PumpEvents();
     }
 

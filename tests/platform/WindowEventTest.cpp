@@ -41,25 +41,6 @@ SDL_Event MouseButton(bool down, Uint8 button, Uint8 clicks, int x, int y)
     return e;
 }
 
-SDL_Event WindowChange(Uint8 what)
-{
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    return e;
-}
-
-SDL_Event Key(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = 0)
-{
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mod;
-    return e;
-}
-
 class WindowEventTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -216,20 +197,20 @@ TEST_F(WindowEventTest, MouseCoordinatesAreSigned16Bit)
 
 TEST_F(WindowEventTest, KeysWheelAndWindowChanges)
 {
-    Push(Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT));
-    SDL_Event repeat = Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
-    repeat.key.repeat = 1;
-    Push(repeat);
-    Push(Key(false, SDLK_RETURN, SDL_SCANCODE_RETURN));
+    SDL_Event altReturn = KeyEvent(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    altReturn.key.keysym.mod = KMOD_LALT;
+    Push(altReturn);
+    Push(KeyEvent(SDLK_RETURN, SDL_SCANCODE_RETURN, true, true));
+    Push(KeyEvent(SDLK_RETURN, SDL_SCANCODE_RETURN, false));
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = -2;
     Push(wheel);
-    Push(WindowChange(SDL_WINDOWEVENT_FOCUS_LOST));
-    Push(WindowChange(SDL_WINDOWEVENT_FOCUS_GAINED));
-    Push(WindowChange(SDL_WINDOWEVENT_MINIMIZED));
-    Push(WindowChange(SDL_WINDOWEVENT_RESTORED));
-    Push(WindowChange(SDL_WINDOWEVENT_EXPOSED));
+    Push(WindowChangeEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(WindowChangeEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Push(WindowChangeEvent(SDL_WINDOWEVENT_MINIMIZED));
+    Push(WindowChangeEvent(SDL_WINDOWEVENT_RESTORED));
+    Push(WindowChangeEvent(SDL_WINDOWEVENT_EXPOSED));
     m_window.PumpEvents();
 
     using T = WindowEventType;
@@ -274,21 +255,21 @@ TEST_F(WindowEventTest, TypedTextArrivesAsUtf8AndShiftJis)
 
 TEST_F(WindowEventTest, CloseIsARequestTheSinkDecides)
 {
-    Push(WindowChange(SDL_WINDOWEVENT_CLOSE));
+    Push(WindowChangeEvent(SDL_WINDOWEVENT_CLOSE));
     m_window.PumpEvents();
     EXPECT_EQ(Only({WindowEventType::Close}).size(), 1u);
     EXPECT_FALSE(m_window.IsQuitRequested());
 
     // Without a listener the window closes as the default handler would.
     m_window.SetEventSink(nullptr);
-    Push(WindowChange(SDL_WINDOWEVENT_CLOSE));
+    Push(WindowChangeEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_FALSE(m_window.PumpEvents());
     EXPECT_TRUE(m_window.IsQuitRequested());
 }
 
 TEST_F(WindowEventTest, ModalHookTakesEventsAwayFromTheGameButKeysStillRelease)
 {
-    Push(Key(true, SDLK_a, SDL_SCANCODE_A));
+    Push(KeyEvent(SDLK_a, SDL_SCANCODE_A, true));
     m_window.PumpEvents();
     EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState('A')), 0x8001);
 
@@ -298,9 +279,9 @@ TEST_F(WindowEventTest, ModalHookTakesEventsAwayFromTheGameButKeysStillRelease)
     m_sink.events.clear();
     // 'A' is let go while the dialog is up; Enter closes the dialog. The window's close is
     // not the dialog's: it waits for the game.
-    Push(Key(false, SDLK_a, SDL_SCANCODE_A));
-    Push(Key(true, SDLK_RETURN, SDL_SCANCODE_RETURN));
-    Push(WindowChange(SDL_WINDOWEVENT_CLOSE));
+    Push(KeyEvent(SDLK_a, SDL_SCANCODE_A, false));
+    Push(KeyEvent(SDLK_RETURN, SDL_SCANCODE_RETURN, true));
+    Push(WindowChangeEvent(SDL_WINDOWEVENT_CLOSE));
     sdl.PumpEvents();
     EXPECT_TRUE(sdl.IsCloseHeld());
     sdl.PopModalHook();
@@ -316,7 +297,7 @@ TEST_F(WindowEventTest, ModalHookTakesEventsAwayFromTheGameButKeysStillRelease)
     EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState(VK_RETURN)), 0x8000);
 
     // Back to the game's sink, the close with it; the sink decides what it does.
-    Push(Key(false, SDLK_RETURN, SDL_SCANCODE_RETURN));
+    Push(KeyEvent(SDLK_RETURN, SDL_SCANCODE_RETURN, false));
     m_window.PumpEvents();
     EXPECT_EQ(Only({WindowEventType::KeyUp}).size(), 1u);
     EXPECT_EQ(Only({WindowEventType::Close}).size(), 1u);
@@ -358,14 +339,14 @@ TEST_F(WindowEventTest, EventWatchersSeeEverythingAndCanBeRemoved)
             ++seen;
     });
     sdl.PushModalHook([](const SDL_Event&) {});
-    Push(Key(true, SDLK_x, SDL_SCANCODE_X));
+    Push(KeyEvent(SDLK_x, SDL_SCANCODE_X, true));
     sdl.PumpEvents();
     sdl.PopModalHook();
-    Push(Key(true, SDLK_y, SDL_SCANCODE_Y));
+    Push(KeyEvent(SDLK_y, SDL_SCANCODE_Y, true));
     sdl.PumpEvents();
     EXPECT_EQ(seen, 2);
     sdl.RemoveEventWatcher(id);
-    Push(Key(true, SDLK_z, SDL_SCANCODE_Z));
+    Push(KeyEvent(SDLK_z, SDL_SCANCODE_Z, true));
     sdl.PumpEvents();
     EXPECT_EQ(seen, 2);
 }
@@ -389,12 +370,10 @@ TEST_F(WindowEventTest, MessageLoopRunsFramesOnlyWhileNotMinimized)
     m_window.RunMessageLoop([&] {
         ++sink.frames;
         if (sink.frames == 3) {
-            Push(WindowChange(SDL_WINDOWEVENT_MINIMIZED));
-            restorer = std::thread([] {
+            Push(WindowChangeEvent(SDL_WINDOWEVENT_MINIMIZED));
+            restorer = std::thread([window = m_window.Sdl().GetWindow()] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                SDL_Event e{};
-                e.type = SDL_WINDOWEVENT;
-                e.window.event = SDL_WINDOWEVENT_RESTORED;
+                SDL_Event e = WindowChangeEvent(SDL_WINDOWEVENT_RESTORED, window);
                 SDL_PushEvent(&e);
             });
         }

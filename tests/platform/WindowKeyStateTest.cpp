@@ -243,10 +243,7 @@ TEST_F(WindowKeyStateTest, FocusLossReleasesHeldKeys)
 {
     PushKey(SDLK_a, SDL_SCANCODE_A, true);
     Pump();
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    PushWindowChange(SDL_WINDOWEVENT_FOCUS_LOST);
     Pump();
     // The key-up would go to another window: without this the key would stay down.
     EXPECT_EQ(static_cast<USHORT>(GetAsyncKeyState('A')), 0x0001);

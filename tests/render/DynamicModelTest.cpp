@@ -8,6 +8,7 @@
 #include "render/CTextureManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
@@ -82,7 +83,7 @@ protected:
         Models()->RemoveAll();
         Textures()->RemoveAll();
         CGeneral::GetInstance()->SetDevice(nullptr);
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
         m_device->Release();
     }
 

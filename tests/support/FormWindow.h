@@ -7,6 +7,8 @@
 #include "engine/CAppFrameWnd.h"
 #include "platform/window/CKeyStateTable.h"
 
+#include "tests/support/KeyEvents.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -34,11 +36,7 @@ void OpenFormWindow(std::unique_ptr<CAppFrameWnd>& frame, Form*& form)
 inline void KeepWindowFocused(CAppFrameWnd& frame)
 {
     for (int attempt = 0; attempt == 0 || (attempt < 20 && !frame.IsActive()); ++attempt) {
-        SDL_Event focus{};
-        focus.type = SDL_WINDOWEVENT;
-        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        focus.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        SDL_PushEvent(&focus);
+        PushFocusGained();
         frame.GetWindow().PumpEvents();
     }
 }

@@ -22,10 +22,10 @@ inline void CreateKeyWindow(CAppWindow& window)
     ClearKeyLatches();
 }
 
-// Queues one key down (or up) event for `window`, by default the one whose context is
-// current; repeat marks a key held down by the system's auto-repeat.
-inline void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repeat = false,
-                    SDL_Window* window = SDL_GL_GetCurrentWindow())
+// One key down (or up) event for `window`, by default the one whose context is current, as
+// SDL delivers it; repeat marks a key held down by the system's auto-repeat.
+inline SDL_Event KeyEvent(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repeat = false,
+                          SDL_Window* window = SDL_GL_GetCurrentWindow())
 {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -34,7 +34,54 @@ inline void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repe
     e.key.keysym.sym = sym;
     e.key.keysym.scancode = scancode;
     e.key.windowID = SDL_GetWindowID(window);
+    return e;
+}
+
+// Queues one key down (or up) event for `window` (see KeyEvent).
+inline void PushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down, bool repeat = false,
+                    SDL_Window* window = SDL_GL_GetCurrentWindow())
+{
+    SDL_Event e = KeyEvent(sym, scancode, down, repeat, window);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// Queues one key down (or up) event of the key at `scancode`, with the key code the keyboard
+// layout gives it.
+inline void PushScancode(SDL_Scancode scancode, bool down, bool repeat = false,
+                         SDL_Window* window = SDL_GL_GetCurrentWindow())
+{
+    PushKey(SDL_GetKeyFromScancode(scancode), scancode, down, repeat, window);
+}
+
+// Queues a press of the key at `scancode` and its release.
+inline void PushScancodeTap(SDL_Scancode scancode, SDL_Window* window = SDL_GL_GetCurrentWindow())
+{
+    ASSERT_NO_FATAL_FAILURE(PushScancode(scancode, true, false, window));
+    PushScancode(scancode, false, false, window);
+}
+
+// One change of `window`'s state: `what` is an SDL_WindowEventID (SDL_WINDOWEVENT_FOCUS_GAINED,
+// SDL_WINDOWEVENT_MINIMIZED ...).
+inline SDL_Event WindowChangeEvent(Uint8 what, SDL_Window* window = SDL_GL_GetCurrentWindow())
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(window);
+    return e;
+}
+
+// Queues one change of `window`'s state (see WindowChangeEvent).
+inline void PushWindowChange(Uint8 what, SDL_Window* window = SDL_GL_GetCurrentWindow())
+{
+    SDL_Event e = WindowChangeEvent(what, window);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// Queues the focus coming to `window`, as the window manager gives it.
+inline void PushFocusGained(SDL_Window* window = SDL_GL_GetCurrentWindow())
+{
+    PushWindowChange(SDL_WINDOWEVENT_FOCUS_GAINED, window);
 }
 
 // Queues the pointer moving to pixel (x, y) of `window`'s client area.

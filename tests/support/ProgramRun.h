@@ -269,17 +269,21 @@ inline std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// The sounds of the menus and settings played in a recording, in order (the stage's own
-// sounds, such as the lift's hum, left out).
-inline std::vector<std::string> MenuSounds(const std::string& recording)
+// The sounds of the menus, the console and the settings played in a recording, in order (the
+// stage's own sounds, such as the lift's hum, left out); their lines of the recording go to
+// `lines` when it is given.
+inline std::vector<std::string> MenuSounds(const std::string& recording, std::vector<std::string>* lines = nullptr)
 {
     std::vector<std::string> names;
     for (const std::string& line : Lines(ReadBytes(recording))) {
         if (line.rfind("Play ", 0) != 0)
             continue;
         const std::string name = line.substr(5, line.find(' ', 5) - 5);
-        if (name.rfind("menu_", 0) == 0 || name.rfind("input_", 0) == 0 || name == "test.wav")
+        if (name.rfind("menu_", 0) == 0 || name.rfind("input_", 0) == 0 || name == "test.wav") {
             names.push_back(name);
+            if (lines != nullptr)
+                lines->push_back(line);
+        }
     }
     return names;
 }

@@ -19,9 +19,11 @@
 #include "render/CTextureManager.h"
 #include "render/ITextGlyphBackend.h"
 #include "ui/CRingMenu.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/LoggedGlyphs.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
@@ -135,25 +137,9 @@ protected:
         SetClockForTests({});
     }
 
-    void Push(SDL_Scancode scancode, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Push(SDL_Scancode scancode, bool down) { PushScancode(scancode, down, false, m_window.Sdl().GetWindow()); }
 
-    void Focus()
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Focus() { PushFocusGained(m_window.Sdl().GetWindow()); }
 
     // One frame as the game runs it: the events, the input poll, then the menu's update.
     void Frame(CMenuBaseMenu* menu = nullptr)
@@ -404,7 +390,7 @@ protected:
         general->SetBackBufferDesc(&m_backBuffer);
         CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
         CTextFont::GetInstance()->SetGlyphBackend(&m_glyphs);
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         Textures()->RemoveAll();
     }
 
@@ -412,7 +398,7 @@ protected:
     {
         CTextFont::GetInstance()->SetGlyphBackend(nullptr);
         Textures()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CGeneral::GetInstance()->SetDevice(nullptr);
         CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
         m_device->Release();
@@ -545,7 +531,7 @@ protected:
     {
         m_device = new CRecordingDevice(640, 480);
         UseRecordingDevice(m_device, m_desc, &m_glyphs, "radio", "stage");
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
     void TearDown() override { DropRecordingDevice(m_device); }
 

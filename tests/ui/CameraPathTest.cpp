@@ -19,6 +19,7 @@
 #include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
@@ -87,12 +88,12 @@ protected:
     void SetUp() override
     {
         ResetPath();
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
     }
     void TearDown() override
     {
         ResetPath();
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
     }
 };
 

@@ -25,8 +25,10 @@
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
 #include "tests/support/AddedMessageLines.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CMenuHighEditScenerioEdit.h"
@@ -149,9 +151,7 @@ protected:
         Cheat()->SetEnabled(CheatId::MENUENABLE, TRUE);
         Cheat()->StoreValue(CheatId::GOTOTITLE, 7);
         CGeneral::SetMenuApplyDelay(FALSE);
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
 
         SetInputBackendForTests(nullptr);
         SetClockForTests([this] { return m_now; });
@@ -174,8 +174,7 @@ protected:
         CInputDevices::GetInstance()->RemoveAllDevices();
         m_window.Destroy();
         SetClockForTests({});
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
+        ResetGameSingletons();
         Cheat()->SetEnabled(CheatId::MESSAGERECORD, FALSE);
         CGeneral::SetMenuApplyDelay(FALSE);
         Scenes()->SetRequest(0, 0);
@@ -190,25 +189,9 @@ protected:
         WriteBytes(ScenarioFolder() + "/menu_game.txt", text);
     }
 
-    void Push(SDL_Scancode scancode, bool down)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        e.key.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Push(SDL_Scancode scancode, bool down) { PushScancode(scancode, down, false, m_window.Sdl().GetWindow()); }
 
-    void Focus()
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Focus() { PushFocusGained(m_window.Sdl().GetWindow()); }
 
     // The events and the input poll of one frame.
     void Poll()

@@ -12,6 +12,7 @@
 #include "render/CTextureManager.h"
 #include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
@@ -104,7 +105,7 @@ TEST(LevelBarRender, TheMenuDrawsTheBarOverItsRingsAndUnderItsRadioButtons)
     general->SetDevice(device);
     general->SetBackBufferDesc(&backBuffer);
     CTextureManager::GetInstance()->RemoveAll();
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
 
     BarMenu menu(3);
     menu.GetRings().SetWallpaper("paper.bmp");

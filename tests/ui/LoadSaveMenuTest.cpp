@@ -23,6 +23,7 @@
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/PushedInputOnly.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaveBackendEnvironment.h"
@@ -151,7 +152,7 @@ protected:
 
     void SetUp() override
     {
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CSceneManager::GetInstance()->SetReservedText("");
         CCheat* cheat = CCheat::GetInstance();
         cheat->SetValue(CheatId::SOUNDVOLUME, 100);
@@ -203,14 +204,7 @@ protected:
             items->SetCount(name.c_str(), 1);
     }
 
-    void Focus()
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Focus() { PushFocusGained(m_window.Sdl().GetWindow()); }
 
     void Push(SDL_Keycode sym, SDL_Scancode scancode, bool down)
     {

@@ -19,6 +19,7 @@
 #include "render/CPartsManager.h"
 #include "render/CPartsRenderer.h"
 #include "render/CTextureManager.h"
+#include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"
 #include "tests/support/TestBitmap.h"
@@ -602,7 +603,7 @@ protected:
         SetClockForTests([this] { return m_now; });
         ASSERT_TRUE(m_window.Create(64, 64, FALSE)) << SDL_GetError();
         ASSERT_EQ(CInput::GetInstance()->Create(m_window.GetHwnd()), 0);
-        Push(SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, false);
+        PushFocusGained(m_window.Sdl().GetWindow());
         Poll();
         CInput::GetInstance()->Flush();
     }
@@ -616,25 +617,6 @@ protected:
         MapEditorDrawTest::TearDown();
     }
 
-    // A key event (or, for SDL_WINDOWEVENT, the focus) for the window.
-    void Push(Uint32 type, SDL_Scancode scancode, bool down)
-    {
-        SDL_Event e{};
-        const Uint32 window = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        if (type == SDL_WINDOWEVENT) {
-            e.type = SDL_WINDOWEVENT;
-            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-            e.window.windowID = window;
-        } else {
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = scancode;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            e.key.windowID = window;
-        }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
-
     void Poll()
     {
         m_now += 16;
@@ -644,7 +626,7 @@ protected:
 
     void Alt(bool down)
     {
-        Push(SDL_KEYDOWN, SDL_SCANCODE_LALT, down);
+        PushScancode(SDL_SCANCODE_LALT, down, false, m_window.Sdl().GetWindow());
         Poll();
         ASSERT_EQ(IsActionDown(ActionSlot::ACTION) != 0, down);
     }

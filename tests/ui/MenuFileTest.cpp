@@ -8,6 +8,7 @@
 #include "mission/CItemManager.h"
 #include "mission/CStateManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CRingMenu.h"
 #include "ui/CRingMenuItem.h"
@@ -54,13 +55,13 @@ protected:
         ASSERT_EQ(CItemManager::GetInstance()->GetItemCount(), 6);
 
         // Owned: two hammers and one pair of boots; the rest none.
+        ResetGameSingletons();
         CStateManager* states = CStateManager::GetInstance();
-        states->RemoveAll();
         states->SetState("hammer", "2");
         states->SetState("boots", "1");
     }
 
-    void TearDown() override { CStateManager::GetInstance()->RemoveAll(); }
+    void TearDown() override { ResetGameSingletons(); }
 };
 
 TEST_F(MenuFileTest, EachMenuLineShowsTheItemsOfItsGroupThatItsFlagAllows)

@@ -10,6 +10,7 @@
 #include "render/CTextureManager.h"
 #include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 
@@ -40,7 +41,7 @@ TEST(RadioButtonsRender, ThePanelTheMarkAndTheTextsShowOverTheScene)
     general->SetMapFolder("stage");
     general->SetModFolder("");
     CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
 
     for (int size : {640, 800}) {
         const int width = size;
@@ -175,7 +176,7 @@ TEST(RadioButtonsRender, APictureThatCannotBeBoundIsLeftOutAndTheRestIsDrawn)
     general->SetDevice(nullptr);
     general->SetBackBufferDesc(nullptr);
     textures->RemoveAll();
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
     gl.Close();
 }
 

@@ -17,6 +17,7 @@
 #include "render/ITextGlyphBackend.h"
 #include "tests/support/LoggedGlyphs.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CRingMenu.h"
@@ -347,8 +348,8 @@ TEST(RingMenuGeometry, TheFarItemsAreDrawnFirstAndTheOneBeforeTheCurrentTwiceFor
 
 TEST(RingMenuCaption, TheCountFollowsACaptionAboveOneAndVariablesAreExpanded)
 {
+    ResetGameSingletons();
     CStateManager* states = CStateManager::GetInstance();
-    states->RemoveAll();
     states->SetState("who", "Kay");
     struct Case {
         const char* caption;
@@ -372,7 +373,7 @@ TEST(RingMenuCaption, TheCountFollowsACaptionAboveOneAndVariablesAreExpanded)
         item.SetCount(c.count);
         EXPECT_EQ(item.GetCaptionText(), c.text);
     }
-    states->RemoveAll();
+    ResetGameSingletons();
 }
 
 // Records what the text font draws, with the colour of each line.
@@ -418,7 +419,7 @@ protected:
         m_backBuffer.Height = 480;
         general->SetBackBufferDesc(&m_backBuffer);
         CTextFont::GetInstance()->SetGlyphBackend(&m_glyphs);
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CTextureManager::GetInstance()->RemoveAll();
         CCheat* cheat = CCheat::GetInstance();
         cheat->SetValue(CheatId::MENUITEMCOLORR, 10);
@@ -434,7 +435,7 @@ protected:
     {
         CTextFont::GetInstance()->SetGlyphBackend(nullptr);
         CTextureManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CGeneral::GetInstance()->SetDevice(nullptr);
         CGeneral::GetInstance()->SetBackBufferDesc(nullptr);
         m_device->Release();
@@ -532,7 +533,7 @@ TEST(RingMenuDescription, ItsLinesStayInThePictureAndAPlainOneKeepsItsParenthese
     auto* device = new CRecordingDevice(1024, 768);
     D3DSURFACE_DESC desc{};
     UseRecordingDevice(device, desc, &glyphs, "rings", "stage");
-    CStateManager::GetInstance()->RemoveAll();
+    ResetGameSingletons();
     const auto draw = [&log](CRingMenuItem& item, const char* text) {
         item.SetDescription(text);
         log.clear();

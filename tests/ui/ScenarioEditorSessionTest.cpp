@@ -46,6 +46,7 @@
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/PushedInputOnly.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CCaretSkipDlg.h"
 #include "ui/CHighEdit.h"
@@ -249,10 +250,7 @@ protected:
         m_frame.reset();
         m_form = nullptr;
         m_input.reset();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
-        CLivingManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CFieldMaterialManager::GetInstance()->RemoveAll();
         CBoneManager::GetInstance()->GetModelFiles().clear();
     }

@@ -24,6 +24,7 @@
 #include "tests/support/PlayedSounds.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/PushedInputOnly.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 
@@ -117,10 +118,9 @@ protected:
         general->SetScenarioFolder("settings");
         general->SetMapFolder("stage");
         general->SetModFolder("");
-        CStateManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CItemManager::GetInstance()->Load();
         ASSERT_EQ(CItemManager::GetInstance()->GetItemCount(), 9);
-        CForceManager::GetInstance()->RemoveAll();
 
         CSoundRecording::Enable(true);
         ASSERT_TRUE(CSoundEffect::GetInstance()->Create(nullptr));
@@ -141,20 +141,13 @@ protected:
     {
         CSoundEffect::GetInstance()->Release();
         CSoundRecording::Enable(false);
-        CForceManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CInputDevices::GetInstance()->RemoveAllDevices();
         m_window.Destroy();
         SetClockForTests({});
     }
 
-    void Focus()
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    }
+    void Focus() { PushFocusGained(m_window.Sdl().GetWindow()); }
 
     void Push(Key key, bool down)
     {

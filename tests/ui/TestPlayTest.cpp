@@ -22,6 +22,7 @@
 #include "platform/mfc/CStdioFile.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FunctionScriptTestSupport.h"
@@ -107,7 +108,7 @@ protected:
     void TearDown() override
     {
         Clear();
-        CLivingManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         CCheat* cheat = CCheat::GetInstance();
         cheat->SetEnabled(CheatId::MANUALCAMERA, FALSE);
         cheat->SetEnabled(CheatId::MUTELIVINGSOUND, FALSE);

@@ -19,6 +19,7 @@
 #include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SampleAtStartUp.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
@@ -79,8 +80,7 @@ protected:
 
     void TearDown() override
     {
-        CCompositeField::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
         CPartsRenderer::GetInstance()->RemoveAll();
         CBillboardManager::GetInstance()->RemoveAll();
         CTextureManager::GetInstance()->RemoveAll();

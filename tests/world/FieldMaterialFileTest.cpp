@@ -8,6 +8,7 @@
 #include "engine/CGeneral.h"
 #include "render/CVisualEffect.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "world/CFieldMaterial.h"
@@ -62,7 +63,7 @@ class FieldMaterialFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
         CGeneral::GetInstance()->ForgetReportedOnce();
         materials.RemoveAll();
     }

@@ -18,6 +18,7 @@
 #include "render/CBillboardManager.h"
 #include "render/CVisualEffect.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 #include "world/CFieldMaterial.h"
@@ -160,7 +161,7 @@ protected:
         sound->SetListener(&origin, nullptr, nullptr);
         CSoundRecording::Enable(true);
         CSoundRecording::Clear();
-        CForceManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
         // The generator seeds itself at its first draw; that draw is taken here.
         GetRandom();
     }
@@ -171,7 +172,7 @@ protected:
         sound->Release();
         CSoundRecording::Enable(false);
         CSoundRecording::Clear();
-        CForceManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
     }
 
     CFieldMaterialManager materials;

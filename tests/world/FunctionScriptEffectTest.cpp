@@ -20,6 +20,7 @@
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsFunctional.h"
@@ -88,14 +89,9 @@ protected:
 
     static void Clean()
     {
-        CCompositeField::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
         CBillboardManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
-        CMissionManager::GetStageInstance()->Clear();
-        CMissionManager::GetScenarioInstance()->Clear();
         CCamera::GetInstance()->Reset();
-        CGeneral::GetInstance()->RemoveAllMessages();
         CCheat* cheat = CCheat::GetInstance();
         cheat->SetEnabled(CheatId::MUTEOBJECTSOUND, FALSE);
         cheat->SetEnabled(CheatId::INACTIVELIVING, FALSE);

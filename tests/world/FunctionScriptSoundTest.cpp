@@ -13,6 +13,7 @@
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SoundTestWave.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaveBackendEnvironment.h"
@@ -62,7 +63,7 @@ protected:
         const std::string folder = ProgramFolderEnvironment::Folder();
         WriteBytes(folder + "/speaker_define.txt", define);
         WriteBytes(folder + "/speaker.map", "[Profile], \"speaker\", \"speaker\", [Position], 1, 0, 2, \r\n");
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
         CObjPartsManager::GetInstance()->LoadStageDefine((folder + "/speaker_define.txt").c_str());
         CCompositeField::GetInstance()->LoadObjectFile((folder + "/speaker.map").c_str());
     }
@@ -71,10 +72,8 @@ protected:
     {
         CSoundEffect::GetInstance()->Release();
         CSoundRecording::Enable(false);
-        CCompositeField::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
         CBillboardManager::GetInstance()->RemoveAll();
-        CStateManager::GetInstance()->RemoveAll();
         CCheat::GetInstance()->SetEnabled(CheatId::MUTEOBJECTSOUND, FALSE);
     }
 

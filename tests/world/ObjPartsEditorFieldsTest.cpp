@@ -8,6 +8,7 @@
 #include "world/CObjPartsManager.h"
 
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,11 @@ class ObjPartsEditorFieldsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CStateManager::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
     }
     void TearDown() override
     {
-        CStateManager::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
     }
 };
 

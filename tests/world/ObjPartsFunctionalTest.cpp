@@ -6,6 +6,7 @@
 #include "world/CFurniture.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
+#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ std::string Str(const CString& text)
 
 class FunctionalTest : public ::testing::Test {
 protected:
-    void SetUp() override { CObjPartsManager::GetInstance()->RemoveAllDefines(); }
-    void TearDown() override { CObjPartsManager::GetInstance()->RemoveAllDefines(); }
+    void SetUp() override { ResetGameSingletons(); }
+    void TearDown() override { ResetGameSingletons(); }
 
     static void AddDefine(const char* line)
     {

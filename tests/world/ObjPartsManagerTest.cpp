@@ -7,6 +7,7 @@
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
 
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -64,7 +65,7 @@ protected:
     void SetUp() override
     {
         manager->RemoveAllDefines();
-        CGeneral::GetInstance()->RemoveAllMessages();
+        ResetGameSingletons();
     }
     void TearDown() override { manager->RemoveAllDefines(); }
 

@@ -16,6 +16,7 @@
 #include "world/CObjPartsManager.h"
 
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 
@@ -84,13 +85,11 @@ class ObjPartsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CStateManager::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
     }
     void TearDown() override
     {
-        CStateManager::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
     }
 
     // A stage definition with a box volume from `offset` to `offset + size`.

@@ -19,6 +19,7 @@
 #include "render/CTextureManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/SampleAtStartUp.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
@@ -137,8 +138,7 @@ protected:
 
     void TearDown() override
     {
-        CCompositeField::GetInstance()->RemoveAll();
-        CObjPartsManager::GetInstance()->RemoveAllDefines();
+        ResetGameSingletons();
         CPartsRenderer::GetInstance()->RemoveAll();
         CTextureManager::GetInstance()->RemoveAll();
         CLightManager::GetInstance()->Reset();

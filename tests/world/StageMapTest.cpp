@@ -7,6 +7,7 @@
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
@@ -38,9 +39,9 @@ protected:
 
     void SetUp() override
     {
+        ResetGameSingletons();
         ResetWorld();
         AddDefine("box", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
-        CGeneral::GetInstance()->RemoveAllMessages();
     }
     void TearDown() override
     {
