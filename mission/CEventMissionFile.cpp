@@ -7,7 +7,6 @@
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
-#include "platform/mfc/CStdioFile.h"
 
 CEventMissionFile::CEventMissionFile() : m_pSubMission(new CMission)
 {
@@ -103,16 +102,7 @@ void CEventMissionFile::LoadFile(const char* name)
         m_pSubMission->SetName(m_pOwner->GetName());
     m_pSubMission->SetSource(name);
 
-    const CString path = ResolveDemoPath(name);
-    if (path.IsEmpty())
-        return;
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText))
-        return;
-    CString line;
-    while (ReadDataLine(file, line, TRUE)) {
-        if (!CEventMacro::AddScriptLine(*m_pSubMission, line))
-            break;
-    }
-    file.Close();
+    ForEachDataLine(ResolveDemoPath(name), DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+        return CEventMacro::AddScriptLine(*m_pSubMission, line) != FALSE;
+    });
 }

@@ -60,13 +60,14 @@ BOOL CImageFont::Load(const char* fileName)
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText))
         return TRUE;
-    CString line;
-    while (ReadDataLine(file, line, TRUE)) {
+    // The sections read on from the file themselves.
+    ForEachDataLine(file, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
         if (line == "IMAGE:")
             LoadImage(file);
         else if (line == "POSITION:")
             LoadPositions(file);
-    }
+        return true;
+    });
     return TRUE;
 }
 
