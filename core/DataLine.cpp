@@ -76,11 +76,7 @@ CString FormatClassic(const char* format, ...)
 
 }  // namespace
 
-namespace {
-
-// Whether a line as read is a comment (first non-blank byte "/"), or blank and blank lines
-// are skipped.
-bool IsSkippedLine(std::string_view text, BOOL skipEmpty)
+BOOL IsSkippedDataLine(std::string_view text, BOOL skipEmpty)
 {
     size_t first = 0;
     while (first < text.size() && IsBlank(text[first])) {
@@ -91,6 +87,8 @@ bool IsSkippedLine(std::string_view text, BOOL skipEmpty)
     }
     return text[first] == '/';
 }
+
+namespace {
 
 // A byte that no text line holds: a control byte other than tab (the line ends are gone).
 // Shift-JIS uses none of them inside a character.
@@ -116,7 +114,7 @@ void ForEachDataLine(CStdioFile& file, DataLineRule rule, const DataLineVisitor&
             const size_t nul = raw.View().find('\0');
             if (nul != std::string_view::npos)
                 raw = CString(raw.View().data(), static_cast<int>(nul));
-            if (IsSkippedLine(raw.View(), rule == DataLineRule::SkipCommentsAndBlanks))
+            if (IsSkippedDataLine(raw.View(), rule == DataLineRule::SkipCommentsAndBlanks))
                 continue;
         }
         if (!visit(number, raw))
@@ -158,7 +156,7 @@ DataFileRead ReadDataLines(const char* path, std::vector<NumberedLine>& lines)
                 return false;
             }
         }
-        if (!IsSkippedLine(text, TRUE))
+        if (!IsSkippedDataLine(text, TRUE))
             lines.push_back({number, raw});
         return true;
     });

@@ -11,6 +11,7 @@
 #include "platform/win32/WinTypes.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class CStdioFile;
@@ -34,6 +35,10 @@ void ForEachDataLine(CStdioFile& file, DataLineRule rule, const DataLineVisitor&
 // The same on the text file at `path`. FALSE, nothing handed on, when `path` is null or
 // empty or the file does not open.
 BOOL ForEachDataLine(const char* path, DataLineRule rule, const DataLineVisitor& visit);
+
+// Whether a line as read is no data line: a comment (its first non-blank byte is "/"), or
+// blank when `skipEmpty` is nonzero. For readers that take lines from elsewhere than a file.
+BOOL IsSkippedDataLine(std::string_view line, BOOL skipEmpty);
 
 // The next data line of `file` (ForEachDataLine's rules, blank lines skipped when
 // `skipEmpty` is nonzero, else handed back). FALSE, `line` empty, at the end of the file.
