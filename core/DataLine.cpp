@@ -3,6 +3,7 @@
 #include "platform/mfc/CStdioFile.h"
 
 #include <cfloat>
+#include <climits>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -75,11 +76,7 @@ CString FormatClassic(const char* format, ...)
 
 }  // namespace
 
-namespace {
-
-// Whether a line as read is a comment (first non-blank byte "/"), or blank and blank lines
-// are skipped.
-bool IsSkippedLine(std::string_view text, BOOL skipEmpty)
+BOOL IsSkippedDataLine(std::string_view text, BOOL skipEmpty)
 {
     size_t first = 0;
     while (first < text.size() && IsBlank(text[first])) {
@@ -91,6 +88,8 @@ bool IsSkippedLine(std::string_view text, BOOL skipEmpty)
     return text[first] == '/';
 }
 
+namespace {
+
 // A byte that no text line holds: a control byte other than tab (the line ends are gone).
 // Shift-JIS uses none of them inside a character.
 bool IsBinaryByte(char c)
@@ -101,47 +100,69 @@ bool IsBinaryByte(char c)
 
 }  // namespace
 
-BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty)
+void ForEachDataLine(CStdioFile& file, DataLineRule rule, const DataLineVisitor& visit)
 {
     CString raw;
+    int number = 0;
     while (file.ReadString(raw)) {
-        // A line's text ends at a NUL byte, as a C string's does: what follows it on the
-        // line is no data (a writer would cut the text there, and what it writes after it,
-        // down to the line end, would be lost).
-        const size_t nul = raw.View().find('\0');
-        if (nul != std::string_view::npos)
-            raw = CString(raw.View().data(), static_cast<int>(nul));
-        if (IsSkippedLine(raw.View(), skipEmpty)) {
-            continue;
+        if (number < INT_MAX)
+            ++number;
+        if (rule != DataLineRule::EveryLine) {
+            // A line's text ends at a NUL byte, as a C string's does: what follows it on the
+            // line is no data (a writer would cut the text there, and what it writes after
+            // it, down to the line end, would be lost).
+            const size_t nul = raw.View().find('\0');
+            if (nul != std::string_view::npos)
+                raw = CString(raw.View().data(), static_cast<int>(nul));
+            if (IsSkippedDataLine(raw.View(), rule == DataLineRule::SkipCommentsAndBlanks))
+                continue;
         }
-        line = raw;
-        return TRUE;
+        if (!visit(number, raw))
+            return;
     }
+}
+
+BOOL ForEachDataLine(const char* path, DataLineRule rule, const DataLineVisitor& visit)
+{
+    CStdioFile file;
+    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeText))
+        return FALSE;
+    ForEachDataLine(file, rule, visit);
+    return TRUE;
+}
+
+BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty)
+{
+    BOOL found = FALSE;
     line.Empty();
-    return FALSE;
+    ForEachDataLine(file, skipEmpty ? DataLineRule::SkipCommentsAndBlanks : DataLineRule::SkipComments,
+                    [&](int, const CString& text) {
+                        line = text;
+                        found = TRUE;
+                        return false;
+                    });
+    return found;
 }
 
 DataFileRead ReadDataLines(const char* path, std::vector<NumberedLine>& lines)
 {
     lines.clear();
-    CStdioFile file;
-    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeText)) {
-        return DataFileRead::NotReadable;
-    }
-    CString raw;
-    int number = 0;
-    while (file.ReadString(raw)) {
-        ++number;
+    bool binary = false;
+    const BOOL opened = ForEachDataLine(path, DataLineRule::EveryLine, [&](int number, const CString& raw) {
         const std::string_view text = raw.View();
         for (const char c : text) {
             if (IsBinaryByte(c)) {
-                lines.clear();
-                return DataFileRead::NotReadable;
+                binary = true;
+                return false;
             }
         }
-        if (!IsSkippedLine(text, TRUE)) {
+        if (!IsSkippedDataLine(text, TRUE))
             lines.push_back({number, raw});
-        }
+        return true;
+    });
+    if (!opened || binary) {
+        lines.clear();
+        return DataFileRead::NotReadable;
     }
     return lines.empty() ? DataFileRead::Empty : DataFileRead::Read;
 }

@@ -10,13 +10,38 @@
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 class CStdioFile;
 
-// The next data line of `file` as read (not trimmed), up to a NUL byte when it holds one:
-// lines whose first non-blank byte is "/" are comments and skipped; a blank line is skipped
-// when `skipEmpty` is nonzero, else handed back. FALSE at the end of the file.
+// Which lines of a text file a line loop hands on.
+enum class DataLineRule {
+    // Data lines only: as read (not trimmed), up to a NUL byte when they hold one; lines
+    // whose first non-blank byte is "/" are comments and skipped, blank lines too.
+    SkipCommentsAndBlanks,
+    // The same, but blank lines are handed on.
+    SkipComments,
+    // Every line exactly as read: no comment, blank line or NUL byte rule.
+    EveryLine,
+};
+// What a line loop does with a line: `number` counts the lines the loop read, from 1, skipped
+// ones too (it stops at INT_MAX). Answers false to stop the loop there.
+using DataLineVisitor = std::function<bool(int number, const CString& line)>;
+// The lines of `file` from where it stands to its end that `rule` takes, each handed to
+// `visit` in turn until it answers false.
+void ForEachDataLine(CStdioFile& file, DataLineRule rule, const DataLineVisitor& visit);
+// The same on the text file at `path`. FALSE, nothing handed on, when `path` is null or
+// empty or the file does not open.
+BOOL ForEachDataLine(const char* path, DataLineRule rule, const DataLineVisitor& visit);
+
+// Whether a line as read is no data line: a comment (its first non-blank byte is "/"), or
+// blank when `skipEmpty` is nonzero. For readers that take lines from elsewhere than a file.
+BOOL IsSkippedDataLine(std::string_view line, BOOL skipEmpty);
+
+// The next data line of `file` (ForEachDataLine's rules, blank lines skipped when
+// `skipEmpty` is nonzero, else handed back). FALSE, `line` empty, at the end of the file.
 BOOL ReadDataLine(CStdioFile& file, CString& line, BOOL skipEmpty);
 
 // A data line with its line number in the file, counted from 1 over every line.

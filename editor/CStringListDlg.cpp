@@ -8,7 +8,6 @@
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
-#include "platform/mfc/CStdioFile.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -108,21 +107,15 @@ void CStringListDlg::SetTitleWithArgument(const char* format)
 
 void CStringListDlg::AddGuideFile(const char* fileName)
 {
-    const CString path = ResolveRootDataPath(fileName);
-    if (path.IsEmpty())
-        return;
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText))
-        return;
-    CString line;
     CStringArray fields;
-    while (ReadDataLine(file, line, TRUE)) {
-        if (SplitFields(line, fields, ",", TRUE) != 2)
-            continue;
-        m_names.Add(fields[0]);
-        // Quoted, so that a usage with commas shows whole in its column.
-        m_details.Add(QuoteString(fields[1]));
-    }
+    ForEachDataLine(ResolveRootDataPath(fileName), DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+        if (SplitFields(line, fields, ",", TRUE) == 2) {
+            m_names.Add(fields[0]);
+            // Quoted, so that a usage with commas shows whole in its column.
+            m_details.Add(QuoteString(fields[1]));
+        }
+        return true;
+    });
 }
 
 void CStringListDlg::FillFolders()

@@ -21,7 +21,6 @@
 #include "mission/CItemManager.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
-#include "platform/mfc/CStdioFile.h"
 #include "platform/window/WinWindow.h"
 #include "render/CCamera.h"
 #include "render/CImageFont.h"
@@ -483,12 +482,10 @@ void CCheat::LoadCheatFile()
 {
     CString path;
     path.Format("%s\\%s", GetExeFolder().GetString(), "cheat.txt");
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText))
-        return;
-    CString line;
-    while (ReadDataLine(file, line, FALSE))
+    ForEachDataLine(path, DataLineRule::SkipComments, [&](int, const CString& line) {
         ApplyCommand(line);
+        return true;
+    });
 }
 
 int CCheat::CountInCategory(int category) const

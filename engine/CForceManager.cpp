@@ -9,7 +9,6 @@
 #include "engine/CGeneral.h"
 #include "engine/CInputDevices.h"
 #include "mission/CStateManager.h"
-#include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
 
 int ParseMotorName(const CString& motor)
@@ -28,18 +27,15 @@ void CForceManager::LoadDefinitions(const CString& name)
     if (name.IsEmpty())
         return;
     const CString path = ResolveDataPath(name, "forcefeedback", TRUE, TRUE);
-    CStdioFile file;
-    if (path.IsEmpty() || !file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) {
+    if (!ForEachDataLine(path, DataLineRule::SkipComments, [&](int, const CString& line) {
+            ParseLine(line);
+            return true;
+        })) {
         // Named once per stage: a material asks for its file at every touch.
         CString line;
         line.Format(path.IsEmpty() ? "Force not found : %s" : "Force not readable : %s", name.GetString());
         CGeneral::GetInstance()->AddMessageOnce(line);
-        return;
     }
-    CString line;
-    while (ReadDataLine(file, line, FALSE))
-        ParseLine(line);
-    file.Close();
 }
 
 void CForceManager::ParseLine(const CString& line)

@@ -4,7 +4,6 @@
 #include "core/DataPath.h"
 #include "platform/dialog/DDX.h"
 #include "platform/fs/HostPath.h"
-#include "platform/mfc/CStdioFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,20 +73,14 @@ void CModSelectorDlg::ScanModFolders()
         }
         CString path;
         path.Format("%s\\%s\\%s", exe.GetString(), name.c_str(), "mod.txt");
-        CStdioFile file;
-        if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
-            continue;
-        }
+        // The first three lines as they stand: author, title and description.
         CString lines[3];
-        bool complete = true;
-        for (CString& line : lines) {
-            if (!file.ReadString(line)) {
-                complete = false;
-                break;
-            }
-        }
-        file.Close();
-        if (!complete) {
+        int count = 0;
+        ForEachDataLine(path, DataLineRule::EveryLine, [&](int, const CString& line) {
+            lines[count++] = line;
+            return count < 3;
+        });
+        if (count < 3) {
             continue;
         }
         CString entry;

@@ -111,17 +111,18 @@ void ReportMissingStageFiles(const CStage& stage)
         return;
     }
     // A map that places nothing is as much a white room to fall through as a missing one.
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
+    // Map lines have no comments: any line with more than blanks places something.
+    bool places = false;
+    if (!ForEachDataLine(path, DataLineRule::EveryLine, [&](int, const CString& text) {
+            places = !CString(text).Trim(" \t\r\n").IsEmpty();
+            return !places;
+        })) {
         line.Format("Map not readable : %s", map.GetString());
         general->AddMessageOnce(line);
         return;
     }
-    CString text;
-    while (file.ReadString(text)) {
-        if (!text.Trim(" \t\r\n").IsEmpty())
-            return;
-    }
+    if (places)
+        return;
     line.Format("Map is empty : %s", map.GetString());
     general->AddMessageOnce(line);
 }
@@ -771,16 +772,12 @@ BOOL CSceneManager::LoadGame(const char* name, BOOL reportMissing)
     if (hasCompanion)
         snapshot = TakeSnapshot();
 
-    CStdioFile slot;
-    if (slot.Open(path, CFile::modeRead | CFile::typeText)) {
-        CString text;
-        CStringArray fields;
-        while (ReadDataLine(slot, text, TRUE)) {
-            if (SplitFields(text, fields, ";, ", TRUE) >= 3 && fields[0] == "<MissionState>")
-                CStateManager::GetInstance()->SetState(fields[1], fields[2]);
-        }
-        slot.Close();
-    }
+    CStringArray fields;
+    ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& text) {
+        if (SplitFields(text, fields, ";, ", TRUE) >= 3 && fields[0] == "<MissionState>")
+            CStateManager::GetInstance()->SetState(fields[1], fields[2]);
+        return true;
+    });
     if (!hasCompanion)
         return TRUE;
     CString binName = name ? name : "";
@@ -803,15 +800,12 @@ void CSceneManager::ReadSaveHeader(const char* name, CString& stageKey, CString&
         time.Format("%04d/%02d/%02d %02d:%02d'%02d", local.tm_year + 1900, local.tm_mon + 1,
                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     }
-    CStdioFile slot;
-    if (!slot.Open(path, CFile::modeRead | CFile::typeText))
-        return;
-    CString text;
     CStringArray fields;
-    while (ReadDataLine(slot, text, TRUE)) {
+    ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& text) {
         if (SplitFields(text, fields, ";, ", TRUE) >= 2 && fields[0] == "<Scene>")
             stageKey = fields[1];
-    }
+        return true;
+    });
 }
 
 D3DXVECTOR3 GetStageLightDirection()

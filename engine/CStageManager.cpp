@@ -4,7 +4,6 @@
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "platform/mfc/CArchive.h"
-#include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
 
 #include <cstdint>
@@ -70,13 +69,10 @@ BOOL CStageManager::Load()
 BOOL CStageManager::LoadFile(const char* path)
 {
     RemoveAll();
-    CStdioFile file;
-    if (path == nullptr || !file.Open(path, CFile::modeRead | CFile::typeText))
-        return FALSE;
-    CString line;
-    while (ReadDataLine(file, line, TRUE))
+    return ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
         ReadLine(line);
-    return TRUE;
+        return true;
+    });
 }
 
 void CStageManager::ReadLine(const CString& line)

@@ -18,7 +18,6 @@
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
-#include "platform/mfc/CStdioFile.h"
 #include "render/CBillboardBase.h"
 #include "render/CBillboardManager.h"
 #include "render/CMotionManager.h"
@@ -669,8 +668,14 @@ BOOL CAction::LoadScript(const char* fileName)
     m_scriptLines.RemoveAll();
     m_wProgramCounter = 0;
     const CString path = ResolveAnimationPath(name);
-    CStdioFile file;
-    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::typeText)) {
+    bool tooLong = false;
+    const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+        tooLong = m_scriptLines.GetSize() >= kMaxScriptLines;
+        if (!tooLong)
+            m_scriptLines.Add(line);
+        return !tooLong;
+    });
+    if (!opened) {
         if (!name.IsEmpty()) {
             // Once per stage: a living may ask for the same script again and again.
             CString message;
@@ -679,16 +684,12 @@ BOOL CAction::LoadScript(const char* fileName)
         }
         return FALSE;
     }
-    CString line;
-    while (ReadDataLine(file, line, TRUE)) {
-        if (m_scriptLines.GetSize() >= kMaxScriptLines) {
-            m_scriptLines.RemoveAll();
-            CString message;
-            message.Format("Action script %s : more than %d lines, not loaded", name.GetString(), kMaxScriptLines);
-            AddMessage(message);
-            return FALSE;
-        }
-        m_scriptLines.Add(line);
+    if (tooLong) {
+        m_scriptLines.RemoveAll();
+        CString message;
+        message.Format("Action script %s : more than %d lines, not loaded", name.GetString(), kMaxScriptLines);
+        AddMessage(message);
+        return FALSE;
     }
     m_strAction = kActionDemo;
     m_strScriptName = name;

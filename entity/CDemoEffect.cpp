@@ -28,7 +28,6 @@
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
-#include "platform/mfc/CStdioFile.h"
 
 #include <cstring>
 #include <memory>
@@ -76,8 +75,11 @@ BOOL CDemoEffect::Load(const char* name)
     CString path = ResolveAnimationPath(name);
     if (path.IsEmpty())
         path = ResolveEffectPath(name);
-    CStdioFile file;
-    if (path.IsEmpty() || !file.Open(path, CFile::modeRead | CFile::typeText)) {
+    const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+        m_lines.Add(line);
+        return true;
+    });
+    if (!opened) {
         if (name != nullptr && name[0] != '\0') {
             CString message;
             message.Format(path.IsEmpty() ? "Action not found : %s" : "Action not readable : %s", name);
@@ -85,9 +87,6 @@ BOOL CDemoEffect::Load(const char* name)
         }
         return FALSE;
     }
-    CString line;
-    while (ReadDataLine(file, line, TRUE))
-        m_lines.Add(line);
     return TRUE;
 }
 

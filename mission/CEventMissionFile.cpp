@@ -8,7 +8,6 @@
 #include "mission/CMission.h"
 #include "mission/CStateManager.h"
 #include "platform/mfc/CArchive.h"
-#include "platform/mfc/CStdioFile.h"
 
 namespace {
 
@@ -118,18 +117,9 @@ void CEventMissionFile::LoadFile(const char* name)
         m_pSubMission->SetName(m_pOwner->GetName());
     m_pSubMission->SetSource(name);
 
-    const CString path = ResolveDemoPath(name);
-    if (path.IsEmpty())
-        return;
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText))
-        return;
-    CString line;
-    while (ReadDataLine(file, line, TRUE)) {
-        if (!CEventMacro::AddScriptLine(*m_pSubMission, line))
-            break;
-    }
-    file.Close();
+    ForEachDataLine(ResolveDemoPath(name), DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+        return CEventMacro::AddScriptLine(*m_pSubMission, line) != FALSE;
+    });
 }
 
 std::span<const char* const> CEventMissionFile::Keywords()

@@ -217,16 +217,17 @@ BOOL CMissionManager::Load(const char* path)
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText))
         return FALSE;
-    CString line;
-    while (ReadDataLine(file, line, FALSE)) {
+    // A mission reads its own lines on from its name's.
+    ForEachDataLine(file, DataLineRule::SkipComments, [&](int, const CString& line) {
         if (line.IsEmpty())
-            continue;
+            return true;
         auto* mission = new CMission;
         mission->SetName(StripQuotes(line));
         mission->SetSource(m_strSource);
         mission->Parse(file);
         AddMission(mission);
-    }
+        return true;
+    });
     file.Close();
     return TRUE;
 }

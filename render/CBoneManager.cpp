@@ -10,7 +10,6 @@
 #include "render/CTextureManager.h"
 #include "world/CFieldLoader.h"
 
-#include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
@@ -66,51 +65,45 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
     const CString path = ResolveDataPath("modelz.txt", nullptr, FALSE, TRUE);
 
     int count = 0;
-    CString line;
-    if (!path.IsEmpty()) {
-        CStdioFile file;
-        if (file.Open(path, CFile::modeRead | CFile::typeText)) {
-            while (ReadDataLine(file, line, FALSE))
-                ++count;
-        }
-    }
+    ForEachDataLine(path, DataLineRule::SkipComments, [&](int, const CString&) {
+        ++count;
+        return true;
+    });
     loader->SetTotal(count);
     loader->SetRatio(0.0f);
     draw();
 
-    CStdioFile file;
-    if (!path.IsEmpty() && file.Open(path, CFile::modeRead | CFile::typeText)) {
-        DWORD lastDraw = 0;
-        bool drawn = false;
-        CStringArray fields;
-        while (ReadDataLine(file, line, FALSE)) {
-            if (SplitFields(line, fields, ",", TRUE) >= 3) {
-                const float scale = ParseFloat(fields[0]);
-                const CString name = fields[1];
-                const CString modelFile = fields[2];
-                D3DXVECTOR3 first(0.0f, 0.0f, 0.0f);
-                D3DXVECTOR3 second(1.0f, 1.0f, 1.0f);
-                if (fields.GetSize() >= 9) {
-                    first = D3DXVECTOR3(ParseFloat(fields[3]), ParseFloat(fields[4]), ParseFloat(fields[5]));
-                    second = D3DXVECTOR3(ParseFloat(fields[6]), ParseFloat(fields[7]), ParseFloat(fields[8]));
-                }
-                if (std::strncmp(name, "!rink_", 6) == 0)
-                    parts->CreateRink(name + ":", modelFile);
-                else if (std::strncmp(name, "!mirror_", 8) == 0)
-                    parts->CreateMirror(name + ":", modelFile);
-                else
-                    CModelLoader::GetInstance()->LoadModelFile(name, modelFile, scale, first, second);
-                manager->AddModelFile(scale, name, modelFile, first, second);
+    DWORD lastDraw = 0;
+    bool drawn = false;
+    CStringArray fields;
+    ForEachDataLine(path, DataLineRule::SkipComments, [&](int, const CString& line) {
+        if (SplitFields(line, fields, ",", TRUE) >= 3) {
+            const float scale = ParseFloat(fields[0]);
+            const CString name = fields[1];
+            const CString modelFile = fields[2];
+            D3DXVECTOR3 first(0.0f, 0.0f, 0.0f);
+            D3DXVECTOR3 second(1.0f, 1.0f, 1.0f);
+            if (fields.GetSize() >= 9) {
+                first = D3DXVECTOR3(ParseFloat(fields[3]), ParseFloat(fields[4]), ParseFloat(fields[5]));
+                second = D3DXVECTOR3(ParseFloat(fields[6]), ParseFloat(fields[7]), ParseFloat(fields[8]));
             }
-            loader->Step(1);
-            const DWORD now = timeGetTime();
-            if (!drawn || now - lastDraw > kRedrawInterval) {
-                draw();
-                lastDraw = now;
-                drawn = true;
-            }
+            if (std::strncmp(name, "!rink_", 6) == 0)
+                parts->CreateRink(name + ":", modelFile);
+            else if (std::strncmp(name, "!mirror_", 8) == 0)
+                parts->CreateMirror(name + ":", modelFile);
+            else
+                CModelLoader::GetInstance()->LoadModelFile(name, modelFile, scale, first, second);
+            manager->AddModelFile(scale, name, modelFile, first, second);
         }
-    }
+        loader->Step(1);
+        const DWORD now = timeGetTime();
+        if (!drawn || now - lastDraw > kRedrawInterval) {
+            draw();
+            lastDraw = now;
+            drawn = true;
+        }
+        return true;
+    });
 
     draw();
     manager->AttachSkinnedParts();

@@ -60,13 +60,14 @@ BOOL CImageFont::Load(const char* fileName)
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText))
         return TRUE;
-    CString line;
-    while (ReadDataLine(file, line, TRUE)) {
+    // The sections read on from the file themselves.
+    ForEachDataLine(file, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
         if (line == "IMAGE:")
             LoadImage(file);
         else if (line == "POSITION:")
             LoadPositions(file);
-    }
+        return true;
+    });
     return TRUE;
 }
 
@@ -84,12 +85,11 @@ BOOL CImageFont::LoadImage(CStdioFile& file)
 
 BOOL CImageFont::LoadPositions(CStdioFile& file)
 {
-    CString line;
     CStringArray fields;
-    while (ReadDataLine(file, line, TRUE)) {
+    ForEachDataLine(file, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
         const int count = SplitFields(line, fields, ",", TRUE);
         if (count < 5)
-            continue;
+            return true;
         TImageChar glyph;
         glyph.m_strChar = fields[0];
         glyph.m_fTop = ParseFloat(fields[1]);
@@ -99,7 +99,8 @@ BOOL CImageFont::LoadPositions(CStdioFile& file)
         glyph.m_fAdvanceStart = count >= 6 ? ParseFloat(fields[5]) : glyph.m_fLeft;
         glyph.m_fAdvanceEnd = count >= 7 ? ParseFloat(fields[6]) : glyph.m_fRight;
         m_glyphs.push_back(glyph);
-    }
+        return true;
+    });
     return TRUE;
 }
 

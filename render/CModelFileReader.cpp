@@ -333,18 +333,9 @@ bool CModelFileReader::NextRawLine(std::string_view& line)
 bool CModelFileReader::NextLine(std::string_view& line, bool skipEmpty)
 {
     while (NextRawLine(line)) {
-        size_t first = 0;
-        while (first < line.size() && IsBlank(line[first])) {
-            ++first;
+        if (!IsSkippedDataLine(line, skipEmpty ? TRUE : FALSE)) {
+            return true;
         }
-        if (first == line.size()) {
-            if (skipEmpty) {
-                continue;
-            }
-        } else if (line[first] == '/') {
-            continue;
-        }
-        return true;
     }
     line = {};
     return false;

@@ -32,16 +32,15 @@ bool FirstIs(const CStringArray& tokens, const char* word)
 // Whether a line of the file opens a block that ReadModel reads at the top level.
 bool HoldsModelBlocks(CStdioFile& file)
 {
-    CString line;
+    bool holds = false;
     CStringArray tokens;
-    while (ReadDataLine(file, line, FALSE)) {
+    ForEachDataLine(file, DataLineRule::SkipComments, [&](int, const CString& line) {
         SplitFields(line, tokens, kTopSeparators, TRUE);
-        if (FirstIs(tokens, "Frame") || FirstIs(tokens, "Mesh") ||
-            (FirstIs(tokens, "AnimationSet") && tokens.GetSize() >= 2)) {
-            return true;
-        }
-    }
-    return false;
+        holds = FirstIs(tokens, "Frame") || FirstIs(tokens, "Mesh") ||
+                (FirstIs(tokens, "AnimationSet") && tokens.GetSize() >= 2);
+        return !holds;
+    });
+    return holds;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "core/CFloatRect.h"
 #include "platform/d3d/DxtDecode.h"
 #include "platform/d3dx/D3DXTexture.h"
-#include "platform/mfc/CStdioFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,19 +361,13 @@ void CTextureManager::RemoveAllMultiTextures()
 void CTextureManager::LoadMultiTextures()
 {
     RemoveAllMultiTextures();
-    const CString path = ResolveTexturePath("texture.txt");
-    if (path.IsEmpty())
-        return;
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText))
-        return;
-    CString line;
     CStringArray fields;
-    while (ReadDataLine(file, line, TRUE)) {
-        if (SplitFields(line, fields, ",", TRUE) < 3)
-            continue;
-        AddMultiTextureFrame(fields[0], fields[1], ParseFloat(fields[2]));
-    }
+    ForEachDataLine(ResolveTexturePath("texture.txt"), DataLineRule::SkipCommentsAndBlanks,
+                    [&](int, const CString& line) {
+                        if (SplitFields(line, fields, ",", TRUE) >= 3)
+                            AddMultiTextureFrame(fields[0], fields[1], ParseFloat(fields[2]));
+                        return true;
+                    });
 }
 
 void CTextureManager::AddMultiTextureFrame(const char* name, const char* frameFile, float frameTime)

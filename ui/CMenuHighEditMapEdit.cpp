@@ -1004,9 +1004,10 @@ void CMenuHighEditMapEdit::LoadLayout()
     // A file without widget lines is an empty menu. The widget states are refreshed in the
     // next frame, not here.
     widgetManager->RemoveAll();
-    CString line;
-    while (ReadDataLine(file, line, TRUE))
+    ForEachDataLine(file, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
         ParseLayoutLine(line);
+        return true;
+    });
 }
 
 void CMenuHighEditMapEdit::ParseLayoutLine(const char* line)

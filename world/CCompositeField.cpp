@@ -4,6 +4,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "core/CRecordNesting.h"
+#include "core/DataLine.h"
 #include "core/MathUtil.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
@@ -1652,15 +1653,13 @@ void CCompositeField::LoadObjectFileNow(const char* path)
     root->RemoveAllNow();
     root->ResetBounds(CDoubleVector(0.0, 0.0, 0.0), CDoubleVector(1024.0, 1024.0, 1024.0));
 
-    CStdioFile counting;
-    if (path != nullptr && path[0] != '\0' && counting.Open(path, CFile::modeRead)) {
-        int lines = 0;
-        CString line;
-        while (counting.ReadString(line)) {
-            if (lines < INT32_MAX)
-                ++lines;
-        }
-        counting.Close();
+    // Every line is a step of the progress bar, blank ones too.
+    int lines = 0;
+    const BOOL opened = ForEachDataLine(path, DataLineRule::EveryLine, [&](int number, const CString&) {
+        lines = number;
+        return true;
+    });
+    if (opened) {
         CFieldLoader::GetInstance()->SetTotal(lines);
 
         CStdioFile file;
@@ -1688,8 +1687,8 @@ void CCompositeField::LoadObject(CStdioFile& file)
 
     DWORD lastDraw = 0;
     bool drawn = false;
-    CString line;
-    while (file.ReadString(line)) {
+    // Map lines have no comments: a line is an object unless it is blank.
+    ForEachDataLine(file, DataLineRule::EveryLine, [&](int, const CString& line) {
         if (progress) {
             loader->Step(1);
             const DWORD now = timeGetTime();
@@ -1701,12 +1700,13 @@ void CCompositeField::LoadObject(CStdioFile& file)
         }
         // A blank line is no object (it still counts as a step, so the bar reaches its end).
         if (IsBlank(line))
-            continue;
+            return true;
         CFurniture* object = new CFurniture;
         object->SetRecordLine(line);
         object->LoadFromLine();
         root->AddObject(object);
-    }
+        return true;
+    });
     if (progress)
         loader->Draw();
     root->Rebuild();

@@ -43,14 +43,10 @@ void CFieldMaterialManager::LoadStageFile(const CStage* stage)
 BOOL CFieldMaterialManager::Load(const char* path)
 {
     RemoveAll();
-    CStdioFile file;
-    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeText))
-        return FALSE;
-    CString line;
-    while (ReadDataLine(file, line, TRUE))
+    return ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
         ParseLine(line);
-    file.Close();
-    return TRUE;
+        return true;
+    });
 }
 
 BOOL CFieldMaterialManager::Save(const char* path) const

@@ -341,20 +341,12 @@ void CObjPartsManager::RemoveAllDefines()
 void CObjPartsManager::LoadTable(TDefineTable& table, const char* path, const char* tableName)
 {
     table.Clear();
-    CStdioFile file;
-    if (path == nullptr || !file.Open(path, CFile::modeRead | CFile::typeText)) {
-        return;
-    }
-    CString line;
-    while (ReadDataLine(file, line, TRUE)) {
+    ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
         auto define = std::make_unique<CObjPartsDefine>();
         define->LoadFromLine(line);
         // A full table refuses every further line: report the first, read no more.
-        if (!AddLimited(table, std::move(define), tableName)) {
-            break;
-        }
-    }
-    file.Close();
+        return AddLimited(table, std::move(define), tableName) != FALSE;
+    });
 }
 
 void CObjPartsManager::LoadStageDefine(const char* path)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 
@@ -346,6 +347,76 @@ TEST(DataLineTest, ReadDataLineSkipsCommentsAndHandsBackBlankLinesOnRequest)
     const std::vector<std::string> keeping = {"first",      "",          "   ",  "  value",
                                               "\"quoted\",2", "unix line", "last"};
     EXPECT_EQ(ReadAll(FALSE), keeping);
+}
+
+// The line loop's rules on the same file, and on a file with NUL bytes: which lines each rule
+// hands on, with the number of each in the file.
+TEST(DataLineTest, ForEachDataLineHandsOnTheLinesItsRuleTakesWithTheirNumbers)
+{
+    const TempFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string nulPath = scratch.path + "/nul.txt";
+    {
+        // "a<NUL>b", "/<NUL>c" (a comment), "<NUL>x" (blank up to the NUL), "z"
+        static const char kBytes[] = "a\0b\n/\0c\n\0x\nz\n";
+        FILE* file = std::fopen(nulPath.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(kBytes, 1, sizeof(kBytes) - 1, file);
+        std::fclose(file);
+    }
+    using Lines = std::vector<std::pair<int, std::string>>;
+    const char* const lines = TARVIN_FIXTURES "/dataline/lines.txt";
+    struct Row {
+        const char* path;
+        DataLineRule rule;
+        Lines expected;
+    };
+    const Row rows[] = {
+        {lines, DataLineRule::SkipCommentsAndBlanks,
+         {{4, "first"}, {7, "  value"}, {9, "\"quoted\",2"}, {10, "unix line"}, {11, "last"}}},
+        {lines, DataLineRule::SkipComments,
+         {{4, "first"}, {5, ""}, {6, "   "}, {7, "  value"}, {9, "\"quoted\",2"}, {10, "unix line"},
+          {11, "last"}}},
+        {lines, DataLineRule::EveryLine,
+         {{1, "  // note"}, {2, "/x"}, {3, "/"}, {4, "first"}, {5, ""}, {6, "   "}, {7, "  value"},
+          {8, "\t/ tab comment"}, {9, "\"quoted\",2"}, {10, "unix line"}, {11, "last"}}},
+        {nulPath.c_str(), DataLineRule::SkipCommentsAndBlanks, {{1, "a"}, {4, "z"}}},
+        {nulPath.c_str(), DataLineRule::SkipComments, {{1, "a"}, {3, ""}, {4, "z"}}},
+        {nulPath.c_str(), DataLineRule::EveryLine,
+         {{1, std::string("a\0b", 3)}, {2, std::string("/\0c", 3)}, {3, std::string("\0x", 2)}, {4, "z"}}},
+    };
+    for (const Row& row : rows) {
+        Lines seen;
+        EXPECT_TRUE(ForEachDataLine(row.path, row.rule, [&](int number, const CString& line) {
+            seen.emplace_back(number, std::string(line.View()));
+            return true;
+        }));
+        EXPECT_EQ(seen, row.expected) << row.path << " rule " << static_cast<int>(row.rule);
+    }
+
+    // A visitor that answers false stops the loop; the open file reads on after that line.
+    CStdioFile file;
+    ASSERT_TRUE(file.Open(lines, CFile::modeRead));
+    Lines seen;
+    ForEachDataLine(file, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
+        seen.emplace_back(number, std::string(line.View()));
+        return seen.size() < 2;
+    });
+    EXPECT_EQ(seen, (Lines{{4, "first"}, {7, "  value"}}));
+    CString next;
+    EXPECT_TRUE(ReadDataLine(file, next, TRUE));
+    EXPECT_EQ(std::string(next.View()), "\"quoted\",2");
+
+    // No file: FALSE, and nothing is handed on.
+    const std::string missing = scratch.path + "/missing.txt";
+    for (const char* path : {static_cast<const char*>(nullptr), "", missing.c_str()}) {
+        bool called = false;
+        EXPECT_FALSE(ForEachDataLine(path, DataLineRule::EveryLine, [&](int, const CString&) {
+            called = true;
+            return true;
+        })) << (path ? path : "(null)");
+        EXPECT_FALSE(called);
+    }
 }
 
 // A text the writers take reads back through the splitter as itself, quoted or, for a plain
