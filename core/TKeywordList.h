@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <vector>
 
 template <std::size_t N>
 struct TKeywordList {
@@ -27,3 +28,14 @@ struct TKeywordList {
 
 template <class... Word>
 TKeywordList(Word...) -> TKeywordList<sizeof...(Word)>;
+
+// The keywords of an interpreter that keeps them in a table of its own rows, in the table's
+// order: `word` gives a row's keyword.
+template <class Rows, class Word>
+std::vector<const char*> KeywordTexts(const Rows& rows, Word word)
+{
+    std::vector<const char*> texts;
+    for (const auto& row : rows)
+        texts.push_back(word(row));
+    return texts;
+}

@@ -1,5 +1,6 @@
 #include "mission/CEventMissionLiving.h"
 
+#include "core/TKeywordList.h"
 #include "engine/CGeneral.h"
 #include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
@@ -245,11 +246,7 @@ void CEventMissionLiving::BornLiving(int index, const CStringArray& fields)
 
 std::span<const char* const> CEventMissionLiving::Keywords()
 {
-    static const std::vector<const char*> words = [] {
-        std::vector<const char*> list;
-        for (const TKeywordRow& row : kKeywords)
-            list.push_back(row.text);
-        return list;
-    }();
+    static const std::vector<const char*> words =
+        KeywordTexts(kKeywords, [](const TKeywordRow& row) { return row.text; });
     return words;
 }

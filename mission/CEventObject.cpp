@@ -1,6 +1,7 @@
 #include "mission/CEventObject.h"
 
 #include "core/DataPath.h"
+#include "core/TKeywordList.h"
 #include "engine/CGeneral.h"
 #include "entity/CEntityManager.h"
 #include "mission/CStateManager.h"
@@ -222,11 +223,7 @@ void CEventObject::LoadMap(const char* name)
 
 std::span<const char* const> CEventObject::Keywords()
 {
-    static const std::vector<const char*> words = [] {
-        std::vector<const char*> list;
-        for (const TKeywordRow& row : kKeywords)
-            list.push_back(row.text);
-        return list;
-    }();
+    static const std::vector<const char*> words =
+        KeywordTexts(kKeywords, [](const TKeywordRow& row) { return row.text; });
     return words;
 }

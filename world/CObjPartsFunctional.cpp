@@ -3,6 +3,7 @@
 #include "core/DataLine.h"
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
+#include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
@@ -487,12 +488,8 @@ std::span<const CObjPartsFunctional::TCommandEntry> CObjPartsFunctional::Command
 
 std::span<const char* const> CObjPartsFunctional::Keywords()
 {
-    static const std::vector<const char*> words = [] {
-        std::vector<const char*> list;
-        for (const TCommandEntry& entry : Commands())
-            list.push_back(entry.keyword);
-        return list;
-    }();
+    static const std::vector<const char*> words =
+        KeywordTexts(Commands(), [](const TCommandEntry& entry) { return entry.keyword; });
     return words;
 }
 
