@@ -27,12 +27,12 @@
 
 #include "bench/AppProcess.h"
 #include "bench/BenchCommon.h"
-#include "engine/CApp.h"
-#include "engine/CAppFrameWnd.h"
+#include "app/CApp.h"
+#include "app/CAppFrameWnd.h"
 #include "engine/CCheat.h"
 #include "platform/fs/HostPath.h"
-#include "ui/CEditorHighlight.h"
-#include "ui/CMapEditor.h"
+#include "editor/CEditorHighlight.h"
+#include "editor/CMapEditor.h"
 #include "world/CCompositeField.h"
 
 #include <benchmark/benchmark.h>

@@ -19,7 +19,7 @@
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/win32/HeapTrim.h"
-#include "ui/CMapEditor.h"
+#include "editor/CMapEditor.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsDefine.h"

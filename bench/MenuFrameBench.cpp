@@ -14,10 +14,10 @@
 
 #include "bench/AppProcess.h"
 #include "bench/BenchCommon.h"
-#include "engine/CApp.h"
-#include "engine/CAppFrameWnd.h"
+#include "app/CApp.h"
+#include "app/CAppFrameWnd.h"
 #include "engine/CCheat.h"
-#include "engine/CSceneGame.h"
+#include "app/CSceneGame.h"
 #include "engine/CSceneManager.h"
 #include "platform/fs/HostPath.h"
 #include "ui/CMenuBaseMenu.h"

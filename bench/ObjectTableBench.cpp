@@ -20,7 +20,7 @@
 #include "editor/CObjectPropertyDlg.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/fs/HostPath.h"
-#include "ui/CMapEditor.h"
+#include "editor/CMapEditor.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsDefine.h"

@@ -13,8 +13,8 @@
 // ended (no window: its time is the files and the missions, not the progress screen).
 
 #include "bench/BenchCommon.h"
-#include "engine/CApp.h"
-#include "engine/CAppFrameWnd.h"
+#include "app/CApp.h"
+#include "app/CAppFrameWnd.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"

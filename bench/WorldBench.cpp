@@ -29,7 +29,7 @@
 #include "bench/BenchCommon.h"
 #include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "render/CBillboardManager.h"
 #include "platform/fs/HostPath.h"
 #include "render/CCamera.h"

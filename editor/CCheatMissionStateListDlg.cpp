@@ -1,6 +1,6 @@
 #include "editor/CCheatMissionStateListDlg.h"
 
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 
 CCheatMissionStateListDlg::CCheatMissionStateListDlg(CWnd* parent) : CStringListDlg(parent)
 {

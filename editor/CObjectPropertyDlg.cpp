@@ -12,8 +12,8 @@
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
 #include "platform/dialog/DialogTypes.h"
-#include "ui/CCaretParts.h"
-#include "ui/CMapEditor.h"
+#include "editor/CCaretParts.h"
+#include "editor/CMapEditor.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/CCheatMissionStateListDlg.h"
 #include "editor/PickName.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"

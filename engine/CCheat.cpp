@@ -19,7 +19,7 @@
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CItemManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/window/WinWindow.h"
 #include "render/CCamera.h"

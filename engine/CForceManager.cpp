@@ -8,7 +8,7 @@
 #include "engine/CEffectForce.h"
 #include "engine/CGeneral.h"
 #include "engine/CInputDevices.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CStringArray.h"
 
 int ParseMotorName(const CString& motor)

@@ -1,7 +1,7 @@
 #include "engine/CGeneral.h"
 
 #include "engine/CCheat.h"
-#include "engine/CD3DApplication.h"
+#include "app/CD3DApplication.h"
 #include "engine/CMp3.h"
 #include "engine/CSoundEffect.h"
 #include "core/DataLine.h"

@@ -5,7 +5,7 @@
 #include "engine/CMp3.h"
 #include "engine/CSceneManager.h"
 #include "entity/CEntityManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/d3dx/D3DXVECTOR2.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"

@@ -14,7 +14,7 @@
 #include "entity/CEntityManager.h"
 #include "entity/CEventLiving.h"
 #include "entity/LivingCommandFactory.h"
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"

@@ -19,7 +19,7 @@
 #include "entity/TActionAnimationDefine.h"
 #include "entity/TDemoAttack.h"
 #include "entity/TDemoEffect.h"
-#include "entity/TPartsNode.h"
+#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"

@@ -6,7 +6,7 @@
 // conditions with an owner are evaluated. Subclasses override Clone, GetCategory and
 // Evaluate.
 
-#include "mission/CCondition.h"
+#include "engine/CCondition.h"
 
 class CEntityLiving;
 

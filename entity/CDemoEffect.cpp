@@ -23,7 +23,7 @@
 #include "mission/CEventCamera.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CArchive.h"

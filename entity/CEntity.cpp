@@ -7,7 +7,7 @@
 #include "engine/CSceneManager.h"
 #include "entity/CAction.h"
 #include "core/CFloatRect.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"
 #include "render/CParts.h"

@@ -9,7 +9,7 @@
 
 #include "core/CDoubleVector.h"
 #include "core/MathUtil.h"
-#include "entity/TPartsNode.h"
+#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DXCOLOR.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXVECTOR3.h"

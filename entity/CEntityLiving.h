@@ -14,10 +14,10 @@
 #include "entity/CActionLiving.h"
 #include "entity/CDemoEffectManager.h"
 #include "entity/CEntity.h"
-#include "entity/TBoneMotion.h"
-#include "entity/TCustomParts.h"
+#include "render/TBoneMotion.h"
+#include "render/TCustomParts.h"
 #include "entity/TCustomTexture.h"
-#include "entity/TPartsNode.h"
+#include "render/TPartsNode.h"
 #include "entity/TSubParts.h"
 
 #include <vector>

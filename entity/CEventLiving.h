@@ -7,7 +7,7 @@
 // single lines they run. Subclasses override Clone, GetCategory and ExecuteLiving, and
 // Reset (with CopyFrom and Serialize) when they keep per-run values.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 class CEntityLiving;
 class CLivingActionControl;

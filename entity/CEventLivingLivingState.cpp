@@ -4,7 +4,7 @@
 #include "core/MathUtil.h"
 #include "core/TKeywordList.h"
 #include "entity/CEntityLiving.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "engine/CSceneManager.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "render/CCamera.h"

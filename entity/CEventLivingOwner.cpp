@@ -7,7 +7,7 @@
 #include "engine/CSoundEffect.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CLivingActionControl.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // A saved game is read back from a file the player may have damaged: the archive reader and
 // the records on it must refuse any bytes cleanly.
 #include "engine/CCheat.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 

@@ -6,7 +6,7 @@
 
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // few frames, drawn.
 #include "fuzz/FuzzGame.h"
 
-#include "engine/CSceneGame.h"
+#include "app/CSceneGame.h"
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
 

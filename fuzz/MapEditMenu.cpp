@@ -8,8 +8,8 @@
 #include "fuzz/FuzzGame.h"
 
 #include "ui/CHighEdit.h"
-#include "ui/CMapEditor.h"
-#include "ui/CMenuHighEditMapEdit.h"
+#include "editor/CMapEditor.h"
+#include "editor/CMenuHighEditMapEdit.h"
 
 #include <cstddef>
 #include <cstdint>

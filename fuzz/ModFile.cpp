@@ -7,8 +7,8 @@
 #include "fuzz/FuzzGame.h"
 
 #include "core/DataPath.h"
-#include "engine/CAppForm.h"
-#include "engine/CModSelectorDlg.h"
+#include "app/CAppForm.h"
+#include "app/CModSelectorDlg.h"
 #include "platform/mfc/CStringArray.h"
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 
 #include "core/DataLine.h"
 #include "core/IniFile.h"
-#include "engine/CAppForm.h"
+#include "app/CAppForm.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/Profile.h"
 

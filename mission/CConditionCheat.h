@@ -3,7 +3,7 @@
 // the switch is enabled as expected (a name that is no switch reads as not enabled).
 // A line whose keyword is unknown, or that has too few fields, holds.
 
-#include "mission/CCondition.h"
+#include "engine/CCondition.h"
 
 #include <span>
 

@@ -3,7 +3,7 @@
 // whole count of the item with the number.
 // A line whose keyword is unknown, or that has too few fields, holds.
 
-#include "mission/CCondition.h"
+#include "engine/CCondition.h"
 
 #include <span>
 

@@ -3,7 +3,7 @@
 // so that the mission is aborted at the first later check that fails after reaching it.
 // Any other text holds too, without raising the flag.
 
-#include "mission/CCondition.h"
+#include "engine/CCondition.h"
 
 #include <span>
 

@@ -4,7 +4,7 @@
 // entities (1/4096 of a world unit), so a box in world units is written times 4096.
 // A line whose keyword is unknown, or that has too few fields, holds.
 
-#include "mission/CCondition.h"
+#include "engine/CCondition.h"
 
 #include <span>
 

@@ -5,7 +5,7 @@
 // values are taken literally.
 // A line whose keyword is unknown, or that has too few fields, holds.
 
-#include "mission/CCondition.h"
+#include "engine/CCondition.h"
 
 #include <span>
 

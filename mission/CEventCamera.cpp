@@ -9,7 +9,7 @@
 #include "engine/CSmoothPath.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "render/CCamera.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"

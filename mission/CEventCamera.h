@@ -5,7 +5,7 @@
 // the state lives in the camera; a line with an unknown keyword or too few fields does
 // nothing and is done.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

@@ -3,7 +3,7 @@
 #include "core/MathUtil.h"
 #include "core/TKeywordList.h"
 #include "engine/CCheat.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 
 #include <cmath>
 

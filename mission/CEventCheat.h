@@ -3,7 +3,7 @@
 // switch command NAME followed by the value as a whole number, or NAME alone when there
 // is no value ("XNAME" switches it off), as a line of cheat.txt would. Always done.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

@@ -5,7 +5,7 @@
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStringArray.h"
 

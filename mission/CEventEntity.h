@@ -4,7 +4,7 @@
 // the wait for them, HP and maximum HP, the face image, and any other text-record group
 // handed to the entity itself. Its record adds the entity name to the base record.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

@@ -14,7 +14,7 @@
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/TImageFontMessage.h"
 #include "mission/TPrivateFontMessage.h"
 #include "mission/TStorm.h"

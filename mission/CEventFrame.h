@@ -7,7 +7,7 @@
 // text macro named after the "@@". Every run reads the text afresh; a keyword with too few
 // arguments, an unknown bracket keyword and a label are done at once.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

@@ -3,7 +3,7 @@
 // defaults and the "[VisibleType]" group of its text, among the objects of the object
 // tree's root. Each run adds one more object.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 class CEventFurniture : public CEvent {
 public:

@@ -2,7 +2,7 @@
 
 #include "core/TKeywordList.h"
 #include "mission/CItemManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CStringArray.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 // items). Item names need no definition. An unknown keyword or too few fields does
 // nothing.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

@@ -4,7 +4,7 @@
 #include "core/DataLine.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 

@@ -4,7 +4,7 @@
 // Keywords: "[SetMacro]", "[RemoveMacro]", "[ResetMacro]", "[Macro]" and any keyword
 // beginning "@" (the macro name follows the "@").
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The "<Mission>" event: enables and disables missions by name in both mission managers,
 // waits for a mission to finish, and narrows both managers to the mission that holds it.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

@@ -6,7 +6,7 @@
 #include "core/TKeywordList.h"
 #include "mission/CEventMacro.h"
 #include "mission/CMission.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 
 namespace {

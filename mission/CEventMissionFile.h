@@ -4,7 +4,7 @@
 // sub-mission until all its events are done. A finished file is read again the next
 // time the event runs.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <cstdint>
 #include <span>

@@ -6,7 +6,7 @@
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "render/CBoneManager.h"
 #include "render/CPartsManager.h"
 

@@ -4,7 +4,7 @@
 // animations and effects, the living's state strings and the player's living. Only
 // "[ActionWait]" ever holds its mission.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

@@ -8,7 +8,7 @@
 // An empty object name selects every object still bearing a default name ("" or "__..."),
 // as CCompositeField::CollectObjectsByName does.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

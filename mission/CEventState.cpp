@@ -4,7 +4,7 @@
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
 #include "core/TKeywordList.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // in single precision and stored with four decimals. Every keyword is done at once; an
 // unknown keyword or a short line does nothing.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 
 #include <span>
 

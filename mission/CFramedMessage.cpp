@@ -8,7 +8,7 @@
 #include "core/CFloatRect.h"
 #include "mission/CFramedMessageMacro.h"
 #include "mission/MessageTween.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/gdi/WinGdi.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"

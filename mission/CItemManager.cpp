@@ -9,7 +9,7 @@
 #include "mission/CItem.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"

@@ -4,8 +4,8 @@
 // the main thread runs no frame while the loader flag is set, which is the only handshake.
 // Livings pose a skeleton by name each frame.
 
-#include "entity/TBoneMotion.h"
-#include "entity/TPartsNode.h"
+#include "render/TBoneMotion.h"
+#include "render/TPartsNode.h"
 #include "render/TModelFile.h"
 
 #include "platform/d3dx/D3DXMATRIX.h"

@@ -3,8 +3,8 @@
 // loading, each mesh is hung on the bone its skin names and frames that carry nothing are
 // pruned. Posing walks the tree and appends one placed piece per attached mesh.
 
-#include "entity/TBoneMotion.h"
-#include "entity/TPartsNode.h"
+#include "render/TBoneMotion.h"
+#include "render/TPartsNode.h"
 
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/mfc/CString.h"

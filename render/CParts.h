@@ -6,7 +6,7 @@
 // coloured (the same with the colour, brightened by VISIBLEGAMMA). An emptied list rebuilds
 // itself at the next Render.
 
-#include "entity/TLine.h"
+#include "render/TLine.h"
 #include "render/GRADIENTVERTEX.h"
 
 #include "platform/d3d/D3D9Enums.h"

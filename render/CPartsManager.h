@@ -10,7 +10,7 @@
 // calls SetName, Setup or Serialize on a piece once it is in the registry), or the index
 // would go stale.
 
-#include "entity/TPartsNode.h"
+#include "render/TPartsNode.h"
 #include "render/GRADIENTVERTEX.h"
 
 #include "platform/d3dx/D3DXVECTOR3.h"

@@ -4,7 +4,7 @@
 // the z-pass method (front faces up, back faces down) and the screen is darkened where the
 // count is not zero. The entities keep their own volumes and draw them for the count.
 
-#include "entity/TLine.h"
+#include "render/TLine.h"
 
 #include "platform/d3d/D3D9Enums.h"
 #include "platform/d3dx/D3DXVECTOR3.h"

@@ -1,6 +1,6 @@
 #include "render/InitPartsAttachment.h"
 
-#include "entity/TCustomParts.h"
+#include "render/TCustomParts.h"
 #include "render/CPartsManager.h"
 
 #include "platform/d3dx/D3DXMATRIX.h"

@@ -10,7 +10,7 @@
 #include "engine/CSoundEffect.h"
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "ui/CRingMenu.h"

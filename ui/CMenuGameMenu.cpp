@@ -1,7 +1,7 @@
 #include "ui/CMenuGameMenu.h"
 
-#include "engine/CApp.h"
-#include "engine/CAppFrameWnd.h"
+#include "app/CApp.h"
+#include "app/CAppFrameWnd.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"

@@ -9,7 +9,7 @@
 #include "engine/CStageManager.h"
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "ui/CRingMenu.h"
 #include "ui/CRingMenuItem.h"
 

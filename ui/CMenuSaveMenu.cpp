@@ -3,7 +3,7 @@
 #include "engine/CCheat.h"
 #include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 
 CMenuSaveMenu::CMenuSaveMenu()
 {

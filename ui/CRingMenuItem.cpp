@@ -2,7 +2,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"

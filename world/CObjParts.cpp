@@ -7,7 +7,7 @@
 #include "core/MathUtil.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"

@@ -14,7 +14,7 @@
 #include "mission/CItemManager.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStringArray.h"

@@ -48,7 +48,7 @@
 #include "editor/CScenarioEditDlg.h"
 #include "editor/CStatePropertyDlg.h"
 #include "editor/CTextEditDlg.h"
-#include "engine/CModSelectorDlg.h"
+#include "app/CModSelectorDlg.h"
 #include "platform/dialog/CD3DSettingsDlg.h"
 #include "platform/dialog/CDialogLayout.h"
 #include "platform/dialog/CFilePickerDialog.h"
@@ -59,7 +59,7 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
-#include "ui/CCaretSkipDlg.h"
+#include "editor/CCaretSkipDlg.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

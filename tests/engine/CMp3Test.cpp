@@ -4,9 +4,9 @@
 
 #include "engine/CMp3.h"
 
-#include "engine/CAppForm.h"
-#include "engine/CAppFrameWnd.h"
-#include "engine/CApp.h"
+#include "app/CAppForm.h"
+#include "app/CAppFrameWnd.h"
+#include "app/CApp.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSoundEffect.h"

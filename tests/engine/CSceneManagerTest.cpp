@@ -6,7 +6,7 @@
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/window/CAppWindow.h"

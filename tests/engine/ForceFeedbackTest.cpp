@@ -7,7 +7,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CInputDevices.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/input/CPadForceFeedback.h"
 #include "platform/input/CScriptedInputBackend.h"
 #include "platform/input/InputBackend.h"

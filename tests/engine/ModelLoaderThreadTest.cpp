@@ -4,9 +4,9 @@
 // takes the context back, and the debug report shows the counts recorded by the loader and
 // what was added since.
 
-#include "engine/CAppForm.h"
+#include "app/CAppForm.h"
 
-#include "engine/CAppFrameWnd.h"
+#include "app/CAppFrameWnd.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "core/DebugUtil.h"

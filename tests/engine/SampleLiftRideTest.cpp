@@ -4,8 +4,8 @@
 // stands on it and rides it up. The keys are pressed as a player watching the stage would
 // press them: on what the player and the lift are doing, not on a fixed timetable.
 
-#include "engine/CAppForm.h"
-#include "engine/CAppFrameWnd.h"
+#include "app/CAppForm.h"
+#include "app/CAppFrameWnd.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"

@@ -6,7 +6,7 @@
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 

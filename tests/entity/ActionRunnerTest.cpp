@@ -9,7 +9,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "entity/CEntityManager.h"
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 #include "mission/CMission.h"
 #include "render/CCamera.h"
 #include "tests/entity/ActionTestSupport.h"

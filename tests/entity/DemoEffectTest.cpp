@@ -13,7 +13,7 @@
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -8,7 +8,7 @@
 #include "engine/CSceneManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CParts.h"

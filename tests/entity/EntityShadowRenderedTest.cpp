@@ -5,7 +5,7 @@
 // the box is darkened: at WORLDSCALE 5 and 10, with two-sided stencil and with two passes.
 // A volume drawn without the world scaling of the geometry would land elsewhere.
 
-#include "engine/CSceneGame_Play.h"
+#include "app/CSceneGame_Play.h"
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"

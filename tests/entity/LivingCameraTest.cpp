@@ -14,7 +14,7 @@
 #include "engine/CInput.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 #include "mission/ScriptCommandFactory.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"

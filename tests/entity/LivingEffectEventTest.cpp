@@ -13,7 +13,7 @@
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
 #include "entity/TSubParts.h"
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 #include "mission/ScriptCommandFactory.h"
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"

@@ -10,7 +10,7 @@
 #include "engine/CCheat.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

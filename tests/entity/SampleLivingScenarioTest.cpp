@@ -16,7 +16,7 @@
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/input/CScriptedInputBackend.h"
 #include "platform/input/DInputKeys.h"

@@ -12,7 +12,7 @@
 #include "mission/CEventCamera.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/input/InputBackend.h"
 #include "platform/win32/WinRandom.h"

@@ -4,9 +4,9 @@
 
 #include "engine/CCheat.h"
 #include "core/DataLine.h"
-#include "mission/CCondition.h"
+#include "engine/CCondition.h"
 #include "mission/CConditionMission.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -9,7 +9,7 @@
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CMission.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -10,7 +10,7 @@
 #include "engine/CInput.h"
 #include "engine/CInputDevices.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/input/CScriptedInputBackend.h"
 #include "platform/input/InputBackend.h"
 #include "tests/support/ProgramFolderEnvironment.h"

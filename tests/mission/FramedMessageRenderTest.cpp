@@ -8,7 +8,7 @@
 #include "core/CLogFont.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "render/CCamera.h"
 #include "render/CTextFont.h"

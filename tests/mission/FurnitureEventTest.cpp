@@ -1,7 +1,7 @@
 // The furniture event against the real object tree: each run places one new object among
 // the root's objects, coloured by its "[VisibleType]" group.
 
-#include "mission/CEvent.h"
+#include "engine/CEvent.h"
 #include "mission/CEventFurniture.h"
 #include "mission/ScriptCommandFactory.h"
 #include "world/CCompositeField.h"

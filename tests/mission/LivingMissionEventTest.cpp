@@ -17,7 +17,7 @@
 #include "entity/CEventLivingOwner.h"
 #include "entity/CLivingDefine.h"
 #include "entity/CLivingManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/fs/HostPath.h"
 #include "render/CPartsManager.h"

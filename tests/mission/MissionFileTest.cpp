@@ -1,8 +1,8 @@
 // Mission files (*.mapmission): what the reader makes of every kind of line, what the
 // writer puts back, and that a written file reads back into itself byte for byte.
 
-#include "mission/CCondition.h"
-#include "mission/CEvent.h"
+#include "engine/CCondition.h"
+#include "engine/CEvent.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"

@@ -6,8 +6,8 @@
 // the same bytes. A line break in any text would break the file's lines: the save fails
 // before anything is written and the old file stays.
 
-#include "mission/CCondition.h"
-#include "mission/CEvent.h"
+#include "engine/CCondition.h"
+#include "engine/CEvent.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"

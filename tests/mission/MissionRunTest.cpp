@@ -3,12 +3,12 @@
 // running macro, the solo filter, file missions, copies and saved-game records.
 
 #include "engine/CGeneral.h"
-#include "mission/CCondition.h"
-#include "mission/CEvent.h"
+#include "engine/CCondition.h"
+#include "engine/CEvent.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -11,7 +11,7 @@
 #include "entity/CAction.h"
 #include "entity/CEntityManager.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

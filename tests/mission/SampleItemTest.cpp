@@ -21,7 +21,7 @@
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CFile.h"
 #include "platform/mfc/CStdioFile.h"

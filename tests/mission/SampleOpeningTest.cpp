@@ -11,7 +11,7 @@
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/input/InputBackend.h"
 #include "platform/music/CMciCommandRecording.h"
 #include "platform/window/CAppWindow.h"

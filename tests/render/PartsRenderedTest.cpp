@@ -7,7 +7,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "entity/TPartsNode.h"
+#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DX.h"
 #include "render/CCamera.h"
 #include "render/CFog.h"

@@ -6,7 +6,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "entity/TPartsNode.h"
+#include "render/TPartsNode.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CLightManager.h"

@@ -4,8 +4,8 @@
 
 #include "render/CBoneManager.h"
 
-#include "entity/TBoneMotion.h"
-#include "entity/TCustomParts.h"
+#include "render/TBoneMotion.h"
+#include "render/TCustomParts.h"
 #include "render/CBoneNode.h"
 #include "render/CMotion.h"
 #include "render/CMotionManager.h"

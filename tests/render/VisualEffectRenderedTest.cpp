@@ -6,7 +6,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "engine/CSceneGame_Play.h"
+#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/win32/WinRandom.h"

@@ -10,7 +10,7 @@
 #include "platform/mfc/CFileDialog.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
-#include "ui/CMapEditor.h"
+#include "editor/CMapEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // The program's frame window with its form on it, opened as start-up opens them before the
 // first frame, for the tests that drive the frame loop in process.
 
-#include "engine/CAppForm.h"
-#include "engine/CAppFrameWnd.h"
+#include "app/CAppForm.h"
+#include "app/CAppFrameWnd.h"
 #include "platform/window/CKeyStateTable.h"
 
 #include "tests/support/KeyEvents.h"

@@ -9,7 +9,7 @@
 #include "entity/CLivingManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsManager.h"
 

@@ -8,13 +8,13 @@
 // when start-up makes it, the frame textures written for it, and a back buffer description of
 // the fixture's own where there is no device to give one.
 
-#include "engine/CAppForm.h"
+#include "app/CAppForm.h"
 
-#include "engine/CAppFrameWnd.h"
+#include "app/CAppFrameWnd.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
-#include "engine/CSceneGame.h"
+#include "app/CSceneGame.h"
 #include "engine/CSceneManager.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/window/CKeyStateTable.h"

@@ -9,7 +9,7 @@
 #include "engine/CInput.h"
 #include "engine/CInputDevices.h"
 #include "engine/CSoundEffect.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/input/InputBackend.h"
 #include "platform/window/CAppWindow.h"

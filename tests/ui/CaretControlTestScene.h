@@ -10,7 +10,7 @@
 #include "render/CCamera.h"
 #include "tests/support/WidgetScene.h"
 #include "ui/CHighEdit.h"
-#include "ui/CMapEditor.h"
+#include "editor/CMapEditor.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

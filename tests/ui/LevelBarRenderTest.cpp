@@ -7,7 +7,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "render/CTextureManager.h"
 #include "tests/support/GameGlDevice.h"

@@ -14,7 +14,7 @@
 #include "engine/CSoundEffect.h"
 #include "engine/CStageManager.h"
 #include "mission/CItemManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/input/InputBackend.h"
 #include "platform/sound/CSoundRecording.h"
 #include "platform/window/CAppWindow.h"

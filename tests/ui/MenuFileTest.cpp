@@ -6,7 +6,7 @@
 #include "core/DebugUtil.h"
 #include "engine/CGeneral.h"
 #include "mission/CItemManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"

@@ -6,7 +6,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "render/CTextureManager.h"
 #include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"

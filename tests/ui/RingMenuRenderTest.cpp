@@ -6,7 +6,7 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "engine/CSceneGame.h"
+#include "app/CSceneGame.h"
 #include "engine/CSceneManager.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/d3dx/D3DX.h"

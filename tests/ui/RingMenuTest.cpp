@@ -9,7 +9,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSoundEffect.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/sound/CSoundRecording.h"
 #include "render/CTextFont.h"

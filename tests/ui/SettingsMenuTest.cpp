@@ -13,7 +13,7 @@
 #include "engine/CInputDevices.h"
 #include "engine/CSoundEffect.h"
 #include "mission/CItemManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/input/InputBackend.h"
 #include "platform/sound/CSoundRecording.h"
 #include "platform/window/CAppWindow.h"

@@ -3,7 +3,7 @@
 // function, and the play part's update and render run frame after frame on the GL device (under
 // xvfb with Mesa's software rasteriser).
 
-#include "engine/CSceneGame_Play.h"
+#include "app/CSceneGame_Play.h"
 
 #include "core/DataPath.h"
 #include "engine/CCheat.h"

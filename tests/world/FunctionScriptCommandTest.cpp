@@ -2,7 +2,7 @@
 // lines that change the object tree while the tree's walk runs the scripts.
 
 #include "engine/CCheat.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 #include "world/CObjPartsFunctional.h"

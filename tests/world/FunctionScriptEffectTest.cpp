@@ -6,7 +6,7 @@
 // FrameMoveObjects. Effects are read from the objects, the state store, both mission
 // managers, the camera and the billboard layers.
 
-#include "engine/CSceneGame_Play.h"
+#include "app/CSceneGame_Play.h"
 
 #include "core/CDoubleVector.h"
 #include "core/MathUtil.h"
@@ -15,7 +15,7 @@
 #include "engine/CSoundEffect.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/win32/WinRandom.h"
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"

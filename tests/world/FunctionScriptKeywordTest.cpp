@@ -4,7 +4,7 @@
 // control and movement commands on the object.
 
 #include "core/MathUtil.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 #include "world/CObjPartsFunctional.h"

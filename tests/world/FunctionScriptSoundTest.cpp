@@ -4,11 +4,11 @@
 // both. The scripts run through the play part's update; the frame loop's sound update follows
 // each frame, as in the game.
 
-#include "engine/CSceneGame_Play.h"
+#include "app/CSceneGame_Play.h"
 
 #include "engine/CCheat.h"
 #include "engine/CSoundEffect.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/sound/CSoundRecording.h"
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"

@@ -5,7 +5,7 @@
 // frame through the tree's object walk, as the play part does.
 
 #include "engine/CGeneral.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CStringArray.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"

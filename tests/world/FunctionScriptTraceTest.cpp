@@ -4,7 +4,7 @@
 
 #include "entity/CEntityManager.h"
 #include "mission/CMission.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 #include "world/CObjPartsFunctional.h"

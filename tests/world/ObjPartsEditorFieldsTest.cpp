@@ -2,7 +2,7 @@
 // through its accessor must land in the map line and come back from it, and the own values
 // must stay apart from what the definition gives.
 
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "world/CFurniture.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"

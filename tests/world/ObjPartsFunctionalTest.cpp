@@ -1,7 +1,7 @@
 // Functional objects: what Reset makes of an object from its definition, how a function
 // call picks the phased function and which requests it cancels, and copies.
 
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "world/CCollision.h"
 #include "world/CFurniture.h"
 #include "world/CObjPartsDefine.h"

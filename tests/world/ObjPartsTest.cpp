@@ -6,7 +6,7 @@
 #include "core/CIdentify.h"
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
-#include "mission/CStateManager.h"
+#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "world/CBacklightParameter.h"

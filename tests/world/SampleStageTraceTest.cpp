@@ -4,7 +4,7 @@
 // render groups' passes in the play part's order (after the backdrop, fogged, grouped by
 // texture, lit pieces before vertex-coloured ones, and before the late layers).
 
-#include "engine/CSceneGame_Play.h"
+#include "app/CSceneGame_Play.h"
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"

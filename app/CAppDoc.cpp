@@ -1,0 +1,1 @@
+#include "app/CAppDoc.h"

@@ -1,0 +1,188 @@
+#include "app/CAppFrameWnd.h"
+
+#include "app/CAppForm.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CInput.h"
+#include "engine/CSceneManager.h"
+#include "platform/d3d/DeviceExtras.h"
+
+CAppFrameWnd::CAppFrameWnd() = default;
+
+CAppFrameWnd::~CAppFrameWnd()
+{
+    DestroyWindow();
+}
+
+BOOL CAppFrameWnd::PreCreateWindow()
+{
+    // The window layer makes windows without a sizing border or maximize box.
+    return TRUE;
+}
+
+BOOL CAppFrameWnd::LoadFrame()
+{
+    if (!PreCreateWindow()) {
+        return FALSE;
+    }
+    // Named before it is mapped, so the window manager never records an unnamed window.
+    if (!m_window.Create(640, 480, FALSE)) {
+        return FALSE;
+    }
+    m_window.SetTitle("dx9tarvin");
+    m_window.Show();
+    // Typed characters and Alt combinations have no meaning for the game.
+    m_window.StopTextInput();
+    m_window.SetEventSink(this);
+    return TRUE;
+}
+
+void CAppFrameWnd::SetView(std::unique_ptr<CAppForm> view)
+{
+    m_view = std::move(view);
+}
+
+void CAppFrameWnd::DestroyWindow()
+{
+    // The view first: its shut-down still needs the window and its context.
+    m_view.reset();
+    if (m_window.IsCreated()) {
+        m_window.SetEventSink(nullptr);
+        m_window.Destroy();
+    }
+}
+
+BOOL CAppFrameWnd::DispatchPostedClose()
+{
+    if (!m_bClosePosted) {
+        return FALSE;
+    }
+    m_bClosePosted = FALSE;
+    OnClose();
+    return TRUE;
+}
+
+BOOL CAppFrameWnd::DispatchRefusedClose()
+{
+    if (!m_bCloseRefused || CGeneral::GetInstance()->IsLoaderRunning()) {
+        return FALSE;
+    }
+    m_bCloseRefused = FALSE;
+    OnClose();
+    return TRUE;
+}
+
+void CAppFrameWnd::OnWindowEvent(const WindowEvent& event)
+{
+    if (m_view && m_view->PreTranslateMessage(event)) {
+        return;
+    }
+    switch (event.type) {
+    case WindowEventType::Close:
+        OnClose();
+        break;
+    case WindowEventType::Paint:
+        OnPaint();
+        break;
+    case WindowEventType::KillFocus:
+        OnKillFocus();
+        break;
+    case WindowEventType::SetFocus:
+        OnSetFocus();
+        break;
+    case WindowEventType::Size:
+        OnSize();
+        break;
+    default:
+        break;
+    }
+}
+
+void CAppFrameWnd::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_CONFIG_DISPLAY:
+        OnConfigDisplay();
+        break;
+    case ID_CONFIG_INPUT:
+        OnConfigInput();
+        break;
+    case ID_APP_EXIT:
+        OnClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void CAppFrameWnd::OnConfigDisplay()
+{
+    SetActionDown(ActionSlot::CONFIGDISPLAY, 1);
+}
+
+void CAppFrameWnd::OnConfigInput()
+{
+    SetActionDown(ActionSlot::CONFIGINPUT, 1);
+}
+
+void CAppFrameWnd::OnClose()
+{
+    // A loader thread fills the world without locks: the close waits until it has ended.
+    if (CGeneral::GetInstance()->IsLoaderRunning()) {
+        ++m_nRefusedCloses;
+        m_bCloseRefused = TRUE;
+        return;
+    }
+    m_bClosed = TRUE;
+    m_window.RequestQuit();
+}
+
+void CAppFrameWnd::OnPaint()
+{
+    // A loader thread holds the GL context and draws its own progress screen; once it has
+    // ended, the context it handed back is taken before any GL call (an expose may come
+    // before the next frame does that).
+    if (!CSceneManager::ReclaimContext()) {
+        return;
+    }
+    CGeneral* general = CGeneral::GetInstance();
+    // port: the back buffer is undefined after a swap, so the device shows its kept copy of
+    // the last presented frame instead of presenting again.
+    PresentKeptFrame(general->GetDevice());
+}
+
+void CAppFrameWnd::OnSize()
+{
+    // Only the program's own commands size the window, but a window manager or another
+    // program can still do it: the back buffer follows the client size. A loader thread
+    // holds the device meanwhile; the next frame sees to it then.
+    if (m_view == nullptr) {
+        return;
+    }
+    if (!CSceneManager::ReclaimContext()) {
+        m_bSizeChangePending = TRUE;
+        return;
+    }
+    m_bSizeChangePending = FALSE;
+    m_view->HandlePossibleSizeChange();
+}
+
+BOOL CAppFrameWnd::TakeSizeChange()
+{
+    const BOOL pending = m_bSizeChangePending;
+    m_bSizeChangePending = FALSE;
+    return pending;
+}
+
+void CAppFrameWnd::OnKillFocus()
+{
+    m_bActive = FALSE;
+    if (!CCheat::GetInstance()->IsEnabled(CheatId::DEBUGINPUT)) {
+        CInput::GetInstance()->Flush();
+    }
+}
+
+void CAppFrameWnd::OnSetFocus()
+{
+    m_bActive = TRUE;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The edit part of the game scene: the play picture with the map editor's overlay on top.
+// Its update is the play part's.
+
+#include "app/CSceneGame_Play.h"
+
+class CSceneGame_Edit : public CSceneGame_Play {
+public:
+    static CSceneGame_Edit* GetInstance();
+
+    ~CSceneGame_Edit() override = default;
+
+    void Render() override;
+
+private:
+    CSceneGame_Edit() = default;
+};

@@ -1,0 +1,1051 @@
+#include "editor/CMapEditor.h"
+
+#include "core/DataLine.h"
+#include "core/DataPath.h"
+#include "core/DebugUtil.h"
+#include "core/MathUtil.h"
+#include "editor/CEditorFileChoice.h"
+#include "editor/CEditorFileWrite.h"
+#include "editor/CFieldMaterialEntryDlg.h"
+#include "editor/CFurnitureListDlg.h"
+#include "editor/CLivingEntryDlg.h"
+#include "editor/CMissionEntryDlg.h"
+#include "editor/CTextEditDlg.h"
+#include "editor/PickName.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
+#include "engine/CMp3.h"
+#include "engine/CSceneManager.h"
+#include "engine/CSmoothPath.h"
+#include "engine/CSoundEffect.h"
+#include "entity/CEntityManager.h"
+#include "entity/CLivingManager.h"
+#include "mission/CFramedMessage.h"
+#include "mission/CMissionManager.h"
+#include "mission/ScriptCommandFactory.h"
+#include "platform/d3dx/D3DX.h"
+#include "platform/fs/HostPath.h"
+#include "platform/win32/HeapTrim.h"
+#include "platform/win32/MessageBox.h"
+#include "render/CCamera.h"
+#include "render/CParts.h"
+#include "render/CPartsManager.h"
+#include "render/CTextureManager.h"
+#include "world/CCollision.h"
+#include "world/CCompositeField.h"
+#include "world/CFieldMaterialManager.h"
+#include "world/CFurniture.h"
+#include "world/CObjParts.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kCtrlKey = 17;
+constexpr float kDegreeToRadian = 3.14159265358979f / 180.0f;
+constexpr const char* kWhiteTexture = "solid_white.bmp";
+constexpr const char* kBoxPiece = "collision_box:";
+
+// The objects whose volume overlaps the box, switched-off collision included.
+std::vector<CObjParts*> CollectInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner)
+{
+    static const int force = 1;
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectObjectsInBox(minCorner, maxCorner, &force, &objects, 0, nullptr);
+    return objects;
+}
+
+CDoubleVector Uniform(double value)
+{
+    return CDoubleVector(value, value, value);
+}
+
+// A material set on the device as it is: no specular, power 0.
+void SetDeviceMaterial(const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& emissive)
+{
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device)
+        return;
+    D3DMATERIAL9 material{};
+    material.Diffuse = diffuse;
+    material.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
+    material.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
+    material.Emissive = emissive;
+    material.Power = 0.0f;
+    device->SetMaterial(&material);
+}
+
+// Yellow, lit a little; `alpha` its opacity.
+void SetCaretMaterial(float alpha)
+{
+    SetDeviceMaterial({0.2f, 0.2f, 0.2f, alpha}, {1.0f, 0.8f, 0.0f, 1.0f - alpha});
+}
+
+// A triangle wave of the game clock: from 1 down to 0 in even seconds, up again in odd ones.
+float Blink()
+{
+    const float t = CGeneral::GetInstance()->GetGameClock();
+    const float whole = std::trunc(t);
+    const float fraction = t - whole;
+    return std::fmod(whole, 2.0f) == 0.0f ? 1.0f - fraction : fraction;
+}
+
+// Green between half and full with the blink.
+void SetSelectionMaterial()
+{
+    SetDeviceMaterial({0.0f, 0.0f, 0.0f, 0.4f}, {0.0f, (Blink() + 1.0f) * 0.5f, 0.0f, 1.0f});
+}
+
+void SetAreaMaterial()
+{
+    SetDeviceMaterial({0.2f, 0.2f, 0.2f, 0.4f}, {0.5f, 0.4f, 0.0f, 0.5f});
+}
+
+void SetZStates(BOOL test, BOOL write)
+{
+    IDirect3DDevice9* device = CGeneral::GetInstance()->GetDevice();
+    if (!device)
+        return;
+    device->SetRenderState(D3DRS_ZENABLE, test);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, write);
+}
+
+// Draws a drawable piece of that name when the registry has one; never creates it.
+void DrawPiece(const char* name)
+{
+    if (CParts* parts = CCollision::FindDrawablePiece(name))
+        parts->Render();
+}
+
+D3DXMATRIX Scaling(const CDoubleVector& s)
+{
+    D3DXMATRIX m;
+    D3DXMatrixScaling(&m, static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.z));
+    return m;
+}
+
+D3DXMATRIX Translation(const CDoubleVector& t)
+{
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, static_cast<float>(t.x), static_cast<float>(t.y), static_cast<float>(t.z));
+    return m;
+}
+
+D3DXMATRIX Translation(const D3DXVECTOR3& t)
+{
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, t.x, t.y, t.z);
+    return m;
+}
+
+// `world` followed by `next` (next is applied to the vertex after world).
+void Then(D3DXMATRIX& world, const D3DXMATRIX& next)
+{
+    D3DXMatrixMultiply(&world, &world, &next);
+}
+
+// The box piece stretched over the box from `minCorner` to `maxCorner`.
+void DrawBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner)
+{
+    D3DXMATRIX world = Scaling(maxCorner - minCorner);
+    Then(world, Translation(minCorner));
+    CGeneral::GetInstance()->SetWorldTransform(world);
+    DrawPiece(kBoxPiece);
+}
+
+struct TAxisVertex {
+    float x, y, z;
+    DWORD color;
+};
+static_assert(sizeof(TAxisVertex) == 16, "an axis vertex is position and colour");
+constexpr DWORD kAxisFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+}  // namespace
+
+CMapEditor::CMapEditor() : cameraPath(new CSmoothPath) {}
+
+CMapEditor::~CMapEditor()
+{
+    delete cameraPath;
+    cameraPath = nullptr;
+    ClearClipboard();
+}
+
+// --- Services for missions.
+
+void CMapEditor::LoadMap(const char* path)
+{
+    CCompositeField::GetInstance()->LoadObjectFile(path);
+}
+
+void CMapEditor::HideObjectsInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner)
+{
+    for (CObjParts* object : CollectInBox(minCorner, maxCorner))
+        object->SetHiddenByArea(TRUE);
+}
+
+void CMapEditor::ShowObjectsInBox(const CDoubleVector& minCorner, const CDoubleVector& maxCorner)
+{
+    for (CObjParts* object : CollectInBox(minCorner, maxCorner))
+        object->SetHiddenByArea(FALSE);
+}
+
+// --- Selection.
+
+void CMapEditor::GetAreaBox(CDoubleVector& outMin, CDoubleVector& outMax) const
+{
+    const CDoubleVector caretEnd = caretPosition + Uniform(caretSize);
+    if (!areaActive) {
+        outMin = caretPosition;
+        outMax = caretEnd;
+        return;
+    }
+    const CDoubleVector half = Uniform(caretSize * 0.5);
+    const CDoubleVector anchorLow = areaAnchor - half;
+    const CDoubleVector anchorHigh = areaAnchor + half;
+    outMin = MinOf(MinOf(anchorLow, anchorHigh), MinOf(caretPosition, caretEnd));
+    outMax = MaxOf(MaxOf(anchorLow, anchorHigh), MaxOf(caretPosition, caretEnd));
+}
+
+void CMapEditor::BeginAreaSelect()
+{
+    areaAnchor = caretPosition + Uniform(caretSize * 0.5);
+}
+
+void CMapEditor::CollectAreaObjects(std::vector<CObjParts*>& out, BOOL withModels)
+{
+    CDoubleVector lo;
+    CDoubleVector hi;
+    GetAreaBox(lo, hi);
+    WriteAreaStatus(lo, hi);
+    out = CollectInBox(lo, hi);
+    if (withModels)
+        CCompositeField::GetInstance()->CollectModelObjects(out);
+}
+
+void CMapEditor::WriteAreaStatus(const CDoubleVector& lo, const CDoubleVector& hi)
+{
+    auto f = [](double value) { return FormatFloat(static_cast<float>(value)); };
+    statusText.Format("Area Start=%s,%s,%s End=%s,%s,%s", f(lo.x).GetString(), f(lo.y).GetString(),
+                      f(lo.z).GetString(), f(hi.x).GetString(), f(hi.y).GetString(), f(hi.z).GetString());
+}
+
+int CMapEditor::CountAreaObjects()
+{
+    if (!clipboard.empty())
+        return 0;
+    // Asked every frame: the objects are those the kept highlight was worked out from.
+    UpdateSelectionHighlight();
+    WriteAreaStatus(m_selectionKey.first, m_selectionKey.second);
+    return m_selectionCount;
+}
+
+std::vector<CObjParts*> CMapEditor::CollectArea()
+{
+    std::vector<CObjParts*> objects;
+    CollectAreaObjects(objects, FALSE);
+    return objects;
+}
+
+// --- Clipboard and object commands.
+
+void CMapEditor::ClearClipboard()
+{
+    if (clipboard.empty())
+        return;
+    // A copy of a large area leaves thousands of records: their array goes with them, and
+    // the memory they took goes back to the system.
+    std::vector<CCaretParts>().swap(clipboard);
+    TrimFreeHeap();
+    ++m_clipboardRevision;
+}
+
+void CMapEditor::AddToClipboard(const CCaretParts& record)
+{
+    clipboard.push_back(record);
+    ++m_clipboardRevision;
+}
+
+void CMapEditor::CopyArea()
+{
+    const std::vector<CObjParts*> objects = CollectArea();
+    ClearClipboard();
+    for (const CObjParts* object : objects) {
+        CCaretParts record;
+        record.defineName = object->GetDefineName();
+        record.offset = object->GetPosition() - caretPosition;
+        record.postureY = object->GetPostureY();
+        record.turnX = object->GetVisibleRotateX();
+        record.turnY = object->GetVisibleRotateY();
+        record.turnZ = object->GetVisibleRotateZ();
+        record.recordLine = object->ToString();
+        AddToClipboard(record);
+    }
+}
+
+void CMapEditor::CutArea()
+{
+    CopyArea();
+    DeleteArea();
+}
+
+void CMapEditor::PasteClipboard()
+{
+    for (const CCaretParts& record : clipboard) {
+        CFurniture* object = new CFurniture;
+        if (!record.recordLine.IsEmpty()) {
+            object->SetRecordLine(record.recordLine);
+            object->LoadFromLine();
+        }
+        object->SetPosition(caretPosition + record.offset);
+        object->SetDefineName(record.defineName);
+        object->SetPostureY(record.postureY);
+        object->SetVisibleRotateX(record.turnX);
+        object->SetVisibleRotateY(record.turnY);
+        object->SetVisibleRotateZ(record.turnZ);
+        object->Reset();
+        object->UpdateTransform();
+        CCompositeField::GetInstance()->AddObject(object);
+    }
+}
+
+void CMapEditor::DeleteArea()
+{
+    const std::vector<CObjParts*> objects = CollectArea();
+    for (CObjParts* object : objects)
+        CCompositeField::GetInstance()->DeleteObject(object);
+    if (!objects.empty())
+        TrimFreeHeap();
+}
+
+void CMapEditor::HideArea()
+{
+    for (CObjParts* object : CollectArea())
+        object->SetEditorHidden(TRUE);
+}
+
+void CMapEditor::ShowAllObjects()
+{
+    CCompositeField::GetInstance()->ShowAllObjects();
+}
+
+void CMapEditor::HideObjectsByName()
+{
+    // Nothing picked: an empty name would match every generated name, which the picker
+    // never lists.
+    const CString picked = PickName<CFurnitureListDlg>(nullptr);
+    if (picked.IsEmpty())
+        return;
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectObjectsByName(picked, objects);
+    for (CObjParts* object : objects)
+        object->SetEditorHidden(TRUE);
+}
+
+CDoubleVector CMapEditor::RotatePointLeft(const CDoubleVector& point, const CDoubleVector& centre)
+{
+    const CDoubleVector d = point - centre;
+    return CDoubleVector(centre.x - d.z, centre.y + d.y, centre.z + d.x);
+}
+
+CDoubleVector CMapEditor::RotatePointRight(const CDoubleVector& point, const CDoubleVector& centre)
+{
+    const CDoubleVector d = point - centre;
+    return CDoubleVector(centre.x + d.z, centre.y + d.y, centre.z - d.x);
+}
+
+void CMapEditor::RotateArea(bool left)
+{
+    const CDoubleVector centre = caretPosition + Uniform(caretSize * 0.5);
+    for (CObjParts* object : CollectArea()) {
+        const CDoubleVector position = object->GetPosition();
+        object->SetPosition(left ? RotatePointLeft(position, centre) : RotatePointRight(position, centre));
+        object->SetPostureY(object->GetPostureY() + (left ? -90.0f : 90.0f));
+    }
+    areaAnchor = left ? RotatePointLeft(areaAnchor, centre) : RotatePointRight(areaAnchor, centre);
+}
+
+void CMapEditor::RotateAreaLeft()
+{
+    RotateArea(true);
+}
+
+void CMapEditor::RotateAreaRight()
+{
+    RotateArea(false);
+}
+
+void CMapEditor::RotateClipboardLeft()
+{
+    // The offsets are taken from the caret position: the cube's centre is half its edge away.
+    const CDoubleVector centre = Uniform(caretSize * 0.5);
+    for (CCaretParts& record : clipboard) {
+        record.offset = RotatePointLeft(record.offset, centre);
+        record.postureY = WrapAngle180(record.postureY - 90.0f);
+    }
+    ++m_clipboardRevision;
+}
+
+void CMapEditor::RotateClipboardRight()
+{
+    const CDoubleVector centre = Uniform(caretSize * 0.5);
+    for (CCaretParts& record : clipboard) {
+        record.offset = RotatePointRight(record.offset, centre);
+        record.postureY = WrapAngle180(record.postureY + 90.0f);
+    }
+    ++m_clipboardRevision;
+}
+
+namespace {
+
+float* TurnOf(CCaretParts& record, int axis)
+{
+    switch (axis) {
+    case CMapEditor::AXIS_X:
+        return &record.turnX;
+    case CMapEditor::AXIS_Y:
+        return &record.turnY;
+    case CMapEditor::AXIS_Z:
+        return &record.turnZ;
+    default:
+        return nullptr;
+    }
+}
+
+float PostureOf(const CObjParts& object, int axis)
+{
+    return axis == CMapEditor::AXIS_X ? object.GetPostureX()
+         : axis == CMapEditor::AXIS_Y ? object.GetPostureY()
+                                      : object.GetPostureZ();
+}
+
+void SetPosture(CObjParts& object, int axis, float degrees)
+{
+    if (axis == CMapEditor::AXIS_X)
+        object.SetPostureX(degrees);
+    else if (axis == CMapEditor::AXIS_Y)
+        object.SetPostureY(degrees);
+    else if (axis == CMapEditor::AXIS_Z)
+        object.SetPostureZ(degrees);
+}
+
+}  // namespace
+
+void CMapEditor::TurnClipboard(int axis, float degrees)
+{
+    for (CCaretParts& record : clipboard) {
+        if (float* turn = TurnOf(record, axis))
+            *turn = WrapAngle180(*turn + degrees);
+    }
+    ++m_clipboardRevision;
+}
+
+void CMapEditor::TurnClipboard(int axis)
+{
+    for (CCaretParts& record : clipboard) {
+        if (float* turn = TurnOf(record, axis))
+            *turn = 0.0f;
+    }
+    ++m_clipboardRevision;
+}
+
+void CMapEditor::TurnArea(int axis, float degrees)
+{
+    for (CObjParts* object : CollectArea())
+        SetPosture(*object, axis, PostureOf(*object, axis) + degrees);
+}
+
+void CMapEditor::TurnArea(int axis)
+{
+    for (CObjParts* object : CollectArea())
+        SetPosture(*object, axis, 0.0f);
+}
+
+// --- Caret.
+
+void CMapEditor::SetCaretPosition(const CDoubleVector& move)
+{
+    caretPosition = caretPosition + move;
+    if (!clipboard.empty() && IsKeyDown(kCtrlKey)) {
+        for (CCaretParts& record : clipboard)
+            record.offset = record.offset - move;
+        ++m_clipboardRevision;
+    }
+}
+
+CDoubleVector CMapEditor::GetCaretAt(const CObjParts& object) const
+{
+    const CDoubleVector position = object.GetPosition();
+    CDoubleVector corner = position;
+    for (const CDoubleVector& edge : {CDoubleVector(caretSize, 0.0, 0.0), CDoubleVector(0.0, 0.0, caretSize),
+                                      CDoubleVector(caretSize, 0.0, caretSize)}) {
+        CDoubleVector turned;
+        RotateAroundY(&turned, edge, object.GetPostureY());
+        corner = MinOf(corner, position + turned);
+    }
+    return corner;
+}
+
+// --- Other services.
+
+void CMapEditor::SetMapFolder(const char* folder)
+{
+    CGeneral::GetInstance()->SetMapFolder(folder);
+    CTextureManager* textures = CTextureManager::GetInstance();
+    textures->RemoveAll();
+    textures->LoadMultiTextures();
+    CSoundEffect::GetInstance()->ReleaseAll();
+    InvalidateHighlight();
+}
+
+// --- Drawing.
+
+void CMapEditor::Render()
+{
+    RenderCaretAxes();
+    if (clipboard.empty()) {
+        RenderAreaObjects();
+        if (areaActive)
+            RenderAreaBox();
+    }
+    if (CCheat::GetInstance()->IsEnabled(CheatId::VISIBLEFORCECARET)) {
+        RenderClipboard(0.5f, TRUE);
+    } else {
+        RenderClipboard(0.5f, FALSE);
+        RenderClipboard(0.15f, TRUE);
+    }
+}
+
+void CMapEditor::RenderCaretAxes()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    IDirect3DDevice9* device = general->GetDevice();
+    if (!device)
+        return;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    general->SetWorldTransform(identity);
+    SetCaretMaterial(1.0f);
+    CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
+
+    const float length = static_cast<float>(CCheat::GetInstance()->GetValue(CheatId::VISIBLEDISTANCE));
+    const float x = static_cast<float>(caretPosition.x);
+    const float y = static_cast<float>(caretPosition.y);
+    const float z = static_cast<float>(caretPosition.z);
+    constexpr DWORD red = 0xFFFF0000;
+    struct Axis {
+        TAxisVertex line[2];
+        float r, g, b;
+    };
+    const Axis axes[3] = {
+        {{{x, y, z, red}, {x + length, y, z, red}}, 0.0f, 0.0f, 1.0f},
+        {{{x, y, z, red}, {x, y + length, z, red}}, 0.0f, 1.0f, 0.0f},
+        {{{x, y, z, red}, {x, y, z + length, red}}, 1.0f, 0.0f, 0.0f},
+    };
+    device->SetFVF(kAxisFvf);
+    for (const Axis& axis : axes) {
+        general->SetMaterial(1.0f, 1.0f, axis.r, axis.g, axis.b, 1.0f);
+        device->DrawPrimitiveUP(D3DPT_LINELIST, 1, axis.line, sizeof(TAxisVertex));
+    }
+}
+
+void CMapEditor::RenderClipboard(float alpha, BOOL overlay)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    if (!general->GetDevice())
+        return;
+    CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
+    if (overlay)
+        SetZStates(FALSE, FALSE);
+    else
+        SetZStates(TRUE, TRUE);
+    SetCaretMaterial(alpha);
+
+    if (clipboard.empty()) {
+        D3DXMATRIX world = Scaling(Uniform(caretSize));
+        Then(world, Translation(caretPosition));
+        general->SetWorldTransform(world);
+        DrawPiece(kBoxPiece);
+    }
+
+    UpdateClipboardHighlight();
+    // The volume drawings set a material of their own.
+    m_clipboardHighlight.Draw([alpha] { SetCaretMaterial(alpha); });
+    SetZStates(TRUE, TRUE);
+}
+
+void CMapEditor::UpdateClipboardHighlight()
+{
+    CPartsManager* pieces = CPartsManager::GetInstance();
+    THighlightKey key;
+    key.valid = true;
+    key.first = caretPosition;
+    key.objects = m_clipboardRevision;
+    key.records = clipboard.size();
+    key.pieces = pieces->GetRevision();
+    key.shapes = CCollision::GetShapeRevision();
+    key.invalidations = m_invalidations;
+    if (key == m_clipboardKey)
+        return;
+    m_clipboardKey = key;
+    ++m_highlightBuilds;
+    m_clipboardHighlight.Clear();
+
+    CObjPartsManager* defines = CObjPartsManager::GetInstance();
+    for (const CCaretParts& record : clipboard) {
+        CIdentify identify;
+        identify.SetName(record.defineName);
+        const CObjPartsDefine* define = defines->GetDefine(identify);
+        const D3DXVECTOR3 s = CObjPartsManager::GetDefineScale(identify);
+        const D3DXVECTOR3 o = CObjPartsManager::GetDefineOffset(identify);
+        const CDoubleVector place = caretPosition + record.offset;
+
+        // The model, turned as the pasted object will show it.
+        D3DXMATRIX world;
+        D3DXMatrixScaling(&world, s.x, s.y, s.z);
+        Then(world, Translation(o));
+        D3DXMATRIX r;
+        D3DXMatrixRotationX(&r, record.turnX * kDegreeToRadian);
+        Then(world, r);
+        D3DXMatrixRotationZ(&r, record.turnZ * kDegreeToRadian);
+        Then(world, r);
+        D3DXMatrixRotationY(&r, (record.postureY + record.turnY) * kDegreeToRadian);
+        Then(world, r);
+        Then(world, Translation(place));
+        CParts* model = CCollision::FindDrawablePiece(CObjPartsManager::GetDefineModelName(identify));
+        m_clipboardHighlight.AddModel(model && model->GetMode() == 0 ? model : nullptr, world);
+
+        // The volume, turned by the posture alone.
+        if (define && define->GetCollision())
+            m_clipboardHighlight.AddVolume(*define->GetCollision(), place, record.postureY);
+    }
+}
+
+void CMapEditor::RenderAreaBox()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    IDirect3DDevice9* device = general->GetDevice();
+    if (!device)
+        return;
+    SetAreaMaterial();
+    CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    if (CCheat::GetInstance()->IsEnabled(CheatId::VISIBLEFORCECARET))
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    CDoubleVector lo;
+    CDoubleVector hi;
+    GetAreaBox(lo, hi);
+    DrawBox(lo, hi);
+    SetZStates(TRUE, TRUE);
+}
+
+void CMapEditor::RenderAreaObjects()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    if (!general->GetDevice())
+        return;
+    UpdateSelectionHighlight();
+    CTextureManager::GetInstance()->SetTexture(kWhiteTexture);
+    if (CCheat::GetInstance()->IsEnabled(CheatId::VISIBLEFORCECARET))
+        SetZStates(FALSE, FALSE);
+    // The volume drawings set a material of their own.
+    m_selectionHighlight.Draw(SetSelectionMaterial);
+    SetZStates(TRUE, TRUE);
+}
+
+void CMapEditor::UpdateSelectionHighlight()
+{
+    THighlightKey key;
+    key.valid = true;
+    GetAreaBox(key.first, key.second);
+    key.objects = CObjParts::GetChangeRevision();
+    key.pieces = CPartsManager::GetInstance()->GetRevision();
+    key.shapes = CCollision::GetShapeRevision();
+    key.invalidations = m_invalidations;
+    if (key == m_selectionKey)
+        return;
+    m_selectionKey = key;
+    ++m_highlightBuilds;
+    m_selectionHighlight.Clear();
+    const std::vector<CObjParts*> objects = CollectInBox(key.first, key.second);
+    m_selectionCount = static_cast<int>(objects.size());
+    for (const CObjParts* object : objects) {
+        m_selectionHighlight.AddModel(CCollision::FindDrawablePiece(object->GetModelName()),
+                                      object->GetPartsNode().matWorld);
+        if (const CCollision* volume = object->GetCollision())
+            m_selectionHighlight.AddVolume(*volume, object->GetPosition(), object->GetPostureY());
+    }
+}
+
+void CMapEditor::InvalidateHighlight()
+{
+    ++m_invalidations;
+}
+
+void CMapEditor::ReleaseHighlight()
+{
+    m_selectionHighlight.Release();
+    m_clipboardHighlight.Release();
+    m_selectionKey = THighlightKey();
+    m_clipboardKey = THighlightKey();
+}
+
+// --- Camera path editing.
+
+namespace {
+
+constexpr const char* kPathHeader = "// <Camera>, [?], posX, posY, posZ, vX, vY, vZ, fSpeed";
+constexpr const char* kPathBreak = "\r\n";
+// Fields of a key line: category, keyword, position, tangent, length.
+constexpr int kPathKeyFields = 9;
+constexpr const char* kKeyMarkerPiece = "_a_box:";
+
+float* PathFieldOf(TSmoothPathKey& key, int field)
+{
+    switch (field) {
+    case CMapEditor::PATH_X:
+        return &key.m_vecPosition.x;
+    case CMapEditor::PATH_Y:
+        return &key.m_vecPosition.y;
+    case CMapEditor::PATH_Z:
+        return &key.m_vecPosition.z;
+    case CMapEditor::PATH_HX:
+        return &key.m_vecTangent.x;
+    case CMapEditor::PATH_HY:
+        return &key.m_vecTangent.y;
+    case CMapEditor::PATH_HZ:
+        return &key.m_vecTangent.z;
+    default:
+        return nullptr;
+    }
+}
+
+// The header line, then one camera line per key with an empty keyword.
+CString FormatPathText(const CSmoothPath& path)
+{
+    CString text(kPathHeader);
+    for (int i = 0; i < path.GetKeyCount(); ++i) {
+        const TSmoothPathKey* key = path.GetKey(i);
+        if (!key)
+            continue;
+        const D3DXVECTOR3& p = key->m_vecPosition;
+        const D3DXVECTOR3& t = key->m_vecTangent;
+        text += kPathBreak;
+        text.AppendFormat("<Camera>, [], %07.3f, %07.3f, %07.3f, %07.3f, %07.3f, %07.3f, %07.3f", p.x, p.y, p.z,
+                          t.x, t.y, t.z, key->m_fLength);
+    }
+    return text;
+}
+
+// The keys of the key lines of `text`: lines of nine fields or more that are no comment.
+std::vector<TSmoothPathKey> ParsePathText(const CString& text)
+{
+    std::vector<TSmoothPathKey> keys;
+    CStringArray lines;
+    SplitFields(text, lines, "\n", FALSE);
+    CStringArray fields;
+    for (int i = 0; i < lines.GetSize(); ++i) {
+        if (SplitFields(lines[i], fields, ",", TRUE) < kPathKeyFields)
+            continue;
+        if (fields[0].View().starts_with("/"))
+            continue;
+        const D3DXVECTOR3 position(ParseFloat(fields[2]), ParseFloat(fields[3]), ParseFloat(fields[4]));
+        const D3DXVECTOR3 tangent(ParseFloat(fields[5]), ParseFloat(fields[6]), ParseFloat(fields[7]));
+        keys.emplace_back(position, tangent, ParseFloat(fields[8]));
+    }
+    return keys;
+}
+
+}  // namespace
+
+void CMapEditor::AddPathKey()
+{
+    if (!cameraPath)
+        return;
+    const int count = cameraPath->GetKeyCount();
+    // A full path would drop its first key and, with its time at the start, lose every key
+    // but the new one.
+    if (count >= CSmoothPath::kMaxKeys) {
+        CString line;
+        line.Format("Camera path : %d keys at most, no key added", CSmoothPath::kMaxKeys);
+        CGeneral::GetInstance()->AddMessage(line);
+        return;
+    }
+    // Always appended, and the new key is the current one.
+    currentKey = count;
+    const D3DXVECTOR3 position(static_cast<float>(caretPosition.x), static_cast<float>(caretPosition.y),
+                               static_cast<float>(caretPosition.z));
+    cameraPath->InsertKey(currentKey, TSmoothPathKey(position, D3DXVECTOR3(0.0f, 0.0f, 0.0f), -1.0f));
+}
+
+void CMapEditor::SelectPreviousPathKey()
+{
+    if (!cameraPath)
+        return;
+    --currentKey;
+    if (currentKey < 0)
+        currentKey = cameraPath->GetKeyCount() - 1;
+}
+
+void CMapEditor::SelectNextPathKey()
+{
+    if (!cameraPath)
+        return;
+    ++currentKey;
+    if (currentKey >= cameraPath->GetKeyCount())
+        currentKey = 0;
+}
+
+void CMapEditor::MovePathKey(int field, float delta)
+{
+    if (!cameraPath)
+        return;
+    TSmoothPathKey* key = cameraPath->GetKey(currentKey);
+    if (!key)
+        return;
+    if (float* value = PathFieldOf(*key, field))
+        *value += delta;
+}
+
+void CMapEditor::RenderCameraPath()
+{
+    CGeneral* general = CGeneral::GetInstance();
+    if (!cameraPath || !general->GetDevice())
+        return;
+    cameraPath->Render(0.0f, 1.0f, 0.0f, 1.0f);
+    const CDoubleVector p = cameraPath->GetKeyPosition(currentKey);
+    general->SetMaterial(0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f);
+    D3DXMATRIX world = Scaling(Uniform(0.6));
+    Then(world, Translation(p));
+    general->SetWorldTransform(world);
+    DrawPiece(kKeyMarkerPiece);
+}
+
+void CMapEditor::EditPathText()
+{
+    if (!cameraPath)
+        return;
+    CTextEditDlg dialog;
+    dialog.m_strText = FormatPathText(*cameraPath);
+    dialog.m_choices.Add("[EyeSetPath]");
+    dialog.m_choices.Add("[LookAtSetPath]");
+    if (dialog.DoModal() != IDOK)
+        return;
+
+    const std::vector<TSmoothPathKey> keys = ParsePathText(dialog.m_strText);
+    cameraPath->Reset();
+    currentKey = 0;
+    // More keys than the path holds would push the first ones out and, with the path's time
+    // at the start, wipe it down to the last one: the first ones are kept instead.
+    const size_t kept = std::min(keys.size(), static_cast<size_t>(CSmoothPath::kMaxKeys));
+    for (size_t i = 0; i < kept; ++i)
+        cameraPath->AddKey(keys[i]);
+    if (kept < keys.size()) {
+        CString text;
+        text.Format("A camera path holds %d keys at most.\nThe last %d key lines were dropped.",
+                    CSmoothPath::kMaxKeys, static_cast<int>(keys.size() - kept));
+        AfxMessageBox(text, MB_OK);
+    }
+}
+
+// --- Test play.
+
+void CMapEditor::TestPilot()
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::TESTPILOT, TRUE);
+    CFramedMessage::GetInstance()->Reset();
+    CMissionManager::GetStageInstance()->ResetAll();
+    CMissionManager::GetScenarioInstance()->ResetAll();
+    // Entities from before the test go too: the test mission bears whom it needs.
+    CEntityManager::GetInstance()->RemoveAll();
+    CCompositeField* field = CCompositeField::GetInstance();
+    field->ResetAllObjects();
+    field->RelocateAllObjects();
+    CCamera::GetInstance()->Reset();
+    ExecuteEventLine("<Mission>, \"[Enable]\", \"__testpilot\", TRUE");
+    cheat->SetEnabled(CheatId::MUTELIVINGSOUND, FALSE);
+    cheat->SetEnabled(CheatId::MUTEOBJECTSOUND, FALSE);
+    CSceneManager::GetInstance()->ResetPlayState();
+}
+
+void CMapEditor::EndTestPilot()
+{
+    CCheat* cheat = CCheat::GetInstance();
+    cheat->SetEnabled(CheatId::TESTPILOT, FALSE);
+    CCamera::GetInstance()->SetLookAt(caretPosition);
+    CCompositeField* field = CCompositeField::GetInstance();
+    field->ResetAllObjects();
+    field->RelocateAllObjects();
+    CEntityManager::GetInstance()->EndTestRun();
+    CFramedMessage::GetInstance()->Reset();
+    CMp3::GetInstance()->Stop();
+    // The start of the test play switched it off; the editor's camera keys need it.
+    cheat->SetEnabled(CheatId::MANUALCAMERA, TRUE);
+}
+
+// --- Editor data commands.
+
+namespace {
+
+constexpr const char* kLivingFilter = "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
+constexpr const char* kFieldMaterialFilter =
+    "テキストFieldMaterial(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
+constexpr const char* kMissionFilter =
+    "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
+constexpr const char* kEmptyMaterialsQuestion =
+    "The field material list is empty.\n%s holds field materials: replace them with an empty file?";
+
+// The program folder joined with the scenario folder, and with the map folder after it.
+CString ScenarioFolderPath()
+{
+    return GetExeFolder() + "\\" + CGeneral::GetInstance()->GetScenarioFolder();
+}
+
+CString MapFolderPath()
+{
+    return ScenarioFolderPath() + "\\" + CGeneral::GetInstance()->GetMapFolder();
+}
+
+// The mission list runs on a copy of the set; only OK puts the copy in its place.
+void EditMissions(CMissionManager* missions)
+{
+    CMissionEntryDlg dialog;
+    dialog.m_missions.CopyFrom(*missions);
+    if (dialog.DoModal() == IDOK)
+        missions->CopyFrom(dialog.m_missions);
+}
+
+void LoadMissions(CMissionManager* missions, const CString& folder)
+{
+    // Loading clears the set first, so only a file that exists may be chosen.
+    const CString path = CEditorFileChoice::ToLoad(kMissionFilter, folder);
+    if (path.IsEmpty())
+        return;
+    missions->Load(path);
+}
+
+void SaveMissions(const CMissionManager* missions, const CString& folder, const char* fileName)
+{
+    const CString path = CEditorFileChoice::ToSave(kMissionFilter, folder, fileName);
+    if (path.IsEmpty())
+        return;
+    CEditorFileWrite::Report(missions->Save(path), path);
+}
+
+}  // namespace
+
+// The living list runs on a copy of the living types; only OK puts the copy in their place.
+void CMapEditor::EditLivingDefines()
+{
+    CLivingManager* livings = CLivingManager::GetInstance();
+    CLivingEntryDlg dialog;
+    dialog.m_livings.CopyFrom(*livings);
+    if (dialog.DoModal() == IDOK)
+        livings->CopyFrom(dialog.m_livings);
+}
+
+void CMapEditor::LoadLivingDefines()
+{
+    // Loading a file that cannot be read leaves no living types, so only a file that
+    // exists may be chosen.
+    const CString path = CEditorFileChoice::ToLoad(kLivingFilter, ScenarioFolderPath(), CLivingManager::kFileName);
+    if (path.IsEmpty())
+        return;
+    CLivingManager::GetInstance()->LoadFrom(path);
+}
+
+void CMapEditor::SaveLivingDefines()
+{
+    const CString path = CEditorFileChoice::ToSave(kLivingFilter, ScenarioFolderPath(), CLivingManager::kFileName);
+    if (path.IsEmpty())
+        return;
+    CEditorFileWrite::Report(CLivingManager::GetInstance()->Save(path), path);
+}
+
+// The field material list runs on a copy of the materials; only OK puts the copy in their
+// place.
+void CMapEditor::EditFieldMaterials()
+{
+    CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+    CFieldMaterialEntryDlg dialog;
+    dialog.m_materials.CopyFrom(*materials);
+    if (dialog.DoModal() == IDOK)
+        materials->CopyFrom(dialog.m_materials);
+}
+
+void CMapEditor::LoadFieldMaterials()
+{
+    // Loading empties the materials first, so only a file that exists may be chosen.
+    const CString path = CEditorFileChoice::ToLoad(kFieldMaterialFilter, ScenarioFolderPath());
+    if (path.IsEmpty())
+        return;
+    CFieldMaterialManager::GetInstance()->Load(path);
+}
+
+void CMapEditor::SaveFieldMaterials()
+{
+    const CString path = CEditorFileChoice::ToSave(kFieldMaterialFilter, MapFolderPath(), "fieldmaterial.txt");
+    if (path.IsEmpty())
+        return;
+    const CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+    // An empty list is most often one that was never loaded: the materials a file holds are
+    // not replaced by an empty file without a word.
+    if (materials->GetCount() == 0) {
+        CFieldMaterialManager onDisk;
+        if (onDisk.Load(path) && onDisk.GetCount() > 0) {
+            CString question;
+            question.Format(kEmptyMaterialsQuestion, path.GetString());
+            if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+                return;
+        }
+    }
+    CEditorFileWrite::Report(materials->Save(path), path);
+}
+
+void CMapEditor::EditScenarioMissions()
+{
+    EditMissions(CMissionManager::GetScenarioInstance());
+}
+
+void CMapEditor::LoadScenarioMissions()
+{
+    LoadMissions(CMissionManager::GetScenarioInstance(), ScenarioFolderPath());
+}
+
+void CMapEditor::SaveScenarioMissions()
+{
+    SaveMissions(CMissionManager::GetScenarioInstance(), ScenarioFolderPath(), "scenario.mapmission");
+}
+
+void CMapEditor::EditMapMissions()
+{
+    EditMissions(CMissionManager::GetStageInstance());
+}
+
+void CMapEditor::LoadMapMissions()
+{
+    LoadMissions(CMissionManager::GetStageInstance(), MapFolderPath());
+}
+
+void CMapEditor::SaveMapMissions()
+{
+    SaveMissions(CMissionManager::GetStageInstance(), MapFolderPath(), "stage.mapmission");
+}
+
+// --- Opening a stage.
+
+void CMapEditor::LoadStageMap(const char* name)
+{
+    const CString found = ResolveRootDataPath(name);
+    LoadMap(found);
+    if (!found.IsEmpty() || name == nullptr || name[0] == '\0')
+        return;
+    // The name of a new stage's map, which is to be made in the stage's folder.
+    const CString inFolder = CGeneral::GetInstance()->GetMapFolder() + "\\" + name;
+    if (HostPath::IsContentNameSafe(inFolder.GetString()))
+        CSceneManager::GetInstance()->SetMapFile(MapFolderPath() + "\\" + name);
+}
