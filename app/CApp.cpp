@@ -3,6 +3,7 @@
 #include "app/CAppDoc.h"
 #include "app/CAppForm.h"
 #include "app/CAppFrameWnd.h"
+#include "app/CServiceHooks.h"
 #include "engine/CGeneral.h"
 #include "engine/CMp3.h"
 #include "engine/CSceneManager.h"
@@ -28,6 +29,7 @@ CApp::CApp(int argc, const char* const* argv)
         m_arguments.Add(CString(argv[i]));
     }
     g_app = this;
+    CServiceHooks::Install();
     // The software rasteriser allocates its binning memory while a frame is drawn and frees
     // it when the next frame starts. With the C library's default trimming that memory went
     // back to the system every frame and came back as fresh pages: about 300 page faults a

@@ -6,9 +6,9 @@
 #include "app/CD3DApplication.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
-#include "platform/window/WindowEvent.h"
-#include "platform/window/WinWindow.h"
 #include "platform/win32/WinTypes.h"
+#include "platform/window/WinWindow.h"
+#include "platform/window/WindowEvent.h"
 
 #include <cstdint>
 #include <functional>

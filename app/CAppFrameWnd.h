@@ -2,9 +2,9 @@
 // The main frame: the program's one window and the handlers of its events (close, paint,
 // focus, the File menu commands). The view inside it is the form that runs the game.
 
+#include "platform/win32/WinTypes.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/IWindowEventSink.h"
-#include "platform/win32/WinTypes.h"
 
 #include <atomic>
 #include <memory>

@@ -9,8 +9,8 @@
 #include "app/CD3DSettings.h"
 #include "platform/d3d/D3D9.h"
 #include "platform/mfc/CString.h"
-#include "platform/window/WinWindow.h"
 #include "platform/win32/WinTypes.h"
+#include "platform/window/WinWindow.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "app/CSceneGame_Edit.h"
 
-#include "engine/CInput.h"
 #include "editor/CMapEditor.h"
+#include "engine/CInput.h"
 
 CSceneGame_Edit* CSceneGame_Edit::GetInstance()
 {

@@ -1,7 +1,7 @@
 // The program's entry point: builds the one application object and runs it. Tools and
 // tests watch and drive a run through the hooks of app/RunHooks.h.
-#include "app/RunHooks.h"
 #include "app/CApp.h"
+#include "app/RunHooks.h"
 
 #include <clocale>
 

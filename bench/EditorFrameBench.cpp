@@ -25,14 +25,14 @@
 // 20,051 more on the grid beyond x = 10; the caret cube is the selection, so every
 // highlighted piece is drawn.
 
-#include "bench/AppProcess.h"
-#include "bench/BenchCommon.h"
 #include "app/CApp.h"
 #include "app/CAppFrameWnd.h"
-#include "engine/CCheat.h"
-#include "platform/fs/HostPath.h"
+#include "bench/AppProcess.h"
+#include "bench/BenchCommon.h"
 #include "editor/CEditorHighlight.h"
 #include "editor/CMapEditor.h"
+#include "engine/CCheat.h"
+#include "platform/fs/HostPath.h"
 #include "world/CCompositeField.h"
 
 #include <benchmark/benchmark.h>

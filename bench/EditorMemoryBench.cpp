@@ -15,11 +15,11 @@
 
 #include "bench/BenchCommon.h"
 #include "bench/CrateStage.h"
+#include "editor/CMapEditor.h"
 #include "editor/CObjectPropertyDlg.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/win32/HeapTrim.h"
-#include "editor/CMapEditor.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsDefine.h"

@@ -19,14 +19,14 @@
 // query, and the fragment shader invocations where the driver counts them, which do not depend
 // on the machine.
 
-#include "bench/AppProcess.h"
-#include "bench/BenchCommon.h"
 #include "app/CApp.h"
 #include "app/CAppFrameWnd.h"
-#include "engine/CCheat.h"
-#include "engine/CGeneral.h"
 #include "app/CSceneGame.h"
 #include "app/CSceneGame_Play.h"
+#include "bench/AppProcess.h"
+#include "bench/BenchCommon.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "platform/d3d/CGlDevice9.h"
 #include "platform/fs/HostPath.h"
 #include "platform/window/ClockForTests.h"

@@ -12,12 +12,12 @@
 // all the same), in alternating runs of one program run: standing, game menu, game menu as
 // before, title, title as before, three times over; each figure is the median of its runs.
 
-#include "bench/AppProcess.h"
-#include "bench/BenchCommon.h"
 #include "app/CApp.h"
 #include "app/CAppFrameWnd.h"
-#include "engine/CCheat.h"
 #include "app/CSceneGame.h"
+#include "bench/AppProcess.h"
+#include "bench/BenchCommon.h"
+#include "engine/CCheat.h"
 #include "engine/CSceneManager.h"
 #include "platform/fs/HostPath.h"
 #include "ui/CMenuBaseMenu.h"

@@ -16,12 +16,12 @@
 // the full frame time under Mesa's software rasteriser (skipped without a display; built only
 // where the window headers are on the include path).
 
+#include "app/CSceneGame_Play.h"
+#include "app/CServiceHooks.h"
 #include "bench/BenchCommon.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
-#include "render/TPartsNode.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/fs/HostPath.h"
@@ -32,6 +32,7 @@
 #include "render/CPartsManager.h"
 #include "render/CPartsRenderer.h"
 #include "render/CTextureManager.h"
+#include "render/TPartsNode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -183,6 +184,8 @@ std::vector<TPartsNode> BuildScene()
 
 void SetSwitches()
 {
+    // The services' hooks as the program installs them (the default states set the lights).
+    CServiceHooks::Install();
     CCheat* cheat = CCheat::GetInstance();
     cheat->ResetStageSwitches();
     cheat->SetEnabled(CheatId::VISIBLEFOG, TRUE);

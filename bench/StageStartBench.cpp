@@ -12,9 +12,9 @@
 // The loader-only benchmark drives the scene manager directly after the application has
 // ended (no window: its time is the files and the missions, not the progress screen).
 
-#include "bench/BenchCommon.h"
 #include "app/CApp.h"
 #include "app/CAppFrameWnd.h"
+#include "bench/BenchCommon.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"

@@ -27,11 +27,11 @@
 // ratio.
 
 #include "bench/BenchCommon.h"
-#include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
+#include "engine/CCheat.h"
 #include "engine/CStateManager.h"
-#include "render/CBillboardManager.h"
 #include "platform/fs/HostPath.h"
+#include "render/CBillboardManager.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
 #include "world/CCollision.h"

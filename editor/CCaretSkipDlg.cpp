@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "editor/CFurnitureListDlg.h"
+#include "editor/CMapEditor.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
-#include "editor/CMapEditor.h"
 #include "world/CObjParts.h"
 
 namespace {

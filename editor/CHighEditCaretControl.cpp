@@ -3,13 +3,13 @@
 #include "core/CDoubleVector.h"
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
+#include "editor/CMapEditor.h"
 #include "engine/CCheat.h"
 #include "engine/CStateManager.h"
 #include "render/CCamera.h"
 #include "ui/CHighEditButton.h"
 #include "ui/CHighEditManager.h"
 #include "ui/CHighEditSpin.h"
-#include "editor/CMapEditor.h"
 
 #include <cmath>
 

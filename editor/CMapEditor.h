@@ -11,10 +11,10 @@
 // Positions and sizes are world units, angles degrees. Main thread only.
 
 #include "core/CDoubleVector.h"
-#include "platform/mfc/CString.h"
-#include "platform/win32/WinTypes.h"
 #include "editor/CCaretParts.h"
 #include "editor/CEditorHighlight.h"
+#include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
 
 #include <vector>
 

@@ -1,17 +1,17 @@
 #include "editor/CMenuHighEdit.h"
 
 #include "core/MathUtil.h"
+#include "editor/CHighEditCaretControl.h"
+#include "editor/CHighEditViewControl.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "render/CTextFont.h"
 #include "render/TTextFont.h"
 #include "ui/CHighEdit.h"
 #include "ui/CHighEditButton.h"
-#include "editor/CHighEditCaretControl.h"
 #include "ui/CHighEditComboList.h"
 #include "ui/CHighEditListBox.h"
 #include "ui/CHighEditManager.h"
-#include "editor/CHighEditViewControl.h"
 
 #include <cstring>
 

@@ -1,6 +1,8 @@
 #include "editor/CMenuHighEditScenerioEdit.h"
 
 #include "core/DataPath.h"
+#include "editor/CMapEditor.h"
+#include "editor/CMenuHighEditMapEdit.h"
 #include "editor/CScenarioEditDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
@@ -10,8 +12,6 @@
 #include "engine/CStageManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
-#include "editor/CMapEditor.h"
-#include "editor/CMenuHighEditMapEdit.h"
 #include "world/CFieldMaterialManager.h"
 #include "world/CObjPartsManager.h"
 

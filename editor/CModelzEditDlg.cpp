@@ -13,6 +13,7 @@
 #include "render/TModelFile.h"
 
 #include <utility>
+#include <vector>
 
 int CModelzEditDlg::s_currentRow = -1;
 
@@ -238,27 +239,25 @@ void CModelzEditDlg::OnRefModelFile()
 BOOL CModelzEditDlg::WriteModelzFile(const char* path) const
 {
     const int count = m_modelList.GetItemCount();
-    // The name and the file are written between quotes: one that cannot stand there would
-    // not read back, so nothing is written.
+    std::vector<TModelFile> records(count);
     for (int row = 0; row < count; ++row) {
-        if (!IsQuotableText(m_modelList.GetItemText(row, COL_NAME)) ||
-            !IsQuotableText(m_modelList.GetItemText(row, COL_FILE)))
+        auto number = [&](int column) { return ParseFloat(m_modelList.GetItemText(row, column)); };
+        TModelFile& record = records[row];
+        record.fScale = number(COL_SCALE);
+        record.strName = m_modelList.GetItemText(row, COL_NAME);
+        record.strFile = m_modelList.GetItemText(row, COL_FILE);
+        record.vFirst = D3DXVECTOR3(number(COL_OFFSET_X), number(COL_OFFSET_Y), number(COL_OFFSET_Z));
+        record.vSecond = D3DXVECTOR3(number(COL_SIZE_X), number(COL_SIZE_Y), number(COL_SIZE_Z));
+        // A name or file that cannot stand between quotes would not read back: nothing is
+        // written.
+        if (!record.IsFormattable())
             return FALSE;
     }
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
         return FALSE;
-    CString line;
-    for (int row = 0; row < count; ++row) {
-        auto number = [&](int column) { return FormatFloat(ParseFloat(m_modelList.GetItemText(row, column))); };
-        line.Format("%s, %s, %s, %s, %s, %s, %s, %s, %s\n", number(COL_SCALE).GetString(),
-                    QuoteString(m_modelList.GetItemText(row, COL_NAME)).GetString(),
-                    QuoteString(m_modelList.GetItemText(row, COL_FILE)).GetString(),
-                    number(COL_OFFSET_X).GetString(), number(COL_OFFSET_Y).GetString(),
-                    number(COL_OFFSET_Z).GetString(), number(COL_SIZE_X).GetString(),
-                    number(COL_SIZE_Y).GetString(), number(COL_SIZE_Z).GetString());
-        file.WriteString(line);
-    }
+    for (const TModelFile& record : records)
+        file.WriteString(record.Format() + "\n");
     return file.Close();
 }
 

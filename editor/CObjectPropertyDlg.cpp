@@ -4,7 +4,9 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "editor/CCaretParts.h"
 #include "editor/CFieldMaterialListDlg.h"
+#include "editor/CMapEditor.h"
 #include "editor/CObjectDefineListDlg.h"
 #include "editor/CObjectGenerateDlg.h"
 #include "editor/PickName.h"
@@ -12,8 +14,6 @@
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
 #include "platform/dialog/DialogTypes.h"
-#include "editor/CCaretParts.h"
-#include "editor/CMapEditor.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 

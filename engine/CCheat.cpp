@@ -1,9 +1,9 @@
 #include "engine/CCheat.h"
 
-#include "editor/CActiveMissionListDlg.h"
-#include "editor/CEntityListDlg.h"
-#include "editor/CItemListDlg.h"
-#include "editor/CStatePropertyDlg.h"
+#include "core/DataLine.h"
+#include "core/DataPath.h"
+#include "core/DebugUtil.h"
+#include "core/IniFile.h"
 #include "engine/CEffectForce.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
@@ -11,24 +11,12 @@
 #include "engine/CScene.h"
 #include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
-#include "core/DataLine.h"
-#include "core/DataPath.h"
-#include "core/DebugUtil.h"
-#include "core/IniFile.h"
-#include "entity/CEntity.h"
-#include "entity/CEntityLiving.h"
-#include "entity/CEntityManager.h"
-#include "mission/CItemManager.h"
 #include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/window/WinWindow.h"
-#include "render/CCamera.h"
-#include "render/CImageFont.h"
-#include "render/CPartsManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "render/TTextFont.h"
-#include "world/CFieldMaterialManager.h"
 
 #include <utility>
 
@@ -329,32 +317,33 @@ void CCheat::StoreValue(int id, int value)
         cheat->m_nValue = value;
 }
 
+namespace {
+std::map<int, std::function<void(CCheat&)>>& SwitchHooks()
+{
+    static std::map<int, std::function<void(CCheat&)>> hooks;
+    return hooks;
+}
+}  // namespace
+
+void CCheat::SetSwitchHook(int id, std::function<void(CCheat& cheat)> hook)
+{
+    if (hook)
+        SwitchHooks()[id] = std::move(hook);
+    else
+        SwitchHooks().erase(id);
+}
+
 void CCheat::ApplySwitch(int id)
 {
+    const auto& hooks = SwitchHooks();
+    if (const auto hook = hooks.find(id); hook != hooks.end()) {
+        hook->second(*this);
+        return;
+    }
     switch (id) {
     case CheatId::FORCEFEEDBACK:
         CEffectForce::GetInstance()->CreateDevice();
         break;
-
-    case CheatId::MISSIONSTATE: {
-        CStatePropertyDlg dialog(nullptr);
-        dialog.DoModal();
-        SetEnabled(id, FALSE);
-        break;
-    }
-    case CheatId::MISSIONLIST: {
-        CActiveMissionListDlg dialog(nullptr);
-        dialog.DoModal();
-        SetEnabled(id, FALSE);
-        break;
-    }
-    case CheatId::VISIBLEPROFILE: {
-        CEntityListDlg dialog(nullptr);
-        // An empty pick (no entities, nothing selected) keeps the target as it was.
-        if (dialog.DoModal() == IDOK && !dialog.GetPickedName().IsEmpty())
-            m_strProfileTarget = dialog.GetPickedName();
-        break;
-    }
 
     case CheatId::SETLEFTTIME: {
         const float seconds = static_cast<float>(GetValue(id));
@@ -403,42 +392,6 @@ void CCheat::ApplySwitch(int id)
         CStateManager::GetInstance()->RemoveAll();
         SetEnabled(id, FALSE);
         break;
-
-    case CheatId::ITEMUSE: {
-        CItemListDlg dialog(nullptr);
-        if (dialog.DoModal() == IDOK) {
-            const CString item = dialog.GetPickedName();
-            if (!item.IsEmpty()) {
-                // The item's count lives in the state store; using it needs one at least.
-                CStateManager* states = CStateManager::GetInstance();
-                if (states->GetFloat(item) < 1.0f)
-                    states->SetFloat(item, 1.0f);
-                CItemManager::GetInstance()->UseItem(
-                    item, CEntityManager::GetInstance()->GetPlayerName());
-            }
-        }
-        SetEnabled(id, FALSE);
-        break;
-    }
-
-    case CheatId::RESETMATERIAL:
-        CFieldMaterialManager::GetInstance()->LoadStageFile();
-        CTextureManager::GetInstance()->RemoveAll();
-        CTextureManager::GetInstance()->LoadMultiTextures();
-        CSoundEffect::GetInstance()->ReleaseAll();
-        CImageFont::GetInstance()->Load("font_alphabeta.txt");
-        CItemManager::GetInstance()->Load();
-        CPartsManager::GetInstance()->ResetMaterial();
-        SetEnabled(id, FALSE);
-        break;
-
-    case CheatId::CAMERAFOLLOWTYPE: {
-        const CString target = CCamera::GetInstance()->GetTargetName();
-        CEntity* entity = CEntityManager::GetInstance()->FindEntity(target);
-        if (auto* living = dynamic_cast<CEntityLiving*>(entity))
-            living->ResetCamera();
-        break;
-    }
 
     case CheatId::MUSICVOLUME:
         CMp3::GetInstance()->SetVolume(GetValue(id));

@@ -6,6 +6,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -206,6 +207,11 @@ public:
     // The immediate effect of switch `id` (dialogs, scene requests, volumes...). It runs
     // whether the switch ends enabled or disabled; some switches disable themselves.
     void ApplySwitch(int id);
+    // The effect of a switch that acts on the floors above the services (an editor dialog,
+    // the content reload, the camera): the program installs it at start-up
+    // (app/CServiceHooks) and ApplySwitch runs it for `id` on the registry it applies.
+    // An empty hook removes it. Setting one does not make the registry.
+    static void SetSwitchHook(int id, std::function<void(CCheat& cheat)> hook);
 
     // One switch command "[X]NAME[value]": the value (atol) starts at the first byte of
     // "-0123456789", a leading "X" disables, the name matches exactly and untrimmed. Both

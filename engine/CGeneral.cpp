@@ -1,30 +1,36 @@
 #include "engine/CGeneral.h"
 
-#include "engine/CCheat.h"
-#include "app/CD3DApplication.h"
-#include "engine/CMp3.h"
-#include "engine/CSoundEffect.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/IniFile.h"
 #include "core/MathUtil.h"
+#include "engine/CCheat.h"
+#include "engine/CMp3.h"
+#include "engine/CSoundEffect.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/Profile.h"
-#include "render/CCamera.h"
-#include "render/CDynamicModelManager.h"
-#include "render/CFog.h"
-#include "render/CLightManager.h"
-#include "render/CPartsManager.h"
-#include "render/CTextFont.h"
-#include "render/CTextureManager.h"
-#include "world/CCompositeField.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 std::function<void(const char*)> g_messageHook;
+
+// The hooks the floors above install (SetShutdownHooks and the like).
+struct TFloorHooks {
+    std::function<void()> releaseWorld;
+    std::function<void()> releaseDevice;
+    std::function<void()> setLights;
+    std::function<void()> setView;
+    std::function<void(const CString&)> drawMessageBox;
+};
+
+TFloorHooks& FloorHooks()
+{
+    static TFloorHooks hooks;
+    return hooks;
 }
+}  // namespace
 
 CGeneral* CGeneral::GetInstance()
 {
@@ -170,33 +176,26 @@ void CGeneral::SetDefaultRenderStates() const
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
 
-    CLightManager::GetInstance()->Apply();
+    if (FloorHooks().setLights)
+        FloorHooks().setLights();
 
     device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
 
-    const CCamera* camera = CCamera::GetInstance();
-    device->SetTransform(D3DTS_VIEW, &camera->GetDeviceViewMatrix());
-    device->SetTransform(D3DTS_PROJECTION, &camera->GetProjectionMatrix());
-
-    CFog::GetInstance()->Disable();
+    if (FloorHooks().setView)
+        FloorHooks().setView();
 }
 
 void CGeneral::Shutdown()
 {
-    CCompositeField::GetInstance()->RemoveAll();
-
-    CPartsManager::GetInstance()->ReleaseBuffers();
-    CTextureManager::GetInstance()->ReleaseTextures();
-    CPartsManager::GetInstance()->RemoveAll();
-    CDynamicModelManager::GetInstance()->RemoveAll();
+    if (FloorHooks().releaseWorld)
+        FloorHooks().releaseWorld();
 
     CMp3::GetInstance()->Stop();
     CSoundEffect::GetInstance()->Release();
 
-    if (m_pApplication) {
-        m_pApplication->Cleanup3DEnvironment();
-        m_pApplication = nullptr;
-    }
+    if (FloorHooks().releaseDevice)
+        FloorHooks().releaseDevice();
+    m_pApplication = nullptr;
     if (m_pD3D) {
         m_pD3D->Release();
         m_pD3D = nullptr;
@@ -313,6 +312,23 @@ BOOL CGeneral::WriteSettings(const char* section, const std::vector<std::pair<st
     return FALSE;
 }
 
+void CGeneral::SetShutdownHooks(std::function<void()> world, std::function<void()> device)
+{
+    FloorHooks().releaseWorld = std::move(world);
+    FloorHooks().releaseDevice = std::move(device);
+}
+
+void CGeneral::SetSceneStatesHooks(std::function<void()> lights, std::function<void()> view)
+{
+    FloorHooks().setLights = std::move(lights);
+    FloorHooks().setView = std::move(view);
+}
+
+void CGeneral::SetMessageBoxHook(std::function<void(const CString& text)> textBox)
+{
+    FloorHooks().drawMessageBox = std::move(textBox);
+}
+
 void CGeneral::SetMessageHook(std::function<void(const char*)> hook)
 {
     g_messageHook = std::move(hook);
@@ -331,10 +347,8 @@ void CGeneral::DrawMessages() const
     if (text.IsEmpty()) {
         return;
     }
-    const TTextFont box(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, 0x80FF, 0.03f);
-    const float lineSpacing = 0.1f;
-    const float annotationRatio = 1.0f;
-    CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &annotationRatio);
+    if (FloorHooks().drawMessageBox)
+        FloorHooks().drawMessageBox(text);
 }
 
 void CGeneral::AgeMessages(float seconds)

@@ -85,6 +85,16 @@ public:
     // Releases the object tree, pieces, textures, dynamic models, music, sound effects, the
     // device and the Direct3D object, in that order.
     void Shutdown();
+    // What SetDefaultRenderStates, Shutdown and DrawMessages ask of the floors above the
+    // services, installed by the program at start-up (app/CServiceHooks); without a hook
+    // each does the services' part only. `world` releases the object tree, pieces, textures
+    // and dynamic models and `device` the application's 3D environment (Shutdown);
+    // `lights` sets the lights and `view` the camera's transforms and the fog
+    // (SetDefaultRenderStates); `textBox` draws the message lines' text (DrawMessages).
+    // Setting them does not make the instance.
+    static void SetShutdownHooks(std::function<void()> world, std::function<void()> device);
+    static void SetSceneStatesHooks(std::function<void()> lights, std::function<void()> view);
+    static void SetMessageBoxHook(std::function<void(const CString& text)> textBox);
 
     // While MENUAPPLYDELAY is enabled the frame loop holds the game clock and the scene
     // requests. Sets only the switch's enabled flag.

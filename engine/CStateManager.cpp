@@ -1,8 +1,8 @@
 #include "engine/CStateManager.h"
 
-#include "engine/CGeneral.h"
 #include "core/CDoubleVector.h"
 #include "core/DataLine.h"
+#include "engine/CGeneral.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 

@@ -19,11 +19,11 @@
 #include "entity/TActionAnimationDefine.h"
 #include "entity/TDemoAttack.h"
 #include "entity/TDemoEffect.h"
-#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
+#include "render/TPartsNode.h"
 
 #include <list>
 #include <vector>

@@ -1,18 +1,19 @@
 #include "entity/CEntity.h"
 
 #include "core/ArchiveField.h"
+#include "core/CFloatRect.h"
 #include "core/DataLine.h"
 #include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "engine/CScene.h"
 #include "engine/CSceneManager.h"
-#include "entity/CAction.h"
-#include "core/CFloatRect.h"
 #include "engine/CStateManager.h"
+#include "entity/CAction.h"
+#include "platform/d3d/IDirect3DDevice9.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"
-#include "render/CParts.h"
-#include "engine/CGeneral.h"
 #include "render/CImageFont.h"
+#include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CPartsRenderer.h"
 #include "render/CShadow.h"
@@ -20,7 +21,6 @@
 #include "world/CFieldMaterial.h"
 #include "world/CFieldMaterialManager.h"
 #include "world/CObjParts.h"
-#include "platform/d3d/IDirect3DDevice9.h"
 
 #include <cfloat>
 #include <cmath>

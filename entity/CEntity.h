@@ -9,7 +9,6 @@
 
 #include "core/CDoubleVector.h"
 #include "core/MathUtil.h"
-#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DXCOLOR.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
@@ -17,6 +16,7 @@
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
 #include "render/CRoomLight.h"
+#include "render/TPartsNode.h"
 #include "world/CCompositeField.h"
 
 #include <cstdint>

@@ -14,11 +14,11 @@
 #include "entity/CActionLiving.h"
 #include "entity/CDemoEffectManager.h"
 #include "entity/CEntity.h"
+#include "entity/TCustomTexture.h"
+#include "entity/TSubParts.h"
 #include "render/TBoneMotion.h"
 #include "render/TCustomParts.h"
-#include "entity/TCustomTexture.h"
 #include "render/TPartsNode.h"
-#include "entity/TSubParts.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
 #include "core/TKeywordList.h"
-#include "entity/CEntityLiving.h"
 #include "engine/CStateManager.h"
+#include "entity/CEntityLiving.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CSoundEffect.h"
+#include "engine/CStateManager.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CLivingActionControl.h"
-#include "engine/CStateManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,6 +11,8 @@
 #include "fuzz/FuzzGame.h"
 
 #include "core/DataLine.h"
+#include "editor/CMapEditor.h"
+#include "editor/CMenuHighEditMapEdit.h"
 #include "editor/CModelzEditDlg.h"
 #include "editor/CScenarioEditDlg.h"
 #include "engine/CStage.h"
@@ -24,8 +26,6 @@
 #include "platform/window/WinWindow.h"
 #include "render/CBoneManager.h"
 #include "render/TModelFile.h"
-#include "editor/CMapEditor.h"
-#include "editor/CMenuHighEditMapEdit.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterial.h"
 #include "world/CFieldMaterialManager.h"

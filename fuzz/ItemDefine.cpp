@@ -4,9 +4,9 @@
 // scripts and demo effects its use action names), then play a few frames, drawn.
 #include "fuzz/FuzzGame.h"
 
+#include "engine/CStateManager.h"
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
-#include "engine/CStateManager.h"
 
 #include <cstddef>
 #include <cstdint>

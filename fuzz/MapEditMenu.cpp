@@ -7,9 +7,9 @@
 // that form into that folder.
 #include "fuzz/FuzzGame.h"
 
-#include "ui/CHighEdit.h"
 #include "editor/CMapEditor.h"
 #include "editor/CMenuHighEditMapEdit.h"
+#include "ui/CHighEdit.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,9 +6,9 @@
 // "modA", "modB" and "modC".
 #include "fuzz/FuzzGame.h"
 
-#include "core/DataPath.h"
 #include "app/CAppForm.h"
 #include "app/CModSelectorDlg.h"
+#include "core/DataPath.h"
 #include "platform/mfc/CStringArray.h"
 
 #include <cstddef>

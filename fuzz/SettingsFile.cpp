@@ -4,9 +4,9 @@
 // read back as written.
 #include "fuzz/FuzzGame.h"
 
+#include "app/CAppForm.h"
 #include "core/DataLine.h"
 #include "core/IniFile.h"
-#include "app/CAppForm.h"
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/Profile.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/DataLine.h"
 #include "core/TKeywordList.h"
+#include "engine/CStateManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
-#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStringArray.h"
 

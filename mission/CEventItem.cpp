@@ -1,8 +1,8 @@
 #include "mission/CEventItem.h"
 
 #include "core/TKeywordList.h"
-#include "mission/CItemManager.h"
 #include "engine/CStateManager.h"
+#include "mission/CItemManager.h"
 #include "platform/mfc/CStringArray.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "mission/CEventMacro.h"
 
-#include "engine/CGeneral.h"
 #include "core/DataLine.h"
+#include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 

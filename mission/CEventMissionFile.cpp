@@ -1,12 +1,12 @@
 #include "mission/CEventMissionFile.h"
 
-#include "engine/CGeneral.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/TKeywordList.h"
+#include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "mission/CEventMacro.h"
 #include "mission/CMission.h"
-#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 
 namespace {

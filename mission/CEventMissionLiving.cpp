@@ -2,11 +2,11 @@
 
 #include "core/TKeywordList.h"
 #include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
-#include "engine/CStateManager.h"
 #include "render/CBoneManager.h"
 #include "render/CPartsManager.h"
 

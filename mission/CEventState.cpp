@@ -1,9 +1,9 @@
 #include "mission/CEventState.h"
 
-#include "engine/CSceneManager.h"
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
 #include "core/TKeywordList.h"
+#include "engine/CSceneManager.h"
 #include "engine/CStateManager.h"
 
 #include <cmath>

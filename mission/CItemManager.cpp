@@ -2,6 +2,7 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "engine/CStateManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityLiving.h"
@@ -9,7 +10,6 @@
 #include "mission/CItem.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 
 #include <cmath>
 #include <cstdint>

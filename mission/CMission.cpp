@@ -1,10 +1,10 @@
 #include "mission/CMission.h"
 
-#include "engine/CGeneral.h"
 #include "core/CRecordNesting.h"
 #include "core/DataLine.h"
 #include "engine/CCondition.h"
 #include "engine/CEvent.h"
+#include "engine/CGeneral.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"

@@ -2,12 +2,12 @@
 
 #include "core/DataLine.h"
 #include "engine/CCondition.h"
+#include "engine/CEvent.h"
 #include "mission/CConditionCheat.h"
 #include "mission/CConditionItem.h"
 #include "mission/CConditionMission.h"
 #include "mission/CConditionMissionLiving.h"
 #include "mission/CConditionState.h"
-#include "engine/CEvent.h"
 #include "mission/CEventCamera.h"
 #include "mission/CEventCheat.h"
 #include "mission/CEventEntity.h"

@@ -8,9 +8,9 @@
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
+#include "render/TModelFile.h"
 #include "world/CFieldLoader.h"
 
-#include "platform/mfc/CStringArray.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
 
@@ -75,25 +75,18 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
 
     DWORD lastDraw = 0;
     bool drawn = false;
-    CStringArray fields;
+    TModelFile record;
     ForEachDataLine(path, DataLineRule::SkipComments, [&](int, const CString& line) {
-        if (SplitFields(line, fields, ",", TRUE) >= 3) {
-            const float scale = ParseFloat(fields[0]);
-            const CString name = fields[1];
-            const CString modelFile = fields[2];
-            D3DXVECTOR3 first(0.0f, 0.0f, 0.0f);
-            D3DXVECTOR3 second(1.0f, 1.0f, 1.0f);
-            if (fields.GetSize() >= 9) {
-                first = D3DXVECTOR3(ParseFloat(fields[3]), ParseFloat(fields[4]), ParseFloat(fields[5]));
-                second = D3DXVECTOR3(ParseFloat(fields[6]), ParseFloat(fields[7]), ParseFloat(fields[8]));
-            }
+        if (TModelFile::Parse(line, record)) {
+            const CString& name = record.strName;
             if (std::strncmp(name, "!rink_", 6) == 0)
-                parts->CreateRink(name + ":", modelFile);
+                parts->CreateRink(name + ":", record.strFile);
             else if (std::strncmp(name, "!mirror_", 8) == 0)
-                parts->CreateMirror(name + ":", modelFile);
+                parts->CreateMirror(name + ":", record.strFile);
             else
-                CModelLoader::GetInstance()->LoadModelFile(name, modelFile, scale, first, second);
-            manager->AddModelFile(scale, name, modelFile, first, second);
+                CModelLoader::GetInstance()->LoadModelFile(name, record.strFile, record.fScale,
+                                                           record.vFirst, record.vSecond);
+            manager->AddModelFile(record.fScale, name, record.strFile, record.vFirst, record.vSecond);
         }
         loader->Step(1);
         const DWORD now = timeGetTime();

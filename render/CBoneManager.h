@@ -5,8 +5,8 @@
 // Livings pose a skeleton by name each frame.
 
 #include "render/TBoneMotion.h"
-#include "render/TPartsNode.h"
 #include "render/TModelFile.h"
+#include "render/TPartsNode.h"
 
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXVECTOR3.h"

@@ -6,8 +6,8 @@
 // coloured (the same with the colour, brightened by VISIBLEGAMMA). An emptied list rebuilds
 // itself at the next Render.
 
-#include "render/TLine.h"
 #include "render/GRADIENTVERTEX.h"
+#include "render/TLine.h"
 
 #include "platform/d3d/D3D9Enums.h"
 #include "platform/d3dx/D3DXMATRIX.h"

@@ -10,8 +10,8 @@
 // calls SetName, Setup or Serialize on a piece once it is in the registry), or the index
 // would go stale.
 
-#include "render/TPartsNode.h"
 #include "render/GRADIENTVERTEX.h"
+#include "render/TPartsNode.h"
 
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CString.h"

@@ -5,11 +5,11 @@
 // together with one texture bind and one material; instances that must be ordered are held
 // one by one and drawn back to front.
 
-#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DXCOLOR.h"
 #include "platform/win32/WinTypes.h"
 #include "render/CRoomLight.h"
 #include "render/TPartsDesc.h"
+#include "render/TPartsNode.h"
 #include "render/TPartsProfile.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "render/InitPartsAttachment.h"
 
-#include "render/TCustomParts.h"
 #include "render/CPartsManager.h"
+#include "render/TCustomParts.h"
 
 #include "platform/d3dx/D3DXMATRIX.h"
 

@@ -2,10 +2,10 @@
 // One render group: the instances that share a texture, a room light and a colour, drawn
 // with one texture bind and one material.
 
-#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DXCOLOR.h"
 #include "platform/mfc/CString.h"
 #include "render/CRoomLight.h"
+#include "render/TPartsNode.h"
 
 class TPartsDesc {
 public:

@@ -1,10 +1,10 @@
 #pragma once
 // One instance held on its own, to be drawn in distance order with its own material.
 
-#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DXCOLOR.h"
 #include "platform/mfc/CString.h"
 #include "render/CRoomLight.h"
+#include "render/TPartsNode.h"
 
 class TPartsProfile {
 public:

@@ -7,9 +7,9 @@
 #include "engine/CSoundEffect.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
+#include "engine/CStateManager.h"
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
-#include "engine/CStateManager.h"
 #include "ui/CRingMenu.h"
 #include "ui/CRingMenuItem.h"
 

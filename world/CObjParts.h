@@ -13,7 +13,6 @@
 
 #include "core/CDoubleVector.h"
 #include "core/CIdentify.h"
-#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DXCOLOR.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
@@ -21,6 +20,7 @@
 #include "platform/mfc/CStringArray.h"
 #include "platform/win32/WinTypes.h"
 #include "render/CRoomLight.h"
+#include "render/TPartsNode.h"
 #include "world/CBacklightParameter.h"
 
 class CArchive;

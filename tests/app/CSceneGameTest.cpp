@@ -3,19 +3,21 @@
 // menus opened by the switches and the menu keys, the results the menus hand back as
 // scene requests, the statistics, the result lines and the saved-game record.
 
+#include "app/CSceneGame.h"
+#include "app/CSceneGame_Play.h"
+#include "editor/CMenuHighEditMapEdit.h"
+#include "editor/CMenuHighEditScenerioEdit.h"
 #include "engine/CCheat.h"
+#include "engine/CCondition.h"
+#include "engine/CEvent.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CInputDevices.h"
 #include "engine/CScene.h"
-#include "app/CSceneGame.h"
-#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
-#include "engine/CCondition.h"
-#include "engine/CEvent.h"
+#include "engine/CStateManager.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/input/CScriptedInputBackend.h"
 #include "platform/input/DInputKeys.h"
@@ -29,8 +31,6 @@
 #include "tests/support/ResetGameSingletons.h"
 #include "ui/CMenuBaseMenu.h"
 #include "ui/CMenuGameMenu.h"
-#include "editor/CMenuHighEditMapEdit.h"
-#include "editor/CMenuHighEditScenerioEdit.h"
 #include "ui/CMenuSaveMenu.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // that cannot be loaded) keeps them drawn. Either way the menu draws with the same texture
 // addressing and a draw-once billboard has had its frame.
 
-#include "engine/CCheat.h"
-#include "engine/CGeneral.h"
 #include "app/CSceneGame.h"
 #include "app/CSceneGame_Play.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "render/CBillboardBase.h"

@@ -5,8 +5,8 @@
 #include "app/CModSelectorDlg.h"
 
 #include "app/CAppForm.h"
-#include "engine/CGeneral.h"
 #include "core/IniFile.h"
+#include "engine/CGeneral.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/ProgramFolderEnvironment.h"

@@ -16,8 +16,8 @@
 #include "platform/window/ClockForTests.h"
 #include "render/CTextureManager.h"
 #include "tests/support/FormWindow.h"
-#include "tests/support/SavedGameSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SavedGameSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <SDL.h>

@@ -1,8 +1,7 @@
 #include "core/DataPath.h"
 
-#include "engine/CGeneral.h"
+#include "core/CDataFolders.h"
 #include "platform/fs/HostPath.h"
-#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
@@ -40,6 +39,8 @@ class DataPathTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Refused names are reported to the sink; the tests that read the reports set their own.
+        SetMessageLineSink([](const char*) {});
         ASSERT_FALSE(g_exe.empty());
         ASSERT_EQ(std::string(GetExeFolder().View()), g_exe);
         // Empty the program folder and whatever a test put beside it.
@@ -54,17 +55,18 @@ protected:
             fs::remove_all(entry.path(), ignored);
         }
         HostPath::InvalidateCache();
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("scen");
-        general->SetMapFolder("stage1");
-        general->SetModFolder("");
+        CDataFolders* folders = CDataFolders::GetInstance();
+        folders->SetScenarioFolder("scen");
+        folders->SetMapFolder("stage1");
+        folders->SetModFolder("");
     }
     void TearDown() override
     {
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("");
-        general->SetMapFolder("!");
-        general->SetModFolder("");
+        SetMessageLineSink(nullptr);
+        CDataFolders* folders = CDataFolders::GetInstance();
+        folders->SetScenarioFolder("");
+        folders->SetMapFolder("!");
+        folders->SetModFolder("");
     }
 };
 
@@ -121,7 +123,7 @@ TEST_F(DataPathTest, SearchesMapRootAndCommonFoldersOfEachRootInOrder)
     };
     for (const Case& c : cases) {
         SetUp();
-        CGeneral::GetInstance()->SetModFolder(c.mod ? "mymod" : "");
+        CDataFolders::GetInstance()->SetModFolder(c.mod ? "mymod" : "");
         std::string files;
         for (const std::string& file : c.files) {
             TouchProgramFile(file);
@@ -213,18 +215,18 @@ TEST_F(DataPathTest, FoldersThatLeaveTheProgramFolderAreNotSearched)
     TouchProgramFile("__common/texture/b.bmp");
     TouchProgramFile("scen/readme.txt");
     ASSERT_TRUE(FileExists((g_exe + "\\scen\\..\\texture\\a.bmp").c_str()));
-    CGeneral::GetInstance()->SetMapFolder("..");
+    CDataFolders::GetInstance()->SetMapFolder("..");
     EXPECT_EQ(ResolveTexturePath("a.bmp"), "");
     EXPECT_EQ(std::string(ResolveTexturePath("b.bmp").View()),
               Expected("__common\\texture\\b.bmp")) << "the other steps still run";
 
-    CGeneral::GetInstance()->SetMapFolder("stage1");
-    CGeneral::GetInstance()->SetModFolder("..");
+    CDataFolders::GetInstance()->SetMapFolder("stage1");
+    CDataFolders::GetInstance()->SetModFolder("..");
     TouchProgramFile("../texture/c.bmp");
     ASSERT_TRUE(FileExists((g_exe + "\\..\\texture\\c.bmp").c_str()));
     EXPECT_EQ(ResolveTexturePath("c.bmp"), "");
-    CGeneral::GetInstance()->SetModFolder("");
-    CGeneral::GetInstance()->SetScenarioFolder("..");
+    CDataFolders::GetInstance()->SetModFolder("");
+    CDataFolders::GetInstance()->SetScenarioFolder("..");
     EXPECT_EQ(ResolveTexturePath("c.bmp"), "");
 }
 
@@ -254,32 +256,38 @@ TEST_F(DataPathTest, EachRefusedNameOrFolderIsNamedInOneMessageLine)
          "Invalid file name : ..\\..\\..\\outside.bmp", true},
         {"a file name with a wildcard", "", "scen", "stage1", "sky?.dds", "Invalid file name : sky?.dds", true},
     };
-    CGeneral* general = CGeneral::GetInstance();
+    CDataFolders* folders = CDataFolders::GetInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        general->SetModFolder(c.mod);
-        general->SetScenarioFolder(c.scenario);
-        general->SetMapFolder(c.map);
-        const int before = general->GetMessages().GetSize();
+        folders->SetModFolder(c.mod);
+        folders->SetScenarioFolder(c.scenario);
+        folders->SetMapFolder(c.map);
         // The refused text comes up in every lookup, as it does for every file of a stage and
-        // for a missing texture in every frame.
+        // for a missing texture in every frame: the sink names it each time (the game's
+        // message lines show it once a stage).
+        std::vector<std::string> seen;
+        SetMessageLineSink([&seen](const char* line) { seen.emplace_back(line); });
         for (int round = 0; round < 3; ++round) {
             EXPECT_EQ(ResolveTexturePath(c.name), "");
             EXPECT_EQ(ResolveTexturePath("a.bmp") != "", c.othersFound);
             EXPECT_EQ(ResolveSoundPath("b.wav") != "", c.othersFound);
             EXPECT_EQ(ResolveRootDataPath("stage.map") != "", c.othersFound);
         }
-        ASSERT_EQ(general->GetMessages().GetSize(), before + 1);
-        EXPECT_STREQ(general->GetMessages()[before].GetString(), c.line);
+        SetMessageLineSink([](const char*) {});
+        ASSERT_FALSE(seen.empty());
+        for (const std::string& line : seen)
+            EXPECT_EQ(line, c.line);
     }
     // Lookups that refuse nothing add no line.
-    general->SetModFolder("");
-    general->SetScenarioFolder("scen");
-    general->SetMapFolder("stage1");
-    const int before = general->GetMessages().GetSize();
+    folders->SetModFolder("");
+    folders->SetScenarioFolder("scen");
+    folders->SetMapFolder("stage1");
+    std::vector<std::string> seen;
+    SetMessageLineSink([&seen](const char* line) { seen.emplace_back(line); });
     EXPECT_EQ(ResolveTexturePath("missing.bmp"), "");
     EXPECT_NE(ResolveTexturePath("a.bmp"), "");
-    EXPECT_EQ(general->GetMessages().GetSize(), before);
+    SetMessageLineSink([](const char*) {});
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(DataPathTest, FindsNamesRegardlessOfCaseAndShiftJisNames)
@@ -308,8 +316,8 @@ TEST_F(DataPathTest, FindsNamesRegardlessOfCaseAndShiftJisNames)
     for (const Case& c : cases) {
         SetUp();
         TouchProgramFile(c.onDisk);
-        CGeneral::GetInstance()->SetScenarioFolder(c.scenario);
-        CGeneral::GetInstance()->SetMapFolder(c.map);
+        CDataFolders::GetInstance()->SetScenarioFolder(c.scenario);
+        CDataFolders::GetInstance()->SetMapFolder(c.map);
         const CString found = ResolveTexturePath(c.name);
         EXPECT_EQ(std::string(found.View()), Expected(c.expected)) << c.onDisk;
         EXPECT_EQ(HostPath::Find(found.View()), g_exe + "/" + c.onDisk) << c.onDisk;
@@ -353,14 +361,5 @@ TEST(DataPathMessageLines, LinesAddedBeforeASinkIsSetReachItOnceAndInOrder)
     SetMessageLineSink([&seen](const char* line) { seen.emplace_back(line); });
     AddMessageOnce("Reported : %s", "c");
     EXPECT_EQ(seen, (std::vector<std::string>{"Waiting first : a", "Waiting second : b", "Reported : c"}));
-    // Back to the game's message lines, which name a line once per stage.
-    CGeneral* general = CGeneral::GetInstance();
-    SetMessageLineSink([general](const char* line) { general->AddMessageOnce(line); });
-    general->ForgetReportedOnce();
-    const AddedMessageLines added;
-    AddMessageOnce("Invalid file name : %s", "..\\x");
-    AddMessageOnce("Invalid file name : %s", "..\\x");
-    general->ForgetReportedOnce();
-    AddMessageOnce("Invalid file name : %s", "..\\x");
-    EXPECT_EQ(added.Lines(), (std::vector<std::string>{"Invalid file name : ..\\x", "Invalid file name : ..\\x"}));
+    SetMessageLineSink(nullptr);
 }

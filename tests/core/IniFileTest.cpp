@@ -1,6 +1,6 @@
 #include "core/IniFile.h"
 
-#include "engine/CGeneral.h"
+#include "core/CDataFolders.h"
 #include "core/DataPath.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CCannedFileDialogHost.h"
@@ -84,9 +84,9 @@ TEST_F(IniFileTest, LongValuesAreCutAt511Bytes)
 
 TEST(BrowseTest, TextureAndSoundDialogsStartInTheMapFolder)
 {
-    CGeneral* general = CGeneral::GetInstance();
-    general->SetScenarioFolder("scen");
-    general->SetMapFolder("stage1");
+    CDataFolders* folders = CDataFolders::GetInstance();
+    folders->SetScenarioFolder("scen");
+    folders->SetMapFolder("stage1");
     CCannedFileDialogHost host;
     host.QueueAnswer("/home/user/pictures/Tex.BMP");
     host.QueueAnswer("C:\\data\\scen\\stage1\\sound\\表示.wav");
@@ -114,8 +114,8 @@ TEST(BrowseTest, TextureAndSoundDialogsStartInTheMapFolder)
               "\x83\x54\x83\x45\x83\x93\x83\x68\x83\x74\x83\x40\x83\x43\x83\x8b|*.wav;*.mp3|"
               "効果音(*.wav)|*.wav|BGM(*.mp3)|*.mp3|すべてのファイル(*.*)|*.*||");
 
-    general->SetScenarioFolder("");
-    general->SetMapFolder("!");
+    folders->SetScenarioFolder("");
+    folders->SetMapFolder("!");
 }
 
 TEST(BrowseTest, FileDialogUsesTheGivenPatternAndFilter)

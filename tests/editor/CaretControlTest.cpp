@@ -6,9 +6,9 @@
 
 #include "tests/ui/CaretControlTestScene.h"
 
-#include "engine/CStateManager.h"
 #include "editor/CCaretParts.h"
 #include "editor/CHighEditCaretControl.h"
+#include "engine/CStateManager.h"
 #include "ui/CHighEditSpin.h"
 
 #include <set>

@@ -4,12 +4,12 @@
 
 #include "editor/CMenuHighEditMapEdit.h"
 
+#include "editor/CCaretSkipDlg.h"
+#include "editor/CMapEditor.h"
 #include "engine/CGeneral.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"
-#include "editor/CCaretSkipDlg.h"
-#include "editor/CMapEditor.h"
 
 #include <gtest/gtest.h>
 

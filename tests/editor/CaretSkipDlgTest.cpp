@@ -8,12 +8,12 @@
 #include "editor/CCaretSkipDlg.h"
 
 #include "editor/CFurnitureListDlg.h"
+#include "editor/CMapEditor.h"
 #include "editor/CStringListDlg.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "editor/CMapEditor.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 

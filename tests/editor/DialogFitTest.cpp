@@ -7,9 +7,12 @@
 // its template's size, centred, exactly where it was drawn before dialogs were scaled.
 // A new dialog is one row of the table.
 
+#include "app/CModSelectorDlg.h"
 #include "editor/CActiveMissionListDlg.h"
+#include "editor/CCaretSkipDlg.h"
 #include "editor/CCheatListDlg.h"
 #include "editor/CCheatMissionStateListDlg.h"
+#include "editor/CConditionPropertyDlg.h"
 #include "editor/CEntityListDlg.h"
 #include "editor/CEventPropertyDlg.h"
 #include "editor/CFieldMaterialEntryDlg.h"
@@ -35,7 +38,6 @@
 #include "editor/CModelzEditDlg.h"
 #include "editor/CMotionListDlg.h"
 #include "editor/CNameInput.h"
-#include "editor/CConditionPropertyDlg.h"
 #include "editor/CObjectDefineEntryDlg.h"
 #include "editor/CObjectDefineFunctionEntryDlg.h"
 #include "editor/CObjectDefineFunctionEventPropertyDlg.h"
@@ -48,18 +50,16 @@
 #include "editor/CScenarioEditDlg.h"
 #include "editor/CStatePropertyDlg.h"
 #include "editor/CTextEditDlg.h"
-#include "app/CModSelectorDlg.h"
 #include "platform/dialog/CD3DSettingsDlg.h"
 #include "platform/dialog/CDialogLayout.h"
 #include "platform/dialog/CFilePickerDialog.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/CMessageBoxDialog.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CKeyStateTable.h"
-#include "platform/win32/MessageBox.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
-#include "editor/CCaretSkipDlg.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "editor/CMenuHighEditMapEdit.h"
 
 #include "app/CSceneGame.h"
+#include "editor/CHighEditCaretControl.h"
 #include "tests/ui/CaretControlTestScene.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "editor/CHighEditCaretControl.h"
 #include "ui/CHighEditComposite.h"
 #include "ui/CHighEditManager.h"
 #include "world/CObjParts.h"

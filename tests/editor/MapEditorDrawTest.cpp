@@ -5,13 +5,15 @@
 
 #include "editor/CMapEditor.h"
 
+#include "app/CSceneGame_Edit.h"
+#include "app/CSceneGame_Play.h"
+#include "editor/CMenuHighEditMapEdit.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CInputDevices.h"
-#include "app/CSceneGame_Edit.h"
-#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
+#include "platform/d3dx/D3DX.h"
 #include "platform/input/InputBackend.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
@@ -25,8 +27,6 @@
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "platform/d3dx/D3DX.h"
-#include "editor/CMenuHighEditMapEdit.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 

@@ -6,6 +6,8 @@
 
 #include "editor/CMapEditor.h"
 
+#include "editor/CFurnitureListDlg.h"
+#include "editor/CStringListDlg.h"
 #include "engine/CSceneManager.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
@@ -20,8 +22,6 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "editor/CFurnitureListDlg.h"
-#include "editor/CStringListDlg.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"

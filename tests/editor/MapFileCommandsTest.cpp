@@ -7,6 +7,7 @@
 
 #include "editor/CMenuHighEditMapEdit.h"
 
+#include "editor/CMapEditor.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStage.h"
@@ -20,7 +21,6 @@
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "editor/CMapEditor.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 

@@ -3,6 +3,7 @@
 
 #include "editor/CMenuHighEdit.h"
 
+#include "editor/CMenuHighEditMapEdit.h"
 #include "engine/CCheat.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "tests/support/LoggedGlyphs.h"
@@ -11,7 +12,6 @@
 #include "tests/support/TestFiles.h"
 #include "ui/CHighEdit.h"
 #include "ui/CHighEditManager.h"
-#include "editor/CMenuHighEditMapEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,20 +4,20 @@
 
 #include "editor/CMenuHighEditMapEdit.h"
 
+#include "editor/CHighEditCaretControl.h"
+#include "editor/CHighEditViewControl.h"
+#include "editor/CMapEditor.h"
+#include "editor/CMenuHighEdit.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "ui/CHighEdit.h"
 #include "ui/CHighEditButton.h"
-#include "editor/CHighEditCaretControl.h"
 #include "ui/CHighEditComboList.h"
 #include "ui/CHighEditComposite.h"
 #include "ui/CHighEditListBox.h"
 #include "ui/CHighEditManager.h"
-#include "editor/CHighEditViewControl.h"
-#include "editor/CMapEditor.h"
-#include "editor/CMenuHighEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // control on the caret and stops every mission; its widgets are drawn over the stage (hidden
 // while Action is held); a click on Quit deletes the menu and the editor stops editing.
 
+#include "editor/CMapEditor.h"
+#include "editor/CMenuHighEditMapEdit.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "render/CCamera.h"
 #include "tests/support/WidgetScene.h"
 #include "ui/CHighEdit.h"
 #include "ui/CHighEditManager.h"
-#include "editor/CMapEditor.h"
-#include "editor/CMenuHighEditMapEdit.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

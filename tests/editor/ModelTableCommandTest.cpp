@@ -8,8 +8,8 @@
 
 #include "editor/CMenuHighEditMapEdit.h"
 
-#include "editor/CModelzEditDlg.h"
 #include "app/CSceneGame.h"
+#include "editor/CModelzEditDlg.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"

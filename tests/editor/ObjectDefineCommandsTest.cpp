@@ -4,11 +4,11 @@
 // Load and Save go through the file dialog to the definition files, and a save that cannot
 // be written says so and leaves the old file.
 
+#include "editor/CMenuHighEditMapEdit.h"
 #include "editor/CObjectDefineEntryDlg.h"
 #include "editor/CObjectDefinePropertyDlg.h"
 #include "tests/support/EditorCommandsTestSupport.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "editor/CMenuHighEditMapEdit.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"

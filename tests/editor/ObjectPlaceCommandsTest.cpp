@@ -5,6 +5,7 @@
 
 #include "editor/CMenuHighEditMapEdit.h"
 
+#include "editor/CMapEditor.h"
 #include "editor/CObjectDefineListDlg.h"
 #include "editor/CObjectGenerateDlg.h"
 #include "editor/CObjectPropertyDlg.h"
@@ -15,7 +16,6 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "editor/CMapEditor.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsManager.h"
 

@@ -7,11 +7,12 @@
 
 #include "editor/CObjectPropertyDlg.h"
 
-#include "editor/CObjectGenerateDlg.h"
+#include "app/CSceneGame_Edit.h"
+#include "editor/CMapEditor.h"
 #include "editor/CObjectDefineListDlg.h"
+#include "editor/CObjectGenerateDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "app/CSceneGame_Edit.h"
 #include "engine/CSceneManager.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
@@ -26,7 +27,6 @@
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "editor/CMapEditor.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"

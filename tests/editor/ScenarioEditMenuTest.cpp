@@ -6,8 +6,9 @@
 
 #include "editor/CMenuHighEditScenerioEdit.h"
 
-#include "editor/CScenarioEditDlg.h"
 #include "app/CSceneGame.h"
+#include "editor/CMenuHighEditMapEdit.h"
+#include "editor/CScenarioEditDlg.h"
 #include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
 #include "mission/CMission.h"
@@ -19,7 +20,6 @@
 #include "tests/support/SoundTestWave.h"
 #include "tests/ui/CaretControlTestScene.h"
 #include "tests/world/FunctionScriptTestSupport.h"
-#include "editor/CMenuHighEditMapEdit.h"
 #include "world/CFieldMaterial.h"
 #include "world/CFieldMaterialManager.h"
 #include "world/CObjPartsDefine.h"

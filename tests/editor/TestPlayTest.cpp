@@ -8,9 +8,10 @@
 
 #include "editor/CMapEditor.h"
 
+#include "app/CSceneGame_Play.h"
 #include "engine/CCheat.h"
 #include "engine/CMp3.h"
-#include "app/CSceneGame_Play.h"
+#include "engine/CStateManager.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
@@ -18,7 +19,6 @@
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "platform/mfc/CStdioFile.h"
 #include "render/CCamera.h"
 #include "tests/support/ProgramFolderEnvironment.h"

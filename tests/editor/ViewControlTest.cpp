@@ -7,9 +7,9 @@
 #include "tests/ui/CaretControlTestScene.h"
 
 #include "core/MathUtil.h"
+#include "editor/CHighEditViewControl.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
-#include "editor/CHighEditViewControl.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,8 +1,10 @@
 #include "engine/CGeneral.h"
 
+#include "core/DataPath.h"
 #include "engine/CCheat.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,20 @@ TEST(CGeneralMessageLines, ALineAddedEveryFrameIsOneLineForAsLongAsItComes)
     }
     PlayFor(5.1f);
     EXPECT_TRUE(MessageLines().empty());
+}
+
+TEST(CGeneralMessageLines, TheBasesReportsAreMessageLinesNamedOncePerStage)
+{
+    // The base's reports (refused names, files read in part) reach the message lines through
+    // the sink the settings install.
+    CGeneral* general = CGeneral::GetInstance();
+    general->ForgetReportedOnce();
+    const AddedMessageLines added;
+    AddMessageOnce("Invalid file name : %s", "..\\x");
+    AddMessageOnce("Invalid file name : %s", "..\\x");
+    general->ForgetReportedOnce();
+    AddMessageOnce("Invalid file name : %s", "..\\x");
+    EXPECT_EQ(added.Lines(), (std::vector<std::string>{"Invalid file name : ..\\x", "Invalid file name : ..\\x"}));
 }
 
 TEST(CGeneralMessageLines, EachDistinctLineGoesToStandardErrorOnceAndTheHookSeesEveryAdd)

@@ -4,27 +4,27 @@
 
 #include "engine/CMp3.h"
 
+#include "app/CApp.h"
 #include "app/CAppForm.h"
 #include "app/CAppFrameWnd.h"
-#include "app/CApp.h"
+#include "core/DataPath.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSoundEffect.h"
-#include "core/DataPath.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/music/CMciCommandRecording.h"
 #include "platform/sound/CSoundRecording.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/CSdlWindow.h"
 #include "platform/window/ClockForTests.h"
 #include "platform/window/WinWindow.h"
-#include "platform/win32/MessageBox.h"
 #include "tests/support/FormWindow.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
-#include "tests/support/TestFiles.h"
 #include "tests/support/SoundTestWave.h"
+#include "tests/support/TestFiles.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -5,14 +5,14 @@
 #include "engine/CScene.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
-#include "mission/CMissionManager.h"
 #include "engine/CStateManager.h"
+#include "mission/CMissionManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
-#include "tests/support/SavedGameSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/SavedGameSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

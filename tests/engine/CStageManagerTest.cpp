@@ -2,16 +2,16 @@
 // lookups the scene manager, map editor and scenario editor use, the saved-game record,
 // and the bundled sample scenario read through the real data roots.
 
+#include "core/DataPath.h"
 #include "engine/CCheat.h"
+#include "engine/CCondition.h"
+#include "engine/CEvent.h"
 #include "engine/CGeneral.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
-#include "core/DataPath.h"
-#include "engine/CCondition.h"
-#include "engine/CEvent.h"
+#include "engine/CStateManager.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -3,17 +3,17 @@
 // whose bytes write_golden_save.py beside it writes field by field from the record layouts
 // (not by saving), so a fault of the writer cannot hide in the expectation.
 
+#include "app/CSceneGame_Play.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CScene.h"
-#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"
+#include "engine/CStateManager.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"

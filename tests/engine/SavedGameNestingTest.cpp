@@ -2,20 +2,20 @@
 // nodes, the sub-missions of mission-file events): a chain 64 levels deep loads, one level
 // more is refused as a damaged save and the game goes on as it was.
 
+#include "app/CSceneGame_Play.h"
 #include "core/CRecordNesting.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CScene.h"
-#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"
+#include "engine/CStateManager.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CEventMissionFile.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"

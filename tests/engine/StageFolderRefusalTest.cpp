@@ -5,8 +5,8 @@
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"
-#include "mission/CMissionManager.h"
 #include "engine/CStateManager.h"
+#include "mission/CMissionManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 

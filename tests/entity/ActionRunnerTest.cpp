@@ -7,9 +7,9 @@
 #include "entity/CAction.h"
 
 #include "engine/CCheat.h"
+#include "engine/CEvent.h"
 #include "engine/CGeneral.h"
 #include "entity/CEntityManager.h"
-#include "engine/CEvent.h"
 #include "mission/CMission.h"
 #include "render/CCamera.h"
 #include "tests/entity/ActionTestSupport.h"

@@ -8,12 +8,12 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
-#include "engine/CStateManager.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -6,16 +6,16 @@
 #include "engine/CCheat.h"
 #include "engine/CScene.h"
 #include "engine/CSceneManager.h"
+#include "engine/CStateManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
-#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
-#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 

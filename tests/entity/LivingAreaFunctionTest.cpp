@@ -5,14 +5,14 @@
 
 #include "entity/CEntityLiving.h"
 
+#include "core/DataLine.h"
 #include "engine/CCheat.h"
+#include "engine/CEvent.h"
+#include "engine/CStateManager.h"
 #include "entity/CDemoEffectManager.h"
 #include "entity/CEntityManager.h"
-#include "core/DataLine.h"
-#include "engine/CEvent.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ResetGameSingletons.h"

@@ -7,6 +7,7 @@
 
 #include "core/DataPath.h"
 #include "engine/CCheat.h"
+#include "engine/CEvent.h"
 #include "engine/CForceManager.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
@@ -16,7 +17,6 @@
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
-#include "engine/CEvent.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/input/CScriptedInputBackend.h"
 #include "platform/input/DInputKeys.h"

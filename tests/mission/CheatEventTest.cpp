@@ -1,14 +1,14 @@
 // The developer-switch event driving the real switch registry, the furniture event as it
 // stands before placed objects exist, and both lines written back unchanged.
 
-#include "engine/CCheat.h"
 #include "core/DataLine.h"
-#include "engine/TCheat.h"
+#include "engine/CCheat.h"
 #include "engine/CEvent.h"
+#include "engine/CStateManager.h"
+#include "engine/TCheat.h"
 #include "mission/CEventCheat.h"
 #include "mission/CEventFurniture.h"
 #include "mission/CMission.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

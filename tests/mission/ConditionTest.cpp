@@ -2,11 +2,11 @@
 // evaluated against a prepared store and switch registry, and every class written back
 // to a mission file and an archive unchanged.
 
-#include "engine/CCheat.h"
 #include "core/DataLine.h"
+#include "engine/CCheat.h"
 #include "engine/CCondition.h"
-#include "mission/CConditionMission.h"
 #include "engine/CStateManager.h"
+#include "mission/CConditionMission.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

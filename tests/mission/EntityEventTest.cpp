@@ -5,11 +5,11 @@
 #include "mission/CEventEntity.h"
 
 #include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CMission.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -3,16 +3,16 @@
 // label that is missing (named in a message line), a jump loop stopped by the step budget,
 // and the saved record of a frame event with its elapsed time.
 
-#include "engine/CGeneral.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CEvent.h"
+#include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "mission/CEventFrame.h"
 #include "mission/CEventState.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -4,16 +4,16 @@
 // or a file that calls itself, event files from the data folders, and saved games that
 // stop inside a macro or a file.
 
-#include "engine/CGeneral.h"
 #include "core/DataLine.h"
 #include "engine/CCondition.h"
 #include "engine/CEvent.h"
+#include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "mission/CEventMacro.h"
 #include "mission/CEventMissionFile.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -3,14 +3,14 @@
 // (the restart waits until the sub-mission's step is over), waiting for a mission, and the
 // solo filter.
 
-#include "engine/CGeneral.h"
 #include "core/DataLine.h"
 #include "engine/CCondition.h"
 #include "engine/CEvent.h"
+#include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ResetGameSingletons.h"

@@ -2,13 +2,13 @@
 // waits and resets, one-shot aborts, jumps, the step budget, restarts from inside a
 // running macro, the solo filter, file missions, copies and saved-game records.
 
-#include "engine/CGeneral.h"
 #include "engine/CCondition.h"
 #include "engine/CEvent.h"
+#include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

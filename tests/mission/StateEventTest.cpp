@@ -3,13 +3,13 @@
 // the checked integer formats, and the line written back unchanged.
 
 #include "core/DataLine.h"
-#include "engine/CGeneral.h"
-#include "engine/CSceneManager.h"
 #include "core/MathUtil.h"
 #include "engine/CEvent.h"
+#include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
+#include "engine/CStateManager.h"
 #include "mission/CEventState.h"
 #include "mission/CMission.h"
-#include "engine/CStateManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -7,7 +7,6 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DX.h"
 #include "render/CCamera.h"
 #include "render/CFog.h"
@@ -15,6 +14,7 @@
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextureManager.h"
+#include "render/TPartsNode.h"
 #include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"

@@ -6,7 +6,6 @@
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "render/TPartsNode.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CLightManager.h"
@@ -14,6 +13,7 @@
 #include "render/CPartsManager.h"
 #include "render/CRoomLight.h"
 #include "render/CTextureManager.h"
+#include "render/TPartsNode.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/RecordingTestDevice.h"

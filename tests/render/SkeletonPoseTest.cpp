@@ -4,15 +4,15 @@
 
 #include "render/CBoneManager.h"
 
-#include "render/TBoneMotion.h"
-#include "render/TCustomParts.h"
+#include "engine/CGeneral.h"
 #include "render/CBoneNode.h"
 #include "render/CMotion.h"
 #include "render/CMotionManager.h"
 #include "render/CMotionParts.h"
 #include "render/CPartsManager.h"
 #include "render/InitPartsAttachment.h"
-#include "engine/CGeneral.h"
+#include "render/TBoneMotion.h"
+#include "render/TCustomParts.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 

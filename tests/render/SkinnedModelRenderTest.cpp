@@ -5,12 +5,11 @@
 
 #include "render/CBoneManager.h"
 
+#include "app/CSceneGame_Play.h"
 #include "core/CDoubleVector.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
-#include "render/TPartsNode.h"
 #include "platform/d3dx/D3DX.h"
 #include "render/CBoneNode.h"
 #include "render/CCamera.h"
@@ -22,6 +21,7 @@
 #include "render/CPartsRenderer.h"
 #include "render/CRoomLight.h"
 #include "render/CTextureManager.h"
+#include "render/TPartsNode.h"
 #include "tests/support/GameGlDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestBitmap.h"

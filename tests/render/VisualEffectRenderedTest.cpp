@@ -4,9 +4,9 @@
 
 #include "render/CVisualEffect.h"
 
+#include "app/CSceneGame_Play.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/win32/WinRandom.h"

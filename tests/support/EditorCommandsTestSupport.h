@@ -4,13 +4,13 @@
 // host: files in the program folder, a table as its writer saves it, and what a Load and Save
 // pair asks of the file dialog.
 
+#include "editor/CMapEditor.h"
 #include "engine/CGeneral.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/fs/HostFileWriter.h"
 #include "platform/mfc/CFileDialog.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
-#include "editor/CMapEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 
 #include "engine/CForceManager.h"
 #include "engine/CGeneral.h"
+#include "engine/CStateManager.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsManager.h"
 

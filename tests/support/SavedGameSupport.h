@@ -3,22 +3,22 @@
 // Shared pieces of the saved-game tests: an owner's record as it would be saved now, and the
 // golden scenario started and run for one frame.
 
+#include "app/CSceneGame_Play.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CScene.h"
-#include "app/CSceneGame_Play.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStageManager.h"
+#include "engine/CStateManager.h"
 #include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
-#include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
 #include "render/CPartsManager.h"
-#include "world/CCompositeField.h"
 #include "tests/support/ProgramFolderEnvironment.h"
+#include "world/CCompositeField.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "app/CAppForm.h"
 
 #include "app/CAppFrameWnd.h"
+#include "app/CSceneGame.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
-#include "app/CSceneGame.h"
 #include "engine/CSceneManager.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/window/CKeyStateTable.h"

@@ -18,7 +18,6 @@
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "render/ITextGlyphBackend.h"
-#include "ui/CRingMenu.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/LoggedGlyphs.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -28,6 +27,7 @@
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaveBackendEnvironment.h"
+#include "ui/CRingMenu.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 // part leaves the camera where the panels put it.
 
 #include "core/CDoubleVector.h"
+#include "editor/CMapEditor.h"
 #include "engine/CCheat.h"
 #include "render/CCamera.h"
 #include "tests/support/WidgetScene.h"
 #include "ui/CHighEdit.h"
-#include "editor/CMapEditor.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "core/DebugUtil.h"
 #include "engine/CGeneral.h"
-#include "mission/CItemManager.h"
 #include "engine/CStateManager.h"
+#include "mission/CItemManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"

@@ -4,9 +4,9 @@
 // software rasteriser): the cube's lit colour at its projected centre, the wallpaper beside
 // it, and the arrows, which show only while there is more than one ring.
 
+#include "app/CSceneGame.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "app/CSceneGame.h"
 #include "engine/CSceneManager.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/d3dx/D3DX.h"

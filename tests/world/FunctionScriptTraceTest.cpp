@@ -2,9 +2,9 @@
 // frame, when it waits, loops, jumps to another function or ends; the conditional jumps;
 // function groups; and the step budget that stops a function that never yields.
 
+#include "engine/CStateManager.h"
 #include "entity/CEntityManager.h"
 #include "mission/CMission.h"
-#include "engine/CStateManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FunctionScriptTestSupport.h"
 #include "world/CObjPartsFunctional.h"

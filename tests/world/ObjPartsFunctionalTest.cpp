@@ -2,11 +2,11 @@
 // call picks the phased function and which requests it cancels, and copies.
 
 #include "engine/CStateManager.h"
+#include "tests/support/ResetGameSingletons.h"
 #include "world/CCollision.h"
 #include "world/CFurniture.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
-#include "tests/support/ResetGameSingletons.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // the mission state store), the written line, Reset, the world matrix, bounds and the
 // saved-game record.
 
-#include "engine/CCheat.h"
 #include "core/CIdentify.h"
 #include "core/DataLine.h"
 #include "core/MathUtil.h"
+#include "engine/CCheat.h"
 #include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"

@@ -6,10 +6,10 @@
 
 #include "app/CSceneGame_Play.h"
 
+#include "core/DataPath.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
-#include "core/DataPath.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "render/CCamera.h"
 #include "render/CLightManager.h"
