@@ -113,7 +113,9 @@ BOOL CApp::OnIdle(LONG /*count*/)
     if (frame->IsIconic()) {
         return FALSE;
     }
-    if (form->IsActive()) {
+    // The load may have ended just now: the refused close is carried out on the next pass,
+    // before any frame of play could run.
+    if (form->IsActive() && !frame->IsCloseRefused()) {
         // A fullscreen window that lost the focus goes back to windowed mode; not while a
         // loader thread draws with the device, and only with the GL context back.
         if (!form->IsWindowed() && !frame->IsActive() && CSceneManager::ReclaimContext()) {

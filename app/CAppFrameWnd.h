@@ -66,6 +66,8 @@ public:
     BOOL DispatchPostedClose();
     // Carries out a close refused during a load once no loader runs; TRUE when it did.
     BOOL DispatchRefusedClose();
+    // A close was refused during a load and waits to be carried out.
+    BOOL IsCloseRefused() const { return m_bCloseRefused; }
     // The status the program ends with once the window has closed (0 unless set).
     void SetExitCode(int code) { m_nExitCode = code; }
     int GetExitCode() const { return m_nExitCode; }
