@@ -14,20 +14,20 @@
 #include <cstring>
 
 namespace {
-std::function<void(const char*)> g_messageHook;
-
-// The hooks the floors above install (SetShutdownHooks and the like).
-struct TFloorHooks {
+// The hooks installed from outside the services: the floors above (SetShutdownHooks and the
+// like) and whoever watches the message lines (SetMessageHook).
+struct THooks {
     std::function<void()> releaseWorld;
     std::function<void()> releaseDevice;
     std::function<void()> setLights;
     std::function<void()> setView;
     std::function<void(const CString&)> drawMessageBox;
+    std::function<void(const char*)> message;
 };
 
-TFloorHooks& FloorHooks()
+THooks& Hooks()
 {
-    static TFloorHooks hooks;
+    static THooks hooks;
     return hooks;
 }
 }  // namespace
@@ -176,25 +176,25 @@ void CGeneral::SetDefaultRenderStates() const
     device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
 
-    if (FloorHooks().setLights)
-        FloorHooks().setLights();
+    if (Hooks().setLights)
+        Hooks().setLights();
 
     device->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
 
-    if (FloorHooks().setView)
-        FloorHooks().setView();
+    if (Hooks().setView)
+        Hooks().setView();
 }
 
 void CGeneral::Shutdown()
 {
-    if (FloorHooks().releaseWorld)
-        FloorHooks().releaseWorld();
+    if (Hooks().releaseWorld)
+        Hooks().releaseWorld();
 
     CMp3::GetInstance()->Stop();
     CSoundEffect::GetInstance()->Release();
 
-    if (FloorHooks().releaseDevice)
-        FloorHooks().releaseDevice();
+    if (Hooks().releaseDevice)
+        Hooks().releaseDevice();
     m_pApplication = nullptr;
     if (m_pD3D) {
         m_pD3D->Release();
@@ -277,8 +277,8 @@ void CGeneral::AddMessage(const char* text)
         std::fprintf(stderr, "%s\n", text);
         std::fflush(stderr);
     }
-    if (g_messageHook) {
-        g_messageHook(text);
+    if (Hooks().message) {
+        Hooks().message(text);
     }
 }
 
@@ -314,24 +314,24 @@ BOOL CGeneral::WriteSettings(const char* section, const std::vector<std::pair<st
 
 void CGeneral::SetShutdownHooks(std::function<void()> world, std::function<void()> device)
 {
-    FloorHooks().releaseWorld = std::move(world);
-    FloorHooks().releaseDevice = std::move(device);
+    Hooks().releaseWorld = std::move(world);
+    Hooks().releaseDevice = std::move(device);
 }
 
 void CGeneral::SetSceneStatesHooks(std::function<void()> lights, std::function<void()> view)
 {
-    FloorHooks().setLights = std::move(lights);
-    FloorHooks().setView = std::move(view);
+    Hooks().setLights = std::move(lights);
+    Hooks().setView = std::move(view);
 }
 
 void CGeneral::SetMessageBoxHook(std::function<void(const CString& text)> textBox)
 {
-    FloorHooks().drawMessageBox = std::move(textBox);
+    Hooks().drawMessageBox = std::move(textBox);
 }
 
 void CGeneral::SetMessageHook(std::function<void(const char*)> hook)
 {
-    g_messageHook = std::move(hook);
+    Hooks().message = std::move(hook);
 }
 
 void CGeneral::DrawMessages() const
@@ -347,8 +347,8 @@ void CGeneral::DrawMessages() const
     if (text.IsEmpty()) {
         return;
     }
-    if (FloorHooks().drawMessageBox)
-        FloorHooks().drawMessageBox(text);
+    if (Hooks().drawMessageBox)
+        Hooks().drawMessageBox(text);
 }
 
 void CGeneral::AgeMessages(float seconds)
