@@ -29,6 +29,19 @@ struct TKeywordList {
 template <class... Word>
 TKeywordList(Word...) -> TKeywordList<sizeof...(Word)>;
 
+// One list of `first`'s keywords followed by `then`'s: an interpreter that runs a shared set of
+// lines before its own.
+template <std::size_t A, std::size_t B>
+consteval TKeywordList<A + B> JoinKeywords(const TKeywordList<A>& first, const TKeywordList<B>& then)
+{
+    TKeywordList<A + B> joined{};
+    for (std::size_t i = 0; i < A; ++i)
+        joined.words[i] = first.words[i];
+    for (std::size_t i = 0; i < B; ++i)
+        joined.words[A + i] = then.words[i];
+    return joined;
+}
+
 // The keywords of an interpreter that keeps them in a table of its own rows, in the table's
 // order: `word` gives a row's keyword.
 template <class Rows, class Word>

@@ -1,6 +1,5 @@
 #include "entity/CEventLiving.h"
 
-#include "core/MathUtil.h"
 
 #include <cmath>
 
@@ -36,10 +35,5 @@ CEventLiving* CEventLiving::CloneWithOwner(CEntityLiving* owner) const
 int CEventLiving::ExecuteLiving(float /*dt*/, CLivingActionControl* /*control*/)
 {
     return 1;
-}
-
-float CEventLiving::GuardedQuotient(float a, float b)
-{
-    return static_cast<float>(SafeDivide(a, b));
 }
 

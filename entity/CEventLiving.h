@@ -36,9 +36,5 @@ public:
     void SetOwnerLiving(CEntityLiving* owner) { m_pOwnerLiving = owner; }
 
 protected:
-    // The guarded division of the state categories: a / b, but 2147483647 for b within
-    // 0.000125 of 0, and 0 for b within that of 2147483647.
-    static float GuardedQuotient(float a, float b);
-
     CEntityLiving* m_pOwnerLiving = nullptr;  // not owned
 };

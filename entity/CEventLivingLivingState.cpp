@@ -1,9 +1,8 @@
 #include "entity/CEventLivingLivingState.h"
 
-#include "core/DataLine.h"
-#include "core/MathUtil.h"
 #include "core/TKeywordList.h"
 #include "engine/CStateManager.h"
+#include "engine/TStateArithmetic.h"
 #include "entity/CEntityLiving.h"
 
 #include <algorithm>
@@ -11,24 +10,26 @@
 namespace {
 
 // Every keyword this interpreter matches, in the order it tries them.
-constexpr TKeywordList kKeywords{
-    "[SetStateString]",
-    "[SetStateFloat]",
-    "[SetStateBool]",
-    "[AddStateFloat]",
-    "[SubStateFloat]",
-    "[MulStateFloat]",
-    "[DevStateFloat]",
-    "[SetStateRandomFloat]",
-    "[SetStateRandomInt]",
+constexpr auto kKeywords = JoinKeywords(kStateArithmeticKeywords, TKeywordList{
     "[SetStateFromMissionState]",
     "[SateUpdateFallPower]",
-};
+});
 
 consteval const char* K(std::string_view word)
 {
     return kKeywords.Known(word);
 }
+
+// The living's own state under the mission state store's names, for the shared arithmetic.
+struct LivingStateStore {
+    CActionLiving& state;
+    CString GetState(const char* key) const { return state.GetStateString(key); }
+    float GetFloat(const char* key) const { return state.GetStateFloat(key); }
+    BOOL GetBool(const char* key) const { return state.GetStateBool(key); }
+    void SetState(const char* key, const char* value) { state.SetStateString(key, value); }
+    void SetFloat(const char* key, float value) { state.SetStateFloat(key, value); }
+    void SetBool(const char* key, BOOL value) { state.SetStateBool(key, value); }
+};
 
 }  // namespace
 
@@ -43,25 +44,10 @@ int CEventLivingLivingState::ExecuteLiving(float /*dt*/, CLivingActionControl* /
     // The key written is taken as it stands; the values go through the LivingState.
     const char* key = count >= 2 ? static_cast<const char*>(fields[1]) : "";
 
-    if (count >= 3 && keyword == K("[SetStateString]")) {
-        state.SetStateString(key, state.GetStateString(fields[2]));
-    } else if (count >= 3 && keyword == K("[SetStateFloat]")) {
-        state.SetStateFloat(key, state.GetStateFloat(fields[2]));
-    } else if (count >= 3 && keyword == K("[SetStateBool]")) {
-        state.SetStateBool(key, state.GetStateBool(fields[2]));
-    } else if (count >= 4 && keyword == K("[AddStateFloat]")) {
-        state.SetStateFloat(key, state.GetStateFloat(fields[2]) + state.GetStateFloat(fields[3]));
-    } else if (count >= 4 && keyword == K("[SubStateFloat]")) {
-        state.SetStateFloat(key, state.GetStateFloat(fields[2]) - state.GetStateFloat(fields[3]));
-    } else if (count >= 4 && keyword == K("[MulStateFloat]")) {
-        state.SetStateFloat(key, state.GetStateFloat(fields[2]) * state.GetStateFloat(fields[3]));
-    } else if (count >= 4 && keyword == K("[DevStateFloat]")) {
-        state.SetStateFloat(key, GuardedQuotient(state.GetStateFloat(fields[2]), state.GetStateFloat(fields[3])));
-    } else if (count >= 4 && keyword == K("[SetStateRandomFloat]")) {
-        state.SetStateFloat(key, RandomBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
-    } else if (count >= 4 && keyword == K("[SetStateRandomInt]")) {
-        state.SetStateFloat(key, RandomWholeBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
-    } else if (count >= 3 && keyword == K("[SetStateFromMissionState]")) {
+    LivingStateStore own{state};
+    if (TStateArithmetic<LivingStateStore>::Run(own, fields, count))
+        return 1;
+    if (count >= 3 && keyword == K("[SetStateFromMissionState]")) {
         state.SetStateString(key, CStateManager::GetInstance()->GetState(fields[2]));
     } else if (keyword == K("[SateUpdateFallPower]")) {
         const float fall = static_cast<float>(m_pOwnerLiving->GetInertia().y);

@@ -1,10 +1,10 @@
 #include "mission/CEventState.h"
 
-#include "core/DataLine.h"
 #include "core/MathUtil.h"
 #include "core/TKeywordList.h"
 #include "engine/CSceneManager.h"
 #include "engine/CStateManager.h"
+#include "engine/TStateArithmetic.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,22 +14,13 @@
 namespace {
 
 // Every keyword this interpreter matches, in the order it tries them.
-constexpr TKeywordList kKeywords{
-    "[SetStateString]",
-    "[SetStateFloat]",
-    "[SetStateBool]",
-    "[AddStateFloat]",
-    "[SubStateFloat]",
-    "[MulStateFloat]",
-    "[DevStateFloat]",
-    "[SetStateRandomFloat]",
-    "[SetStateRandomInt]",
+constexpr auto kKeywords = JoinKeywords(kStateArithmeticKeywords, TKeywordList{
     "[Reset]",
     "[Int]",
     "[FormatIntString]",
     "[Remove]",
     "[SystemSave]",
-};
+});
 
 consteval const char* K(std::string_view word)
 {
@@ -131,27 +122,9 @@ BOOL CEventState::Execute(float /*dt*/)
     // Names of variables to set are taken as written (they may be "(*)" group keys).
     const char* name = count >= 2 ? static_cast<const char*>(fields[1]) : "";
 
-    if (count >= 3 && keyword == K("[SetStateString]")) {
-        store->SetState(name, store->GetState(fields[2]));
-    } else if (count >= 3 && keyword == K("[SetStateFloat]")) {
-        store->SetFloat(name, store->GetFloat(fields[2]));
-    } else if (count >= 3 && keyword == K("[SetStateBool]")) {
-        store->SetBool(name, store->GetBool(fields[2]));
-    } else if (count >= 4 && keyword == K("[AddStateFloat]")) {
-        store->SetFloat(name, store->GetFloat(fields[2]) + store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == K("[SubStateFloat]")) {
-        store->SetFloat(name, store->GetFloat(fields[2]) - store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == K("[MulStateFloat]")) {
-        store->SetFloat(name, store->GetFloat(fields[2]) * store->GetFloat(fields[3]));
-    } else if (count >= 4 && keyword == K("[DevStateFloat]")) {
-        const float a = store->GetFloat(fields[2]);
-        const float b = store->GetFloat(fields[3]);
-        store->SetFloat(name, static_cast<float>(SafeDivide(a, b)));
-    } else if (count >= 4 && keyword == K("[SetStateRandomFloat]")) {
-        store->SetFloat(name, RandomBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
-    } else if (count >= 4 && keyword == K("[SetStateRandomInt]")) {
-        store->SetFloat(name, RandomWholeBetween(ParseFloat(fields[2]), ParseFloat(fields[3])));
-    } else if (keyword == K("[Reset]")) {
+    if (TStateArithmetic<CStateManager>::Run(*store, fields, count))
+        return TRUE;
+    if (keyword == K("[Reset]")) {
         store->RemoveAll();
     } else if (count >= 2 && keyword == K("[Int]")) {
         CString text;
