@@ -785,6 +785,30 @@ BOOL CSceneManager::LoadGame(const char* name, BOOL reportMissing)
     return ReadCompanion(companion, binName, snapshot);
 }
 
+BOOL CSceneManager::IsGameInPlay() const
+{
+    if (m_nSceneKind != SceneGame || m_pScene == nullptr || CGeneral::GetInstance()->IsLoaderRunning())
+        return FALSE;
+    const CStageManager* stages = CStageManager::GetInstance();
+    if (stages->GetStageCount() > 1 && m_strStageKey == stages->GetStartStageKey())
+        return FALSE;
+    return TRUE;
+}
+
+void CSceneManager::KeepQuickLoadGame()
+{
+    m_quickLoadGame = TakeSnapshot();
+}
+
+BOOL CSceneManager::LoadQuickLoadGame()
+{
+    if (m_quickLoadGame.empty())
+        return FALSE;
+    std::vector<BYTE> snapshot = TakeSnapshot();
+    CMemFile kept(m_quickLoadGame);
+    return ReadCompanion(kept, "(the game loaded last)", snapshot);
+}
+
 void CSceneManager::ReadSaveHeader(const char* name, CString& stageKey, CString& time)
 {
     stageKey.Empty();
