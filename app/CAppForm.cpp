@@ -737,16 +737,14 @@ void CAppForm::RunWindowCommands()
         RequestToggleFullscreen();
         CInput::GetInstance()->Flush();
     }
-    // A load chosen in the load menu runs in this frame: a quick save or load pressed before
-    // it is ignored, so that the chosen load is neither replaced nor followed by a save.
+    // A load chosen in the load menu runs in this frame: a quick load pressed before it is
+    // ignored rather than replace it (a quick save is carried out after it).
     const BOOL loadPending = cheat->IsEnabled(CheatId::FILELOAD);
-    const BOOL quickSave = IsActionPressed(ActionSlot::QUICKSAVE);
-    const BOOL quickLoad = IsActionPressed(ActionSlot::QUICKLOAD);
-    if (quickSave && !loadPending) {
+    if (IsActionPressed(ActionSlot::QUICKSAVE)) {
         cheat->SetEnabled(CheatId::FILESAVE, TRUE);
         cheat->SetValue(CheatId::FILESAVE, 99);
     }
-    if (quickLoad && !loadPending) {
+    if (IsActionPressed(ActionSlot::QUICKLOAD) && !loadPending) {
         cheat->SetEnabled(CheatId::FILELOAD, TRUE);
         cheat->SetValue(CheatId::FILELOAD, 99);
     }
@@ -776,6 +774,11 @@ void CAppForm::RunPendingLoadAndSave()
 {
     CCheat* cheat = CCheat::GetInstance();
     CSceneManager* scenes = CSceneManager::GetInstance();
+    // A save asked for in the frame of a load is made after it, of the loaded game: the load
+    // would otherwise drop it with the switches it restores.
+    const BOOL saveAsked = cheat->IsEnabled(CheatId::FILESAVE);
+    const int saveSlot = cheat->GetValue(CheatId::FILESAVE);
+    cheat->SetEnabled(CheatId::FILESAVE, FALSE);
     if (cheat->IsEnabled(CheatId::FILELOAD)) {
         const int slot = cheat->GetValue(CheatId::FILELOAD);
         CString name;
@@ -809,11 +812,10 @@ void CAppForm::RunPendingLoadAndSave()
             }
         }
     }
-    if (cheat->IsEnabled(CheatId::FILESAVE)) {
-        const int slot = cheat->GetValue(CheatId::FILESAVE);
+    if (saveAsked) {
+        const int slot = saveSlot;
         CString name;
         name.Format("__SaveSlot%02d.sav", slot);
-        cheat->SetEnabled(CheatId::FILESAVE, FALSE);
         if (!scenes->IsGameInPlay()) {
             // The title, or no stage at all: a save of it would only start the scenario again.
             CString line;

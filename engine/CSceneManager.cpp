@@ -789,10 +789,15 @@ BOOL CSceneManager::IsGameInPlay() const
 {
     if (m_nSceneKind != SceneGame || m_pScene == nullptr || CGeneral::GetInstance()->IsLoaderRunning())
         return FALSE;
+    // The title is the stage the scenario starts on, with no player in it; a scenario that
+    // starts on a stage the player walks (a modder trying a stage out), or that has no other
+    // stage, is played from its start.
     const CStageManager* stages = CStageManager::GetInstance();
-    if (stages->GetStageCount() > 1 && m_strStageKey == stages->GetStartStageKey())
-        return FALSE;
-    return TRUE;
+    if (stages->GetStageCount() < 2 || m_strStageKey != stages->GetStartStageKey())
+        return TRUE;
+    const CEntityManager* entities = CEntityManager::GetInstance();
+    const CString player = entities->GetPlayerName();
+    return !player.IsEmpty() && entities->FindEntity(player) != nullptr ? TRUE : FALSE;
 }
 
 void CSceneManager::KeepQuickLoadGame()

@@ -153,8 +153,8 @@ public:
     // changes nothing (TRUE); a damaged one is rejected as LoadGame says (FALSE).
     BOOL ReadSaveArchive(const char* path);
     // Whether a game is in play that a save could keep: a game scene on a stage other than
-    // the scenario's title (its start stage, where a load would only start the scenario
-    // again). A scenario of a single stage has no title apart from its play.
+    // the scenario's title (its start stage without a player, where a load would only start
+    // the scenario again). A scenario of a single stage has no title apart from its play.
     BOOL IsGameInPlay() const;
     // The quick load after a load from the load menu. The loaded game is kept in memory, and
     // the quick load (F9, "[QuickLoad]") brings it back until the next quick save, so that
