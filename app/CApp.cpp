@@ -4,6 +4,7 @@
 #include "app/CAppForm.h"
 #include "app/CAppFrameWnd.h"
 #include "app/CServiceHooks.h"
+#include "core/IniFile.h"
 #include "engine/CGeneral.h"
 #include "engine/CMp3.h"
 #include "engine/CSceneManager.h"
@@ -155,6 +156,12 @@ std::function<void()> CApp::MakeDialogIterationHook()
 
 int CApp::Run()
 {
+    // The kept switches go back to tarvin.ini at the end only after a clean run that read the
+    // file whole: a run stopped by an error box, or a file that is not settings, leaves the
+    // file as it was.
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetSettingsWriteAtExit(FALSE);
+    const BOOL iniRead = CheckIniFile(GetIniPath()) != IniFileState::NotSettings;
     if (!InitInstance()) {
         ExitInstance();
         return 1;
@@ -162,6 +169,7 @@ int CApp::Run()
     m_frame->GetWindow().RunMessageLoop([this] { OnIdle(0); });
     const int code = m_frame->GetExitCode();
     ExitInstance();
+    general->SetSettingsWriteAtExit(code == 0 && iniRead ? TRUE : FALSE);
     return code;
 }
 

@@ -84,6 +84,17 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
 
     CGeneral* general = CGeneral::GetInstance();
     const CString ini = GetIniPath();
+    const CString shownIni = GetExeFolder() + "/tarvin.ini";
+    // A file that does not read as settings is named once here; every key then reads as its
+    // default, and the file keeps its bytes (nothing writes it).
+    CString iniReason;
+    const IniFileState iniState = CheckIniFile(ini, &iniReason);
+    if (iniState == IniFileState::NotSettings) {
+        CString message;
+        message.Format("Settings : %s is not read, %s: the defaults are used and the file is left as it is",
+                       shownIni.GetString(), iniReason.GetString());
+        general->AddMessage(message);
+    }
     int width = ParseInt(ReadIniString(ini, "Screen", "Width", "640"));
     int height = ParseInt(ReadIniString(ini, "Screen", "Height", "480"));
     // A size the device cannot draw would crash the GL driver or wrap in the window system.
@@ -105,8 +116,11 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
     general->SetMapFolder("!");
 
     // Without the file, or without the key, the scenario folder is the program folder.
-    const CString shownIni = GetExeFolder() + "/tarvin.ini";
-    if (!FileExists(ini)) {
+    if (iniState == IniFileState::NotSettings) {
+        m_strScenarioOrigin.Format("[Scenario] Default is not read: %s is not a settings file (%s), so the scenario "
+                                   "folder is the program folder. The file is left as it is.",
+                                   shownIni.GetString(), iniReason.GetString());
+    } else if (!FileExists(ini)) {
         m_strScenarioOrigin.Format("[Scenario] Default is not set: there is no %s, so the scenario folder is "
                                    "the program folder.",
                                    shownIni.GetString());
@@ -723,11 +737,14 @@ void CAppForm::RunWindowCommands()
         RequestToggleFullscreen();
         CInput::GetInstance()->Flush();
     }
+    // A load chosen in the load menu runs in this frame: a quick load pressed before it is
+    // ignored rather than replace it (a quick save is carried out after it).
+    const BOOL loadPending = cheat->IsEnabled(CheatId::FILELOAD);
     if (IsActionPressed(ActionSlot::QUICKSAVE)) {
         cheat->SetEnabled(CheatId::FILESAVE, TRUE);
         cheat->SetValue(CheatId::FILESAVE, 99);
     }
-    if (IsActionPressed(ActionSlot::QUICKLOAD)) {
+    if (IsActionPressed(ActionSlot::QUICKLOAD) && !loadPending) {
         cheat->SetEnabled(CheatId::FILELOAD, TRUE);
         cheat->SetValue(CheatId::FILELOAD, 99);
     }
@@ -757,17 +774,27 @@ void CAppForm::RunPendingLoadAndSave()
 {
     CCheat* cheat = CCheat::GetInstance();
     CSceneManager* scenes = CSceneManager::GetInstance();
+    // A save asked for in the frame of a load is made after it, of the loaded game: the load
+    // would otherwise drop it with the switches it restores.
+    const BOOL saveAsked = cheat->IsEnabled(CheatId::FILESAVE);
+    const int saveSlot = cheat->GetValue(CheatId::FILESAVE);
+    cheat->SetEnabled(CheatId::FILESAVE, FALSE);
     if (cheat->IsEnabled(CheatId::FILELOAD)) {
         const int slot = cheat->GetValue(CheatId::FILELOAD);
         CString name;
         name.Format("__SaveSlot%02d.sav", slot);
         cheat->SetEnabled(CheatId::FILELOAD, FALSE);
-        if (!scenes->LoadGame(name, TRUE)) {
-            // A refused load leaves the game as it was and copies nothing to the quick save.
-            // The load menu turned the scene off for the loading picture, and only a loaded
-            // game (whose switches the companion holds) would turn it on again; the player
-            // who chose the slot there is given the game menu back.
-            if (slot != 99 && !cheat->IsEnabled(CheatId::SCENERENDER)) {
+        // The load menu turns the scene off for the loading picture; the quick load (F9,
+        // "[QuickLoad]") does not.
+        const BOOL fromMenu = cheat->IsEnabled(CheatId::SCENERENDER) ? FALSE : TRUE;
+        // A quick load after a load from the menu brings back that game, kept in memory.
+        const BOOL keptGame = slot == 99 && !fromMenu && scenes->HasQuickLoadGame();
+        const BOOL loaded = keptGame ? scenes->LoadQuickLoadGame() : scenes->LoadGame(name, TRUE);
+        if (!loaded) {
+            // A refused load leaves the game as it was. Only a loaded game (whose switches
+            // the companion holds) would turn the scene on again; the player who chose the
+            // slot in the menu is given the game menu back.
+            if (fromMenu) {
                 cheat->SetEnabled(CheatId::OPENMENU, TRUE);
             }
             cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
@@ -776,17 +803,27 @@ void CAppForm::RunPendingLoadAndSave()
                 CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
             }
             if (slot != 99) {
+                // The quick-save slot on disk is the player's own: the loaded game is kept
+                // for the quick load in memory instead of being copied over it.
                 scenes->LoadGame("__SystemSaveSlot.sav");
-                cheat->SetEnabled(CheatId::FILESAVE, TRUE);
-                cheat->SetValue(CheatId::FILESAVE, 99);
+                scenes->KeepQuickLoadGame();
+            } else if (!keptGame) {
+                scenes->ForgetQuickLoadGame();
             }
         }
     }
-    if (cheat->IsEnabled(CheatId::FILESAVE)) {
+    if (saveAsked) {
+        const int slot = saveSlot;
         CString name;
-        name.Format("__SaveSlot%02d.sav", cheat->GetValue(CheatId::FILESAVE));
-        cheat->SetEnabled(CheatId::FILESAVE, FALSE);
-        scenes->SaveGame(name, FALSE);
+        name.Format("__SaveSlot%02d.sav", slot);
+        if (!scenes->IsGameInPlay()) {
+            // The title, or no stage at all: a save of it would only start the scenario again.
+            CString line;
+            line.Format("SaveGame : no stage is being played, %s is not written", name.GetString());
+            CGeneral::GetInstance()->AddMessage(line);
+        } else if (scenes->SaveGame(name, FALSE) && slot == 99) {
+            scenes->ForgetQuickLoadGame();
+        }
     }
 }
 

@@ -241,7 +241,8 @@ CCheat::CCheat()
 
 CCheat::~CCheat()
 {
-    SaveIniSwitches();
+    if (CGeneral::GetInstance()->IsSettingsWriteAtExit())
+        SaveIniSwitches();
     RemoveAll();
 }
 

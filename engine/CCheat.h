@@ -186,7 +186,8 @@ public:
     // The game reaches the registry through GetInstance. Constructing one directly is
     // for tests, which point the program folder at a temporary folder first: the
     // constructor reads the five persisted switches from tarvin.ini and the destructor
-    // writes them back.
+    // writes them back (unless CGeneral::IsSettingsWriteAtExit says the run did not end
+    // cleanly).
     CCheat();
     virtual ~CCheat();
     CCheat(const CCheat&) = delete;

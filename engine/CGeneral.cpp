@@ -304,9 +304,15 @@ void CGeneral::ForgetReportedOnce()
 
 BOOL CGeneral::WriteSettings(const char* section, const std::vector<std::pair<std::string, std::string>>& values)
 {
+    CString line;
+    CString reason;
+    if (CheckIniFile(GetIniPath(), &reason) == IniFileState::NotSettings) {
+        line.Format("Settings : %s/tarvin.ini is not written: %s", GetExeFolder().GetString(), reason.GetString());
+        AddMessage(line);
+        return FALSE;
+    }
     if (WritePrivateProfileStringsA(section, values, GetIniPath()))
         return TRUE;
-    CString line;
     line.Format("Settings : %s/tarvin.ini could not be written", GetExeFolder().GetString());
     AddMessage(line);
     return FALSE;

@@ -139,7 +139,14 @@ public:
     // Sets keys of one section of the settings file (tarvin.ini) in a single write. A file
     // that cannot be written (read-only, a full disk) keeps its old bytes; a message line,
     // and so standard error, names it, and the answer is FALSE.
+    // A file that is there but does not read as settings (UTF-16, binary bytes) is not
+    // written either: it keeps its bytes, and the message line says why.
     BOOL WriteSettings(const char* section, const std::vector<std::pair<std::string, std::string>>& values);
+    // Whether the kept switches go to the settings file when the switch registry ends. TRUE
+    // until the program's run says otherwise: a run that stops at an error box leaves the
+    // file as it found it (or missing).
+    BOOL IsSettingsWriteAtExit() const { return m_bSettingsWriteAtExit; }
+    void SetSettingsWriteAtExit(BOOL write) { m_bSettingsWriteAtExit = write; }
 
     // The build date as "%04d%02d%02d".
     static CString GetBuildDate();
@@ -187,6 +194,7 @@ private:
     CD3DApplication* m_pApplication = nullptr;
     int32_t m_nQuitRequest = 0;
     BOOL m_bResizePending = TRUE;
+    BOOL m_bSettingsWriteAtExit = TRUE;
     int32_t m_nScreenWidth = 640;
     int32_t m_nScreenHeight = 480;
     // Carried in saved games only.

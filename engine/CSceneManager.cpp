@@ -785,6 +785,35 @@ BOOL CSceneManager::LoadGame(const char* name, BOOL reportMissing)
     return ReadCompanion(companion, binName, snapshot);
 }
 
+BOOL CSceneManager::IsGameInPlay() const
+{
+    if (m_nSceneKind != SceneGame || m_pScene == nullptr || CGeneral::GetInstance()->IsLoaderRunning())
+        return FALSE;
+    // The title is the stage the scenario starts on, with no player in it; a scenario that
+    // starts on a stage the player walks (a modder trying a stage out), or that has no other
+    // stage, is played from its start.
+    const CStageManager* stages = CStageManager::GetInstance();
+    if (stages->GetStageCount() < 2 || m_strStageKey != stages->GetStartStageKey())
+        return TRUE;
+    const CEntityManager* entities = CEntityManager::GetInstance();
+    const CString player = entities->GetPlayerName();
+    return !player.IsEmpty() && entities->FindEntity(player) != nullptr ? TRUE : FALSE;
+}
+
+void CSceneManager::KeepQuickLoadGame()
+{
+    m_quickLoadGame = TakeSnapshot();
+}
+
+BOOL CSceneManager::LoadQuickLoadGame()
+{
+    if (m_quickLoadGame.empty())
+        return FALSE;
+    std::vector<BYTE> snapshot = TakeSnapshot();
+    CMemFile kept(m_quickLoadGame);
+    return ReadCompanion(kept, "(the game loaded last)", snapshot);
+}
+
 void CSceneManager::ReadSaveHeader(const char* name, CString& stageKey, CString& time)
 {
     stageKey.Empty();

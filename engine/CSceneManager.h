@@ -152,6 +152,19 @@ public:
     // materials are reset and the current stage's definitions reloaded. A missing file
     // changes nothing (TRUE); a damaged one is rejected as LoadGame says (FALSE).
     BOOL ReadSaveArchive(const char* path);
+    // Whether a game is in play that a save could keep: a game scene on a stage other than
+    // the scenario's title (its start stage without a player, where a load would only start
+    // the scenario again). A scenario of a single stage has no title apart from its play.
+    BOOL IsGameInPlay() const;
+    // The quick load after a load from the load menu. The loaded game is kept in memory, and
+    // the quick load (F9, "[QuickLoad]") brings it back until the next quick save, so that
+    // the quick-save slot on disk stays the player's own.
+    void KeepQuickLoadGame();
+    void ForgetQuickLoadGame() { m_quickLoadGame.clear(); }
+    BOOL HasQuickLoadGame() const { return m_quickLoadGame.empty() ? FALSE : TRUE; }
+    // Loads the kept game as LoadGame loads a companion (FALSE, the game as it was, when it
+    // cannot be read back).
+    BOOL LoadQuickLoadGame();
     // For the save and load menus: the file's modification time in local time as
     // "YYYY/MM/DD hh:mm'ss" and the last "<Scene>" key of the slot file; both empty for a
     // missing file.
@@ -190,6 +203,8 @@ private:
     CScene* m_pScene = nullptr;
     CString m_strMapFile;
     CString m_strReserved;
+
+    std::vector<BYTE> m_quickLoadGame;
 
     std::thread m_stageLoader;
     std::thread m_modelLoader;

@@ -1,8 +1,9 @@
 // The frame loop's pending quick load: a quick load without a saved game names the missing
 // companion and leaves the game as it was, and a saved frame counter at the largest int
 // loads and counts on without overflowing (UBSan fails the test on an overflow). A slot load
-// that restores nothing turns the scene the load menu turned off back on, opens the game menu
-// again and copies nothing to the quick save; a slot loaded whole is copied there.
+// that restores nothing turns the scene the load menu turned off back on and opens the game
+// menu again; no slot load writes the quick save, and after one loaded whole the quick load
+// brings that game back until the next quick save.
 
 #include "app/CAppForm.h"
 
@@ -11,6 +12,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CScene.h"
 #include "engine/CSceneManager.h"
+#include "engine/CStageManager.h"
 #include "engine/CStateManager.h"
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/ClockForTests.h"
@@ -79,6 +81,10 @@ protected:
         }
         ASSERT_NE(scenes->GetScene(), nullptr);
         ASSERT_FALSE(general->IsLoaderRunning());
+        // The fixture's start stage has no player, so it would be its title, which is not
+        // saved: here it is played as a stage.
+        CStageManager::GetInstance()->SetStartStageKey("second");
+        scenes->ForgetQuickLoadGame();
         m_form->SetLastFrameStart(g_now);
         m_frame->OnSetFocus();
         general->RemoveAllMessages();
@@ -219,20 +225,31 @@ TEST_F(QuickLoadFrameTest, ASlotLoadThatRestoresNothingTurnsTheSceneBackOnAndCop
         EXPECT_EQ(cheat->IsEnabled(CheatId::SCENERENDER) != FALSE, row.sceneRender);
         EXPECT_FALSE(cheat->IsEnabled(CheatId::FILELOAD));
         EXPECT_EQ(ReadBytes(slot), slotBefore);
+        // The player's quick save is left as it is, whether the slot loads or not.
+        EXPECT_EQ(ReadBytes(QuickSlotPath()), quickSave);
+        EXPECT_EQ(ReadBytes(QuickSlotPath() + "bin"), quickCompanion);
         const bool refused = !row.lines.empty();
-        if (refused) {
-            // Nothing is copied, and the player who chose the slot in the menu has it back.
-            EXPECT_EQ(ReadBytes(QuickSlotPath()), quickSave);
-            EXPECT_EQ(ReadBytes(QuickSlotPath() + "bin"), quickCompanion);
-            EXPECT_TRUE(Scene()->IsMenuOpen());
-        } else {
-            EXPECT_EQ(ReadBytes(QuickSlotPath()), slotBefore) << "the loaded slot is copied to the quick save";
-            EXPECT_NE(ReadBytes(QuickSlotPath() + "bin"), quickCompanion);
-            EXPECT_FALSE(Scene()->IsMenuOpen());
-        }
+        // The player who chose the slot in the menu has it back when the load was refused.
+        EXPECT_EQ(Scene()->IsMenuOpen() != FALSE, refused);
         // The menu goes again for the next row; the scene is back at play a frame later.
         Scene()->Release();
         ASSERT_NO_FATAL_FAILURE(Frame());
+        if (!refused) {
+            // The quick load brings back the game the slot loaded, kept in memory, not the
+            // quick save on disk; until a quick save, which replaces both.
+            cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
+            store->SetState("slot_probe", "after the load");
+            ASSERT_NO_FATAL_FAILURE(Frame(true));
+            EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+            EXPECT_EQ(std::string(store->GetState("slot_probe").GetString()), "saved");
+            cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
+            store->SetState("slot_probe", "quick saved");
+            ASSERT_NO_FATAL_FAILURE(Frame(false, true));
+            EXPECT_NE(ReadBytes(QuickSlotPath() + "bin"), quickCompanion);
+            store->SetState("slot_probe", "after the save");
+            ASSERT_NO_FATAL_FAILURE(Frame(true));
+            EXPECT_EQ(std::string(store->GetState("slot_probe").GetString()), "quick saved");
+        }
     }
     cheat->SetEnabled(CheatId::SCENERENDER, TRUE);
 }

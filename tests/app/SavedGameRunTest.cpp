@@ -132,8 +132,8 @@ TEST_F(SavedGameRunTest, AQuickSaveAndQuickLoadFromAMissionBringTheGameBackExact
     const std::string saved = ReadBytes(Scenario("__SaveSlot99.savbin"));
     ASSERT_FALSE(saved.empty());
 
-    // That save loaded in a fresh program as a numbered slot, which the frame loop follows with
-    // a quick save in the same frame: the second save is the first, byte for byte.
+    // That save loaded in a fresh program as a numbered slot and saved again in the same frame
+    // (the loop loads before it saves): the second save is the first, byte for byte.
     fs::copy_file(Scenario("__SaveSlot99.sav"), Scenario("__SaveSlot03.sav"));
     fs::copy_file(Scenario("__SaveSlot99.savbin"), Scenario("__SaveSlot03.savbin"));
     fs::remove(Scenario("__SaveSlot99.sav"));
@@ -142,6 +142,7 @@ TEST_F(SavedGameRunTest, AQuickSaveAndQuickLoadFromAMissionBringTheGameBackExact
                                      "\"__startup\"", "\"Stage start\"", "CONDITION:", "EVENT:",
                                      "<State>, [SetStateFloat], slot, 3",
                                      "<Cheat>, [SetParam], FILELOAD, slot",
+                                     "<Cheat>, [SetParam], FILESAVE, 99",
                                  });
     ASSERT_EQ(RunProgram(20, ""), 0) << Output();
     EXPECT_TRUE(Has("state \"step\" \"two\"")) << Report();

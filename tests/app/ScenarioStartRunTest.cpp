@@ -81,8 +81,15 @@ TEST_F(ScenarioStartRunTest, WithoutUsableSettingsTheProgramFolderIsTheScenarioA
         // The start stage's and the scenario's "__startup" ran: the game is in play.
         EXPECT_EQ(LineStarting("state \"stage_started\""), "state \"stage_started\" \"TRUE\"") << Report();
         EXPECT_EQ(LineStarting("state \"scenario_started\""), "state \"scenario_started\" \"TRUE\"") << Report();
-        // The switches keep their keys in the settings file, which exists now.
         const std::string settings = ReadBytes(Path("tarvin.ini"));
+        if (c.settings == Noise(600)) {
+            // Not settings: named, and left as it is.
+            EXPECT_EQ(settings, c.settings);
+            EXPECT_NE(Output().find("Settings : " + m_folder.path + "/tarvin.ini is not read"), std::string::npos)
+                << Output();
+            continue;
+        }
+        // The switches keep their keys in the settings file, which exists now.
         EXPECT_NE(settings.find("[Cheat]"), std::string::npos) << settings;
         EXPECT_NE(settings.find("MUSICVOLUME="), std::string::npos) << settings;
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -135,4 +136,51 @@ TEST(BrowseTest, FileDialogUsesTheGivenPatternAndFilter)
     EXPECT_EQ(host.Requests()[0].filter,
               "\x83\x65\x83\x4c\x83\x58\x83\x67(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
     EXPECT_EQ(host.Requests()[2].fileName, g_exe + "\\*.x");
+}
+
+TEST_F(IniFileTest, AFileThatIsNotEightBitTextIsNotSettingsAndReadsAsTheDefaults)
+{
+    auto utf16 = [](const std::string& text, bool bigEndian, bool mark) {
+        std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (const char c : text) {
+            if (bigEndian)
+                bytes += '\0';
+            bytes += c;
+            if (!bigEndian)
+                bytes += '\0';
+        }
+        return bytes;
+    };
+    const std::string settings = "[Scenario]\r\nDefault=sample\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        IniFileState state;
+        const char* reason;
+    } cases[] = {
+        {"8-bit text", settings, IniFileState::Settings, ""},
+        {"Shift-JIS, tabs, a closing Ctrl+Z", "[Scenario]\r\n\tDefault=サンプル\r\n\x1A", IniFileState::Settings, ""},
+        {"empty", "", IniFileState::Settings, ""},
+        {"UTF-16, little-endian with its mark", utf16(settings, false, true), IniFileState::NotSettings,
+         "it is UTF-16 text"},
+        {"UTF-16, big-endian with its mark", utf16(settings, true, true), IniFileState::NotSettings,
+         "it is UTF-16 text"},
+        {"UTF-16 without a mark", utf16(settings, false, false), IniFileState::NotSettings, "it is UTF-16 text"},
+        {"a NUL among text", settings + std::string(1, '\0'), IniFileState::NotSettings,
+         "it holds bytes that are not text"},
+        {"an escape byte", "[Scenario]\r\nDefault=sample\x1B\r\n", IniFileState::NotSettings,
+         "it holds bytes that are not text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.bytes);
+        CString reason = "stale";
+        EXPECT_EQ(CheckIniFile(m_path.c_str(), &reason), c.state);
+        EXPECT_EQ(std::string(reason.View()), c.reason);
+        const bool read = c.state == IniFileState::Settings && !c.bytes.empty();
+        EXPECT_EQ(Read("Scenario", "Default", "dflt"), read && c.bytes == settings ? "sample" : (read ? "サンプル" : "dflt"));
+    }
+    std::remove(m_path.c_str());
+    HostPath::InvalidateCache();
+    EXPECT_EQ(CheckIniFile(m_path.c_str()), IniFileState::Missing);
 }

@@ -931,3 +931,42 @@ TEST(CCheatSerialize, ImpossibleCountsFailWithoutChange)
 }
 
 }  // namespace
+
+// A settings file that is not 8-bit text (UTF-16 here) is never written, neither by a change
+// nor at the end, and a refused write says why; a run that did not end cleanly writes
+// nothing at the end, even to a file it could.
+TEST(CCheatSettings, AFileThatIsNotSettingsAndARunNotEndedCleanlyKeepTheFileAsItIs)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("[Cheat]\r\nMUSICVOLUME=X35\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    WriteIni(utf16);
+    HostPath::InvalidateCache();
+    {
+        CCheat cheat;
+        EXPECT_EQ(cheat.GetValue(CheatId::MUSICVOLUME), 50) << "nothing is read from it";
+        cheat.SetValue(CheatId::MUSICVOLUME, 70);
+        cheat.SaveChangedIniSwitches();
+        EXPECT_EQ(ReadIniFile(), utf16);
+    }
+    EXPECT_EQ(ReadIniFile(), utf16);
+    const std::string refused =
+        "Settings : " + ProgramFolderEnvironment::Folder() + "/tarvin.ini is not written: it is UTF-16 text";
+    ASSERT_EQ(general->GetMessages().GetSize(), 1) << "the same line is shown once";
+    EXPECT_EQ(std::string(general->GetMessages()[0].GetString()), refused);
+
+    WriteIni("");
+    general->SetSettingsWriteAtExit(FALSE);
+    {
+        CCheat cheat;
+        cheat.SetValue(CheatId::MUSICVOLUME, 70);
+    }
+    general->SetSettingsWriteAtExit(TRUE);
+    EXPECT_EQ(ReadIniFile(), "");
+    general->RemoveAllMessages();
+    RemoveIni();
+}
