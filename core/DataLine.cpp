@@ -617,13 +617,15 @@ TextEncodingCheck CheckTextEncoding(std::string_view bytes)
         check.encoding = oddNuls >= evenNuls ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
         return check;
     }
-    const size_t broken = FindShiftJisBreak(bytes);
-    if (broken == std::string_view::npos)
-        return check;
+    // UTF-8 first: its Japanese often pairs up into valid Shift-JIS, while Shift-JIS kana and
+    // most kanji begin with a byte that UTF-8 never starts a character with.
     if (IsUtf8Text(bytes)) {
         check.encoding = TextEncoding::Utf8;
         return check;
     }
+    const size_t broken = FindShiftJisBreak(bytes);
+    if (broken == std::string_view::npos)
+        return check;
     check.encoding = TextEncoding::Other;
     const size_t breaks = static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + broken, '\n'));
     check.badLine = breaks >= static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(breaks) + 1;

@@ -76,8 +76,9 @@ struct TextEncodingCheck {
     // The line (from 1) of the first byte that is no Shift-JIS; 0 when there is none.
     int badLine = 0;
 };
-// Which encoding `bytes`, a whole text file, is in. Valid Shift-JIS wins over UTF-8 when
-// both would read (a few half-width kana pairs are also UTF-8).
+// Which encoding `bytes`, a whole text file, is in. Text that is valid UTF-8 with a
+// character beyond ASCII is taken for UTF-8, though it may also pair up as Shift-JIS:
+// Japanese in Shift-JIS (kana, most kanji) begins with bytes no UTF-8 character begins with.
 TextEncodingCheck CheckTextEncoding(std::string_view bytes);
 // The same on the file at `path`; Shift-JIS when it does not open (its reader says so).
 TextEncodingCheck CheckFileEncoding(const char* path);
