@@ -1706,7 +1706,7 @@ void CCompositeField::LoadObject(CStdioFile& file, CDataFileReport* report)
     DWORD lastDraw = 0;
     bool drawn = false;
     CStringArray tokens;
-    // Map lines have no comments: a line is an object unless it is blank.
+    // Map lines have no comments: a line is an object unless it is blank or has no profile.
     ForEachDataLine(file, DataLineRule::EveryLine, [&](int number, const CString& line) {
         if (progress) {
             loader->Step(1);
