@@ -2,6 +2,7 @@
 
 #include "platform/mfc/CStdioFile.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <charconv>
@@ -515,4 +516,143 @@ CString ReadNamedDataLines(const char* what, const char* name, const char* path,
     if (failure != nullptr)
         line.Format("%s %s : %s", what, failure, name);
     return line;
+}
+
+namespace {
+
+bool IsShiftJisLead(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool IsShiftJisTrail(unsigned char byte)
+{
+    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+// Control bytes other than tab and the line ends: no text file of ours holds them.
+bool IsControlByte(unsigned char byte)
+{
+    return (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte == 0x7F;
+}
+
+// The offset of the first byte that breaks Shift-JIS, or npos.
+size_t FindShiftJisBreak(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (IsShiftJisLead(byte)) {
+            if (i + 1 >= bytes.size() || !IsShiftJisTrail(static_cast<unsigned char>(bytes[i + 1])))
+                return i;
+            ++i;
+        } else if (IsControlByte(byte) || byte == 0x80 || byte == 0xA0 || byte >= 0xFD) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Whether `bytes` is UTF-8 text holding at least one character beyond ASCII.
+bool IsUtf8Text(std::string_view bytes)
+{
+    bool wide = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            if (IsControlByte(byte))
+                return false;
+            ++i;
+            continue;
+        }
+        size_t more = 0;
+        if (byte >= 0xC2 && byte <= 0xDF)
+            more = 1;
+        else if (byte >= 0xE0 && byte <= 0xEF)
+            more = 2;
+        else if (byte >= 0xF0 && byte <= 0xF4)
+            more = 3;
+        else
+            return false;
+        if (i + more >= bytes.size())
+            return false;
+        for (size_t k = 1; k <= more; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        wide = true;
+        i += more + 1;
+    }
+    return wide;
+}
+
+}  // namespace
+
+TextEncodingCheck CheckTextEncoding(std::string_view bytes)
+{
+    TextEncodingCheck check;
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        check.encoding = TextEncoding::Utf16LE;
+        return check;
+    }
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+        static_cast<unsigned char>(bytes[1]) == 0xFF) {
+        check.encoding = TextEncoding::Utf16BE;
+        return check;
+    }
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        check.encoding = TextEncoding::Utf8;
+        return check;
+    }
+    // Without a byte order mark, UTF-16 shows as a NUL beside every ASCII character (the
+    // tags, digits and line ends a data file is mostly made of); random bytes have one NUL
+    // in 256.
+    size_t evenNuls = 0;
+    size_t oddNuls = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0')
+            ++(i % 2 == 0 ? evenNuls : oddNuls);
+    }
+    if ((evenNuls + oddNuls) * 4 >= bytes.size() && bytes.size() >= 2) {
+        check.encoding = oddNuls >= evenNuls ? TextEncoding::Utf16LE : TextEncoding::Utf16BE;
+        return check;
+    }
+    // UTF-8 first: its Japanese often pairs up into valid Shift-JIS, while Shift-JIS kana and
+    // most kanji begin with a byte that UTF-8 never starts a character with.
+    if (IsUtf8Text(bytes)) {
+        check.encoding = TextEncoding::Utf8;
+        return check;
+    }
+    const size_t broken = FindShiftJisBreak(bytes);
+    if (broken == std::string_view::npos)
+        return check;
+    check.encoding = TextEncoding::Other;
+    const size_t breaks = static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + broken, '\n'));
+    check.badLine = breaks >= static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(breaks) + 1;
+    return check;
+}
+
+TextEncodingCheck CheckFileEncoding(const char* path)
+{
+    CFile file;
+    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeBinary))
+        return TextEncodingCheck();
+    std::string bytes;
+    char buffer[65536];
+    for (UINT read = file.Read(buffer, sizeof(buffer)); read > 0; read = file.Read(buffer, sizeof(buffer)))
+        bytes.append(buffer, read);
+    return CheckTextEncoding(bytes);
+}
+
+const char* TextEncodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return "UTF-16";
+    default:
+        return "";
+    }
 }

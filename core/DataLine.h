@@ -63,6 +63,28 @@ DataFileRead ReadDataLines(const char* path, std::vector<NumberedLine>& lines);
 // found : <name>", "<what> not readable : <name>", "<what> is empty : <name>"), else "".
 CString ReadNamedDataLines(const char* what, const char* name, const char* path, std::vector<NumberedLine>& lines);
 
+// How the bytes of a text file are encoded, as far as a reader of Shift-JIS text cares.
+enum class TextEncoding {
+    ShiftJis,  // Shift-JIS, plain ASCII included: what every text file of the game is
+    Utf8,      // UTF-8 with characters beyond ASCII (or its byte order mark)
+    Utf16LE,   // UTF-16 by its byte order mark, or by a NUL byte beside most characters
+    Utf16BE,
+    Other,     // bytes no Shift-JIS text holds: control bytes, broken double-byte characters
+};
+struct TextEncodingCheck {
+    TextEncoding encoding = TextEncoding::ShiftJis;
+    // The line (from 1) of the first byte that is no Shift-JIS; 0 when there is none.
+    int badLine = 0;
+};
+// Which encoding `bytes`, a whole text file, is in. Text that is valid UTF-8 with a
+// character beyond ASCII is taken for UTF-8, though it may also pair up as Shift-JIS:
+// Japanese in Shift-JIS (kana, most kanji) begins with bytes no UTF-8 character begins with.
+TextEncodingCheck CheckTextEncoding(std::string_view bytes);
+// The same on the file at `path`; Shift-JIS when it does not open (its reader says so).
+TextEncodingCheck CheckFileEncoding(const char* path);
+// The encoding's name in message lines: "UTF-8", "UTF-16", else "".
+const char* TextEncodingName(TextEncoding encoding);
+
 // Splits `text` at any byte of `separators` into `fields` (emptied first); each field is
 // trimmed of blanks and unquoted. A field whose first non-blank byte is a double quote
 // protects separators up to the next quote when `honourQuotes` is set. A separator always

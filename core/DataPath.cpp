@@ -125,6 +125,12 @@ CString GetFileExtension(const char* path)
     return dot < 0 ? text : text.Mid(dot + 1);
 }
 
+CString GetPathFileName(const char* path)
+{
+    const std::string_view text = path ? std::string_view(path) : std::string_view();
+    return CString(std::string(text.substr(NameStart(text))));
+}
+
 CString GetFileBaseName(const char* path)
 {
     const std::string_view text = path ? std::string_view(path) : std::string_view();

@@ -24,6 +24,8 @@ CString GetExeFolder();
 CString GetLongPath(const char* path);
 // The text after the last "." (the whole text when there is none).
 CString GetFileExtension(const char* path);
+// The last path component, as message lines name a file.
+CString GetPathFileName(const char* path);
 // The last path component up to its last "." (the whole component when it has none).
 CString GetFileBaseName(const char* path);
 // TRUE when the path names an existing file or folder. Wildcards are not matched.

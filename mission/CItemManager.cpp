@@ -1,5 +1,6 @@
 #include "mission/CItemManager.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CStateManager.h"
@@ -72,8 +73,17 @@ void CItemManager::Load()
     DeleteAll();
     m_fileReport.Empty();
     constexpr const char* kFileName = "item_define.txt";
+    const CString path = ResolveRootDataPath(kFileName);
+    CDataFileReport report("Item file", "Item line", kFileName);
+    report.SetEncoding(CheckFileEncoding(path));
+    // A UTF-16 file has a NUL in every other byte: named for what it is, not as unreadable.
+    if (report.IsUtf16()) {
+        m_fileReport = report.GetLines().front();
+        AddMessageOnce("%s", m_fileReport);
+        return;
+    }
     std::vector<NumberedLine> lines;
-    m_fileReport = ReadNamedDataLines("Item file", kFileName, ResolveRootDataPath(kFileName), lines);
+    m_fileReport = ReadNamedDataLines("Item file", kFileName, path, lines);
     if (!m_fileReport.IsEmpty()) {
         AddMessageOnce("%s", m_fileReport);
         return;
@@ -84,12 +94,18 @@ void CItemManager::Load()
         m_items.push_back(item);
         // Kept, as every line is, but it has no name: no menu, event or use can reach it.
         if (fields < kItemFields) {
-            CString report;
-            report.Format("Item line not usable : %s line %d : %d fields, not %d", kFileName, line.number, fields,
-                          kItemFields);
-            AddMessageOnce("%s", report);
+            CString reason;
+            reason.Format("%d fields, not %d", fields, kItemFields);
+            report.AddUnusable(line.number, reason);
+        } else {
+            report.AddUsable();
         }
     }
+    const std::vector<CString> reports = report.GetLines();
+    if (report.IsMostlyUnusable())
+        m_fileReport = reports.front();
+    for (const CString& text : reports)
+        AddMessageOnce("%s", text);
 }
 
 CItem* CItemManager::FindItem(const char* name) const

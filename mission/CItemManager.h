@@ -19,11 +19,12 @@ public:
     CItemManager& operator=(const CItemManager&) = delete;
 
     // Deletes every item and reads item_define.txt from the data roots again; counts stay.
-    // No file: no items. A file that is missing, unreadable or empty, and a line too short to
-    // define an item, are named in a message line.
+    // No file: no items. A file that is missing, unreadable, empty, in UTF-16 or mostly
+    // unusable, lines too short to define an item (one by one, or gathered when there are
+    // many) and a file in UTF-8 are named in message lines.
     void Load();
     // The message line that named item_define.txt as unusable at the last Load ("" when it
-    // was read): a menu left without items names it again.
+    // was read and mostly usable): a menu left without items names it again.
     const CString& GetFileReport() const { return m_fileReport; }
     // The first item of exactly that name, or none.
     CItem* FindItem(const char* name) const;

@@ -1,5 +1,6 @@
 #include "mission/CMission.h"
 
+#include "core/CDataFileReport.h"
 #include "core/CRecordNesting.h"
 #include "core/DataLine.h"
 #include "engine/CCondition.h"
@@ -316,24 +317,49 @@ BOOL CMission::IsWritable() const
     return TRUE;
 }
 
-void CMission::Parse(CStdioFile& file)
+BOOL CMission::Parse(CStdioFile& file, CDataFileReport* report)
 {
+    // Lines are counted, not named: a mission file of many bad lines is named as a whole.
+    const auto tally = [report](bool usable) {
+        if (report == nullptr)
+            return;
+        if (usable)
+            report->AddUsable();
+        else
+            report->AddUnusable(0, "");
+    };
     CString line;
     if (!ReadDataLine(file, line, FALSE))
-        return;
+        return FALSE;
     m_strComment = StripQuotes(line);
-
+    // The comment line is of use only when "CONDITION:" comes; what is dropped before it never is.
+    const bool hasComment = !line.IsEmpty();
+    int dropped = 0;
     do {
-        if (!ReadDataLine(file, line, FALSE))
-            return;
+        if (!ReadDataLine(file, line, FALSE)) {
+            if (hasComment)
+                tally(false);
+            for (; dropped > 0; --dropped)
+                tally(false);
+            return FALSE;
+        }
+        if (!line.IsEmpty() && line != "CONDITION:")
+            ++dropped;
     } while (line != "CONDITION:");
+    if (hasComment)
+        tally(true);
+    for (; dropped > 0; --dropped)
+        tally(false);
+    tally(true);
 
     CStringArray fields;
     for (;;) {
         if (!ReadDataLine(file, line, FALSE) || line.IsEmpty())
-            return;
-        if (line == "EVENT:")
+            return TRUE;
+        if (line == "EVENT:") {
+            tally(true);
             break;
+        }
         CString tag;
         CString text;
         // A line that ends at the tag's comma is a condition of that tag with an empty text,
@@ -342,6 +368,7 @@ void CMission::Parse(CStdioFile& file)
             tag = fields[0];
             text = fields[0];
         }
+        tally(IsConditionTag(tag) != FALSE);
         CCondition* condition = CreateCondition(tag);
         condition->SetText(text);
         AddCondition(condition);
@@ -349,7 +376,7 @@ void CMission::Parse(CStdioFile& file)
 
     for (;;) {
         if (!ReadDataLine(file, line, FALSE) || line.IsEmpty())
-            return;
+            return TRUE;
         CString tag;
         CString text;
         // A line that ends at the tag's comma ("<Camera>, ", as an event of empty text is
@@ -359,6 +386,7 @@ void CMission::Parse(CStdioFile& file)
             tag = "@";
             text = line.Mid(1);
         }
+        tally(IsEventTag(tag) != FALSE);
         CEvent* event = CreateEvent(tag);
         event->SetText(text);
         AddEvent(event);

@@ -18,6 +18,7 @@
 class CArchive;
 class CCondition;
 class CEvent;
+class CDataFileReport;
 class CStdioFile;
 
 class CMission {
@@ -76,7 +77,10 @@ public:
     BOOL IsWritable() const;
     // Reads the rest of a mission from the file, after the name line (already taken):
     // comment, lines up to "CONDITION:", conditions, then events up to an empty line.
-    void Parse(CStdioFile& file);
+    // Answers whether its "CONDITION:" line came. Each data line read is counted in
+    // `report`, when given: as unusable when it is dropped before "CONDITION:" (the comment
+    // too, when that line never comes) or its tag names no command.
+    BOOL Parse(CStdioFile& file, CDataFileReport* report = nullptr);
 
     CString GetName() const { return m_strName; }
     void SetName(const char* name) { m_strName = name; }

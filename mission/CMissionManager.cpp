@@ -1,8 +1,10 @@
 #include "mission/CMissionManager.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CEvent.h"
+#include "engine/CGeneral.h"
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
@@ -217,19 +219,30 @@ BOOL CMissionManager::Load(const char* path)
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText))
         return FALSE;
-    // A mission reads its own lines on from its name's.
-    ForEachDataLine(file, DataLineRule::SkipComments, [&](int, const CString& line) {
-        if (line.IsEmpty())
+    CDataFileReport report("Mission file", nullptr, GetPathFileName(path));
+    report.SetEncoding(CheckFileEncoding(path));
+    // Read as Shift-JIS, every line of a UTF-16 file is a NUL-cut scrap: no mission at all.
+    if (!report.IsUtf16()) {
+        // A mission reads its own lines on from its name's.
+        ForEachDataLine(file, DataLineRule::SkipComments, [&](int, const CString& line) {
+            if (line.IsEmpty())
+                return true;
+            auto* mission = new CMission;
+            mission->SetName(StripQuotes(line));
+            mission->SetSource(m_strSource);
+            // The name line is of use when its mission has its "CONDITION:" line.
+            if (mission->Parse(file, &report))
+                report.AddUsable();
+            else
+                report.AddUnusable(0, "");
+            AddMission(mission);
             return true;
-        auto* mission = new CMission;
-        mission->SetName(StripQuotes(line));
-        mission->SetSource(m_strSource);
-        mission->Parse(file);
-        AddMission(mission);
-        return true;
-    });
+        });
+    }
     file.Close();
-    return TRUE;
+    for (const CString& line : report.GetLines())
+        CGeneral::GetInstance()->AddMessageOnce(line);
+    return report.IsUtf16() ? FALSE : TRUE;
 }
 
 void CMissionManager::CopyFrom(const CMissionManager& other)

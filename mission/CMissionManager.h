@@ -53,8 +53,10 @@ public:
     // would not read back (CMission::IsWritable) and nothing was written.
     BOOL Save(const char* path) const;
     // Replaces the list by the missions of a mission file (an unreadable file leaves the
-    // manager empty and answers FALSE). The file's name (from the program folder on) becomes
-    // the source of these missions and of the missions a saved game loads later.
+    // manager empty and answers FALSE, as a file in UTF-16 does). The file's name (from the
+    // program folder on) becomes the source of these missions and of the missions a saved
+    // game loads later. A file mostly of lines no mission uses (random bytes), in UTF-16 or
+    // in UTF-8 is named in a message line.
     BOOL Load(const char* path);
     // Clear, then a deep copy of the other manager's missions and solo filter.
     void CopyFrom(const CMissionManager& other);

@@ -123,6 +123,28 @@ CCondition* CreateCondition(const char* tag)
     return new CCondition;
 }
 
+BOOL IsConditionTag(const char* tag)
+{
+    const char* key = tag ? tag : "";
+    for (const ConditionRow& row : kConditionRows) {
+        if (std::strcmp(row.tag, key) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL IsEventTag(const char* tag)
+{
+    const char* key = tag ? tag : "";
+    if (key[0] == '@' || std::strcmp(key, "<----->") == 0)
+        return TRUE;
+    for (const EventRow& row : kEventRows) {
+        if (std::strcmp(row.tag, key) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 CEvent* CreateEvent(const char* tag)
 {
     const char* key = tag ? tag : "";

@@ -16,6 +16,11 @@ class CEvent;
 
 // A new condition of the class of `tag` (owned by the caller; never null).
 CCondition* CreateCondition(const char* tag);
+// Whether `tag` names a condition class, not the plain condition of an unknown tag.
+BOOL IsConditionTag(const char* tag);
+// Whether `tag` names an event class (a macro's "@" and "<----->" included), not the frame
+// event an unknown tag falls back to.
+BOOL IsEventTag(const char* tag);
 // A new event of the class of `tag` (owned by the caller; never null). A tag beginning
 // "@" makes a macro event; "<----->" an entity event with that category.
 CEvent* CreateEvent(const char* tag);

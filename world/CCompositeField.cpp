@@ -3,8 +3,10 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
+#include "core/CDataFileReport.h"
 #include "core/CRecordNesting.h"
 #include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "core/MathUtil.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
@@ -85,6 +87,18 @@ bool IsBlank(const CString& line)
             return false;
     }
     return true;
+}
+
+// Whether a map line holds the "[Profile]" group that names its object and definition
+// (split as the object reads it).
+bool HasProfileToken(const CString& line, CStringArray& tokens)
+{
+    SplitFields(line, tokens, ";,", TRUE);
+    for (int i = 0; i < tokens.GetSize(); ++i) {
+        if (tokens[i] == "[Profile]")
+            return true;
+    }
+    return false;
 }
 
 // A double rounded down or up to single precision (NaN stays NaN, beyond the range of
@@ -1662,16 +1676,20 @@ void CCompositeField::LoadObjectFileNow(const char* path)
     if (opened) {
         CFieldLoader::GetInstance()->SetTotal(lines);
 
+        CDataFileReport report("Map", "Map line", GetPathFileName(path));
+        report.SetEncoding(CheckFileEncoding(path));
         CStdioFile file;
         if (file.Open(path, CFile::modeRead)) {
-            root->LoadObject(file);
+            root->LoadObject(file, &report);
             file.Close();
         }
+        for (const CString& line : report.GetLines())
+            CGeneral::GetInstance()->AddMessageOnce(line);
     }
     CSceneManager::GetInstance()->SetMapFile(path);
 }
 
-void CCompositeField::LoadObject(CStdioFile& file)
+void CCompositeField::LoadObject(CStdioFile& file, CDataFileReport* report)
 {
     CCompositeField* root = GetInstance();
     CGeneral* general = CGeneral::GetInstance();
@@ -1687,8 +1705,9 @@ void CCompositeField::LoadObject(CStdioFile& file)
 
     DWORD lastDraw = 0;
     bool drawn = false;
-    // Map lines have no comments: a line is an object unless it is blank.
-    ForEachDataLine(file, DataLineRule::EveryLine, [&](int, const CString& line) {
+    CStringArray tokens;
+    // Map lines have no comments: a line is an object unless it is blank or has no profile.
+    ForEachDataLine(file, DataLineRule::EveryLine, [&](int number, const CString& line) {
         if (progress) {
             loader->Step(1);
             const DWORD now = timeGetTime();
@@ -1701,6 +1720,15 @@ void CCompositeField::LoadObject(CStdioFile& file)
         // A blank line is no object (it still counts as a step, so the bar reaches its end).
         if (IsBlank(line))
             return true;
+        // Nor is a line without its profile: an object of no definition, never drawn, that
+        // would be named again every frame (random bytes made hundreds of them).
+        if (!HasProfileToken(line, tokens)) {
+            if (report != nullptr)
+                report->AddUnusable(number, "no [Profile]");
+            return true;
+        }
+        if (report != nullptr)
+            report->AddUsable();
         CFurniture* object = new CFurniture;
         object->SetRecordLine(line);
         object->LoadFromLine();

@@ -47,6 +47,7 @@
 #include <vector>
 
 class CArchive;
+class CDataFileReport;
 class CEntity;
 class CObjParts;
 class CRoomLight;
@@ -256,10 +257,13 @@ public:
     // Empties the tree to a 1024-unit root, loads the map file (a full path) with progress,
     // files its objects and remembers the path as the current map file. While the root is
     // walked, the load waits for the end of the walk. A file that cannot be opened leaves
-    // the tree empty.
+    // the tree empty. A map that is mostly unusable, in UTF-16 or UTF-8, and its lines
+    // without a profile are named in message lines (CDataFileReport).
     void LoadObjectFile(const char* path);
-    // One furniture object for every non-blank line, appended to the root; then Rebuild.
-    void LoadObject(CStdioFile& file);
+    // One furniture object for every line holding a "[Profile]" group, appended to the
+    // root; then Rebuild. Blank lines are skipped; other lines are counted in `report`,
+    // when given, as unusable, the rest as usable.
+    void LoadObject(CStdioFile& file, CDataFileReport* report = nullptr);
     // The subtree's objects, one map line each, in their map order (CObjParts::GetMapOrder):
     // the lines of the map they were read from keep their order whichever nodes now hold
     // them, and objects placed since follow in the order they were placed. A saved game

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -455,4 +457,75 @@ TEST(DataLineTest, QuotableAndPlainTextsReadBackAsOneField)
     EXPECT_EQ(SplitFields(QuoteString("The \"big\", bad room") + ", next", fields, ",", TRUE), 3);
     EXPECT_TRUE(IsOneLineText(CString("no break")));
     EXPECT_FALSE(IsOneLineText(CString("cr\r")));
+}
+
+// Which encoding a text file's bytes are in. Byte escapes, not literals: the test source is
+// compiled to Shift-JIS, and the UTF-8 and UTF-16 rows must stay what they are.
+TEST(DataLineTest, TextEncodingTellsShiftJisFromUtf8Utf16AndRandomBytes)
+{
+    // Bytes no reader would take for text, the same on every run.
+    std::string noise;
+    uint32_t x = 99;
+    for (int i = 0; i < 4000; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise.push_back(static_cast<char>(x >> 24));
+    }
+    const std::string utf16le("\xFF\xFE\x22\x00\x61\x00\x22\x00\x2C\x00\x20\x00\x31\x00\x0D\x00\x0A\x00", 18);
+    const std::string utf16be("\xFE\xFF\x00\x22\x00\x61\x00\x22\x00\x2C\x00\x20\x00\x31\x00\x0D\x00\x0A", 18);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+        int badLine;
+    };
+    const Case cases[] = {
+        {"empty", "", TextEncoding::ShiftJis, 0},
+        {"ASCII with tabs and CRLF", "\"opening\"\r\n\tCONDITION:\r\n", TextEncoding::ShiftJis, 0},
+        // Kana, kanji (one whose second byte is a backslash) and half-width kana.
+        {"Shift-JIS Japanese",
+         "start, \"\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7\", \"\x8A\xBF\x8E\x9A\x95\x5C\x8E\xA6\"\r\n"
+         "\xB1\xB2\xB3" ", end\r\n",
+         TextEncoding::ShiftJis, 0},
+        {"UTF-8 Japanese",
+         "start, \"\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\x8B\xE3\x82\x89\", \"\xE9\x81\x8A\xE3\x81\xB6\"\r\n",
+         TextEncoding::Utf8, 0},
+        {"UTF-8 with its byte order mark, ASCII after it", "\xEF\xBB\xBF" "abc\r\n", TextEncoding::Utf8, 0},
+        {"UTF-16 LE with its byte order mark", utf16le, TextEncoding::Utf16LE, 0},
+        {"UTF-16 BE with its byte order mark", utf16be, TextEncoding::Utf16BE, 0},
+        {"UTF-16 LE without one", utf16le.substr(2), TextEncoding::Utf16LE, 0},
+        {"random bytes", noise, TextEncoding::Other, -1},
+        // A Latin-1 "e" with an accent on the third line: a lead byte before a comma.
+        {"one bad byte", "a\r\nb\r\ncaf\xE9, 1\r\n", TextEncoding::Other, 3},
+        {"a lead byte at the very end", "ab\x82", TextEncoding::Other, 1},
+        {"a control byte", "ab\r\n\x01", TextEncoding::Other, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextEncodingCheck check = CheckTextEncoding(c.bytes);
+        EXPECT_EQ(check.encoding, c.encoding);
+        if (c.badLine >= 0)
+            EXPECT_EQ(check.badLine, c.badLine);
+        else
+            EXPECT_GE(check.badLine, 1);
+    }
+    EXPECT_STREQ(TextEncodingName(TextEncoding::Utf16BE), "UTF-16");
+    EXPECT_STREQ(TextEncodingName(TextEncoding::Utf8), "UTF-8");
+    EXPECT_STREQ(TextEncodingName(TextEncoding::ShiftJis), "");
+}
+
+// Every text file the program ships is Shift-JIS to the check: none of them may raise a line.
+TEST(DataLineTest, EveryShippedTextFileIsShiftJis)
+{
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TARVIN_DATA)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".txt" && extension != ".map" && extension != ".mapmission"))
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        ++files;
+        const TextEncodingCheck check = CheckFileEncoding(entry.path().c_str());
+        EXPECT_EQ(check.encoding, TextEncoding::ShiftJis);
+    }
+    EXPECT_GT(files, 10);
 }

@@ -3,12 +3,14 @@
 
 #include "engine/CCondition.h"
 #include "engine/CEvent.h"
+#include "engine/CGeneral.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/mfc/CStdioFile.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -312,5 +314,65 @@ TEST(MissionFileTest, CategoryTagsChooseTheClassAndTheTagWrittenBack)
         EXPECT_STREQ(loaded.GetEvent(0)->GetText(), "[K], x") << row.tag;
         EXPECT_TRUE(loaded.GetEvent(0)->IsSkipped()) << row.tag;
         EXPECT_EQ(loaded.GetEvent(0)->GetOwner(), &loaded) << row.tag;
+    }
+}
+
+// A mission file is named when most of its data lines make nothing (dropped before
+// "CONDITION:", or of a tag no command has), or when it is not in Shift-JIS; a file with a
+// few such lines among good ones, the edge cases and the shipped ones raise no line.
+TEST(MissionFileTest, AFileOfMostlyUnusableLinesOrNotInShiftJisIsNamed)
+{
+    const std::string good = "\"m\"\r\n\"c\"\r\nCONDITION:\r\n<State>, [GetStateBool], go, TRUE\r\nEVENT:\r\n"
+                             "<Frame>, hello\r\n@macro.txt\r\n\r\n";
+    std::string unknown = "\"m\"\r\n\"c\"\r\nCONDITION:\r\n<Nope>, x\r\nEVENT:\r\n";
+    for (const char* tag : {"<Foo>", "<Bar>", "<Baz>", "<Qux>"})
+        unknown += std::string(tag) + ", a\r\n";
+    unknown += "<Frame>, e\r\n";
+    // "はい" in UTF-8.
+    const std::string utf8 = "\"m\"\r\n\"\xE3\x81\xAF\xE3\x81\x84\"\r\nCONDITION:\r\nEVENT:\r\n<Frame>, e\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : good) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        int missions;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"good lines, comments and blank lines", "// note\r\n\r\n" + good + good, 2, {}},
+        {"no CONDITION: line", "\"m\"\r\n\"c\"\r\njunk1\r\njunk2\r\njunk3\r\n", 1,
+         {"Mission file not usable : test.mapmission : 5 of 5 lines"}},
+        // Five of ten lines of unknown tags: half is not most.
+        {"half the lines of unknown tags", unknown, 1, {}},
+        {"more than half of unknown tags", unknown + "<Quux>, f\r\n", 1,
+         {"Mission file not usable : test.mapmission : 6 of 11 lines"}},
+        {"UTF-8", utf8, 1, {"Mission file not Shift-JIS : test.mapmission : UTF-8"}},
+        {"UTF-16", utf16, 0, {"Mission file not Shift-JIS : test.mapmission : UTF-16"}},
+    };
+    TempFolder folder;
+    const std::string path = folder.path + "/test.mapmission";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.text);
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        AddedMessageLines added;
+        CMissionManager manager;
+        EXPECT_EQ(manager.Load(path.c_str()) != FALSE, c.missions > 0);
+        EXPECT_EQ(manager.GetCount(), c.missions);
+        EXPECT_EQ(added.Lines(), c.lines);
+    }
+
+    for (const std::string file : {kFixtures + "edge-cases.mapmission", std::string(TARVIN_DATA "/sample/scenario.mapmission"),
+                                   std::string(TARVIN_DATA "/sample/stage1/stage.mapmission"),
+                                   std::string(TARVIN_DATA "/sample/stage2/stage.mapmission")}) {
+        SCOPED_TRACE(file);
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        AddedMessageLines added;
+        CMissionManager manager;
+        EXPECT_TRUE(manager.Load(file.c_str()));
+        EXPECT_EQ(added.Lines(), std::vector<std::string>{});
     }
 }

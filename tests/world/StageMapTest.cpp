@@ -6,6 +6,7 @@
 #include "platform/mfc/CStdioFile.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
@@ -166,6 +168,41 @@ TEST_F(StageMapTest, TheSampleMapInAnyLineOrderIsWrittenBackInThatOrder)
         root->LoadObjectFile((folder.path + "/once.map").c_str());
         EXPECT_TRUE(once == Save(folder.path + "/twice.map"));
     }
+}
+
+// A line without its "[Profile]" group places nothing (it was an object of no definition,
+// never drawn and named every frame) and is named with its number; random bytes are one line.
+TEST_F(StageMapTest, LinesWithoutAProfilePlaceNothingAndAreNamed)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/partly.map";
+    WriteBytes(path, "[Profile], \"a\", \"box\", [Position], 0, 0, 0, \r\n"
+                     "[Position], 5, 5, 5, \r\n"
+                     "\r\n"
+                     "[Profile], \"c\", \"box\", [Position], 9, 0, 9, \r\n");
+    CGeneral::GetInstance()->ForgetReportedOnce();
+    AddedMessageLines added;
+    root->LoadObjectFile(path.c_str());
+    std::vector<CObjParts*> objects;
+    root->CollectAllObjects(objects);
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_NE(root->FindObject("a"), nullptr);
+    EXPECT_NE(root->FindObject("c"), nullptr);
+    EXPECT_EQ(added.Lines(), std::vector<std::string>{"Map line not usable : partly.map line 2 : no [Profile]"});
+
+    std::string noise;
+    uint32_t x = 7;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise.push_back(static_cast<char>(x >> 24));
+    }
+    const std::string random = folder.path + "/random.map";
+    WriteBytes(random, noise);
+    added.Clear();
+    root->LoadObjectFile(random.c_str());
+    EXPECT_EQ(Describe(root), "{}");
+    ASSERT_EQ(added.Count(), 1);
+    EXPECT_EQ(added.Lines()[0].rfind("Map not usable : random.map : ", 0), 0u) << added.Lines()[0];
 }
 
 TEST_F(StageMapTest, AMissingMapLeavesAnEmptyTreeAndIsRemembered)
