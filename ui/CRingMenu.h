@@ -21,7 +21,8 @@ public:
                            const char* textureName, WORD index, const char* description,
                            float scale);
 
-    // One frame of input and animation of the current ring.
+    // One frame of input and animation of the current ring: each press of "right" or "left"
+    // turns it one item, and a key held on turns it again each time a turn has finished.
     void Update(float step);
     // Draws the items in painter's order round the centre set by SetCentre.
     void Render();
@@ -82,4 +83,7 @@ private:
     float m_centre[3] = {0.0f, 0.0f, 0.0f};
     float m_fScale = 0.0f;
     float m_fZoom = 1.0f;
+    // Presses of "right" and "left" not carried out yet: made while the ring was turning.
+    int m_nPendingRight = 0;
+    int m_nPendingLeft = 0;
 };
