@@ -196,7 +196,16 @@ protected:
         return turns;
     }
 
-    std::string Output() const { return ReadBytes(m_folder.path + "/output.txt"); }
+    // The sounds played, one a line, and the program's output: what a failure shows.
+    std::string Output() const
+    {
+        std::string played;
+        for (const std::string& line : Lines(ReadBytes(m_folder.path + "/sound.txt"))) {
+            if (line.rfind("Play ", 0) == 0)
+                played += line.substr(5, line.find(' ', 5) - 5) + "\n";
+        }
+        return played + ReadBytes(m_folder.path + "/output.txt");
+    }
 
     PrivateXServer m_server{"640x480x24"};
     TempFolder m_folder;
