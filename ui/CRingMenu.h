@@ -29,6 +29,12 @@ public:
     void RenderItem(int k);
     void RotateRight();
     void RotateLeft();
+    // Forgets the presses not carried out yet: the ring is no longer the one in front.
+    void DropPresses()
+    {
+        m_nPendingRight = 0;
+        m_nPendingLeft = 0;
+    }
     void DrawTitle();
     void DrawTexts();
 

@@ -106,6 +106,7 @@ void CRingMenuManager::NextRing()
     // A removed ring can leave the index past the end.
     if (m_nCurrent >= count)
         m_nCurrent = 0;
+    m_rings[m_nCurrent]->DropPresses();
     m_nCurrent = static_cast<WORD>(m_nCurrent + 1u >= count ? 0 : m_nCurrent + 1);
     m_fSwitchOffset = -kSwitchTime;
 }
@@ -118,6 +119,7 @@ void CRingMenuManager::PreviousRing()
     CSoundEffect::GetInstance()->Play2D("menu_change.wav", 0, -1);
     if (m_nCurrent >= count)
         m_nCurrent = 0;
+    m_rings[m_nCurrent]->DropPresses();
     m_nCurrent = static_cast<WORD>(m_nCurrent == 0 ? count - 1 : m_nCurrent - 1);
     m_fSwitchOffset = kSwitchTime;
 }

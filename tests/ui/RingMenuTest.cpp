@@ -244,6 +244,10 @@ TEST_F(RingMenuPressTest, EachPressTurnsOnceAndAHeldKeyAgainOnlyAfterAWholeTurn)
          {{DIK_RIGHT, 2, 2}, {DIK_RIGHT, 4, 4}, {DIK_LEFT, 6, 6}}, 80, 1, 0, 3, 0},
         {"a switch by a tap, another during it", kStep, {{DIK_UP, 2, 2}, {DIK_UP, 5, 8}}, 60, 0, 2, 0, 2},
         {"a held key switches again after a whole switch", kStep, {{DIK_DOWN, 2, 22}}, 60, 0, 1, 0, 2},
+        // A press still waiting when the rings switch belonged to the ring left: coming back,
+        // that ring does not turn.
+        {"a tap waiting when the rings switch", kStep,
+         {{DIK_RIGHT, 2, 2}, {DIK_RIGHT, 5, 5}, {DIK_UP, 8, 8}, {DIK_DOWN, 40, 40}}, 80, 1, 0, 1, 2},
         // "draw" turns the model by hand: the presses made meanwhile are dropped.
         {"a tap under draw", kStep, {{DIK_LSHIFT, 2, 10}, {DIK_RIGHT, 5, 5}}, 40, 0, 0, 0, 0},
     };
