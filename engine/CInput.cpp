@@ -202,10 +202,18 @@ void CInput::ReadDevice(IDirectInputDevice8* device, BYTE* wentDown)
 
     for (DWORD i = 0; i < count && i < kMaxEntriesPerPoll; ++i) {
         const DIDEVICEOBJECTDATA& d = data[i];
-        if (d.uAppData == kAppAnalogX) {
-            m_fAnalogX = static_cast<float>(static_cast<LONG>(d.dwData) * 0.01);
-        } else if (d.uAppData == kAppAnalogY) {
-            m_fAnalogY = static_cast<float>(static_cast<LONG>(d.dwData) * 0.01);
+        if (d.uAppData == kAppAnalogX || d.uAppData == kAppAnalogY) {
+            const bool x = d.uAppData == kAppAnalogX;
+            const float value = static_cast<float>(static_cast<LONG>(d.dwData) * 0.01);
+            (x ? m_fAnalogX : m_fAnalogY) = value;
+            // A D-pad tapped between two polls comes back to the centre in the same poll:
+            // the push still counts as a press of its direction.
+            const BYTE negative = x ? ActionSlot::LEFT : ActionSlot::FORE;
+            const BYTE positive = x ? ActionSlot::RIGHT : ActionSlot::BACK;
+            if (value <= -kAnalogEpsilon && !g_slots[negative].nDown)
+                wentDown[negative] = 1;
+            else if (value >= kAnalogEpsilon && !g_slots[positive].nDown)
+                wentDown[positive] = 1;
         } else {
             const int slot = SlotFromAppData(d.uAppData);
             if (slot >= 0) {

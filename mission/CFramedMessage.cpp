@@ -876,6 +876,12 @@ void CFramedMessage::RenderMessageRecord()
     const int count = GetRecordCount();
     const int visible = GetRecordVisibleLines();
 
+    // Opened before any message was shown: the view says so instead of standing empty.
+    if (count == 0) {
+        const TTextFont box(0.0f, 1.0f, lineHeight, 1.0f, "まだ会話の記録はありません", 0, white, lineHeight, FALSE,
+                            TRUE);
+        font->DrawTextBox(box, &lineHeight, &smallScale, FALSE, TRUE, FALSE);
+    }
     // The lines past the last entry draw nothing: the loop ends there.
     for (int i = 0; i < visible; ++i) {
         const int64_t line64 = static_cast<int64_t>(m_nRecordFirstLine) + i;

@@ -17,6 +17,18 @@ void PlayMenuSound(const char* name)
 
 }  // namespace
 
+CMenuSettingsMenu::~CMenuSettingsMenu()
+{
+    if (!m_bLevelBar || m_nBarSwitch < 0)
+        return;
+    CCheat* cheat = CCheat::GetInstance();
+    if (cheat->GetValue(m_nBarSwitch) == m_nBarValueAtOpen)
+        return;
+    cheat->SetValue(m_nBarSwitch, m_nBarValueAtOpen);
+    // The settings file may have been written with the value on the bar already.
+    cheat->SaveChangedIniSwitches();
+}
+
 const CItem* CMenuSettingsMenu::GetSelectedItem() const
 {
     const CString name = m_rings.GetSelectedName();
@@ -54,6 +66,8 @@ int CMenuSettingsMenu::RunLevelBar(int id, int factor, int32_t& saved, LevelBarK
     if (!m_bLevelBar) {
         if (IsActionPressed(ActionSlot::APPLY)) {
             m_bLevelBar = TRUE;
+            m_nBarSwitch = id;
+            m_nBarValueAtOpen = cheat->GetValue(id);
             // A value from the settings file may lie outside the bar's range.
             int level = cheat->GetValue(id) / factor;
             if (level < 0)

@@ -13,6 +13,11 @@
 class CItem;
 
 class CMenuSettingsMenu : public CMenuBaseMenu {
+public:
+    // A level bar still shown gives its switch back the value it had when the bar opened: a
+    // change never confirmed is not kept, even when the window closes over it.
+    ~CMenuSettingsMenu() override;
+
 protected:
     CMenuSettingsMenu() = default;
 
@@ -42,4 +47,9 @@ protected:
     // option texts ("caption/on/off"). When they end in this frame `ended` is set and the
     // switch has been set (index 0 on, 1 off, -1 a cancel: no change). Answers the open flag.
     int RunOnOffRadio(int id, BOOL& ended);
+
+private:
+    // The switch of the level bar shown (-1 none) and its value when the bar opened.
+    int m_nBarSwitch = -1;
+    int m_nBarValueAtOpen = 0;
 };

@@ -50,9 +50,23 @@ CRingMenuItem* CRingMenu::AddItem(const char* name, const char* caption, int cou
 
 void CRingMenu::Update(float step)
 {
+    const BOOL draw = IsActionDown(ActionSlot::DRAW);
+    // Every press is one turn, a tap that came and went between two polls too, and one made
+    // while the ring still turns is carried out once that turn has finished. "draw" turns the
+    // model instead, and drops what was still to come.
+    if (draw) {
+        m_nPendingRight = 0;
+        m_nPendingLeft = 0;
+    } else {
+        if (IsActionPressed(ActionSlot::RIGHT))
+            ++m_nPendingRight;
+        if (IsActionPressed(ActionSlot::LEFT))
+            ++m_nPendingLeft;
+    }
+    BOOL turned = FALSE;
     if (m_nCurrent < m_items.size() && IsSettled()) {
         CRingMenuItem* item = m_items[m_nCurrent];
-        if (IsActionDown(ActionSlot::DRAW)) {
+        if (draw) {
             if (IsActionDown(ActionSlot::RIGHT))
                 item->Spin(-kHandSpinRate * step);
             if (IsActionDown(ActionSlot::LEFT))
@@ -71,13 +85,26 @@ void CRingMenu::Update(float step)
                 if (m_fZoom >= kZoomRest)
                     m_fZoom = kZoomRest;
             }
-            if (IsActionDown(ActionSlot::RIGHT))
+            // A key still held once a turn has finished turns the ring again.
+            if (m_nPendingRight > 0 || IsActionDown(ActionSlot::RIGHT)) {
                 RotateRight();
-            if (IsActionDown(ActionSlot::LEFT))
+                if (m_nPendingRight > 0)
+                    --m_nPendingRight;
+                turned = TRUE;
+            }
+            if (m_nPendingLeft > 0 || IsActionDown(ActionSlot::LEFT)) {
                 RotateLeft();
+                if (m_nPendingLeft > 0)
+                    --m_nPendingLeft;
+                turned = TRUE;
+            }
         }
     }
-    m_fTurnOffset = SettleOffset(m_fTurnOffset, step);
+    // A turn is timed from the frame that starts it: this frame's step is time that passed
+    // before the key was seen, and counting it would let a key held a little under a turn
+    // (or one whose release reached us a frame late) turn the ring a second time.
+    if (!turned)
+        m_fTurnOffset = SettleOffset(m_fTurnOffset, step);
 }
 
 void CRingMenu::RotateRight()

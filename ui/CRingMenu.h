@@ -21,13 +21,20 @@ public:
                            const char* textureName, WORD index, const char* description,
                            float scale);
 
-    // One frame of input and animation of the current ring.
+    // One frame of input and animation of the current ring: each press of "right" or "left"
+    // turns it one item, and a key held on turns it again each time a turn has finished.
     void Update(float step);
     // Draws the items in painter's order round the centre set by SetCentre.
     void Render();
     void RenderItem(int k);
     void RotateRight();
     void RotateLeft();
+    // Forgets the presses not carried out yet: the ring is no longer the one in front.
+    void DropPresses()
+    {
+        m_nPendingRight = 0;
+        m_nPendingLeft = 0;
+    }
     void DrawTitle();
     void DrawTexts();
 
@@ -82,4 +89,7 @@ private:
     float m_centre[3] = {0.0f, 0.0f, 0.0f};
     float m_fScale = 0.0f;
     float m_fZoom = 1.0f;
+    // Presses of "right" and "left" not carried out yet: made while the ring was turning.
+    int m_nPendingRight = 0;
+    int m_nPendingLeft = 0;
 };

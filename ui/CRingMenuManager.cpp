@@ -58,13 +58,36 @@ void CRingMenuManager::RemoveAllRings()
 
 void CRingMenuManager::Update(float step)
 {
-    if (IsSettled() && !IsActionDown(ActionSlot::DRAW)) {
-        if (IsActionDown(ActionSlot::FORE))
-            NextRing();
-        if (IsActionDown(ActionSlot::BACK))
-            PreviousRing();
+    // As the rings' turns: a press is one switch, a press during a switch waits for it, and
+    // a key held on switches again once a switch has finished.
+    const BOOL draw = IsActionDown(ActionSlot::DRAW);
+    if (draw) {
+        m_nPendingNext = 0;
+        m_nPendingPrevious = 0;
+    } else {
+        if (IsActionPressed(ActionSlot::FORE))
+            ++m_nPendingNext;
+        if (IsActionPressed(ActionSlot::BACK))
+            ++m_nPendingPrevious;
     }
-    m_fSwitchOffset = CRingMenu::SettleOffset(m_fSwitchOffset, step);
+    BOOL switched = FALSE;
+    if (IsSettled() && !draw) {
+        if (m_nPendingNext > 0 || IsActionDown(ActionSlot::FORE)) {
+            NextRing();
+            if (m_nPendingNext > 0)
+                --m_nPendingNext;
+            switched = TRUE;
+        }
+        if (m_nPendingPrevious > 0 || IsActionDown(ActionSlot::BACK)) {
+            PreviousRing();
+            if (m_nPendingPrevious > 0)
+                --m_nPendingPrevious;
+            switched = TRUE;
+        }
+    }
+    // Timed from the frame that starts it, as a ring's turn.
+    if (!switched)
+        m_fSwitchOffset = CRingMenu::SettleOffset(m_fSwitchOffset, step);
     if (m_nCurrent < m_rings.size())
         m_rings[m_nCurrent]->Update(step);
 }
@@ -83,6 +106,7 @@ void CRingMenuManager::NextRing()
     // A removed ring can leave the index past the end.
     if (m_nCurrent >= count)
         m_nCurrent = 0;
+    m_rings[m_nCurrent]->DropPresses();
     m_nCurrent = static_cast<WORD>(m_nCurrent + 1u >= count ? 0 : m_nCurrent + 1);
     m_fSwitchOffset = -kSwitchTime;
 }
@@ -95,6 +119,7 @@ void CRingMenuManager::PreviousRing()
     CSoundEffect::GetInstance()->Play2D("menu_change.wav", 0, -1);
     if (m_nCurrent >= count)
         m_nCurrent = 0;
+    m_rings[m_nCurrent]->DropPresses();
     m_nCurrent = static_cast<WORD>(m_nCurrent == 0 ? count - 1 : m_nCurrent - 1);
     m_fSwitchOffset = kSwitchTime;
 }

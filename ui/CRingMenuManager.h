@@ -26,7 +26,8 @@ public:
     // Deletes every ring; the current ring index is kept.
     void RemoveAllRings();
 
-    // One frame of the rings' input and turning with the time step.
+    // One frame of the rings' input and turning with the time step: each press of "fore" or
+    // "back" switches one ring, and a key held on switches again once a switch has finished.
     void Update(float step);
     // Menu camera, wallpaper, arrows, texts and the wheel of rings; the texts (title, caption,
     // description) only when `texts` is nonzero.
@@ -58,4 +59,7 @@ private:
     WORD m_nCurrent = 0;
     float m_fSwitchOffset = 0.0f;
     CString m_wallpaper;
+    // Presses of "fore" and "back" not carried out yet: made while the rings were switching.
+    int m_nPendingNext = 0;
+    int m_nPendingPrevious = 0;
 };

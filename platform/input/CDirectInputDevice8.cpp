@@ -318,6 +318,8 @@ HRESULT CDirectInputDevice8::SetActionMap(LPDIACTIONFORMAT format, LPCSTR, DWORD
     }
     m_buffer.clear();
     m_overflow = false;
+    m_keysDown.fill(false);
+    m_buttonsDown.fill(false);
     ResetAxes();
     return DI_OK;
 }
@@ -351,8 +353,10 @@ HRESULT CDirectInputDevice8::Poll()
     if (!m_acquired)
         return DIERR_NOTACQUIRED;
     // Keys and buttons arrive as events. An axis that moved while nothing could be
-    // buffered (a modal loop, focus away, a full buffer) reports where it is now.
+    // buffered (a modal loop, focus away, a full buffer) reports where it is now, and so
+    // does a key or button let go meanwhile.
     UpdateAxes();
+    QueueLostReleases();
     return DI_NOEFFECT;
 }
 
@@ -417,6 +421,21 @@ void CDirectInputDevice8::UpdateAxes()
     }
 }
 
+void CDirectInputDevice8::QueueLostReleases()
+{
+    // port: DirectInput loses a change it cannot buffer; a lost release would leave the
+    // game's action held, and the next press of the key would read as no press at all.
+    for (int dik = 1; dik < static_cast<int>(m_keysDown.size()); ++dik) {
+        if (m_keysDown[static_cast<size_t>(dik)] && !m_core->IsKeyDown(dik))
+            Queue({ObjectKind::Key, dik}, 0);
+    }
+    for (size_t b = 0; b < m_buttonsDown.size(); ++b) {
+        const InputPadButton button = static_cast<InputPadButton>(b);
+        if (m_buttonsDown[b] && !m_core->IsPadButtonDown(button))
+            Queue({ObjectKind::Button, static_cast<int>(b)}, 0);
+    }
+}
+
 bool CDirectInputDevice8::Queue(const Object& object, DWORD data)
 {
     if (!m_acquired || !m_backend->IsForeground())
@@ -438,6 +457,13 @@ bool CDirectInputDevice8::Queue(const Object& object, DWORD data)
         d.dwSequence = ++m_sequence;
         d.uAppData = m.appData;
         m_buffer.push_back(d);
+    }
+    if (all) {
+        const size_t i = static_cast<size_t>(object.index);
+        if (object.kind == ObjectKind::Key && i < m_keysDown.size())
+            m_keysDown[i] = data != 0;
+        else if (object.kind == ObjectKind::Button && i < m_buttonsDown.size())
+            m_buttonsDown[i] = data != 0;
     }
     return all;
 }
@@ -521,6 +547,8 @@ HRESULT CDirectInputDevice8::SendForceFeedbackCommand(DWORD command)
 void CDirectInputDevice8::DropAcquisition()
 {
     m_acquired = false;
+    m_keysDown.fill(false);
+    m_buttonsDown.fill(false);
     m_buffer.clear();
     m_overflow = false;
 }

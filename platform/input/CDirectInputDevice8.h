@@ -3,6 +3,7 @@
 // buttons and axes to the application's actions, and every change of a mapped object is
 // buffered while the device is acquired.
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -77,6 +78,10 @@ private:
     void OnFocusLost() override;
     void OnDetached() override;
 
+    // A release that could not be buffered (a modal loop ran, the buffer was full) is
+    // buffered at the next poll that can: a key let go never stays down for the game.
+    void QueueLostReleases();
+
     std::atomic<ULONG> m_refs{1};
     std::shared_ptr<IInputBackend> m_backend;
     std::shared_ptr<CInputDeviceCore> m_core;
@@ -93,4 +98,7 @@ private:
     bool m_overflow = false;
     DWORD m_sequence = 0;
     LONG m_lastAxis[2] = {0, 0};
+    // Keys and buttons whose last buffered change is a press.
+    std::array<bool, 256> m_keysDown{};
+    std::array<bool, static_cast<size_t>(InputPadButton::Count)> m_buttonsDown{};
 };

@@ -20,14 +20,18 @@ public:
     void Remove(const std::shared_ptr<CInputDeviceCore>& device);
     // Focus loss tells every device; regaining it tells nothing.
     void SetForeground(bool foreground);
+    // A modal loop runs (a dialog over the game): no change can be buffered, but the window
+    // keeps the focus and the devices their acquisition.
+    void SetModal(bool modal) { m_modal = modal; }
 
     std::vector<std::shared_ptr<CInputDeviceCore>> GetAttachedDevices() override;
-    bool IsForeground() override { return m_foreground; }
+    bool IsForeground() override { return m_foreground && !m_modal; }
     DWORD GetDeviceChangeCount() override { return m_changes; }
 
 private:
     std::vector<std::shared_ptr<CInputDeviceCore>> m_devices;
     bool m_foreground = true;
+    bool m_modal = false;
     DWORD m_changes = 0;
     DWORD m_nextId = 1;
 };

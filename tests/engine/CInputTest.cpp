@@ -167,6 +167,70 @@ TEST_F(CInputTest, PressAndReleaseBetweenTwoPollsCountsAsAPress)
     EXPECT_EQ(DownSlots(), std::set<int>{});
 }
 
+// A D-pad pushed and let go between two polls comes back to the centre in one poll: the push
+// is still a press, as a key's is.
+TEST_F(CInputTest, ADpadTappedBetweenTwoPollsCountsAsAPress)
+{
+    auto pad = m_backend->AddPad("Pad");
+    Start();
+    const struct {
+        InputPadButton button;
+        int slot;
+    } cases[] = {{InputPadButton::DpadLeft, ActionSlot::LEFT},
+                 {InputPadButton::DpadRight, ActionSlot::RIGHT},
+                 {InputPadButton::DpadUp, ActionSlot::FORE},
+                 {InputPadButton::DpadDown, ActionSlot::BACK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        pad->SetPadButton(c.button, true);
+        pad->SetPadButton(c.button, false);
+        Poll();
+        EXPECT_EQ(PressedSlots(), std::set<int>{c.slot});
+        EXPECT_EQ(DownSlots(), std::set<int>{});
+        Poll();
+        EXPECT_EQ(PressedSlots(), std::set<int>{});
+    }
+    // A stick held over, moving further, is no new press.
+    pad->SetPadAxis(InputPadAxis::LeftX, -16384);
+    Poll();
+    EXPECT_EQ(PressedSlots(), std::set<int>{ActionSlot::LEFT});
+    pad->SetPadAxis(InputPadAxis::LeftX, -32768);
+    Poll();
+    EXPECT_EQ(PressedSlots(), std::set<int>{});
+    EXPECT_EQ(DownSlots(), std::set<int>{ActionSlot::LEFT});
+}
+
+// A key let go while a dialog ran over the game could not be buffered then; it is let go at
+// the next poll, so that its next press reads as a press.
+TEST_F(CInputTest, AKeyLetGoUnderADialogIsLetGoAfterIt)
+{
+    auto pad = m_backend->AddPad("Pad");
+    Start();
+    m_keyboard->SetKey(DIK_RETURN, true);
+    pad->SetPadButton(InputPadButton::South, true);
+    Poll();
+    ASSERT_EQ(DownSlots(), (std::set<int>{ActionSlot::ACTION, ActionSlot::APPLY}));
+
+    m_backend->SetModal(true);
+    m_keyboard->SetKey(DIK_RETURN, false);
+    pad->SetPadButton(InputPadButton::South, false);
+    m_backend->SetModal(false);
+    Poll();
+    EXPECT_EQ(DownSlots(), std::set<int>{});
+    EXPECT_EQ(ReleasedSlots(), (std::set<int>{ActionSlot::ACTION, ActionSlot::APPLY}));
+
+    m_keyboard->SetKey(DIK_RETURN, true);
+    Poll();
+    EXPECT_EQ(PressedSlots(), std::set<int>{ActionSlot::APPLY});
+
+    // A key held all through the dialog stays held.
+    m_backend->SetModal(true);
+    m_backend->SetModal(false);
+    Poll();
+    EXPECT_EQ(DownSlots(), std::set<int>{ActionSlot::APPLY});
+    EXPECT_EQ(ReleasedSlots(), std::set<int>{});
+}
+
 TEST_F(CInputTest, AStickPushedOwnsItsDirectionsUntilCentred)
 {
     auto pad = m_backend->AddPad("Pad");

@@ -8,9 +8,13 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
+#include "engine/CInputDevices.h"
 #include "engine/CSoundEffect.h"
 #include "engine/CStateManager.h"
 #include "platform/d3d/CRecordingDevice.h"
+#include "platform/input/CScriptedInputBackend.h"
+#include "platform/input/DInputKeys.h"
+#include "platform/input/InputBackend.h"
 #include "platform/sound/CSoundRecording.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
@@ -28,6 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,13 +114,13 @@ TEST_F(RingMenuSimulationTest, HeldActionsTurnSwitchZoomAndSpinAtTheirRates)
     using namespace ActionSlot;
     const float u = kUnchecked;
     const Row rows[] = {
-        // A turn takes 0.3 s; a held key turns again as soon as the last turn ends, at
-        // frames 1, 19, 37 and 55 of the second.
+        // A turn takes 0.3 s from the frame that starts it; a held key turns again as soon
+        // as the last turn ends, at frames 1, 20, 39 and 58 of the second.
         {"right held 1 s on five items", 1, 5,
          {{{RIGHT}, 1, 0, 1, 1.0f, u, 0.0f, 1, 0},
-          {{RIGHT}, 17, 0, 1, u, u, u, 1, 0},
+          {{RIGHT}, 18, 0, 1, u, u, u, 1, 0},
           {{RIGHT}, 1, 0, 2, u, u, u, 2, 0},
-          {{RIGHT}, 41, 0, 4, u, u, u, 4, 0}}},
+          {{RIGHT}, 40, 0, 4, u, u, u, 4, 0}}},
         {"left on five items wraps to the last", 1, 5, {{{LEFT}, 1, 0, 4, 1.0f, u, u, 1, 0}}},
         {"right held on one item", 1, 1, {{{RIGHT}, 60, 0, 0, 1.0f, u, u, 0, 0}}},
         // The zoom rests at 1.5, grows at 4 a second to 3.0 while "draw" is held and shrinks
@@ -134,14 +139,14 @@ TEST_F(RingMenuSimulationTest, HeldActionsTurnSwitchZoomAndSpinAtTheirRates)
          {{{}, 30, 0, 0, u, 45.0f, u, 0, 0},
           {{DRAW, LEFT}, 60, 0, 0, u, 225.0f, u, 0, 0},
           {{DRAW, RIGHT}, 30, 0, 0, u, 135.0f, u, 0, 0}}},
-        // Both switch in one frame, the offset of the last one stays (less this frame's step).
+        // Both switch in one frame, the offset of the last one stays.
         {"fore and back together on three rings", 3, 2,
-         {{{FORE, BACK}, 1, 0, 0, u, u, 0.3f - kStep, 0, 2},
+         {{{FORE, BACK}, 1, 0, 0, u, u, 0.3f, 0, 2},
           {{}, 18, 0, 0, u, u, 0.0f, 0, 2}}},
         {"fore held switches every 0.3 s", 3, 2,
-         {{{FORE}, 1, 1, 0, u, u, -0.3f + kStep, 0, 1},
-          {{FORE}, 18, 2, 0, u, u, u, 0, 2},
-          {{FORE}, 18, 0, 0, u, u, u, 0, 3}}},
+         {{{FORE}, 1, 1, 0, u, u, -0.3f, 0, 1},
+          {{FORE}, 19, 2, 0, u, u, u, 0, 2},
+          {{FORE}, 19, 0, 0, u, u, u, 0, 3}}},
         {"back on three rings wraps to the last", 3, 2, {{{BACK}, 1, 2, 0, u, u, u, 0, 1}}},
         {"draw held keeps the rings where they are", 3, 2, {{{DRAW, FORE}, 20, 0, 0, u, u, 0.0f, 0, 0}}},
         {"one ring does not switch", 1, 2, {{{FORE}, 20, 0, 0, u, u, 0.0f, 0, 0}}},
@@ -175,6 +180,97 @@ TEST_F(RingMenuSimulationTest, HeldActionsTurnSwitchZoomAndSpinAtTheirRates)
             EXPECT_EQ(CountPlays("menu_change.wav"), phase.changes);
         }
         ReleaseAllSlots();
+    }
+}
+
+// Keys as the player presses them, read through a keyboard and the input's polls: a key goes
+// down before one frame's poll and up again before another's, or down and up between two
+// polls. Each press is one turn (or ring switch), whatever its length short of a whole turn
+// and however long the frames take; a press made while the ring turns is carried out once
+// the turn has finished.
+class RingMenuPressTest : public RingMenuSimulationTest {
+protected:
+    void SetUp() override
+    {
+        RingMenuSimulationTest::SetUp();
+        m_backend = std::make_shared<CScriptedInputBackend>();
+        m_keyboard = m_backend->AddKeyboard();
+        SetInputBackendForTests(m_backend);
+        ASSERT_EQ(CInput::GetInstance()->Create(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000))), 0);
+        CInput::GetInstance()->Flush();
+    }
+
+    void TearDown() override
+    {
+        CInput::GetInstance()->Flush();
+        CInputDevices::GetInstance()->RemoveAllDevices();
+        SetInputBackendForTests(nullptr);
+        RingMenuSimulationTest::TearDown();
+    }
+
+    std::shared_ptr<CScriptedInputBackend> m_backend;
+    std::shared_ptr<CInputDeviceCore> m_keyboard;
+};
+
+TEST_F(RingMenuPressTest, EachPressTurnsOnceAndAHeldKeyAgainOnlyAfterAWholeTurn)
+{
+    struct Key {
+        int dik;
+        int down;   // the frame before whose poll it goes down
+        int up;     // ... and up; equal to `down` for a tap between two polls
+    };
+    struct Row {
+        const char* what;
+        float step;   // of every frame
+        std::vector<Key> keys;
+        int frames;
+        int item;     // of five, from the first
+        int ring;     // of three, from the first
+        int rotates;
+        int changes;
+    };
+    const float longStep = 0.05f;   // frames that come late: the longest step a frame is given
+    const Row rows[] = {
+        {"a tap between two polls", kStep, {{DIK_RIGHT, 2, 2}}, 40, 1, 0, 1, 0},
+        {"a press seen for one frame", kStep, {{DIK_RIGHT, 2, 3}}, 40, 1, 0, 1, 0},
+        // Seen down at the polls of frames 2 to 20: a turn is 18 frames and the start's,
+        // so a key still down at frame 21 turns again.
+        {"a press seen for 19 frames", kStep, {{DIK_RIGHT, 2, 21}}, 60, 1, 0, 1, 0},
+        {"a key held past a whole turn", kStep, {{DIK_RIGHT, 2, 22}}, 60, 2, 0, 2, 0},
+        {"presses of long frames", longStep, {{DIK_RIGHT, 2, 7}, {DIK_RIGHT, 20, 20}}, 40, 2, 0, 2, 0},
+        {"a held key of long frames", longStep, {{DIK_RIGHT, 2, 10}}, 40, 2, 0, 2, 0},
+        {"two taps, the second during the first turn", kStep, {{DIK_RIGHT, 2, 2}, {DIK_RIGHT, 6, 6}}, 60, 2, 0, 2, 0},
+        {"right and left taps during a turn", kStep,
+         {{DIK_RIGHT, 2, 2}, {DIK_RIGHT, 4, 4}, {DIK_LEFT, 6, 6}}, 80, 1, 0, 3, 0},
+        {"a switch by a tap, another during it", kStep, {{DIK_UP, 2, 2}, {DIK_UP, 5, 8}}, 60, 0, 2, 0, 2},
+        {"a held key switches again after a whole switch", kStep, {{DIK_DOWN, 2, 22}}, 60, 0, 1, 0, 2},
+        // A press still waiting when the rings switch belonged to the ring left: coming back,
+        // that ring does not turn.
+        {"a tap waiting when the rings switch", kStep,
+         {{DIK_RIGHT, 2, 2}, {DIK_RIGHT, 5, 5}, {DIK_UP, 8, 8}, {DIK_DOWN, 40, 40}}, 80, 1, 0, 1, 2},
+        // "draw" turns the model by hand: the presses made meanwhile are dropped.
+        {"a tap under draw", kStep, {{DIK_LSHIFT, 2, 10}, {DIK_RIGHT, 5, 5}}, 40, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CSoundRecording::Clear();
+        CRingMenuManager manager;
+        Fill(manager, 3, 5);
+        for (int frame = 1; frame <= row.frames; ++frame) {
+            for (const Key& key : row.keys) {
+                if (key.down == frame)
+                    m_keyboard->SetKey(key.dik, true);
+                if (key.up == frame)
+                    m_keyboard->SetKey(key.dik, false);
+            }
+            CInput::GetInstance()->Poll();
+            manager.Update(row.step);
+        }
+        EXPECT_EQ(manager.GetCurrentRing(), row.ring);
+        EXPECT_EQ(manager.GetRing(manager.GetCurrentRing())->GetCurrentItem(), row.item);
+        EXPECT_EQ(CountPlays("menu_rotate.wav"), row.rotates);
+        EXPECT_EQ(CountPlays("menu_change.wav"), row.changes);
+        CInput::GetInstance()->Flush();
     }
 }
 
