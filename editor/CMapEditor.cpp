@@ -41,6 +41,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -274,13 +276,16 @@ void CMapEditor::CopyArea()
     const std::vector<CObjParts*> objects = CollectArea();
     ClearClipboard();
     for (const CObjParts* object : objects) {
+        // The object as it was placed: a lift caught half way up or a turning fan is copied
+        // where and as it stands in the map.
+        const CObjParts::TLineValues& line = object->GetLineValues();
         CCaretParts record;
         record.defineName = object->GetDefineName();
-        record.offset = object->GetPosition() - caretPosition;
+        record.offset = object->GetStoredPosition() - caretPosition;
         record.postureY = object->GetPostureY();
-        record.turnX = object->GetVisibleRotateX();
-        record.turnY = object->GetVisibleRotateY();
-        record.turnZ = object->GetVisibleRotateZ();
+        record.turnX = line.visibleRotate[0];
+        record.turnY = line.visibleRotate[1];
+        record.turnZ = line.visibleRotate[2];
         record.recordLine = object->ToString();
         AddToClipboard(record);
     }
@@ -294,12 +299,29 @@ void CMapEditor::CutArea()
 
 void CMapEditor::PasteClipboard()
 {
+    if (clipboard.empty())
+        return;
+    // Missions and functions find objects by name: a copy beside the object it was copied
+    // from takes a new one, a cut object pasted once keeps its own.
+    std::vector<CObjParts*> placed;
+    CCompositeField::GetInstance()->CollectAllObjects(placed);
+    std::unordered_set<std::string> names;
+    names.reserve(placed.size() + clipboard.size());
+    for (const CObjParts* object : placed)
+        names.emplace(object->GetName().GetString());
+    std::vector<CObjParts*>().swap(placed);
+
     for (const CCaretParts& record : clipboard) {
         CFurniture* object = new CFurniture;
+        // A new object's name: "__" and the time, as every object placed without one gets.
+        const CString newName = object->GetName();
         if (!record.recordLine.IsEmpty()) {
             object->SetRecordLine(record.recordLine);
             object->LoadFromLine();
+            if (names.count(object->GetName().GetString()) != 0)
+                object->SetName(newName);
         }
+        names.emplace(object->GetName().GetString());
         object->SetPosition(caretPosition + record.offset);
         object->SetDefineName(record.defineName);
         object->SetPostureY(record.postureY);

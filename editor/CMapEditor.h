@@ -80,13 +80,17 @@ public:
     void ClearClipboard();
     // Appends a copy of the record.
     void AddToClipboard(const CCaretParts& record);
-    // The clipboard becomes the objects of the selection, relative to the caret.
+    // The clipboard becomes the objects of the selection as they were placed (their stored
+    // position relative to the caret, their map line), whatever the stage's run moved or
+    // turned meanwhile.
     void CopyArea();
     // CopyArea, then DeleteArea.
     void CutArea();
     // A new object for every record at the caret plus its offset, appended to the root of
-    // the tree. A copied object keeps its instance name, so repeated pastes give objects of
-    // the same name. The clipboard stays filled.
+    // the tree, with every value of the object it was copied from. It keeps that object's
+    // instance name unless an object of the tree has it already (the one it was copied from,
+    // or an earlier paste): then it gets a new one, as an object placed without a name does.
+    // The clipboard stays filled.
     void PasteClipboard();
     // Deletes the objects of the selection from the tree; the freed memory is handed back to
     // the system.
