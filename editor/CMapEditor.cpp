@@ -511,6 +511,20 @@ CDoubleVector CMapEditor::GetCaretAt(const CObjParts& object) const
     return corner;
 }
 
+// --- Unsaved edits.
+
+void CMapEditor::KeepMapAsSaved()
+{
+    m_savedMapDigest = CCompositeField::GetInstance()->GetMapDigest();
+}
+
+BOOL CMapEditor::HasUnsavedEdits() const
+{
+    if (!editing)
+        return FALSE;
+    return CCompositeField::GetInstance()->GetMapDigest() != m_savedMapDigest ? TRUE : FALSE;
+}
+
 // --- Other services.
 
 void CMapEditor::SetMapFolder(const char* folder)

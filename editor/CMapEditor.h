@@ -16,6 +16,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 class CObjParts;
@@ -135,6 +136,19 @@ public:
     // object turns about its position, a corner of its box). For an unturned object its
     // position.
     CDoubleVector GetCaretAt(const CObjParts& object) const;
+
+    // --- Unsaved edits.
+    //
+    // The map as it was when the map-edit menu opened, or as the editor last loaded or saved
+    // it, is kept as a digest of the lines a save would write: the map has unsaved edits
+    // while a save would write other lines. What the stage's functions change is no part of
+    // the lines, so it is no edit.
+
+    // The map as it is now counts as saved.
+    void KeepMapAsSaved();
+    // TRUE while the map-edit menu is open and a save would write other lines than the map
+    // kept by KeepMapAsSaved.
+    BOOL HasUnsavedEdits() const;
 
     // --- Other services.
 
@@ -297,4 +311,5 @@ private:
     unsigned m_invalidations = 0;
     int m_highlightBuilds = 0;
     int m_selectionCount = 0;           // the objects of the kept selection highlight
+    uint64_t m_savedMapDigest = 0;      // CCompositeField::GetMapDigest of the saved map
 };

@@ -146,11 +146,20 @@ public:
     void EditModelTable();
     // An empty object tree (after "Map New?" was answered OK).
     void NewMap();
-    // The map written to a file of the author's choice, or to the current map file.
-    void SaveMapAs();
-    void SaveMap();
-    // A map file of the author's choice loaded into the editor.
+    // The map written to a file of the author's choice, or to the current map file; a
+    // message line names the file written. TRUE when the map was written.
+    static BOOL SaveMapAs();
+    static BOOL SaveMap();
+    // Ctrl+S: SaveMap to the current map file, or SaveMapAs when there is none.
+    static BOOL SaveMapToCurrentFile();
+    // A map file of the author's choice loaded into the editor, once the unsaved edits are
+    // saved or dropped (AskToKeepEdits).
     void LoadMapFile();
+    // Before the map's unsaved edits are dropped (Map-> Load, Quit, the window's close): a
+    // box asks whether to save them (Yes saves as Ctrl+S does), drop them (No) or go back
+    // (Cancel, Escape, or a close of the window while it asks). Answers TRUE when the caller
+    // may go on: there were none, they were saved, or they are to be dropped.
+    static BOOL AskToKeepEdits();
     // The caret sent to typed coordinates or to a placed object.
     void CaretJump();
     // Where the stage's data lives.

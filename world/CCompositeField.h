@@ -42,6 +42,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -267,12 +268,17 @@ public:
     // before a node's own objects). "@" names and objects without definition name are left
     // out.
     void SaveObject(CStdioFile& file) const;
+    // A 64-bit digest of the lines SaveObject would write now: two trees that would be saved
+    // as the same text give the same digest (the map editor tells unsaved edits by it).
+    uint64_t GetMapDigest() const;
     // Whether every object of the subtree is writable (CObjParts::IsWritable): a map save
     // checks it before it writes anything.
     BOOL CanSaveObjects() const;
 
 private:
     CCompositeField() = default;
+    // Each map line of the subtree as SaveObject writes it, without its line end, in order.
+    void ForEachMapLine(const std::function<void(const CString&)>& visit) const;
 
     // The root's walk bracket: the outermost end runs what was put off.
     void BeginWalk();
