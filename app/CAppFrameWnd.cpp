@@ -11,6 +11,8 @@
 
 #include <signal.h>
 
+#include <utility>
+
 namespace {
 
 // SIGTERM or SIGINT came: the close they bring is carried out at once, whatever the map
@@ -33,8 +35,12 @@ void WatchQuitSignals()
     struct sigaction watch {};
     watch.sa_handler = OnQuitSignal;
     sigemptyset(&watch.sa_mask);
-    sigaction(SIGTERM, &watch, &g_chainedTerm);
-    sigaction(SIGINT, &watch, &g_chainedInt);
+    for (const auto& [signal, chained] : {std::pair{SIGTERM, &g_chainedTerm}, std::pair{SIGINT, &g_chainedInt}}) {
+        // A second window of the process finds the watch in place already.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != OnQuitSignal)
+            sigaction(signal, &watch, chained);
+    }
 }
 
 }  // namespace

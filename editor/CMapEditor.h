@@ -152,6 +152,12 @@ public:
 
     // --- Other services.
 
+    // Where an editor opened on a stage puts its caret, so that the stage is in the first
+    // view: where the player is born (the first "[Born]" of the player's name in the stage's
+    // missions, then the scenario's), else the centre of the box round the placed objects'
+    // positions, else (an empty stage) the origin.
+    CDoubleVector FindStageStart() const;
+
     // A copy of the status text.
     CString GetStatusText() const { return statusText; }
     // Makes `folder` the map folder; textures and sound effects are loaded again from it on
@@ -226,7 +232,8 @@ public:
     // and for the game that goes on when the editor is closed. The characters that were
     // there before the test play were removed at its start and do not come back.
 
-    // Starts a test play: switch TESTPILOT on; the overlay cleared; every mission of the
+    // Without a "__testpilot" mission in either set nothing starts: a message line says so
+    // and the editor stays as it is. Otherwise starts a test play: switch TESTPILOT on; the overlay cleared; every mission of the
     // stage, then of the scenario, reset and disabled; every entity removed; every placed
     // object back to its stored state and filed again; the camera reset; "__testpilot"
     // enabled in both mission sets; the living and object sounds unmuted; the scene's play

@@ -9,6 +9,7 @@
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CStringListDlg.h"
 #include "engine/CSceneManager.h"
+#include "mission/CMissionManager.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/dialog/DialogTypes.h"
@@ -503,6 +504,42 @@ TEST_F(MapEditorTest, WhatTheStagesFunctionsChangeIsNeitherSavedNorCopied)
         << edited;
     EXPECT_NE(edited.find("[VisibleRotate], 0.0000, 0.0000, 20.0000, "), std::string::npos) << edited;
     EXPECT_NE(edited.find("[AreaDisposeArrange], TRUE, [ReflectEx3], TRUE, "), std::string::npos) << edited;
+}
+
+TEST_F(MapEditorTest, TheStageStartsWhereThePlayerIsBornOrAmongItsObjects)
+{
+    // "<mission>" with one event line.
+    const auto missions = [](const std::string& name, const std::string& event) {
+        return "\"" + name + "\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n" + event + "\r\n\r\n";
+    };
+    const std::string born = "<Living>, [Born], \"Player\", \"3\", \"1\", \"-2\", [LivingType], \"Player\"";
+    const std::string other = "<Living>, [Born], \"Enemy\", \"9\", \"9\", \"9\", [LivingType], \"Enemy\"";
+    struct Row {
+        const char* what;
+        std::vector<std::string> map;
+        std::string stageEvent, scenarioEvent;
+        CDoubleVector start;
+    };
+    const Row rows[] = {
+        {"the player born in the stage's missions", {Place("a", "box", 20, 0, 20)}, born, other, {3, 1, -2}},
+        {"the player born in the scenario's missions", {Place("a", "box", 20, 0, 20)}, other, born, {3, 1, -2}},
+        {"no birth: the centre of the objects",
+         {Place("a", "box", -4, 0, 2), Place("b", "box", 6, 2, 10), Place("c", "box", 0, 1, 4)}, other, "", {1, 1, 6}},
+        {"an empty stage", {}, "", "", {0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        stage.Load({Define("box", "")}, row.map);
+        WriteBytes(folder.path + "/stage.mapmission", missions("stage", row.stageEvent));
+        WriteBytes(folder.path + "/scenario.mapmission", missions("scenario", row.scenarioEvent));
+        CMissionManager::GetStageInstance()->Clear();
+        CMissionManager::GetStageInstance()->Load((folder.path + "/stage.mapmission").c_str());
+        CMissionManager::GetScenarioInstance()->Clear();
+        CMissionManager::GetScenarioInstance()->Load((folder.path + "/scenario.mapmission").c_str());
+        EXPECT_TRUE(Same(editor->FindStageStart(), row.start));
+    }
+    CMissionManager::GetStageInstance()->Clear();
+    CMissionManager::GetScenarioInstance()->Clear();
 }
 
 // The instance names of a map text, line by line.
