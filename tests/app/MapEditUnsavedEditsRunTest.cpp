@@ -8,8 +8,13 @@
 // TARVIN_DIALOG_INPUT; the objects are read from TARVIN_ENTITY_TRACE.
 
 #include "tests/support/EditorRunTest.h"
+#include "tests/support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -175,6 +180,61 @@ TEST_F(MapEditUnsavedEditsRunTest, TheWindowsCloseAsksAndNoEndsTheProgramWithThe
     for (const std::string& dialog : dialogs)
         EXPECT_EQ(dialog.rfind("dialog CMessageBoxDialog ", 0), 0u) << dialog;
     EXPECT_TRUE(FilesOf(m_folder.path) == before);
+}
+
+// The process running the program copied into `folder`; -1 when there is none.
+pid_t ProgramIn(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code ignored;
+        if (ReadBytes(entry.path().string() + "/comm") == "tarvin\n" &&
+            fs::read_symlink(entry.path() / "cwd", ignored) == fs::path(folder))
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+}
+
+// SIGTERM with a pasted copy unsaved: nothing is asked, the program ends at once with status
+// 0 and writes nothing.
+TEST_F(MapEditUnsavedEditsRunTest, SigtermEndsAtOnceWithoutAsking)
+{
+    PrivateXServer server("640x480x24");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    const std::map<std::string, std::string> before = FilesOf(m_folder.path);
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.CaretToStageOneCrate();
+    script.At("+Left_Ctrl", 2).At("C", 2).At("-Left_Ctrl", 6);
+    script.Click(kCaretRight.Click(), 6);
+    script.Click(kPaste.Click(), 8);
+    const std::string pasted = File("pasted.ppm");
+    bool killed = false;
+    const int status = RunProgramOnDisplay(
+        m_folder.path, server.Display(),
+        "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_SCREENSHOT='" + std::to_string(script.Frame()) + ":" + pasted +
+            "' TARVIN_CLOSE_AFTER_FRAMES=5000",
+        [&](const std::function<bool()>& ended) {
+            for (int waited = 0; waited < 1800 && !ended() && !std::filesystem::exists(pasted); ++waited)
+                ::usleep(50000);
+            ::usleep(200000);
+            const pid_t program = ProgramIn(m_folder.path);
+            killed = !ended() && program > 0 && ::kill(program, SIGTERM) == 0;
+            while (!ended())
+                ::usleep(50000);
+        });
+    ASSERT_TRUE(killed) << Output();
+    ASSERT_TRUE(WIFEXITED(status)) << Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
+    m_report = Lines(ReadBytes(File("report.txt")));
+    EXPECT_EQ(LinesStarting("dialog "), std::vector<std::string>{}) << Report();
+    std::map<std::string, std::string> after = FilesOf(m_folder.path);
+    after.erase("pasted.ppm");
+    EXPECT_TRUE(after == before);
 }
 
 using StageTwoEditorRunTest = ShippedSampleRunTest;
