@@ -8,6 +8,9 @@
 // usable from the editor's selection state. While a test play runs (TESTPILOT on) it runs the
 // game's play part instead, until Escape ends the test play.
 //
+// The map's unsaved edits are asked for before Map-> Load or Quit drops them (and before the
+// window closes, through the program's close): save, drop, or go back.
+//
 // Which command may run depends on the selection: nothing selected, one or several objects in
 // the selection box, records on the clipboard, an area selection being made. The operation
 // table holds, per operation, its keyboard shortcut and the states it is allowed in; the
