@@ -318,6 +318,7 @@ void CMapEditor::PasteClipboard()
 
     for (const CCaretParts& record : clipboard) {
         CFurniture* object = new CFurniture;
+        object->SetInMap(TRUE);
         // A new object's name: "__" and the time, as every object placed without one gets.
         const CString newName = object->GetName();
         if (!record.recordLine.IsEmpty()) {

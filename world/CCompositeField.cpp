@@ -1720,7 +1720,7 @@ void CCompositeField::ForEachMapLine(const std::function<void(const CString&)>& 
         return a->GetMapOrder() < b->GetMapOrder();
     });
     for (const CObjParts* object : objects) {
-        if (BeginsWith(object->GetName(), "@"))
+        if (!object->IsInMap() || BeginsWith(object->GetName(), "@"))
             continue;
         const CString text = object->ToString();
         if (!text.IsEmpty())
@@ -1761,7 +1761,7 @@ BOOL CCompositeField::CanSaveObjects() const
             return FALSE;
     }
     for (const CObjParts* object : m_objects) {
-        if (!object->IsWritable())
+        if (object->IsInMap() && !object->IsWritable())
             return FALSE;
     }
     return TRUE;

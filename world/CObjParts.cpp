@@ -172,6 +172,7 @@ void CObjParts::CopyFrom(const CObjParts& other)
     m_bEditorHidden = other.m_bEditorHidden;
     m_bHiddenByArea = other.m_bHiddenByArea;
     m_line = other.m_line;
+    m_bInMap = other.m_bInMap;
     NoteBoundsChanged();
 }
 
@@ -259,6 +260,8 @@ BOOL CObjParts::Serialize(CArchive& ar)
     serializeBool(m_bHiddenByArea);
     if (ar.IsLoading()) {
         KeepLineValues();
+        // A saved game does not tell which objects missions made.
+        m_bInMap = TRUE;
         NoteBoundsChanged();
     }
     return ar.IsFailed() ? FALSE : TRUE;
@@ -518,6 +521,7 @@ int CObjParts::Parse(int start, const CStringArray& tokens)
         }
     }
     KeepLineValues();
+    m_bInMap = TRUE;
     NoteBoundsChanged();
     return index;
 }

@@ -344,6 +344,11 @@ public:
         BOOL reflect = TRUE;
     };
     const TLineValues& GetLineValues() const { return m_line; }
+    // Whether the object belongs to the map: read from a map line or a saved game, or placed
+    // by the editor (SetInMap). An object a mission makes while the stage runs does not, and
+    // a map save leaves it out.
+    BOOL IsInMap() const { return m_bInMap; }
+    void SetInMap(BOOL inMap) { m_bInMap = inMap; }
     // The line values become those the object has now. Parse and a saved game's load end
     // with it (a saved game keeps no line values: what the object had when it was saved
     // stands for them).
@@ -405,6 +410,7 @@ protected:
     BOOL m_bEditorHidden = FALSE;
     BOOL m_bHiddenByArea = FALSE;
     TLineValues m_line;
+    BOOL m_bInMap = FALSE;
 
 private:
     // What the bounds depend on: written only where the tree is told (NoteBoundsChanged).

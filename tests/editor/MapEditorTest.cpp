@@ -10,6 +10,7 @@
 #include "editor/CStringListDlg.h"
 #include "engine/CSceneManager.h"
 #include "mission/CMissionManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/dialog/DialogTypes.h"
@@ -448,11 +449,11 @@ TEST_F(MapEditorTest, CopiesTakeEveryValueUnderANewNameAndACutObjectPastedKeepsI
     EXPECT_EQ(NewNamesMarked(Lines(SaveMap())), expected);
 }
 
-TEST_F(MapEditorTest, WhatTheStagesFunctionsChangeIsNeitherSavedNorCopied)
+TEST_F(MapEditorTest, WhatTheStagesFunctionsAndMissionsChangeIsNeitherSavedNorCopied)
 {
     // A lamp whose function, once the stage runs, changes every value of its line that a
     // function can change: its glow's light and drawing flags, its visible rotation, its
-    // filing by area.
+    // filing by area. A mission makes an object meanwhile.
     using script_test::Function;
     const std::vector<std::string> run = {"[PresetItemAmbient]", "TRUE", "FALSE", "FALSE", "FALSE", "TRUE", "TRUE",
                                           "0.2", "0.3", "0.4", "[ItemAmbient]", "[VisibleRotateY]", "30", "0",
@@ -475,6 +476,10 @@ TEST_F(MapEditorTest, WhatTheStagesFunctionsChangeIsNeitherSavedNorCopied)
     ASSERT_EQ(lamp->GetAmbientLight().nStageLighting, 0);
     ASSERT_FLOAT_EQ(lamp->GetVisibleRotateY(), 30.0f);
     ASSERT_GT(std::fabs(lamp->GetVisibleRotateX()), 1.0f);
+
+    // An object a mission makes while the stage runs is no part of the map either.
+    ExecuteEventLine("<Object>, [TempCreate], \"made\", \"lamp\", 30, 0, 30");
+    ASSERT_NE(CCompositeField::GetInstance()->FindObject("made"), nullptr);
 
     // Saved while it runs: the map as it was placed.
     EXPECT_EQ(SaveMap(), saved);
