@@ -108,6 +108,7 @@ BOOL CApp::OnIdle(LONG /*count*/)
     // refused during a load is carried out as soon as the load is over.
     frame->DispatchPostedClose();
     frame->DispatchRefusedClose();
+    frame->DispatchCloseQuestion();
     if (frame->IsClosed()) {
         return FALSE;
     }

@@ -5,7 +5,45 @@
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSceneManager.h"
+#include "editor/CMapEditor.h"
+#include "editor/CMenuHighEditMapEdit.h"
 #include "platform/d3d/DeviceExtras.h"
+
+#include <signal.h>
+
+#include <utility>
+
+namespace {
+
+// SIGTERM or SIGINT came: the close they bring is carried out at once, whatever the map
+// editor holds. The window layer turns them into a close like the close box's, so the
+// handler that tells them apart stands in front of its own.
+volatile sig_atomic_t g_quitSignalled = 0;
+struct sigaction g_chainedTerm {};
+struct sigaction g_chainedInt {};
+
+void OnQuitSignal(int signal)
+{
+    g_quitSignalled = 1;
+    const struct sigaction& chained = signal == SIGTERM ? g_chainedTerm : g_chainedInt;
+    if (chained.sa_handler != SIG_DFL && chained.sa_handler != SIG_IGN && chained.sa_handler != nullptr)
+        chained.sa_handler(signal);
+}
+
+void WatchQuitSignals()
+{
+    struct sigaction watch {};
+    watch.sa_handler = OnQuitSignal;
+    sigemptyset(&watch.sa_mask);
+    for (const auto& [signal, chained] : {std::pair{SIGTERM, &g_chainedTerm}, std::pair{SIGINT, &g_chainedInt}}) {
+        // A second window of the process finds the watch in place already.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != OnQuitSignal)
+            sigaction(signal, &watch, chained);
+    }
+}
+
+}  // namespace
 
 CAppFrameWnd::CAppFrameWnd() = default;
 
@@ -34,6 +72,8 @@ BOOL CAppFrameWnd::LoadFrame()
     // Typed characters and Alt combinations have no meaning for the game.
     m_window.StopTextInput();
     m_window.SetEventSink(this);
+    // After the window layer has set its own signal handlers up.
+    WatchQuitSignals();
     return TRUE;
 }
 
@@ -133,8 +173,27 @@ void CAppFrameWnd::OnClose()
         m_bCloseRefused = TRUE;
         return;
     }
+    // The map editor's unsaved edits are asked for first, once the events of this pass are
+    // handled (the close box brings two closes); a signal ends the program at once.
+    if (!g_quitSignalled && CMapEditor::GetInstance()->HasUnsavedEdits()) {
+        m_bCloseQuestion = TRUE;
+        return;
+    }
     m_bClosed = TRUE;
     m_window.RequestQuit();
+}
+
+BOOL CAppFrameWnd::DispatchCloseQuestion()
+{
+    if (!m_bCloseQuestion)
+        return FALSE;
+    m_bCloseQuestion = FALSE;
+    // Cancel goes back to the editor; a signal while the box asked closes all the same.
+    if (g_quitSignalled || CMenuHighEditMapEdit::AskToKeepEdits()) {
+        m_bClosed = TRUE;
+        m_window.RequestQuit();
+    }
+    return TRUE;
 }
 
 void CAppFrameWnd::OnPaint()

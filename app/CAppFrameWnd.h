@@ -49,9 +49,13 @@ public:
     void OnCommand(UINT id);
     void OnConfigDisplay();
     void OnConfigInput();
-    // Refused while a loader thread runs, and carried out once the loads are over;
-    // otherwise the window closes.
+    // Refused while a loader thread runs, and carried out once the loads are over. With
+    // unsaved edits in the map editor the close waits for DispatchCloseQuestion; after
+    // SIGTERM or SIGINT it never waits. Otherwise the window closes.
     void OnClose();
+    // The question a close with unsaved map edits waits for: save, drop or go back. TRUE
+    // when there was one to ask.
+    BOOL DispatchCloseQuestion();
     void OnPaint();
     void OnKillFocus();
     void OnSetFocus();
@@ -80,6 +84,7 @@ private:
     BOOL m_bActive = TRUE;
     BOOL m_bClosePosted = FALSE;
     BOOL m_bCloseRefused = FALSE;
+    BOOL m_bCloseQuestion = FALSE;
     BOOL m_bClosed = FALSE;
     BOOL m_bSizeChangePending = FALSE;
     int m_nExitCode = 0;

@@ -240,8 +240,12 @@ void CSceneGame::Render()
         camera->SetEye(eye);
         camera->SetLookAt(lookAt);
         // The game and save menus' wallpaper covers the play screen's message lines, and
-        // what is chosen in them (a load refused, settings not kept) says why in one.
-        if (m_nSubState == kGameMenu || m_nSubState == kSaveMenu)
+        // what is chosen in them (a load refused, settings not kept) says why in one. The
+        // map editor's buttons cover their start: the file a map save wrote is read above
+        // them.
+        const bool editorShown = CMapEditor::GetInstance()->IsEditing() &&
+                                 !CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT);
+        if (m_nSubState == kGameMenu || m_nSubState == kSaveMenu || editorShown)
             CGeneral::GetInstance()->DrawMessages();
     }
 

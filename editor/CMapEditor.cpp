@@ -13,14 +13,17 @@
 #include "editor/CTextEditDlg.h"
 #include "editor/PickName.h"
 #include "engine/CCheat.h"
+#include "engine/CEvent.h"
 #include "engine/CGeneral.h"
 #include "engine/CMp3.h"
 #include "engine/CSceneManager.h"
 #include "engine/CSmoothPath.h"
 #include "engine/CSoundEffect.h"
+#include "engine/CStateManager.h"
 #include "entity/CEntityManager.h"
 #include "entity/CLivingManager.h"
 #include "mission/CFramedMessage.h"
+#include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/d3dx/D3DX.h"
@@ -41,10 +44,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
 constexpr int kCtrlKey = 17;
+// The mission a test play enables.
+constexpr const char* kTestPilotMission = "__testpilot";
 constexpr float kDegreeToRadian = 3.14159265358979f / 180.0f;
 constexpr const char* kWhiteTexture = "solid_white.bmp";
 constexpr const char* kBoxPiece = "collision_box:";
@@ -274,13 +281,16 @@ void CMapEditor::CopyArea()
     const std::vector<CObjParts*> objects = CollectArea();
     ClearClipboard();
     for (const CObjParts* object : objects) {
+        // The object as it was placed: a lift caught half way up or a turning fan is copied
+        // where and as it stands in the map.
+        const CObjParts::TLineValues& line = object->GetLineValues();
         CCaretParts record;
         record.defineName = object->GetDefineName();
-        record.offset = object->GetPosition() - caretPosition;
+        record.offset = object->GetStoredPosition() - caretPosition;
         record.postureY = object->GetPostureY();
-        record.turnX = object->GetVisibleRotateX();
-        record.turnY = object->GetVisibleRotateY();
-        record.turnZ = object->GetVisibleRotateZ();
+        record.turnX = line.visibleRotate[0];
+        record.turnY = line.visibleRotate[1];
+        record.turnZ = line.visibleRotate[2];
         record.recordLine = object->ToString();
         AddToClipboard(record);
     }
@@ -294,12 +304,30 @@ void CMapEditor::CutArea()
 
 void CMapEditor::PasteClipboard()
 {
+    if (clipboard.empty())
+        return;
+    // Missions and functions find objects by name: a copy beside the object it was copied
+    // from takes a new one, a cut object pasted once keeps its own.
+    std::vector<CObjParts*> placed;
+    CCompositeField::GetInstance()->CollectAllObjects(placed);
+    std::unordered_set<std::string> names;
+    names.reserve(placed.size() + clipboard.size());
+    for (const CObjParts* object : placed)
+        names.emplace(object->GetName().GetString());
+    std::vector<CObjParts*>().swap(placed);
+
     for (const CCaretParts& record : clipboard) {
         CFurniture* object = new CFurniture;
+        object->SetInMap(TRUE);
+        // A new object's name: "__" and the time, as every object placed without one gets.
+        const CString newName = object->GetName();
         if (!record.recordLine.IsEmpty()) {
             object->SetRecordLine(record.recordLine);
             object->LoadFromLine();
+            if (names.count(object->GetName().GetString()) != 0)
+                object->SetName(newName);
         }
+        names.emplace(object->GetName().GetString());
         object->SetPosition(caretPosition + record.offset);
         object->SetDefineName(record.defineName);
         object->SetPostureY(record.postureY);
@@ -487,6 +515,71 @@ CDoubleVector CMapEditor::GetCaretAt(const CObjParts& object) const
         corner = MinOf(corner, position + turned);
     }
     return corner;
+}
+
+// --- The stage's start.
+
+namespace {
+
+// The place of the first "[Born]" of the living `name` in the events of `missions`; FALSE
+// when none is there. Its numbers are read as the event reads them (they may name states).
+BOOL FindBirth(const CMissionManager* missions, const CString& name, CDoubleVector& out)
+{
+    CStateManager* store = CStateManager::GetInstance();
+    for (int m = 0; m < missions->GetCount(); ++m) {
+        const CMission* mission = missions->GetMission(m);
+        for (int e = 0; mission != nullptr && e < mission->GetEventCount(); ++e) {
+            const CEvent* event = mission->GetEvent(e);
+            CStringArray fields;
+            SplitFields(event != nullptr ? event->GetText() : CString(), fields, ",;", TRUE);
+            for (int i = 0; i + 4 < fields.GetSize(); ++i) {
+                if (fields[i] != "[Born]" || fields[i + 1] != name)
+                    continue;
+                out = CDoubleVector(store->GetFloat(fields[i + 2]), store->GetFloat(fields[i + 3]),
+                                    store->GetFloat(fields[i + 4]));
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+CDoubleVector CMapEditor::FindStageStart() const
+{
+    CString player = CEntityManager::GetInstance()->GetPlayerName();
+    if (player.IsEmpty())
+        player = "Player";
+    CDoubleVector start;
+    if (FindBirth(CMissionManager::GetStageInstance(), player, start) ||
+        FindBirth(CMissionManager::GetScenarioInstance(), player, start))
+        return start;
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    if (objects.empty())
+        return CDoubleVector();
+    CDoubleVector lo = objects.front()->GetStoredPosition();
+    CDoubleVector hi = lo;
+    for (const CObjParts* object : objects) {
+        lo = MinOf(lo, object->GetStoredPosition());
+        hi = MaxOf(hi, object->GetStoredPosition());
+    }
+    return (lo + hi) * 0.5;
+}
+
+// --- Unsaved edits.
+
+void CMapEditor::KeepMapAsSaved()
+{
+    m_savedMapDigest = CCompositeField::GetInstance()->GetMapDigest();
+}
+
+BOOL CMapEditor::HasUnsavedEdits() const
+{
+    if (!editing)
+        return FALSE;
+    return CCompositeField::GetInstance()->GetMapDigest() != m_savedMapDigest ? TRUE : FALSE;
 }
 
 // --- Other services.
@@ -855,6 +948,14 @@ void CMapEditor::EditPathText()
 
 void CMapEditor::TestPilot()
 {
+    // Without its mission a test play would show an empty stage that nothing moves in: the
+    // editor stays as it is and says what is missing.
+    if (CMissionManager::GetStageInstance()->FindMission(kTestPilotMission) == nullptr &&
+        CMissionManager::GetScenarioInstance()->FindMission(kTestPilotMission) == nullptr) {
+        CGeneral::GetInstance()->AddMessage(
+            "No test play: neither the stage's nor the scenario's missions hold \"__testpilot\".");
+        return;
+    }
     CCheat* cheat = CCheat::GetInstance();
     cheat->SetEnabled(CheatId::TESTPILOT, TRUE);
     CFramedMessage::GetInstance()->Reset();

@@ -16,6 +16,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 class CObjParts;
@@ -80,13 +81,17 @@ public:
     void ClearClipboard();
     // Appends a copy of the record.
     void AddToClipboard(const CCaretParts& record);
-    // The clipboard becomes the objects of the selection, relative to the caret.
+    // The clipboard becomes the objects of the selection as they were placed (their stored
+    // position relative to the caret, their map line), whatever the stage's run moved or
+    // turned meanwhile.
     void CopyArea();
     // CopyArea, then DeleteArea.
     void CutArea();
     // A new object for every record at the caret plus its offset, appended to the root of
-    // the tree. A copied object keeps its instance name, so repeated pastes give objects of
-    // the same name. The clipboard stays filled.
+    // the tree, with every value of the object it was copied from. It keeps that object's
+    // instance name unless an object of the tree has it already (the one it was copied from,
+    // or an earlier paste): then it gets a new one, as an object placed without a name does.
+    // The clipboard stays filled.
     void PasteClipboard();
     // Deletes the objects of the selection from the tree; the freed memory is handed back to
     // the system.
@@ -132,7 +137,26 @@ public:
     // position.
     CDoubleVector GetCaretAt(const CObjParts& object) const;
 
+    // --- Unsaved edits.
+    //
+    // The map as it was when the map-edit menu opened, or as the editor last loaded or saved
+    // it, is kept as a digest of the lines a save would write: the map has unsaved edits
+    // while a save would write other lines. What the stage's functions change is no part of
+    // the lines, so it is no edit.
+
+    // The map as it is now counts as saved.
+    void KeepMapAsSaved();
+    // TRUE while the map-edit menu is open and a save would write other lines than the map
+    // kept by KeepMapAsSaved.
+    BOOL HasUnsavedEdits() const;
+
     // --- Other services.
+
+    // Where an editor opened on a stage puts its caret, so that the stage is in the first
+    // view: where the player is born (the first "[Born]" of the player's name in the stage's
+    // missions, then the scenario's), else the centre of the box round the placed objects'
+    // positions, else (an empty stage) the origin.
+    CDoubleVector FindStageStart() const;
 
     // A copy of the status text.
     CString GetStatusText() const { return statusText; }
@@ -208,7 +232,8 @@ public:
     // and for the game that goes on when the editor is closed. The characters that were
     // there before the test play were removed at its start and do not come back.
 
-    // Starts a test play: switch TESTPILOT on; the overlay cleared; every mission of the
+    // Without a "__testpilot" mission in either set nothing starts: a message line says so
+    // and the editor stays as it is. Otherwise starts a test play: switch TESTPILOT on; the overlay cleared; every mission of the
     // stage, then of the scenario, reset and disabled; every entity removed; every placed
     // object back to its stored state and filed again; the camera reset; "__testpilot"
     // enabled in both mission sets; the living and object sounds unmuted; the scene's play
@@ -293,4 +318,5 @@ private:
     unsigned m_invalidations = 0;
     int m_highlightBuilds = 0;
     int m_selectionCount = 0;           // the objects of the kept selection highlight
+    uint64_t m_savedMapDigest = 0;      // CCompositeField::GetMapDigest of the saved map
 };

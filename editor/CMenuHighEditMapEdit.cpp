@@ -236,6 +236,8 @@ CMenuHighEditMapEdit::CMenuHighEditMapEdit()
     CMissionManager::GetStageInstance()->ResetAll();
     CMissionManager::GetScenarioInstance()->ResetAll();
     editor->editing = 1;
+    // The map as the editor finds it is the one its file holds, or the stage's own.
+    editor->KeepMapAsSaved();
 }
 
 CMenuHighEditMapEdit::~CMenuHighEditMapEdit()
@@ -363,10 +365,7 @@ void CMenuHighEditMapEdit::RunOperation(int op)
         FocusWidget("VIEW_CONTROL");
         break;
     case OP_SAVE_MAP:
-        if (CSceneManager::GetInstance()->GetMapFile().IsEmpty())
-            SaveMapAs();
-        else
-            SaveMap();
+        SaveMapToCurrentFile();
         break;
     default:
         break;
@@ -423,7 +422,7 @@ int CMenuHighEditMapEdit::DispatchCommands(float step)
     ForwardMouse();
     widgetManager->UpdateWidgets(step);
     RunWidgetCommands();
-    if (IsClicked("QUIT_BTN", 1, 0))
+    if (IsClicked("QUIT_BTN", 1, 0) && AskToKeepEdits())
         m_bOpen = FALSE;
     UpdateWidgetStates();
     return m_bOpen ? 0 : 1;
@@ -911,6 +910,18 @@ CString MapCommandMapFolder()
     return MapCommandScenarioFolder() + "\\" + CGeneral::GetInstance()->GetMapFolder();
 }
 
+// A map file as the author is shown it: within the program folder from there on
+// ("sample/stage1/stage.map"), elsewhere in full.
+CString ShownMapPath(const CString& path)
+{
+    const CString folder = GetExeFolder();
+    const int length = folder.GetLength();
+    if (length > 0 && path.GetLength() > length + 1 && path.Left(length) == folder &&
+        (path[length] == '/' || path[length] == '\\'))
+        return path.Mid(length + 1);
+    return path;
+}
+
 }  // namespace
 
 // The object tree emptied to a 1024-unit root. The current map file stays, so the next save
@@ -924,7 +935,7 @@ void CMenuHighEditMapEdit::NewMap()
 
 // A save dialog for the map file, then SaveMap. It proposes the current map file; without
 // one, the stage's map file in the map folder, or "new_map.map" there.
-void CMenuHighEditMapEdit::SaveMapAs()
+BOOL CMenuHighEditMapEdit::SaveMapAs()
 {
     CSceneManager* scene = CSceneManager::GetInstance();
     const CString current = scene->GetMapFile();
@@ -937,16 +948,16 @@ void CMenuHighEditMapEdit::SaveMapAs()
     }
     const CString path = CEditorFileChoice::ToSave(kMapFilter, folder, fileName);
     if (path.IsEmpty())
-        return;
+        return FALSE;
     scene->SetMapFile(path);
-    SaveMap();
+    return SaveMap();
 }
 
 // The placed objects written to the current map file, "@" objects left out. The file is
 // replaced only once it is written whole; a save that fails says so and the old file stays.
 // A text that would not read back from the file (a quote in a name) fails the save before
 // anything is written.
-void CMenuHighEditMapEdit::SaveMap()
+BOOL CMenuHighEditMapEdit::SaveMap()
 {
     CSceneManager* scene = CSceneManager::GetInstance();
     const CString path = scene->GetMapFile();
@@ -958,7 +969,41 @@ void CMenuHighEditMapEdit::SaveMap()
         CCompositeField::GetInstance()->SaveObject(file);
         written = file.Close();
     }
-    CEditorFileWrite::Report(written, path);
+    if (!CEditorFileWrite::Report(written, path))
+        return FALSE;
+    CMapEditor::GetInstance()->KeepMapAsSaved();
+    // The author sees which file the map went to.
+    CString line;
+    line.Format("Map saved : %s", ShownMapPath(path).GetString());
+    CGeneral::GetInstance()->AddMessage(line);
+    return TRUE;
+}
+
+BOOL CMenuHighEditMapEdit::SaveMapToCurrentFile()
+{
+    if (CSceneManager::GetInstance()->GetMapFile().IsEmpty())
+        return SaveMapAs();
+    return SaveMap();
+}
+
+BOOL CMenuHighEditMapEdit::AskToKeepEdits()
+{
+    if (!CMapEditor::GetInstance()->HasUnsavedEdits())
+        return TRUE;
+    const CString file = CSceneManager::GetInstance()->GetMapFile();
+    CString question("The map has changes that are not saved.\n");
+    if (file.IsEmpty())
+        question += "Save them?";
+    else
+        question += "Save them to " + ShownMapPath(file) + "?";
+    switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+        return SaveMapToCurrentFile();
+    case IDNO:
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 // An open dialog for a map file, loaded into the editor. Loading empties the tree first, so
@@ -966,9 +1011,11 @@ void CMenuHighEditMapEdit::SaveMap()
 void CMenuHighEditMapEdit::LoadMapFile()
 {
     const CString path = CEditorFileChoice::ToLoad(kMapFilter, MapCommandScenarioFolder());
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !AskToKeepEdits())
         return;
-    CMapEditor::GetInstance()->LoadMap(path);
+    CMapEditor* editor = CMapEditor::GetInstance();
+    editor->LoadMap(path);
+    editor->KeepMapAsSaved();
 }
 
 // The caret skip dialog; OK sends the caret to its values and points the camera there.

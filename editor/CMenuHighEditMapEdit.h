@@ -8,6 +8,9 @@
 // usable from the editor's selection state. While a test play runs (TESTPILOT on) it runs the
 // game's play part instead, until Escape ends the test play.
 //
+// The map's unsaved edits are asked for before Map-> Load or Quit drops them (and before the
+// window closes, through the program's close): save, drop, or go back.
+//
 // Which command may run depends on the selection: nothing selected, one or several objects in
 // the selection box, records on the clipboard, an area selection being made. The operation
 // table holds, per operation, its keyboard shortcut and the states it is allowed in; the
@@ -146,11 +149,20 @@ public:
     void EditModelTable();
     // An empty object tree (after "Map New?" was answered OK).
     void NewMap();
-    // The map written to a file of the author's choice, or to the current map file.
-    void SaveMapAs();
-    void SaveMap();
-    // A map file of the author's choice loaded into the editor.
+    // The map written to a file of the author's choice, or to the current map file; a
+    // message line names the file written. TRUE when the map was written.
+    static BOOL SaveMapAs();
+    static BOOL SaveMap();
+    // Ctrl+S: SaveMap to the current map file, or SaveMapAs when there is none.
+    static BOOL SaveMapToCurrentFile();
+    // A map file of the author's choice loaded into the editor, once the unsaved edits are
+    // saved or dropped (AskToKeepEdits).
     void LoadMapFile();
+    // Before the map's unsaved edits are dropped (Map-> Load, Quit, the window's close): a
+    // box asks whether to save them (Yes saves as Ctrl+S does), drop them (No) or go back
+    // (Cancel, Escape, or a close of the window while it asks). Answers TRUE when the caller
+    // may go on: there were none, they were saved, or they are to be dropped.
+    static BOOL AskToKeepEdits();
     // The caret sent to typed coordinates or to a placed object.
     void CaretJump();
     // Where the stage's data lives.

@@ -103,7 +103,8 @@ void CMenuHighEditScenerioEdit::StartStageEdit(const char* folder)
         scenarioMissions->Load(ResolveDataPath(stage->GetMissionScenario(), nullptr, FALSE, TRUE));
     }
 
-    editor->caretPosition = CDoubleVector(512.0, 512.0, 512.0);
+    // The stage in the first view: the caret where the player starts, or among the objects.
+    editor->caretPosition = editor->FindStageStart();
     delete stageMenu;
     stageMenu = nullptr;
     stageMenu = new CMenuHighEditMapEdit;

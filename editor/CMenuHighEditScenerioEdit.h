@@ -29,8 +29,8 @@ public:
     // without a row is a new stage's: its map, map definitions, field materials and map
     // missions are those a row names by default ("stage.map", ...), the scenario's
     // definitions and missions stay. A map not found leaves the map empty, with the file of
-    // its name in the folder as the current map file. The caret goes to (512, 512, 512) and
-    // a new map-edit menu starts.
+    // its name in the folder as the current map file. The caret goes where the stage is
+    // (CMapEditor::FindStageStart) and a new map-edit menu starts.
     void StartStageEdit(const char* folder);
 
     CMenuHighEditMapEdit* GetStageMenu() const { return stageMenu; }

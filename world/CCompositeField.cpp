@@ -1740,7 +1740,7 @@ void CCompositeField::LoadObject(CStdioFile& file, CDataFileReport* report)
     root->Rebuild();
 }
 
-void CCompositeField::SaveObject(CStdioFile& file) const
+void CCompositeField::ForEachMapLine(const std::function<void(const CString&)>& visit) const
 {
     std::vector<CObjParts*> objects;
     CollectAllObjects(objects);
@@ -1748,14 +1748,38 @@ void CCompositeField::SaveObject(CStdioFile& file) const
         return a->GetMapOrder() < b->GetMapOrder();
     });
     for (const CObjParts* object : objects) {
-        if (BeginsWith(object->GetName(), "@"))
+        if (!object->IsInMap() || BeginsWith(object->GetName(), "@"))
             continue;
-        CString text = object->ToString();
-        if (text.IsEmpty())
-            continue;
+        const CString text = object->ToString();
+        if (!text.IsEmpty())
+            visit(text);
+    }
+}
+
+void CCompositeField::SaveObject(CStdioFile& file) const
+{
+    ForEachMapLine([&file](const CString& line) {
+        CString text = line;
         text += "\n";
         file.WriteString(text);
-    }
+    });
+}
+
+uint64_t CCompositeField::GetMapDigest() const
+{
+    // FNV-1a over the lines and their ends.
+    uint64_t digest = 14695981039346656037ull;
+    const auto add = [&digest](unsigned char byte) {
+        digest ^= byte;
+        digest *= 1099511628211ull;
+    };
+    ForEachMapLine([&add](const CString& line) {
+        const char* bytes = line.GetString();
+        for (int i = 0; i < line.GetLength(); ++i)
+            add(static_cast<unsigned char>(bytes[i]));
+        add('\n');
+    });
+    return digest;
 }
 
 BOOL CCompositeField::CanSaveObjects() const
@@ -1765,7 +1789,7 @@ BOOL CCompositeField::CanSaveObjects() const
             return FALSE;
     }
     for (const CObjParts* object : m_objects) {
-        if (!object->IsWritable())
+        if (object->IsInMap() && !object->IsWritable())
             return FALSE;
     }
     return TRUE;

@@ -42,6 +42,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -268,15 +269,20 @@ public:
     // the lines of the map they were read from keep their order whichever nodes now hold
     // them, and objects placed since follow in the order they were placed. A saved game
     // keeps no map order: its objects take the order in which it files them (children
-    // before a node's own objects). "@" names and objects without definition name are left
-    // out.
+    // before a node's own objects). "@" names, objects without definition name and objects
+    // that are not in the map (made by missions while the stage ran) are left out.
     void SaveObject(CStdioFile& file) const;
+    // A 64-bit digest of the lines SaveObject would write now: two trees that would be saved
+    // as the same text give the same digest (the map editor tells unsaved edits by it).
+    uint64_t GetMapDigest() const;
     // Whether every object of the subtree is writable (CObjParts::IsWritable): a map save
     // checks it before it writes anything.
     BOOL CanSaveObjects() const;
 
 private:
     CCompositeField() = default;
+    // Each map line of the subtree as SaveObject writes it, without its line end, in order.
+    void ForEachMapLine(const std::function<void(const CString&)>& visit) const;
 
     // The root's walk bracket: the outermost end runs what was put off.
     void BeginWalk();

@@ -171,6 +171,8 @@ void CObjParts::CopyFrom(const CObjParts& other)
     m_bAreaHitCollision = other.m_bAreaHitCollision;
     m_bEditorHidden = other.m_bEditorHidden;
     m_bHiddenByArea = other.m_bHiddenByArea;
+    m_line = other.m_line;
+    m_bInMap = other.m_bInMap;
     NoteBoundsChanged();
 }
 
@@ -256,8 +258,12 @@ BOOL CObjParts::Serialize(CArchive& ar)
     serializeBool(m_bAreaHitCollision);
     serializeBool(m_bEditorHidden);
     serializeBool(m_bHiddenByArea);
-    if (ar.IsLoading())
+    if (ar.IsLoading()) {
+        KeepLineValues();
+        // A saved game does not tell which objects missions made.
+        m_bInMap = TRUE;
         NoteBoundsChanged();
+    }
     return ar.IsFailed() ? FALSE : TRUE;
 }
 
@@ -293,29 +299,28 @@ CString CObjParts::ToString() const
     AppendValue(line, FormatFloat(m_fPostureZ));
 
     line += "[VisibleEx], ";
-    AppendValue(line, FormatBool(m_bTranslucent));
-    AppendValue(line, FormatFlag(m_ambientLight.nStageLighting));
-    AppendValue(line, FormatFlag(m_ambientLight.nStageLighting == 0 ? 1 : 0));
-    AppendValue(line, FormatFloat(m_ambientLight.colColour.r));
-    AppendValue(line, FormatFloat(m_ambientLight.colColour.g));
-    AppendValue(line, FormatFloat(m_ambientLight.colColour.b));
-    AppendValue(line, FormatBool(m_bAdditive));
+    AppendValue(line, FormatBool(m_line.translucent));
+    AppendValue(line, FormatFlag(m_line.stageLighting));
+    AppendValue(line, FormatFlag(m_line.stageLighting == 0 ? 1 : 0));
+    AppendValue(line, FormatFloat(m_line.ambient.r));
+    AppendValue(line, FormatFloat(m_line.ambient.g));
+    AppendValue(line, FormatFloat(m_line.ambient.b));
+    AppendValue(line, FormatBool(m_line.additive));
 
-    // The current rotation: a map saved while a script has turned the object keeps the
-    // turned angles.
+    // The rotation the object was placed with, not a script's turn.
     line += "[VisibleRotate], ";
-    AppendValue(line, FormatFloat(m_fVisibleRotateX));
-    AppendValue(line, FormatFloat(m_fVisibleRotateY));
-    AppendValue(line, FormatFloat(m_fVisibleRotateZ));
+    AppendValue(line, FormatFloat(m_line.visibleRotate[0]));
+    AppendValue(line, FormatFloat(m_line.visibleRotate[1]));
+    AppendValue(line, FormatFloat(m_line.visibleRotate[2]));
 
     line += "[Camera], ";
     AppendValue(line, FormatBool(m_bCamera));
 
     line += "[AreaDisposeArrange], ";
-    AppendValue(line, FormatBool(m_bArrangeByArea));
+    AppendValue(line, FormatBool(m_line.arrangeByArea));
 
     line += "[ReflectEx3], ";
-    AppendValue(line, FormatBool(m_bReflect));
+    AppendValue(line, FormatBool(m_line.reflect));
     AppendValue(line, FormatFlag(m_reflectLight.nStageLighting));
     AppendValue(line, FormatFlag(m_reflectLight.nMode));
     AppendValue(line, FormatFlag(m_reflectLight.nOwnLight));
@@ -515,8 +520,52 @@ int CObjParts::Parse(int start, const CStringArray& tokens)
             index += 11;
         }
     }
+    KeepLineValues();
+    m_bInMap = TRUE;
     NoteBoundsChanged();
     return index;
+}
+
+void CObjParts::KeepLineValues()
+{
+    KeepVisibleLineValues();
+    m_line.visibleRotate[0] = m_fVisibleRotateX;
+    m_line.visibleRotate[1] = m_fVisibleRotateY;
+    m_line.visibleRotate[2] = m_fVisibleRotateZ;
+    m_line.arrangeByArea = m_bArrangeByArea;
+    m_line.reflect = m_bReflect;
+}
+
+void CObjParts::KeepVisibleLineValues()
+{
+    m_line.translucent = m_bTranslucent;
+    m_line.stageLighting = m_ambientLight.nStageLighting;
+    m_line.ambient = m_ambientLight.colColour;
+    m_line.additive = m_bAdditive;
+}
+
+void CObjParts::SetTranslucent(BOOL on)
+{
+    m_bTranslucent = on;
+    KeepVisibleLineValues();
+}
+
+void CObjParts::SetAdditive(BOOL on)
+{
+    m_bAdditive = on;
+    KeepVisibleLineValues();
+}
+
+void CObjParts::SetReflect(BOOL on)
+{
+    m_bReflect = on;
+    m_line.reflect = on;
+}
+
+void CObjParts::SetArrangeByArea(BOOL on)
+{
+    m_bArrangeByArea = on;
+    m_line.arrangeByArea = on;
 }
 
 void CObjParts::FrameMove(float /*dt*/)
@@ -774,6 +823,7 @@ void CObjParts::SetVisibleRotateX(float degrees)
 {
     m_fStoredVisibleRotateX = WrapAngle180(degrees);
     m_fVisibleRotateX = m_fStoredVisibleRotateX;
+    m_line.visibleRotate[0] = m_fStoredVisibleRotateX;
     UpdateTransform();
 }
 
@@ -781,6 +831,7 @@ void CObjParts::SetVisibleRotateY(float degrees)
 {
     m_fStoredVisibleRotateY = WrapAngle180(degrees);
     m_fVisibleRotateY = m_fStoredVisibleRotateY;
+    m_line.visibleRotate[1] = m_fStoredVisibleRotateY;
     UpdateTransform();
 }
 
@@ -788,6 +839,7 @@ void CObjParts::SetVisibleRotateZ(float degrees)
 {
     m_fStoredVisibleRotateZ = WrapAngle180(degrees);
     m_fVisibleRotateZ = m_fStoredVisibleRotateZ;
+    m_line.visibleRotate[2] = m_fStoredVisibleRotateZ;
     UpdateTransform();
 }
 

@@ -45,7 +45,9 @@ public:
     // The saved-game record. A load that runs short answers FALSE (the object is then
     // partly loaded and should be dropped by the caller).
     virtual BOOL Serialize(CArchive& ar);
-    // The stage map line; empty when the definition name is empty.
+    // The stage map line; empty when the definition name is empty. It holds the values the
+    // object was placed with (its line values below, the stored position and texture), never
+    // what function scripts changed while the stage ran.
     virtual CString ToString() const;
     // Whether that line reads back with the same texts: name, definition name, texture and
     // field material can stand between quotes (TRUE when no line is written).
@@ -249,7 +251,8 @@ public:
     BOOL IsAreaHitCollision() const { return m_bAreaHitCollision; }
     void SetAreaHitCollision(BOOL on) { m_bAreaHitCollision = on; }
     BOOL IsArrangeByArea() const { return m_bArrangeByArea; }
-    void SetArrangeByArea(BOOL on) { m_bArrangeByArea = on; }
+    // Also the line's value (the editor's setter).
+    void SetArrangeByArea(BOOL on);
     BOOL IsCamera() const { return m_bCamera; }
     void SetCamera(BOOL on) { m_bCamera = on; }
     BOOL IsEditorHidden() const { return m_bEditorHidden; }
@@ -278,14 +281,18 @@ public:
 
     // --- Appearance.
 
+    // The setters of this block are the editor's: each also makes the value the line's (see
+    // TLineValues). SetTranslucent and SetAdditive take the whole "[VisibleEx]" group as it now
+    // is (the ambient light's stage-lighting flag and colour with them), since the placed-object
+    // table writes the light through GetAmbientLight before it sets the two flags.
     BOOL IsTranslucent() const { return m_bTranslucent; }
-    void SetTranslucent(BOOL on) { m_bTranslucent = on; }
+    void SetTranslucent(BOOL on);
     BOOL IsSorted() const { return m_bSorted; }
     BOOL IsAdditive() const { return m_bAdditive; }
     // Taken into the render entry by UpdateTransform.
-    void SetAdditive(BOOL on) { m_bAdditive = on; }
+    void SetAdditive(BOOL on);
     BOOL IsReflect() const { return m_bReflect; }
-    void SetReflect(BOOL on) { m_bReflect = on; }
+    void SetReflect(BOOL on);
     float GetAlpha() const { return m_fAlpha; }
     void SetAlpha(float alpha) { m_fAlpha = alpha; }
     CRoomLight& GetAmbientLight() { return m_ambientLight; }
@@ -319,9 +326,39 @@ public:
     float GetBacklightSpinAngle() const { return m_fBacklightSpinAngle; }
     const CString& GetBacklightTexture() const { return m_strBacklightTexture; }
 
+    // --- Line values.
+    //
+    // Function scripts change some of the values a map line holds while the stage runs (the
+    // glow of a lamp is its ambient light, a spin its visible rotation). The object keeps those
+    // values as its line gave them, or as the editor set them, apart from the ones it is drawn
+    // with, so that a map saved in a running stage writes what was placed and not a moment of
+    // the run. The other values of the line have a stored form already (position, texture) or
+    // are not changed by the run.
+    struct TLineValues {
+        BOOL translucent = FALSE;
+        int32_t stageLighting = 1;                              // of the ambient light
+        D3DXCOLOR ambient = D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);  // its colour (alpha unused)
+        BOOL additive = FALSE;
+        float visibleRotate[3] = {0.0f, 0.0f, 0.0f};            // degrees, x, y, z
+        BOOL arrangeByArea = TRUE;
+        BOOL reflect = TRUE;
+    };
+    const TLineValues& GetLineValues() const { return m_line; }
+    // Whether the object belongs to the map: read from a map line or a saved game, or placed
+    // by the editor (SetInMap). An object a mission makes while the stage runs does not, and
+    // a map save leaves it out.
+    BOOL IsInMap() const { return m_bInMap; }
+    void SetInMap(BOOL inMap) { m_bInMap = inMap; }
+    // The line values become those the object has now. Parse and a saved game's load end
+    // with it (a saved game keeps no line values: what the object had when it was saved
+    // stands for them).
+    void KeepLineValues();
+
 protected:
     // The default instance name: "__" and the local time, with a per-process counter last.
     static CString MakeDefaultName();
+    // The "[VisibleEx]" group of the line values from the values the object has now.
+    void KeepVisibleLineValues();
 
     CString m_strPhase;
     D3DXMATRIX m_matBase;
@@ -372,6 +409,8 @@ protected:
     BOOL m_bAreaHitCollision = TRUE;
     BOOL m_bEditorHidden = FALSE;
     BOOL m_bHiddenByArea = FALSE;
+    TLineValues m_line;
+    BOOL m_bInMap = FALSE;
 
 private:
     // What the bounds depend on: written only where the tree is told (NoteBoundsChanged).

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,17 @@ const ScreenWidget kEditGroup = {0.0f, 0.37f, 0.15f, 0.04f};
 const ScreenWidget kRotateRight = {0.3f, 0.37f, 0.1f, 0.04f};
 const ScreenWidget kDelete = {0.0f, 0.33f, 0.15f, 0.04f};
 
+// The crate and its copies (a copy takes a new name, "__" and the time: "(new)" here).
 std::vector<Placed> Crates(const std::vector<Placed>& objects)
 {
     std::vector<Placed> crates;
     for (const Placed& p : objects) {
         if (p.name == "crate")
             crates.push_back(p);
+        else if (p.name.rfind("__", 0) == 0)
+            crates.push_back({"(new)", p.x, p.y, p.z});
     }
+    std::sort(crates.begin(), crates.end());
     return crates;
 }
 
@@ -37,9 +42,6 @@ using MapEditAreaSelectRunTest = EditorRunTest;
 
 TEST_F(MapEditAreaSelectRunTest, AreaSelAtATurnedCratePastedTakesItAloneAndTheMapComesBackAsItWas)
 {
-    // The lamp's function changes its light as the stage runs, and its map line carries the
-    // light it has: held still, every line is as the stage read it.
-    ASSERT_NO_FATAL_FAILURE(TakeSampleStageOneFunctions(m_folder.path, {"[Profile], \"lamp\""}));
     const std::string mapPath = File("sample/stage1/stage.map");
     const std::string map = ReadBytes(mapPath);
     const std::vector<Placed> shippedCrates = Crates(editor_run::MapObjects(map));
@@ -77,7 +79,7 @@ TEST_F(MapEditAreaSelectRunTest, AreaSelAtATurnedCratePastedTakesItAloneAndTheMa
     // The copy turned in the caret cube: its corner at the cube's far left, its box from z 2.8
     // to 3.6 in the cube from (-7, -1, 3), where nothing else reaches.
     const std::string traced = ReadBytes(trace);
-    const Placed copy = {"crate", -7.0, -1.0, 3.6};
+    const Placed copy = {"(new)", -7.0, -1.0, 3.6};
     EXPECT_EQ(Crates(TracedObjects(traced, pastedFrame)), (std::vector<Placed>{copy, shipped}));
     EXPECT_EQ(Crates(TracedObjects(traced, deletedFrame)), (std::vector<Placed>{shipped}));
     // Nothing else went: every object of the map is still there.

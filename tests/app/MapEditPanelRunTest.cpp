@@ -88,7 +88,8 @@ TEST_F(MapEditPanelRunTest, TheReturnThatAnswersSaveDoesNotPressSaveAgain)
 }
 
 // Map->, New: Return, held as "Map New?" closes, empties the map; the question is not asked
-// again and nothing is written.
+// again and nothing is written. The window's close then asks about the emptied map, and No
+// leaves the file as it was.
 TEST_F(MapEditPanelRunTest, TheReturnThatAnswersMapNewDoesNotAskAgain)
 {
     const std::map<std::string, std::string> before = ScenarioFiles(File("sample"));
@@ -102,13 +103,17 @@ TEST_F(MapEditPanelRunTest, TheReturnThatAnswersMapNewDoesNotAskAgain)
     const int lastFrame = script.Frame();
     const std::string trace = File("trace.txt");
     ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() +
-                                        "' TARVIN_DIALOG_INPUT='+return escape' TARVIN_ENTITY_TRACE='" + trace + "'"),
+                                        "' TARVIN_DIALOG_INPUT='+return click:" +
+                                        MapQuestionButton("sample\\stage1\\stage.map", IDNO) +
+                                        "' TARVIN_ENTITY_TRACE='" + trace + "'"),
               0)
         << Output();
 
     const std::vector<std::string> dialogs = Dialogs();
-    ASSERT_EQ(dialogs.size(), 1u) << Report();
+    ASSERT_EQ(dialogs.size(), 2u) << Report();
     EXPECT_EQ(dialogs[0].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(std::stoi(Field(dialogs[1], "game_frames")), lastFrame) << dialogs[1];
     const std::string traced = ReadBytes(trace);
     EXPECT_FALSE(editor_run::TracedObjects(traced, beforeFrame).empty()) << "no objects before the new map";
     ASSERT_FALSE(editor_run::CameraAt(traced, lastFrame - 1).empty()) << "frame " << lastFrame - 1 << " not traced";

@@ -1,13 +1,18 @@
 // The map editor's Ctrl+S in the real program on stage 1 of the sample, started as main()
 // starts it, with no test host: the console's MAPEDITMENU and the menu key open the editor.
 // A map whose lines stand in another order than the tree would walk them is written back in
-// its own order, byte for byte.
+// its own order, byte for byte, although the stage ran first: the lamp's function has lit its
+// glow, and the map keeps the lamp as it was placed. A message line names the file written;
+// no other file of the program folder changes.
 
 #include "tests/support/EditorRunTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,19 @@ std::string LinesApart(const std::vector<std::string>& actual, const std::vector
     return text;
 }
 
+// Every file of the program folder but the run's own, by path within it, with its bytes.
+std::map<std::string, std::string> FilesOf(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_regular_file() && name != "output.txt" && name != "report.txt")
+            files[name] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
 TEST_F(MapEditSaveOrderRunTest, AnUnchangedMapInReversedOrderIsSavedByteForByte)
 {
     const std::string mapPath = File("sample/stage1/stage.map");
@@ -39,19 +57,38 @@ TEST_F(MapEditSaveOrderRunTest, AnUnchangedMapInReversedOrderIsSavedByteForByte)
     for (const std::string& line : lines)
         reversed += line;
     WriteBytes(mapPath, reversed);
-    // The lamp's function changes its light as the stage runs, and its map line carries the
-    // light it has: held still, every line is as the stage read it.
-    ASSERT_NO_FATAL_FAILURE(TakeSampleStageOneFunctions(m_folder.path, {"[Profile], \"lamp\""}));
+    const std::string lampLine = "[Profile], \"lamp\", \"lamp\", ";
+    ASSERT_NE(reversed.find(lampLine), std::string::npos);
+    ASSERT_NE(reversed.find("[VisibleEx], FALSE, TRUE, FALSE, ", reversed.find(lampLine)), std::string::npos);
+    std::map<std::string, std::string> before = FilesOf(m_folder.path);
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
     script.At("+Left_Ctrl", 2).At("S", 2).At("-Left_Ctrl", 6);
-    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "'"), 0) << Output();
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_ENTITY_TRACE='" +
+                                             File("trace.txt") + "'"),
+              0)
+        << Output();
     EXPECT_EQ(LineStarting("switch MAPEDITMENU "), "switch MAPEDITMENU 1 -1") << Report();
+
+    // The lamp glowed while the editor was open: its function had run.
+    const std::string trace = ReadBytes(File("trace.txt"));
+    bool glowed = false;
+    for (const std::string& line : Lines(trace)) {
+        float size = 0.0f;
+        glowed = glowed || (std::sscanf(line.c_str(), "%*d object \"lamp\" %*f %*f %*f %f", &size) == 1 && size > 0.0f);
+    }
+    EXPECT_TRUE(glowed) << "the lamp's function did not run";
 
     const std::string saved = ReadBytes(mapPath);
     EXPECT_EQ(saved.size(), reversed.size());
     EXPECT_TRUE(saved == reversed) << LinesApart(CrLfLinesOf(saved), lines);
+    EXPECT_EQ(LinesStarting("message Map saved"), std::vector<std::string>{"message Map saved : sample\\stage1\\stage.map"})
+        << Report();
+    // Nothing else was written.
+    std::map<std::string, std::string> after = FilesOf(m_folder.path);
+    after.erase("trace.txt");
+    EXPECT_TRUE(after == before);
 }
 
 }  // namespace

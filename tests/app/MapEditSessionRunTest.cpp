@@ -56,6 +56,13 @@ bool SamePlace(const Placed& a, const Placed& b, double dx)
            std::fabs(a.z - b.z) < 1e-3;
 }
 
+// `copy` stands `dx` further along x than `a`, under a new name ("__" and the time).
+bool CopiedFrom(const Placed& a, const Placed& copy, double dx)
+{
+    return copy.name.rfind("__", 0) == 0 && std::fabs(a.x + dx - copy.x) < 1e-3 && std::fabs(a.y - copy.y) < 1e-3 &&
+           std::fabs(a.z - copy.z) < 1e-3;
+}
+
 // The pixels of the stage's part of a picture (below the Path-> buttons, right of the left
 // column's buttons and above the bottom rows) that show one of the colours the path gives
 // its keys: key i is drawn in kKeyColours[i % 6], fully lit over the half-grey ambient light.
@@ -160,6 +167,7 @@ TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheM
     script.Wait(8);
     const int backFrame = script.Frame();
     script.Wait(2);
+    // Quit asks about the pasted objects, which are not saved: No drops them.
     script.Click(kQuit.Click(), 10);
     const int lastFrame = script.Frame();
 
@@ -167,7 +175,8 @@ TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheM
     // The text dialog: a click at the start of the first key line, a new key line typed in
     // front of it (the path's new first key, at 11, 1, 0), then OK.
     const std::string keyLine = "text:<Camera>%2C%20[]%2C%2011%2C%201%2C%200%2C%200%2C%200%2C%200%2C%20-1%0A";
-    const std::string dialogSteps = "escape click:40:88 " + keyLine + " click:461:424";
+    const std::string dialogSteps = "escape click:40:88 " + keyLine + " click:461:424 click:" +
+                                    MapQuestionButton("sample\\stage1\\stage.map", IDNO);
     auto shot = [&](int frame, const char* name) { return std::to_string(frame) + ":" + File(name); };
     const std::string shots = shot(pathFrame, "path.ppm") + "," + shot(foldedFrame, "folded.ppm") + "," +
                               shot(editedFrame, "edited.ppm") + "," + shot(fullFrame, "full.ppm") + "," +
@@ -194,7 +203,7 @@ TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheM
         EXPECT_TRUE(SamePlace(opened[i], copied[i], 0.0)) << opened[i].name;
 
     // After Paste every object is still where it was, and each new one is a copy of an object
-    // of the box, three units further along x, under the same name.
+    // of the box, three units further along x, under a new name.
     std::vector<Placed> added = pasted;
     for (const Placed& before : opened) {
         const auto same = std::find_if(added.begin(), added.end(),
@@ -205,20 +214,24 @@ TEST_F(MapEditSessionRunTest, AnAuthorPastesObjectsMakesACameraPathTestPlaysTheM
     ASSERT_FALSE(added.empty()) << "nothing was pasted";
     for (const Placed& copy : added) {
         const bool fromBox = std::any_of(opened.begin(), opened.end(), [&](const Placed& o) {
-            return SamePlace(o, copy, 3.0) && o.x > -1.0 && o.x < 4.0 && o.y < 1.0 && o.z < 1.0;
+            return CopiedFrom(o, copy, 3.0) && o.x > -1.0 && o.x < 4.0 && o.y < 1.0 && o.z < 1.0;
         });
         EXPECT_TRUE(fromBox) << copy.name << " at " << copy.x << ", " << copy.y << ", " << copy.z;
     }
     // The gem lies in the box.
-    EXPECT_TRUE(std::any_of(added.begin(), added.end(), [](const Placed& p) { return p.name == "gem_pickup"; }))
+    const auto gem = std::find_if(opened.begin(), opened.end(), [](const Placed& p) { return p.name == "gem_pickup"; });
+    ASSERT_NE(gem, opened.end());
+    EXPECT_TRUE(std::any_of(added.begin(), added.end(), [&](const Placed& p) { return CopiedFrom(*gem, p, 3.0); }))
         << Describe(added);
 
     // "Map New?" was shown once and cancelled: the map is the one with the pasted objects.
-    // The path's text dialog came next.
+    // The path's text dialog came next, then Quit's question; the map file is as it was.
     const std::vector<std::string> dialogs = LinesStarting("dialog ");
-    ASSERT_EQ(dialogs.size(), 2u) << Report();
+    ASSERT_EQ(dialogs.size(), 3u) << Report();
     EXPECT_EQ(dialogs[0].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[0];
     EXPECT_EQ(dialogs[1].rfind("dialog CTextEditDlg ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[2];
+    EXPECT_TRUE(ReadBytes(File("sample/stage1/stage.map")) == ReadBytes(TARVIN_DATA "/sample/stage1/stage.map"));
     const std::vector<Placed> beforeNew = ObjectsAt(lines, beforeNewFrame);
     const std::vector<Placed> afterNew = ObjectsAt(lines, afterNewFrame);
     ASSERT_EQ(beforeNew.size(), pasted.size());

@@ -111,6 +111,28 @@ std::vector<Placed> Named(const std::vector<Placed>& objects, const std::string&
     return found;
 }
 
+// The objects with every new name ("__" and the time) as "(new)", sorted again.
+std::vector<Placed> NewNamesMarked(std::vector<Placed> objects)
+{
+    for (Placed& p : objects) {
+        if (p.name.rfind("__", 0) == 0)
+            p.name = "(new)";
+    }
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+// The lines with every new name in "[Profile]" as "(new)".
+std::vector<std::string> NewNamesMarked(std::vector<std::string> lines)
+{
+    for (std::string& line : lines) {
+        const std::string generated = "[Profile], \"__";
+        if (line.rfind(generated, 0) == 0)
+            line = "[Profile], \"(new)" + line.substr(line.find('"', generated.size()));
+    }
+    return lines;
+}
+
 using SampleEditorLoopRunTest = ShippedSampleRunTest;
 
 TEST_F(SampleEditorLoopRunTest, ACratePastedInTheMapEditorStandsInStageOneStartedFromTheTitle)
@@ -122,8 +144,10 @@ TEST_F(SampleEditorLoopRunTest, ACratePastedInTheMapEditorStandsInStageOneStarte
     ASSERT_EQ(crates.size(), 1u) << mapPath;
     const Placed crate = crates[0];
     ASSERT_LT(crate.x, 0.0) << "the jump by \"Object...\" is meant for a place the caret fields cannot take";
+    // The copy beside the crate: every value of the crate's, under a new name.
     Placed pasted = crate;
     pasted.x += kPasteStep;
+    pasted.name = "(new)";
 
     // The picker's row of the crate once sorted by name (byte by byte, as it sorts).
     int crateRow = 0;
@@ -142,6 +166,7 @@ TEST_F(SampleEditorLoopRunTest, ACratePastedInTheMapEditorStandsInStageOneStarte
     std::string pastedLine = crateLine;
     pastedLine.replace(pastedLine.find(shippedPosition), shippedPosition.size(),
                        "[Position], " + Fixed(pasted.x, 4) + ", ");
+    pastedLine.replace(pastedLine.find("\"crate\""), 7, "\"(new)\"");
 
     GameInputScript script(kMenuOpen);
     // The "Start" ring: two turns left from its first item, the scenario edit; chosen.
@@ -196,7 +221,7 @@ TEST_F(SampleEditorLoopRunTest, ACratePastedInTheMapEditorStandsInStageOneStarte
         std::vector<Placed> expected = shippedObjects;
         expected.push_back(pasted);
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(TracedObjects(traced, pastedFrame), expected);
+        EXPECT_EQ(NewNamesMarked(TracedObjects(traced, pastedFrame)), expected);
     }
     {
         SCOPED_TRACE("Quit leaves the editor for the title scene");
@@ -211,8 +236,10 @@ TEST_F(SampleEditorLoopRunTest, ACratePastedInTheMapEditorStandsInStageOneStarte
         const std::string saved = ReadBytes(mapPath);
         std::vector<std::string> expected = DataLines(shippedMap);
         expected.push_back(pastedLine);
-        EXPECT_EQ(DataLines(saved), expected);
-        EXPECT_EQ(saved.size(), shippedMap.size() + pastedLine.size() + 2);
+        EXPECT_EQ(NewNamesMarked(DataLines(saved)), expected);
+        // Byte for byte: the shipped map first, then the copy's line.
+        EXPECT_TRUE(saved.compare(0, shippedMap.size(), shippedMap) == 0);
+        EXPECT_EQ(saved.substr(saved.size() - 2), "\r\n");
     }
     {
         SCOPED_TRACE("stage 1 started from the saved map");
@@ -220,7 +247,9 @@ TEST_F(SampleEditorLoopRunTest, ACratePastedInTheMapEditorStandsInStageOneStarte
         ASSERT_EQ(stage.readAt, stageFrame) << Report();
         EXPECT_EQ(stage.stageKey, "stage1");
         EXPECT_EQ(StageKey(), "stage1");
-        EXPECT_EQ(Named(TracedObjects(traced, stageFrame), "crate"), (std::vector<Placed>{crate, pasted}));
+        const std::vector<Placed> started = NewNamesMarked(TracedObjects(traced, stageFrame));
+        EXPECT_EQ(Named(started, "crate"), (std::vector<Placed>{crate}));
+        EXPECT_EQ(Named(started, "(new)"), (std::vector<Placed>{pasted}));
         // The editor's free camera stayed behind: the stage's own camera runs.
         EXPECT_EQ(stage.Switch("MANUALCAMERA").rfind("0 ", 0), 0u) << stage.Switch("MANUALCAMERA");
 

@@ -267,11 +267,12 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     const std::string traced = ReadBytes(trace);
     {
         SCOPED_TRACE("stage 2 opened in the editor");
-        // The tree holds stage 2's map, the caret at (512, 512, 512) with the camera on it.
+        // The tree holds stage 2's map, the caret where the stage's player is born, with the
+        // camera on it.
         EXPECT_EQ(TracedObjects(traced, openFrame), stage2Objects);
         const std::vector<double> camera = CameraAt(traced, openFrame);
         ASSERT_EQ(camera.size(), 6u) << "no camera line at frame " << openFrame;
-        EXPECT_EQ(std::vector<double>(camera.begin() + 3, camera.end()), (std::vector<double>{512, 512, 512}));
+        EXPECT_EQ(std::vector<double>(camera.begin() + 3, camera.end()), (std::vector<double>{-0.5, -0.5, 1.5}));
 
         // The title: white, at the top left, right of the Path-> button that covers its start
         // and above the Object button, left of the caret's axis line. The sky behind it is

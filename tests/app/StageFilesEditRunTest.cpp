@@ -153,10 +153,10 @@ TEST_F(StageFilesEditRunTest, AFolderWithoutAStageRowOpensOnAnEmptyMapSavedIntoT
                    "CMessageBoxDialog "},
                   Report());
 
-    // The new map: the lamp at the caret, its one line; the instance name is made from the
-    // time of the paste.
+    // The new map: the lamp at the caret, which an empty stage starts at the origin, its one
+    // line; the instance name is made from the time of the paste.
     const std::string saved = ReadBytes(map);
-    const std::string tail = "\", \"lamp\", [Position], 512.0000, 512.0000, 512.0000, [Material], \"\", "
+    const std::string tail = "\", \"lamp\", [Position], 0.0000, 0.0000, 0.0000, [Material], \"\", "
                              "[FieldMaterial], \"\", FALSE, [Movable], FALSE, FALSE, [Posture], 0.0000, 0.0000, 0.0000, "
                              "[VisibleEx], FALSE, TRUE, FALSE, 1.0000, 1.0000, 1.0000, FALSE, [VisibleRotate], 0.0000, "
                              "0.0000, 0.0000, [Camera], FALSE, [AreaDisposeArrange], TRUE, [ReflectEx3], TRUE, TRUE, "

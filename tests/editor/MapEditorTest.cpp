@@ -9,6 +9,8 @@
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CStringListDlg.h"
 #include "engine/CSceneManager.h"
+#include "mission/CMissionManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/dialog/DialogTypes.h"
@@ -328,17 +330,44 @@ TEST_F(MapEditorTest, AreaSelAtATurnedObjectTakesItAndNotItsNeighbours)
     }
 }
 
-TEST_F(MapEditorTest, CopyPasteTwiceAndCutKeepNamesAndLeaveTheMapAsExpected)
+// A map text's lines with every generated instance name ("__" and the time) as "(new)".
+std::vector<std::string> NewNamesMarked(std::vector<std::string> lines)
+{
+    for (std::string& line : lines) {
+        const std::string generated = "[Profile], \"__";
+        if (line.rfind(generated, 0) == 0)
+            line = "[Profile], \"(new)" + line.substr(line.find('"', generated.size()));
+    }
+    return lines;
+}
+
+// The line with another instance name.
+std::string Renamed(const std::string& line, const std::string& name)
+{
+    const size_t open = line.find('"');
+    return line.substr(0, open + 1) + name + line.substr(line.find('"', open + 1));
+}
+
+TEST_F(MapEditorTest, CopiesTakeEveryValueUnderANewNameAndACutObjectPastedKeepsItsName)
 {
     // In the caret cube (10, 0, 10)-(13, 3, 13): a crate turned a quarter (its volume then
-    // reaches from z 10 to 11), a shelf, a marker without a
-    // volume and a lamp that gets hidden; a post stands outside.
+    // reaches from z 10 to 11) with a value of its own in every group of its line, a shelf,
+    // a marker without a volume and a lamp that gets hidden; a post stands outside.
+    const std::string crateValues =
+        "[Material], \"floor.bmp\", [FieldMaterial], \"stone\", TRUE, [Movable], TRUE, TRUE, "
+        "[Posture], 10, 90, 5, [VisibleEx], TRUE, FALSE, TRUE, 0.5, 0.25, 0.75, TRUE, [VisibleRotate], 0, 0, 45, "
+        "[Camera], TRUE, [AreaDisposeArrange], FALSE, "
+        "[ReflectEx3], FALSE, FALSE, TRUE, TRUE, 0.5, 0.1, 0.2, 0.3, 0, 1, 0, ";
     stage.Load({Define("box", ""), kMark},
-               {Place("crate", "box", 11, 0, 11, "[Posture], 0, 90, 0, [VisibleRotate], 0, 0, 45, "),
-                Place("shelf", "box", 11, 0, 10), Place("mark", "mark", 10, 0, 11), Place("lamp", "box", 12, 0, 12),
-                Place("post", "box", 20, 0, 20)});
+               {Place("crate", "box", 11, 0, 11, crateValues), Place("shelf", "box", 11, 0, 10),
+                Place("mark", "mark", 10, 0, 11), Place("lamp", "box", 12, 0, 12), Place("post", "box", 20, 0, 20)});
     const std::vector<std::string> sourceLines = Lines(SaveMap());
     ASSERT_EQ(sourceLines.size(), 5u);
+    const std::string crate = LineOf(sourceLines, "crate");
+    const std::string shelf = LineOf(sourceLines, "shelf");
+    for (const char* value : {"\"floor.bmp\"", "\"stone\", TRUE", "[Movable], TRUE, TRUE", "[Camera], TRUE",
+                              "[AreaDisposeArrange], FALSE", "0.5000, 0.2500, 0.7500, TRUE", "0.0000, 45.0000"})
+        ASSERT_NE(crate.find(value), std::string::npos) << value << " in " << crate;
 
     // Hide the lamp alone with a small caret cube inside it.
     PlaceCaret(12.25, 0.25, 12.25, 0.5);
@@ -364,23 +393,43 @@ TEST_F(MapEditorTest, CopyPasteTwiceAndCutKeepNamesAndLeaveTheMapAsExpected)
     std::sort(copied.begin(), copied.end());
     EXPECT_EQ(copied, (std::vector<std::string>{"box@1,0,0 y0 z0", "box@1,0,1 y90 z45"}));
 
+    // Two pastes beside the originals: every copy is its source line at its new place, under a
+    // new name of its own.
     editor->SetCaretPosition(CDoubleVector(90, 0, 90));
     editor->PasteClipboard();
     editor->SetCaretPosition(CDoubleVector(100, 5, 100));
     editor->PasteClipboard();
     EXPECT_EQ(editor->clipboard.size(), 2u);
-    const CObjParts* pasted = CCompositeField::GetInstance()->FindObject("crate");
-    ASSERT_NE(pasted, nullptr);
-    EXPECT_FLOAT_EQ(pasted->GetPostureY(), 90.0f);
-    EXPECT_FLOAT_EQ(pasted->GetVisibleRotateZ(), 45.0f);
+    std::vector<CObjParts*> generated;
+    CCompositeField::GetInstance()->CollectObjectsByName("", generated);
+    ASSERT_EQ(generated.size(), 4u);
+    std::vector<std::string> names;
+    for (const CObjParts* object : generated)
+        names.push_back(Str(object->GetName()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << ::testing::PrintToString(names);
+    EXPECT_EQ(CCompositeField::GetInstance()->FindObject("crate"), ScriptStage::Object("crate"));
+    // (The records stand in the order the area search found the objects.)
+    const std::vector<std::string> copies = {
+        Renamed(MovedTo(shelf, "101.0000, 0.0000, 100.0000"), "(new)"),
+        Renamed(MovedTo(crate, "101.0000, 0.0000, 101.0000"), "(new)"),
+        Renamed(MovedTo(shelf, "201.0000, 5.0000, 200.0000"), "(new)"),
+        Renamed(MovedTo(crate, "201.0000, 5.0000, 201.0000"), "(new)"),
+    };
+    std::vector<std::string> expected = sourceLines;
+    expected.insert(expected.end(), copies.begin(), copies.end());
+    EXPECT_EQ(NewNamesMarked(Lines(SaveMap())), expected);
 
-    // Cut the originals: the clipboard is filled again from them.
+    // Cut the originals: the clipboard is filled again from them, and pasted where nothing of
+    // their names is left, they keep their names; pasted once more, the second set is new.
     PlaceCaret(10, 0, 10, 3);
     editor->CutArea();
     EXPECT_EQ(editor->clipboard.size(), 2u);
-    EXPECT_EQ(Objects(), (std::vector<std::string>{"crate@101,0,101", "crate@201,5,201", "lamp@12,0,12",
-                                                   "mark@10,0,11", "post@20,0,20", "shelf@101,0,100",
-                                                   "shelf@201,5,200"}));
+    editor->SetCaretPosition(CDoubleVector(-10, 0, 0));
+    editor->PasteClipboard();
+    editor->SetCaretPosition(CDoubleVector(0, 0, -10));
+    editor->PasteClipboard();
+    PlaceCaret(10, 0, 10, 3);
 
     // The hidden lamp is found again once everything is shown.
     EXPECT_EQ(editor->CountAreaObjects(), 0);   // the clipboard is filled
@@ -390,19 +439,112 @@ TEST_F(MapEditorTest, CopyPasteTwiceAndCutKeepNamesAndLeaveTheMapAsExpected)
     EXPECT_EQ(editor->CountAreaObjects(), 1);
 
     // The map written back: the untouched objects' lines as loaded, then the pasted ones in
-    // paste order, each its source line at its new position (the hide flag is no part of it).
-    const std::string crate = LineOf(sourceLines, "crate");
-    const std::string shelf = LineOf(sourceLines, "shelf");
-    const std::vector<std::string> expected = {
-        LineOf(sourceLines, "mark"),
-        LineOf(sourceLines, "lamp"),
-        LineOf(sourceLines, "post"),
-        MovedTo(crate, "101.0000, 0.0000, 101.0000"),
-        MovedTo(shelf, "101.0000, 0.0000, 100.0000"),
-        MovedTo(crate, "201.0000, 5.0000, 201.0000"),
-        MovedTo(shelf, "201.0000, 5.0000, 200.0000"),
+    // paste order (the hide flag is no part of a line).
+    expected = {LineOf(sourceLines, "mark"), LineOf(sourceLines, "lamp"), LineOf(sourceLines, "post")};
+    expected.insert(expected.end(), copies.begin(), copies.end());
+    for (const std::string& line : {MovedTo(shelf, "1.0000, 0.0000, 10.0000"), MovedTo(crate, "1.0000, 0.0000, 11.0000")})
+        expected.push_back(line);
+    for (const std::string& line : {MovedTo(shelf, "1.0000, 0.0000, 0.0000"), MovedTo(crate, "1.0000, 0.0000, 1.0000")})
+        expected.push_back(Renamed(line, "(new)"));
+    EXPECT_EQ(NewNamesMarked(Lines(SaveMap())), expected);
+}
+
+TEST_F(MapEditorTest, WhatTheStagesFunctionsAndMissionsChangeIsNeitherSavedNorCopied)
+{
+    // A lamp whose function, once the stage runs, changes every value of its line that a
+    // function can change: its glow's light and drawing flags, its visible rotation, its
+    // filing by area. A mission makes an object meanwhile.
+    using script_test::Function;
+    const std::vector<std::string> run = {"[PresetItemAmbient]", "TRUE", "FALSE", "FALSE", "FALSE", "TRUE", "TRUE",
+                                          "0.2", "0.3", "0.4", "[ItemAmbient]", "[VisibleRotateY]", "30", "0",
+                                          "0", "0", "[RotateX]", "90"};
+    stage.Load({Define("lamp", Function("[TimePassedFunction]", run))},
+               {Place("lamp", "lamp", 11, 0, 11,
+                      "[VisibleEx], FALSE, TRUE, FALSE, 1, 0.5, 0.25, FALSE, [VisibleRotate], 0, 0, 10, "),
+                Place("post", "lamp", 20, 0, 20)});
+    const std::string loaded = ReadBytes(stage.folder.path + "/stage.map");
+    const std::string saved = SaveMap();
+    ASSERT_EQ(Lines(saved).size(), 2u);
+
+    ScriptStage::Step(30);
+    CObjParts* lamp = ScriptStage::Object("lamp");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_TRUE(lamp->IsTranslucent());
+    ASSERT_TRUE(lamp->IsAdditive());
+    ASSERT_FALSE(lamp->IsReflect());
+    ASSERT_FALSE(lamp->IsArrangeByArea());
+    ASSERT_EQ(lamp->GetAmbientLight().nStageLighting, 0);
+    ASSERT_FLOAT_EQ(lamp->GetVisibleRotateY(), 30.0f);
+    ASSERT_GT(std::fabs(lamp->GetVisibleRotateX()), 1.0f);
+
+    // An object a mission makes while the stage runs is no part of the map either.
+    ExecuteEventLine("<Object>, [TempCreate], \"made\", \"lamp\", 30, 0, 30");
+    ASSERT_NE(CCompositeField::GetInstance()->FindObject("made"), nullptr);
+
+    // Saved while it runs: the map as it was placed.
+    EXPECT_EQ(SaveMap(), saved);
+
+    // Copied while it runs and pasted beside it: the copy is the lamp as placed.
+    PlaceCaret(10, 0, 10, 3);
+    editor->CopyArea();
+    ASSERT_EQ(editor->clipboard.size(), 1u);
+    editor->SetCaretPosition(CDoubleVector(5, 0, 0));
+    editor->PasteClipboard();
+    editor->ClearClipboard();
+    const std::string lampLine = LineOf(Lines(saved), "lamp");
+    EXPECT_EQ(NewNamesMarked(Lines(SaveMap())),
+              (std::vector<std::string>{lampLine, LineOf(Lines(saved), "post"),
+                                        Renamed(MovedTo(lampLine, "16.0000, 0.0000, 11.0000"), "(new)")}));
+
+    // What the editor sets is written: the table sets the light, then the flags, and the
+    // line takes the group as it now is.
+    lamp->GetAmbientLight().SetColor(0.5f, 0.5f, 0.5f, 1.0f);
+    lamp->SetTranslucent(FALSE);
+    lamp->SetAdditive(FALSE);
+    lamp->SetReflect(TRUE);
+    lamp->SetArrangeByArea(TRUE);
+    lamp->SetVisibleRotateZ(20.0f);
+    const std::string edited = LineOf(Lines(SaveMap()), "lamp");
+    EXPECT_NE(edited.find("[VisibleEx], FALSE, FALSE, TRUE, 0.5000, 0.5000, 0.5000, FALSE, "), std::string::npos)
+        << edited;
+    EXPECT_NE(edited.find("[VisibleRotate], 0.0000, 0.0000, 20.0000, "), std::string::npos) << edited;
+    EXPECT_NE(edited.find("[AreaDisposeArrange], TRUE, [ReflectEx3], TRUE, "), std::string::npos) << edited;
+}
+
+TEST_F(MapEditorTest, TheStageStartsWhereThePlayerIsBornOrAmongItsObjects)
+{
+    // "<mission>" with one event line.
+    const auto missions = [](const std::string& name, const std::string& event) {
+        return "\"" + name + "\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n" + event + "\r\n\r\n";
     };
-    EXPECT_EQ(Lines(SaveMap()), expected);
+    const std::string born = "<Living>, [Born], \"Player\", \"3\", \"1\", \"-2\", [LivingType], \"Player\"";
+    const std::string other = "<Living>, [Born], \"Enemy\", \"9\", \"9\", \"9\", [LivingType], \"Enemy\"";
+    struct Row {
+        const char* what;
+        std::vector<std::string> map;
+        std::string stageEvent, scenarioEvent;
+        CDoubleVector start;
+    };
+    const Row rows[] = {
+        {"the player born in the stage's missions", {Place("a", "box", 20, 0, 20)}, born, other, {3, 1, -2}},
+        {"the player born in the scenario's missions", {Place("a", "box", 20, 0, 20)}, other, born, {3, 1, -2}},
+        {"no birth: the centre of the objects",
+         {Place("a", "box", -4, 0, 2), Place("b", "box", 6, 2, 10), Place("c", "box", 0, 1, 4)}, other, "", {1, 1, 6}},
+        {"an empty stage", {}, "", "", {0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        stage.Load({Define("box", "")}, row.map);
+        WriteBytes(folder.path + "/stage.mapmission", missions("stage", row.stageEvent));
+        WriteBytes(folder.path + "/scenario.mapmission", missions("scenario", row.scenarioEvent));
+        CMissionManager::GetStageInstance()->Clear();
+        CMissionManager::GetStageInstance()->Load((folder.path + "/stage.mapmission").c_str());
+        CMissionManager::GetScenarioInstance()->Clear();
+        CMissionManager::GetScenarioInstance()->Load((folder.path + "/scenario.mapmission").c_str());
+        EXPECT_TRUE(Same(editor->FindStageStart(), row.start));
+    }
+    CMissionManager::GetStageInstance()->Clear();
+    CMissionManager::GetScenarioInstance()->Clear();
 }
 
 // The instance names of a map text, line by line.

@@ -73,6 +73,10 @@ void WriteScenario()
         Touch(Scenario(std::string("scenario") + n + ".mapmission"), Missions(std::string("scenario") + n));
     }
     Touch(Scenario("stage2/scenario2.mapmission"), Missions("not the scenario's"));
+    // Stage 2's player is born at (3, 1, -2).
+    Touch(Scenario("stage2/stage.mapmission"),
+          "\"map2\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n<Living>, [Born], \"Player\", \"3\", \"1\", \"-2\", "
+          "[LivingType], \"Player\"\r\n\r\n");
     Touch(Scenario("stage3/stage.mapmission"), Missions("map3"));
     for (const char* n : {"1", "2", "3"})
         Touch(Scenario(std::string("stage") + n + "/fieldmaterial.txt"),
@@ -237,8 +241,9 @@ TEST_F(ScenarioEditMenuTest, CancelClosesTheMenuAndGivesTheGameMenusBack)
 // (the scenario missions from the scenario folder, not from the stage's). A folder without a
 // stage is a new stage's: its own map missions and field materials, no map definitions, an
 // empty map whose map file is the folder's "stage.map", and the scenario's definitions and
-// missions as they were. The map editor runs with the caret at (512, 512, 512) and the
-// menu's title, and its Quit closes both menus in one frame.
+// missions as they were. The map editor runs with the caret where the stage's player is born
+// (at the origin on the empty new stage) and the menu's title, and its Quit closes both
+// menus in one frame.
 TEST_F(ScenarioEditMenuTest, EditOpensTheMapEditorOnTheChosenFolder)
 {
     const Loaded stage1 = WhatIsLoaded();
@@ -247,10 +252,12 @@ TEST_F(ScenarioEditMenuTest, EditOpensTheMapEditorOnTheChosenFolder)
     struct Case {
         const char* folder;
         Loaded loaded;
+        CDoubleVector caret;
     } cases[] = {
-        {"stage3", {{}, "", "define1", {"map3"}, {"scenario1"}, {"material3"}, "\\scen\\stage3\\stage.map"}},
+        {"stage3", {{}, "", "define1", {"map3"}, {"scenario1"}, {"material3"}, "\\scen\\stage3\\stage.map"}, {}},
         {"stage2",
-         {{"object2"}, "define2", "define2", {"map2"}, {"scenario2"}, {"material2"}, "\\scen\\stage2\\stage.map"}},
+         {{"object2"}, "define2", "define2", {"map2"}, {"scenario2"}, {"material2"}, "\\scen\\stage2\\stage.map"},
+         {3, 1, -2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -269,8 +276,8 @@ TEST_F(ScenarioEditMenuTest, EditOpensTheMapEditorOnTheChosenFolder)
         ASSERT_NE(mapEdit, nullptr);
         EXPECT_EQ(std::string(CGeneral::GetInstance()->GetMapFolder().GetString()), c.folder);
         EXPECT_EQ(WhatIsLoaded(), c.loaded);
-        EXPECT_TRUE(VectorNear(editor->caretPosition, CDoubleVector(512, 512, 512)));
-        EXPECT_TRUE(VectorNear(CCamera::GetInstance()->GetLookAt(), CDoubleVector(512, 512, 512)));
+        EXPECT_TRUE(VectorNear(editor->caretPosition, c.caret));
+        EXPECT_TRUE(VectorNear(CCamera::GetInstance()->GetLookAt(), c.caret));
         EXPECT_EQ(editor->editing, 1);
         EXPECT_TRUE(CCheat::GetInstance()->IsEnabled(CheatId::MANUALCAMERA));
         EXPECT_EQ(std::string(mapEdit->GetTitle().GetString()), "シナリオ編集 : scen / ");

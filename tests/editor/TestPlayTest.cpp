@@ -10,6 +10,7 @@
 
 #include "app/CSceneGame_Play.h"
 #include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "engine/CMp3.h"
 #include "engine/CStateManager.h"
 #include "entity/CEntity.h"
@@ -248,9 +249,10 @@ TEST_F(TestPlayTest, ATestPlayRunsTheTestMissionAndItsEndPutsTheMapBackAndReturn
     EXPECT_TRUE(CStateManager::GetInstance()->GetBool("started"));
 }
 
-// The test mission may come from either mission file; without one the world is reset and
-// runs all the same, with nobody in it, until the end.
-TEST_F(TestPlayTest, TheTestMissionComesFromEitherFileAndWithoutOneTheWorldStillRuns)
+// The test mission may come from either mission file. Without one no test play starts: a
+// message line names the mission, and the editor, the world and its characters stay as they
+// were.
+TEST_F(TestPlayTest, TheTestMissionComesFromEitherFileAndWithoutOneTheEditorSaysSoAndStays)
 {
     struct Row {
         const char* what;
@@ -263,16 +265,33 @@ TEST_F(TestPlayTest, TheTestMissionComesFromEitherFileAndWithoutOneTheWorldStill
         {"in the scenario's file", kStartup, kTestPilot, true},
         {"in neither", kStartup, "", false},
     };
+    const std::string missing = "No test play: neither the stage's nor the scenario's missions hold \"__testpilot\".";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(LoadMissions(row.stageText, row.scenarioText));
         ASSERT_NO_FATAL_FAILURE(RunStartup());
         const std::vector<std::string> before = MapLines();
+        const int entities = CEntityManager::GetInstance()->GetCount();
+        const BOOL manualCamera = CCheat::GetInstance()->IsEnabled(CheatId::MANUALCAMERA);
+        CGeneral::GetInstance()->RemoveAllMessages();
 
         editor->TestPilot();
+        const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+        if (!row.pilot) {
+            ASSERT_EQ(messages.GetSize(), 1);
+            EXPECT_EQ(Str(messages[0]), missing);
+            EXPECT_FALSE(CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT));
+            EXPECT_EQ(CCheat::GetInstance()->IsEnabled(CheatId::MANUALCAMERA), manualCamera);
+            EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), entities);
+            EXPECT_EQ(MapLines(), before);
+            Clear();
+            continue;
+        }
+        for (int i = 0; i < messages.GetSize(); ++i)
+            EXPECT_NE(Str(messages[i]), missing);
         Play(90);
-        EXPECT_EQ(CEntityManager::GetInstance()->FindEntity("TestPilot") != nullptr, row.pilot);
-        EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), row.pilot ? 1 : 0);
+        EXPECT_NE(CEntityManager::GetInstance()->FindEntity("TestPilot"), nullptr);
+        EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), 1);
         EXPECT_EQ(LiftAt(), CDoubleVector(2, 20, 2));
 
         editor->EndTestPilot();

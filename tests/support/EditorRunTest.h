@@ -5,6 +5,9 @@
 // that run a copy of the sample with every frame 1/60 s long: as it ships, or on its first
 // stage without the opening scene.
 
+#include "platform/dialog/CMessageBoxDialog.h"
+#include "platform/win32/MessageBox.h"
+#include "tests/support/DialogPlaces.h"
 #include "tests/support/ProgramRunTest.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +160,16 @@ inline std::string EntryListRow(int row)
 }
 constexpr const char* kEntryListRemove = "470:160";
 constexpr const char* kEntryListOk = "470:370";
+
+// Where the map editor's question about unsaved edits ("Save them to <file>?", the file as
+// the program folder shows it: "sample\\stage1\\stage.map") has its button `id` (IDYES, IDNO,
+// IDCANCEL) on the run's window: a dialog-input place "x:y".
+inline std::string MapQuestionButton(const std::string& shownFile, int id)
+{
+    const std::string text = "The map has changes that are not saved.\nSave them to " + shownFile + "?";
+    CMessageBoxDialog box(text.c_str(), "", MB_YESNOCANCEL | MB_ICONWARNING);
+    return dialog_place::Control(box, id);
+}
 
 namespace editor_run {
 

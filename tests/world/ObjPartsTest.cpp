@@ -340,13 +340,15 @@ TEST_F(ObjPartsTest, DefaultNamesAreUniqueAndReadBackFromTheirMapLine)
     EXPECT_EQ(names.size(), 50u);
 }
 
-TEST_F(ObjPartsTest, ToStringWritesTheTurnedRotation)
+TEST_F(ObjPartsTest, ToStringWritesTheRotationTheObjectWasPlacedWithNotAScriptsTurn)
 {
     TestObject object;
     ParseLine(object, "[Profile], a, b, [VisibleRotate], 0, 10, 0");
     object.m_fVisibleRotateY = 70.0f;   // turned by a script
-    EXPECT_NE(Str(object.ToString()).find("[VisibleRotate], 0.0000, 70.0000, 0.0000, "),
-              std::string::npos);
+    EXPECT_NE(Str(object.ToString()).find("[VisibleRotate], 0.0000, 10.0000, 0.0000, "), std::string::npos);
+    // The editor's turn is the object's own.
+    object.SetVisibleRotateY(30.0f);
+    EXPECT_NE(Str(object.ToString()).find("[VisibleRotate], 0.0000, 30.0000, 0.0000, "), std::string::npos);
 }
 
 // One row per stored texture: the sorted flag after Reset.
