@@ -135,7 +135,7 @@ float WrapAngle180(float degrees)
 
 D3DXVECTOR2 Rotate2D(float degrees, float x, float y)
 {
-    const float r = degrees * 0.017453292f;
+    const float r = degrees * kDegreeToRadian;
     const float c = std::cos(r);
     const float s = std::sin(r);
     return D3DXVECTOR2(x * c - y * s, x * s + y * c);
@@ -262,7 +262,7 @@ void RotateAroundY(CDoubleVector* out, const CDoubleVector& v, float degrees)
         D3DXMATRIX rotation;
         D3DXMatrixTranslation(&translation, static_cast<float>(x), static_cast<float>(y),
                               static_cast<float>(z));
-        D3DXMatrixRotationY(&rotation, degrees * 0.017453292f);
+        D3DXMatrixRotationY(&rotation, degrees * kDegreeToRadian);
         D3DXMatrixMultiply(&translation, &translation, &rotation);
         *out = CDoubleVector(translation._41, translation._42, translation._43);
     }

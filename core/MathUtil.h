@@ -13,6 +13,11 @@ class CDoubleVector;
 constexpr double kNearlyEqualEpsilon = 0.000125;
 // What a guarded division answers for a divisor near 0 (and, as a divisor, treats as infinity).
 constexpr double kGuardedQuotient = 2147483647.0;
+// Degrees to radians: pi / 180 as a float.
+constexpr float kDegreeToRadian = 0.017453292f;
+// The livings turn with pi / 180 written to six figures, a few units in the last place above
+// kDegreeToRadian; their postures, turns and attached parts keep it, so they stand as before.
+constexpr float kLivingDegreeToRadian = 0.0174533f;
 
 // TRUE when a - b - tolerance < 0 and b - a - tolerance < 0.
 BOOL IsNearlyEqual(double a, double b, double tolerance = kNearlyEqualEpsilon);

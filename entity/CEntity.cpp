@@ -3,6 +3,7 @@
 #include "core/ArchiveField.h"
 #include "core/CFloatRect.h"
 #include "core/DataLine.h"
+#include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CScene.h"
@@ -32,7 +33,6 @@ namespace {
 // The action categories that select a posture time factor, in the order they are tried.
 const char* const kPostureCategories[CEntity::kPostureFactorCount] = {"Stand", "Jump", "Crowl", "Climb", "Swim"};
 // Degrees to radians as the posture has always been turned: in single precision.
-constexpr float kDegreeToRadian = 0.0174533f;
 
 CString Quoted(const CString& text)
 {
@@ -427,9 +427,9 @@ void CEntity::Reset()
     D3DXMatrixIdentity(&m_matWorld);
     m_vecBoxOffset = m_vecRecordBoxOffset;
     m_vecBoxSize = m_vecRecordBoxSize;
-    D3DXMatrixRotationYawPitchRoll(&m_matWorld, static_cast<float>(m_vecPosture.y) * kDegreeToRadian,
-                                   static_cast<float>(m_vecPosture.x) * kDegreeToRadian,
-                                   static_cast<float>(m_vecPosture.z) * kDegreeToRadian);
+    D3DXMatrixRotationYawPitchRoll(&m_matWorld, static_cast<float>(m_vecPosture.y) * kLivingDegreeToRadian,
+                                   static_cast<float>(m_vecPosture.x) * kLivingDegreeToRadian,
+                                   static_cast<float>(m_vecPosture.z) * kLivingDegreeToRadian);
     m_fHp = m_fMaxHp;
     m_vecInertia = CDoubleVector();
     m_bActive = TRUE;

@@ -34,7 +34,6 @@ constexpr double kEps = kNearlyEqualEpsilon;
 // Collision units per world unit.
 constexpr double kFixed = 4096.0;
 // Degrees to radians as turns have always been made: in single precision.
-constexpr float kDegreeToRadian = 0.0174533f;
 // The smallest record of a sub-part in an archive (its living's record is far larger).
 constexpr uint32_t kMinSubPartsBytes = 64;
 // The smallest custom part record: two ids, an empty name, the flag, the matrix, a tag.
@@ -159,7 +158,7 @@ const TPartsNodeList* CEntityLiving::GetCurrentParts() const
 void CEntityLiving::Turn(float a, float b)
 {
     D3DXMATRIX rotation;
-    D3DXMatrixRotationY(&rotation, a * b * kDegreeToRadian);
+    D3DXMatrixRotationY(&rotation, a * b * kLivingDegreeToRadian);
     m_matWorld = m_matWorld * rotation;
 }
 
@@ -740,8 +739,8 @@ BOOL CEntityLiving::UpdateModel(float dt)
                               static_cast<float>(-toPosition.z));
         const int angleX = GetRandom() % 360;
         const int angleZ = GetRandom() % 360;
-        D3DXMatrixRotationX(&rx, static_cast<float>(angleX) * kDegreeToRadian);
-        D3DXMatrixRotationZ(&rz, static_cast<float>(angleZ) * kDegreeToRadian);
+        D3DXMatrixRotationX(&rx, static_cast<float>(angleX) * kLivingDegreeToRadian);
+        D3DXMatrixRotationZ(&rz, static_cast<float>(angleZ) * kLivingDegreeToRadian);
         world = (t1 * rz * t2) * (t1 * rx * t2) * world;
     }
     // 4. The trail: the oldest poses beyond the depth go, a new one comes first.
@@ -866,8 +865,8 @@ void CEntityLiving::BuildBoneMotions(TBoneMotionArray& out) const
             ay = w + 90.0f;
     }
     D3DXMATRIX rx, ry, turn, toPivot, back;
-    D3DXMatrixRotationX(&rx, (45.0f - ax * 0.5f) * kDegreeToRadian);
-    D3DXMatrixRotationY(&ry, (ay * 0.5f - 45.0f) * kDegreeToRadian);
+    D3DXMatrixRotationX(&rx, (45.0f - ax * 0.5f) * kLivingDegreeToRadian);
+    D3DXMatrixRotationY(&ry, (ay * 0.5f - 45.0f) * kLivingDegreeToRadian);
     turn = rx * ry;
     const float x = static_cast<float>(m_vecCockpitOffset.x);
     const float y = static_cast<float>(m_vecCockpitOffset.y);
@@ -1898,9 +1897,9 @@ void CEntityLiving::CockpitInput(float dt)
 void CEntityLiving::GetCockpitDirection(CDoubleVector* out, float angleX, float angleY) const
 {
     D3DXMATRIX pitch;
-    D3DXMatrixRotationX(&pitch, (angleX - 90.0f) * kDegreeToRadian);
+    D3DXMatrixRotationX(&pitch, (angleX - 90.0f) * kLivingDegreeToRadian);
     D3DXMATRIX yaw;
-    D3DXMatrixRotationY(&yaw, (angleY + 90.0f) * kDegreeToRadian);
+    D3DXMatrixRotationY(&yaw, (angleY + 90.0f) * kLivingDegreeToRadian);
     const D3DXMATRIX turn = pitch * m_matWorld * yaw;
     const D3DXVECTOR3 forward(0.0f, 0.0f, 1.0f);
     D3DXVECTOR3 d;

@@ -141,7 +141,7 @@ void CEventLivingMove::ToCameraFrame(CDoubleVector* v)
 {
     const float a = HeadingOf(CameraHeading());
     D3DXMATRIX rotation;
-    D3DXMatrixRotationY(&rotation, (a - 180.0f) * 0.0174533f);
+    D3DXMatrixRotationY(&rotation, (a - 180.0f) * kLivingDegreeToRadian);
     const D3DXVECTOR3 in = v->GetD3DXVector();
     D3DXVECTOR3 out;
     D3DXVec3TransformCoord(&out, &in, &rotation);

@@ -1,5 +1,6 @@
 #include "mission/CEventMissionLiving.h"
 
+#include "core/MathUtil.h"
 #include "core/TKeywordList.h"
 #include "engine/CGeneral.h"
 #include "engine/CStateManager.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr float kDegreeToRadian = 0.0174533f;
 
 enum Keyword {
     kBorn,
@@ -126,7 +125,7 @@ BOOL CEventMissionLiving::Execute(float /*dt*/)
         break;
     case kSetPosture: {
         D3DXMATRIX rotation;
-        D3DXMatrixRotationY(&rotation, PostureDegrees(text()) * kDegreeToRadian);
+        D3DXMatrixRotationY(&rotation, PostureDegrees(text()) * kLivingDegreeToRadian);
         entity->SetMatrix(rotation);
         break;
     }

@@ -93,7 +93,7 @@ void TMangaImage::Render() const
         a *= static_cast<float>(SafeDivide(height, width));
     }
 
-    const float theta = angle * 0.0174532925f;
+    const float theta = angle * kDegreeToRadian;
     const float c = std::cos(theta);
     const float s = std::sin(theta);
     auto corner = [&](float dx, float dy) {

@@ -14,7 +14,6 @@ namespace {
 
 // A keep duration below this lasts for ever.
 constexpr float kEndless = -0.000125f;
-constexpr float kDegreeToRadian = 0.017453292f;
 constexpr float kByteToUnit = 0.003921569f;
 
 float Divide(float a, float b)

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 // The clans an "Attack" effect hurts.
 constexpr DWORD kAttackClanMask = 6;
 
@@ -54,7 +53,7 @@ D3DXVECTOR3 TurnUnitX(float degrees, const D3DXVECTOR3& axis)
     D3DXVECTOR3 unitAxis;
     D3DXVec3Normalize(&unitAxis, &axis);
     D3DXMATRIX rotation;
-    D3DXMatrixRotationAxis(&rotation, &unitAxis, degrees * kDegreesToRadians);
+    D3DXMatrixRotationAxis(&rotation, &unitAxis, degrees * kDegreeToRadian);
     const D3DXVECTOR3 unitX(1.0f, 0.0f, 0.0f);
     D3DXVECTOR3 turned;
     D3DXVec3TransformNormal(&turned, &unitX, &rotation);

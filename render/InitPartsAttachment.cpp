@@ -1,5 +1,6 @@
 #include "render/InitPartsAttachment.h"
 
+#include "core/MathUtil.h"
 #include "render/CPartsManager.h"
 #include "render/TCustomParts.h"
 
@@ -15,9 +16,8 @@ void InitPartsAttachment(TCustomParts& record, const char* boneParts, const char
     record.strTextureName = textureName;
 
     // Degrees to radians with the float factor the content was tuned with.
-    constexpr float kDegree = 0.017453292f;
     D3DXMATRIX rotation;
-    D3DXMatrixRotationYawPitchRoll(&rotation, ay * kDegree, ax * kDegree, az * kDegree);
+    D3DXMatrixRotationYawPitchRoll(&rotation, ay * kDegreeToRadian, ax * kDegreeToRadian, az * kDegreeToRadian);
     D3DXMATRIX scaling;
     D3DXMatrixScaling(&scaling, sx, sy, sz);
     // Turned first, then scaled (row vectors): the scale stretches along the bone's axes.

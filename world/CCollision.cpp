@@ -458,7 +458,7 @@ D3DXMATRIX CCollision::GetVolumeTransform(const CDoubleVector& position, const C
                       static_cast<float>(size.z));
     D3DXMatrixTranslation(&toMin, static_cast<float>(localMin.x), static_cast<float>(localMin.y),
                           static_cast<float>(localMin.z));
-    D3DXMatrixRotationY(&rotation, angle * 0.017453292f);
+    D3DXMatrixRotationY(&rotation, angle * kDegreeToRadian);
     D3DXMatrixTranslation(&toPlace, static_cast<float>(place.x), static_cast<float>(place.y),
                           static_cast<float>(place.z));
     D3DXMatrixMultiply(&world, &scaling, &toMin);

@@ -25,7 +25,6 @@
 namespace {
 
 // Degrees to radians, as a 32-bit float factor.
-constexpr float kDegreeToRadian = 0.0174532924f;
 
 // The definition name of an object built with no map line.
 constexpr const char* kDefaultDefineName = "default";

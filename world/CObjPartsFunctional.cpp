@@ -32,7 +32,6 @@ namespace {
 
 constexpr double kEpsilon = 0.000125;
 // Degrees to radians, as a 32-bit float factor.
-constexpr float kDegreeToRadian = 0.0174532924f;
 // Entity masks of the scripts' entity tests.
 constexpr DWORD kAreaEntityMask = 0x96;
 
