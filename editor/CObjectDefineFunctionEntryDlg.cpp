@@ -6,6 +6,15 @@
 
 #include <memory>
 
+namespace {
+
+CString NameOf(CObjectDefineFunctionPropertyDlg& dlg)
+{
+    return dlg.m_function.GetName();
+}
+
+}  // namespace
+
 CObjectDefineFunctionEntryDlg::CObjectDefineFunctionEntryDlg(CWnd* parent) : CCommonEntryDlg(parent) {}
 
 void CObjectDefineFunctionEntryDlg::Setup()
@@ -22,7 +31,7 @@ void CObjectDefineFunctionEntryDlg::OnInsertEntry(int index)
 {
     CObjectDefineFunctionPropertyDlg dlg;
     dlg.m_function.SetName("(new Function)");
-    if (dlg.DoModal() != IDOK)
+    if (!RunForFreeName(dlg, m_entryNames, -1, NameOf))
         return;
     auto function = std::make_unique<CObjFunction>();
     function->CopyFrom(dlg.m_function);
@@ -48,7 +57,7 @@ void CObjectDefineFunctionEntryDlg::OnEditEntry(int index)
         return;
     CObjectDefineFunctionPropertyDlg dlg;
     dlg.m_function.CopyFrom(*function);
-    if (dlg.DoModal() != IDOK)
+    if (!RunForFreeName(dlg, m_entryNames, index, NameOf))
         return;
     function->CopyFrom(dlg.m_function);
     SetEntryName(index, function->GetName());
@@ -61,7 +70,7 @@ void CObjectDefineFunctionEntryDlg::OnDuplicateEntry(int index)
         return;
     auto copy = std::make_unique<CObjFunction>();
     copy->CopyFrom(*function);
-    copy->SetName(function->GetName() + "(copy)");
+    copy->SetName(FreeCopyName(m_entryNames, function->GetName()));
     const CString name = copy->GetName();
     m_functions.InsertAt(index, std::move(copy));
     InsertEntryName(index, name);

@@ -120,6 +120,17 @@ CMission* CMissionManager::FindMission(const char* name) const
     return nullptr;
 }
 
+BOOL CMissionManager::IsPerSetName(const char* name)
+{
+    static const char* const kPerSetNames[] = {"__startup", "__menu_open", "__menu_close", "__testpilot"};
+    const CString wanted(name);
+    for (const char* own : kPerSetNames) {
+        if (wanted == own)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 CMission* CMissionManager::GetMission(int index) const
 {
     if (index < 0 || index >= GetCount())
