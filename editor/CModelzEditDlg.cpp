@@ -298,8 +298,10 @@ BOOL CModelzEditDlg::WriteModelzFile(const char* path) const
         record.vSecond = D3DXVECTOR3(number(COL_SIZE_X), number(COL_SIZE_Y), number(COL_SIZE_Z));
         // A name or file that cannot stand between quotes would not read back: nothing is
         // written.
-        if (!record.IsFormattable())
+        if (!record.IsFormattable()) {
+            NoteRefusedRow("model " + record.strName);
             return FALSE;
+        }
     }
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))

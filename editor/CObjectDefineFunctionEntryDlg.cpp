@@ -1,5 +1,6 @@
 #include "editor/CObjectDefineFunctionEntryDlg.h"
 
+#include "core/DataLine.h"
 #include "editor/CObjectDefineFunctionPropertyDlg.h"
 #include "platform/win32/MessageBox.h"
 #include "world/CObjFunction.h"
@@ -8,9 +9,26 @@
 
 namespace {
 
-CString NameOf(CObjectDefineFunctionPropertyDlg& dlg)
+// Runs `dlg` until it ends with Cancel (FALSE) or with a function whose name no other entry
+// of `names` has and which the definition file reads back as it is (TRUE); what is refused is
+// told, and the dialog opens again on what was entered.
+BOOL RunFunctionDialog(CObjectDefineFunctionPropertyDlg& dlg, const CStringArray& names, int except)
 {
-    return dlg.m_function.GetName();
+    for (;;) {
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        if (CCommonEntryDlg::RefuseTakenName(names, dlg.m_function.GetName(), except))
+            continue;
+        if (dlg.m_function.IsWritable()) {
+            TakeRefusedValue();
+            return TRUE;
+        }
+        const TRefusedValue refused = TakeRefusedValue();
+        CString text;
+        text.Format("Value: %s\nThe definition file cannot keep %s.", refused.text.GetString(),
+                    refused.what.GetString());
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+    }
 }
 
 }  // namespace
@@ -31,7 +49,7 @@ void CObjectDefineFunctionEntryDlg::OnInsertEntry(int index)
 {
     CObjectDefineFunctionPropertyDlg dlg;
     dlg.m_function.SetName("(new Function)");
-    if (!RunForFreeName(dlg, m_entryNames, -1, NameOf))
+    if (!RunFunctionDialog(dlg, m_entryNames, -1))
         return;
     auto function = std::make_unique<CObjFunction>();
     function->CopyFrom(dlg.m_function);
@@ -57,7 +75,7 @@ void CObjectDefineFunctionEntryDlg::OnEditEntry(int index)
         return;
     CObjectDefineFunctionPropertyDlg dlg;
     dlg.m_function.CopyFrom(*function);
-    if (!RunForFreeName(dlg, m_entryNames, index, NameOf))
+    if (!RunFunctionDialog(dlg, m_entryNames, index))
         return;
     function->CopyFrom(dlg.m_function);
     SetEntryName(index, function->GetName());

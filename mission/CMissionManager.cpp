@@ -208,8 +208,10 @@ void CMissionManager::AddFileMission(const char* missionName, const char* fileNa
 BOOL CMissionManager::Save(const char* path) const
 {
     for (const CMission* mission : m_missions) {
-        if (mission && !mission->IsWritable())
+        if (mission && !mission->IsWritable()) {
+            NoteRefusedRow("mission " + mission->GetName());
             return FALSE;
+        }
     }
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))

@@ -1737,8 +1737,10 @@ BOOL CCompositeField::CanSaveObjects() const
             return FALSE;
     }
     for (const CObjParts* object : m_objects) {
-        if (!object->IsWritable())
+        if (!object->IsWritable()) {
+            NoteRefusedRow("object " + object->GetName());
             return FALSE;
+        }
     }
     return TRUE;
 }

@@ -21,13 +21,20 @@ BOOL CObjFunction::IsWritable() const
         if (!IsQuotableText(m_arguments[i])) {
             return FALSE;
         }
+        // The reader ends the arguments at this keyword, quoted or not: it would start a
+        // new function.
+        if (m_arguments[i] == kKeyword) {
+            NoteRefusedValue(m_arguments[i], "the keyword [Function] as an argument");
+            return FALSE;
+        }
     }
     return TRUE;
 }
 
 CString CObjFunction::ToString() const
 {
-    CString text("[Function], ");
+    CString text(kKeyword);
+    text += ", ";
     text += m_name;
     text += ", ";
     for (int i = 0; i < m_arguments.GetSize(); ++i) {
