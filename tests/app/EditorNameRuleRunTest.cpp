@@ -37,8 +37,7 @@ const std::string kDefineName = [] {
 }();
 const std::string kMissionName = [] {
     CMissionPropertyDlg dialog;
-    const RECT r = dialog_place::TemplateRect(dialog, CControlPropertyDlg::IDC_NAME);
-    return dialog_place::ControlAt(dialog, CControlPropertyDlg::IDC_NAME, r.right - r.left - 8);
+    return dialog_place::ControlAt(dialog, CControlPropertyDlg::IDC_NAME, 400);
 }();
 // The entry lists' Insert and Edit buttons, above Remove.
 constexpr const char* kEntryListInsert = "470:130";
@@ -53,6 +52,22 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
             files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
     }
     return files;
+}
+
+// The files below the sample are those expected, byte for byte; a difference is told by file.
+void ExpectFiles(const std::map<std::string, std::string>& actual, const std::map<std::string, std::string>& expected)
+{
+    for (const auto& [name, bytes] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end())
+            ADD_FAILURE() << name << " is gone";
+        else
+            EXPECT_TRUE(found->second == bytes) << name << " is:\n" << found->second << "\nexpected:\n" << bytes;
+    }
+    for (const auto& [name, bytes] : actual) {
+        if (expected.find(name) == expected.end())
+            ADD_FAILURE() << name << " is new";
+    }
 }
 
 // What ran, in order: the class and caption of every dialog shown.
@@ -109,7 +124,7 @@ TEST_F(EditorNameRuleRunTest, ADefinitionIsNotRenamedToAnotherOnesNameNorRemoved
     // The crate kept its definition: it is still drawn from it.
     EXPECT_TRUE(LinesStarting("message Invalid Data : crate").empty()) << Report();
     std::filesystem::remove(ownerSave);
-    EXPECT_EQ(FilesBelow(sample), expected);
+    ExpectFiles(FilesBelow(sample), expected);
 }
 
 TEST_F(EditorNameRuleRunTest, AStageGetsItsOwnStartMissionWhileTheScenarioHasOne)
@@ -157,7 +172,7 @@ TEST_F(EditorNameRuleRunTest, AStageGetsItsOwnStartMissionWhileTheScenarioHasOne
                   {"CMissionEntryDlg \"Mission Entry\"", "CMessageBoxDialog ", "CMissionPropertyDlg ",
                    "CFilePickerDialog ", "CMessageBoxDialog "},
                   Report());
-    EXPECT_EQ(FilesBelow(sample), expected);
+    ExpectFiles(FilesBelow(sample), expected);
 }
 
 }  // namespace
