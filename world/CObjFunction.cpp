@@ -1,6 +1,7 @@
 #include "world/CObjFunction.h"
 
 #include "core/DataLine.h"
+#include "world/CCollision.h"
 
 void CObjFunction::CopyFrom(const CObjFunction& other)
 {
@@ -22,9 +23,11 @@ BOOL CObjFunction::IsWritable() const
             return FALSE;
         }
         // The reader ends the arguments at this keyword, quoted or not: it would start a
-        // new function.
-        if (m_arguments[i] == kKeyword) {
-            NoteRefusedValue(m_arguments[i], "the keyword [Function] as an argument");
+        // new function. The definition's volume reads its own keywords from the whole line.
+        if (m_arguments[i] == kKeyword || CCollision::IsKeyword(m_arguments[i])) {
+            CString what;
+            what.Format("the keyword %s as an argument", m_arguments[i].GetString());
+            NoteRefusedValue(m_arguments[i], what);
             return FALSE;
         }
     }
