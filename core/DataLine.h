@@ -86,10 +86,11 @@ BOOL IsPlainFieldText(const CString& text, const char* separators);
 BOOL IsOneLineText(const CString& text);
 
 // The last value a writer's check refused (the three checks above note theirs; a writer
-// notes a value that would read back as a keyword with NoteRefusedValue), what in it a file
-// cannot hold ("the character \"", "a line break", "the keyword [Function] as a value"), and the entry it
-// belongs to, as the writer names it ("mission gate"). An editor that reports a save that
-// wrote nothing takes it to name the value; a check that passes leaves it alone. Per thread.
+// notes a value that would read back as a keyword with NoteRefusedValue), what in it the
+// file cannot keep ("the character \"", "a line break", "the keyword [Function] as an
+// argument"), and the entry it belongs to, as the writer names it ("mission gate"). An
+// editor that reports a save that wrote nothing takes it to name the value; a check that
+// passes leaves it alone. Per thread.
 struct TRefusedValue {
     CString text;
     CString what;

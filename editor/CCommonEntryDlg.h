@@ -35,6 +35,7 @@ public:
 
     // The names of a list are the keys its file and the game look entries up by: each list
     // holds a name once.
+
     // Whether an entry of `names` other than the one at `except` is called `name`.
     static bool IsNameTaken(const CStringArray& names, const CString& name, int except = -1);
     // When `name` is taken, tells the user ("<name> is Already Exists.") and answers TRUE.
