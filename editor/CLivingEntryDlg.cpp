@@ -3,8 +3,8 @@
 #include "editor/CLivingPropertyDlg.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CLivingDefine.h"
-#include "world/CCompositeField.h"
 #include "platform/win32/MessageBox.h"
+#include "world/CCompositeField.h"
 
 #include <algorithm>
 

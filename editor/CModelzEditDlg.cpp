@@ -24,23 +24,32 @@ int CModelzEditDlg::s_currentRow = -1;
 
 namespace {
 
-// The object definitions of both tables and the living types that name the model `name`.
+// Whether the piece `piece` ("<model>:<piece>", as definitions and living types name their
+// model) is one of the model `model`'s.
+bool IsPieceOf(const CString& piece, const CString& model)
+{
+    const CString prefix = model + ":";
+    return piece.GetLength() >= prefix.GetLength() && piece.Left(prefix.GetLength()) == prefix;
+}
+
+// The object definitions of both tables and the living types that take a piece of the model
+// `name`.
 int CountModelUsers(const CString& name)
 {
     int count = 0;
     const CObjPartsManager* registry = CObjPartsManager::GetInstance();
     for (int i = 0; i < registry->GetScenarioDefineCount(); ++i) {
         const CObjPartsDefine* define = registry->GetScenarioDefineAt(i);
-        count += define && define->GetModelName() == name ? 1 : 0;
+        count += define && IsPieceOf(define->GetModelName(), name) ? 1 : 0;
     }
     for (int i = 0; i < registry->GetStageDefineCount(); ++i) {
         const CObjPartsDefine* define = registry->GetStageDefineAt(i);
-        count += define && define->GetModelName() == name ? 1 : 0;
+        count += define && IsPieceOf(define->GetModelName(), name) ? 1 : 0;
     }
     const CLivingManager* livings = CLivingManager::GetInstance();
     for (int i = 0; i < livings->GetCount(); ++i) {
         const CLivingDefine* living = livings->GetAt(i);
-        count += living && living->GetRootModel() == name ? 1 : 0;
+        count += living && IsPieceOf(living->GetRootModel(), name) ? 1 : 0;
     }
     return count;
 }

@@ -314,7 +314,7 @@ TEST_F(NameRuleTest, NamesWithinAnEntryAndTheModelTableHoldEachNameOnce)
 TEST_F(NameRuleTest, RemovingWhatTheLoadedDataNamesSaysHowManyUseIt)
 {
     // Two placed objects of the definition "crate", one of "lamp" with its own material
-    // "ice"; the stage's definition "lamp" of the material "ice" and the model "lamp.x".
+    // "ice"; the stage's definition "lamp" of the material "ice" and the piece "lamp:shade".
     CCompositeField* field = CCompositeField::GetInstance();
     for (const char* define : {"crate", "crate", "lamp"}) {
         auto* object = new CObjParts;
@@ -326,7 +326,7 @@ TEST_F(NameRuleTest, RemovingWhatTheLoadedDataNamesSaysHowManyUseIt)
     auto lamp = std::make_unique<CObjPartsDefine>();
     lamp->SetName("lamp");
     lamp->SetFieldMaterial("ice");
-    lamp->SetModelName("lamp.x");
+    lamp->SetModelName("lamp:shade");
     CObjPartsManager::GetInstance()->AddStageDefine(std::move(lamp));
 
     m_host.QueueMessageBoxAnswer(IDCANCEL);
@@ -360,7 +360,8 @@ TEST_F(NameRuleTest, RemovingWhatTheLoadedDataNamesSaysHowManyUseIt)
 
     std::vector<TModelFile>& models = CBoneManager::GetInstance()->GetModelFiles();
     models.clear();
-    for (const char* name : {"lamp.x", "spare.x"}) {
+    // "lamp" has the piece the definition takes; "lam" only begins like it.
+    for (const char* name : {"lamp", "lam"}) {
         TModelFile model;
         model.strName = name;
         models.push_back(model);
@@ -380,7 +381,7 @@ TEST_F(NameRuleTest, RemovingWhatTheLoadedDataNamesSaysHowManyUseIt)
     EXPECT_EQ(m_host.MessageTexts(),
               (Strings{"crate is used by 2 placed objects.\nDefine Remove?", "lamp is used by 1 placed object.\nDefine Remove?",
                        "Define Remove?", "ice is used by 2 definitions and placed objects.\nFieldMaterial Remove?",
-                       "lamp.x is used by 1 definition.\nModel Remove?"}));
+                       "lamp is used by 1 definition.\nModel Remove?"}));
 }
 
 }  // namespace
