@@ -8,10 +8,13 @@ const CMissionEntryDlg* CMissionEntryDlg::s_pOpen = nullptr;
 
 CMissionEntryDlg::CMissionEntryDlg(CWnd* parent) : CCommonEntryDlg(parent) {}
 
-CMissionEntryDlg::~CMissionEntryDlg()
+INT_PTR CMissionEntryDlg::DoModal()
 {
-    if (s_pOpen == this)
-        s_pOpen = m_pOuter;
+    const CMissionEntryDlg* outer = s_pOpen;
+    s_pOpen = this;
+    const INT_PTR result = CCommonEntryDlg::DoModal();
+    s_pOpen = outer;
+    return result;
 }
 
 const CMissionManager* CMissionEntryDlg::GetOtherSet() const
@@ -41,16 +44,6 @@ BOOL CMissionEntryDlg::CheckName(const CString& name, int index) const
     text.Format("%s is Already Exists.", name.GetString());
     AfxMessageBox(text, MB_OK);
     return FALSE;
-}
-
-BOOL CMissionEntryDlg::OnInitDialog()
-{
-    // Open from here to the end of DoModal (the destructor gives the place back).
-    if (s_pOpen != this) {
-        m_pOuter = s_pOpen;
-        s_pOpen = this;
-    }
-    return CCommonEntryDlg::OnInitDialog();
 }
 
 void CMissionEntryDlg::Setup()

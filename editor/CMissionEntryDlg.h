@@ -15,7 +15,9 @@
 class CMissionEntryDlg : public CCommonEntryDlg {
 public:
     explicit CMissionEntryDlg(CWnd* parent = nullptr);
-    ~CMissionEntryDlg() override;
+
+    // The list is open (GetOpen) from the start to the end of DoModal.
+    INT_PTR DoModal() override;
 
     // The working copy: entry i is mission i.
     CMissionManager m_missions;
@@ -35,7 +37,6 @@ public:
     BOOL CheckName(const CString& name, int index) const;
 
 protected:
-    BOOL OnInitDialog() override;
     void Setup() override;
     void OnInsertEntry(int index) override;
     void OnRemoveEntry(int index) override;
@@ -45,7 +46,6 @@ protected:
 
 private:
     const CMissionManager* m_pEditedSet = nullptr;
-    const CMissionEntryDlg* m_pOuter = nullptr;
 
     static const CMissionEntryDlg* s_pOpen;
 };
