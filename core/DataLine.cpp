@@ -238,6 +238,32 @@ CString QuoteString(const CString& text)
     return result;
 }
 
+namespace {
+
+thread_local TRefusedValue t_refused;
+
+}  // namespace
+
+void NoteRefusedValue(const CString& text, const char* what)
+{
+    t_refused.text = text;
+    t_refused.what = what;
+    t_refused.row.Empty();
+}
+
+void NoteRefusedRow(const CString& row)
+{
+    if (t_refused.row.IsEmpty())
+        t_refused.row = row;
+}
+
+TRefusedValue TakeRefusedValue()
+{
+    TRefusedValue taken = t_refused;
+    t_refused = TRefusedValue();
+    return taken;
+}
+
 BOOL IsQuotableText(const CString& text)
 {
     return IsPlainFieldText(text, "");
@@ -249,15 +275,22 @@ BOOL IsPlainFieldText(const CString& text, const char* separators)
     // a comma, a semicolon or a line break.
     const std::string_view seps = separators ? std::string_view(separators) : std::string_view();
     for (const char c : text.View()) {
-        if (c == '"' || seps.find(c) != std::string_view::npos)
+        if (c == '"' || seps.find(c) != std::string_view::npos) {
+            CString what;
+            what.Format("the character %c", c);
+            NoteRefusedValue(text, what);
             return FALSE;
+        }
     }
     return IsOneLineText(text);
 }
 
 BOOL IsOneLineText(const CString& text)
 {
-    return text.View().find_first_of("\r\n") == std::string_view::npos ? TRUE : FALSE;
+    if (text.View().find_first_of("\r\n") == std::string_view::npos)
+        return TRUE;
+    NoteRefusedValue(text, "a line break");
+    return FALSE;
 }
 
 CString FormatBool(BOOL value)

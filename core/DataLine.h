@@ -107,6 +107,23 @@ BOOL IsPlainFieldText(const CString& text, const char* separators);
 // Whether `text` holds no line break (CR or LF): it can stand on one line of a text file.
 BOOL IsOneLineText(const CString& text);
 
+// The last value a writer's check refused (the three checks above note theirs; a writer
+// notes a value that would read back as a keyword with NoteRefusedValue), what in it the
+// file cannot keep ("the character \"", "a line break", "the keyword [Function] as an
+// argument"), and the entry it belongs to, as the writer names it ("mission gate"). An
+// editor that reports a save that wrote nothing takes it to name the value; a check that
+// passes leaves it alone. Per thread.
+struct TRefusedValue {
+    CString text;
+    CString what;
+    CString row;
+};
+void NoteRefusedValue(const CString& text, const char* what);
+// Names the entry of the value noted last, unless one is named already.
+void NoteRefusedRow(const CString& row);
+// The note (empty texts when none), emptied.
+TRefusedValue TakeRefusedValue();
+
 CString FormatBool(BOOL value);           // "TRUE" / "FALSE"
 BOOL ParseBool(const CString& text);      // trimmed, upper-cased text equals "TRUE"
 BOOL IsTrueText(std::string_view text);   // ParseBool of the text, without a copy

@@ -46,6 +46,42 @@ bool CCommonEntryDlg::BelongsTo(const CString& name, const CString& folder)
     return name.GetLength() >= folder.GetLength() && name.Left(folder.GetLength()) == folder;
 }
 
+bool CCommonEntryDlg::IsNameTaken(const CStringArray& names, const CString& name, int except)
+{
+    for (int i = 0; i < names.GetSize(); ++i) {
+        if (i != except && names[i] == name)
+            return true;
+    }
+    return false;
+}
+
+BOOL CCommonEntryDlg::RefuseTakenName(const CStringArray& names, const CString& name, int except)
+{
+    if (!IsNameTaken(names, name, except))
+        return FALSE;
+    CString text;
+    text.Format("%s is Already Exists.", name.GetString());
+    AfxMessageBox(text, MB_OK);
+    return TRUE;
+}
+
+CString CCommonEntryDlg::FreeCopyName(const CStringArray& names, const CString& name)
+{
+    CString copy = name + "(copy)";
+    while (IsNameTaken(names, copy))
+        copy += "(copy)";
+    return copy;
+}
+
+BOOL CCommonEntryDlg::ConfirmRemove(const char* question, const CString& name, int users, const char* one,
+                                    const char* many)
+{
+    CString text = question;
+    if (users > 0)
+        text.Format("%s is used by %d %s.\n%s", name.GetString(), users, users == 1 ? one : many, question);
+    return AfxMessageBox(text, MB_OKCANCEL) == IDOK;
+}
+
 int CCommonEntryDlg::EntryOfRow(int row) const
 {
     if (row < 0)

@@ -11,6 +11,7 @@
 #include "platform/dialog/CListCtrl.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
+#include "platform/win32/MessageBox.h"
 
 class CCommonEntryDlg : public CDialog {
 public:
@@ -31,6 +32,34 @@ public:
     // Whether `name` is shown while `folder` is: a root name under "", else a name that
     // begins with the folder.
     static bool BelongsTo(const CString& name, const CString& folder);
+
+    // The names of a list are the keys its file and the game look entries up by: each list
+    // holds a name once.
+
+    // Whether an entry of `names` other than the one at `except` is called `name`.
+    static bool IsNameTaken(const CStringArray& names, const CString& name, int except = -1);
+    // When `name` is taken, tells the user ("<name> is Already Exists.") and answers TRUE.
+    static BOOL RefuseTakenName(const CStringArray& names, const CString& name, int except = -1);
+    // `name` followed by "(copy)" as often as it takes to be free in `names`.
+    static CString FreeCopyName(const CStringArray& names, const CString& name);
+    // Asks `question` (OK / Cancel) before an entry goes; when `users` things of the loaded
+    // data still name it, the box first says how many ("<name> is used by <users> <one or
+    // many>.").
+    static BOOL ConfirmRemove(const char* question, const CString& name, int users, const char* one,
+                              const char* many);
+    // Runs `dlg` until it ends with Cancel (FALSE) or with a name (`nameOf(dlg)`) that no
+    // entry of `names` but the one at `except` has (TRUE). A taken name is refused with the
+    // box and the dialog opens again on what was entered.
+    template <class Dialog, class NameOf>
+    static BOOL RunForFreeName(Dialog& dlg, const CStringArray& names, int except, NameOf nameOf)
+    {
+        for (;;) {
+            if (dlg.DoModal() != IDOK)
+                return FALSE;
+            if (!RefuseTakenName(names, nameOf(dlg), except))
+                return TRUE;
+        }
+    }
 
     const CString& GetCurrentFolder() const { return m_currentFolder; }
     const CStringArray& GetEntryNames() const { return m_entryNames; }

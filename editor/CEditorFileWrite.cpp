@@ -1,13 +1,22 @@
 #include "editor/CEditorFileWrite.h"
 
+#include "core/DataLine.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageBox.h"
 
 BOOL CEditorFileWrite::Report(BOOL written, const char* path)
 {
+    // The value a writer's check refused, if that is why nothing was written.
+    const TRefusedValue refused = TakeRefusedValue();
     if (!written) {
         CString text;
         text.Format("Cannot write %s.", path != nullptr ? path : "");
+        if (!refused.what.IsEmpty()) {
+            CString value;
+            value.Format("\n%s%svalue: %s\nThe file cannot keep %s.", refused.row.GetString(),
+                         refused.row.IsEmpty() ? "" : ", ", refused.text.GetString(), refused.what.GetString());
+            text += value;
+        }
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
     return written;

@@ -7,6 +7,8 @@
 
 class CEditorFileWrite {
 public:
-    // Answers `written`; when it is FALSE, first shows "Cannot write <path>.".
+    // Answers `written`; when it is FALSE, first shows "Cannot write <path>." and, when a
+    // writer's check refused a value (TakeRefusedValue), the value, what in it the file
+    // cannot keep and the entry it belongs to. The note is taken either way.
     static BOOL Report(BOOL written, const char* path);
 };

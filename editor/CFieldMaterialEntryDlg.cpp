@@ -2,9 +2,44 @@
 
 #include "editor/CFieldMaterialPropertyDlg.h"
 #include "platform/win32/MessageBox.h"
+#include "world/CCompositeField.h"
 #include "world/CFieldMaterial.h"
+#include "world/CObjParts.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
 
 #include <algorithm>
+#include <vector>
+
+namespace {
+
+CString NameOf(CFieldMaterialPropertyDlg& dlg)
+{
+    return dlg.m_material.GetName();
+}
+
+// The object definitions of both tables and the placed objects (their own material) that
+// name the material `name`.
+int CountUsers(const CString& name)
+{
+    int count = 0;
+    const CObjPartsManager* registry = CObjPartsManager::GetInstance();
+    for (int i = 0; i < registry->GetScenarioDefineCount(); ++i) {
+        const CObjPartsDefine* define = registry->GetScenarioDefineAt(i);
+        count += define && define->GetFieldMaterial() == name ? 1 : 0;
+    }
+    for (int i = 0; i < registry->GetStageDefineCount(); ++i) {
+        const CObjPartsDefine* define = registry->GetStageDefineAt(i);
+        count += define && define->GetFieldMaterial() == name ? 1 : 0;
+    }
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    for (const CObjParts* object : objects)
+        count += object && object->GetOwnFieldMaterial() == name ? 1 : 0;
+    return count;
+}
+
+}  // namespace
 
 CFieldMaterialEntryDlg::CFieldMaterialEntryDlg(CWnd* parent) : CCommonEntryDlg(parent) {}
 
@@ -30,7 +65,7 @@ void CFieldMaterialEntryDlg::OnInsertEntry(int index)
 {
     CFieldMaterialPropertyDlg dlg(this);
     dlg.m_material.SetName("(new FieldMaterial)");
-    if (dlg.DoModal() != IDOK)
+    if (!RunForFreeName(dlg, m_entryNames, -1, NameOf))
         return;
     const int at = InsertCopy(index, dlg.m_material);
     InsertEntryName(at, dlg.m_material.GetName());
@@ -40,7 +75,9 @@ void CFieldMaterialEntryDlg::OnRemoveEntry(int index)
 {
     if (index < 0 || index >= m_materials.GetCount())
         return;
-    if (AfxMessageBox("FieldMaterial Remove?", MB_OKCANCEL) != IDOK)
+    const CString name = m_entryNames[index];
+    if (!ConfirmRemove("FieldMaterial Remove?", name, CountUsers(name), "definition or placed object",
+                       "definitions and placed objects"))
         return;
     m_materials.RemoveMaterial(index);
     RemoveEntryName(index);
@@ -53,7 +90,7 @@ void CFieldMaterialEntryDlg::OnEditEntry(int index)
     CFieldMaterial* material = m_materials.GetItemByIndex(static_cast<WORD>(index));
     CFieldMaterialPropertyDlg dlg(this);
     dlg.m_material.CopyFrom(*material);
-    if (dlg.DoModal() != IDOK)
+    if (!RunForFreeName(dlg, m_entryNames, index, NameOf))
         return;
     material->CopyFrom(dlg.m_material);
     SetEntryName(index, material->GetName());
@@ -65,7 +102,7 @@ void CFieldMaterialEntryDlg::OnDuplicateEntry(int index)
         return;
     CFieldMaterial copy;
     copy.CopyFrom(*m_materials.GetItemByIndex(static_cast<WORD>(index)));
-    copy.SetName(copy.GetName() + "(copy)");
+    copy.SetName(FreeCopyName(m_entryNames, copy.GetName()));
     // The copy goes in front of the material it copies.
     InsertCopy(index, copy);
     InsertEntryName(index, copy.GetName());

@@ -1,7 +1,9 @@
 #pragma once
 // The field materials, listed by name and added, edited (in the field material property
 // dialog), duplicated, moved and removed on a working copy of their own. The caller copies
-// the registry into m_materials before DoModal and copies it back on IDOK.
+// the registry into m_materials before DoModal and copies it back on IDOK. A name another
+// material has is refused, and Remove says how many definitions and placed objects still
+// name the material.
 
 #include "editor/CCommonEntryDlg.h"
 #include "world/CFieldMaterialManager.h"

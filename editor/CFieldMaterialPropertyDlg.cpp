@@ -1,6 +1,7 @@
 #include "editor/CFieldMaterialPropertyDlg.h"
 
 #include "core/DataLine.h"
+#include "editor/CCommonEntryDlg.h"
 #include "editor/CMaterialEffectPropertyDlg.h"
 #include "editor/CNameInput.h"
 #include "platform/dialog/CDataExchange.h"
@@ -13,6 +14,18 @@ int CFieldMaterialPropertyDlg::s_currentAction = -1;
 CString CFieldMaterialPropertyDlg::s_currentEffectText;
 
 namespace {
+
+// The names of the material's actions but the one at `except`: a name stands once in a
+// material (the file would merge two actions of one name).
+CStringArray ActionNamesOf(const CFieldMaterial& material, int except)
+{
+    CStringArray names;
+    for (int i = 0; i < material.GetActionCount(); ++i) {
+        if (i != except)
+            names.Add(material.GetAction(i)->GetName());
+    }
+    return names;
+}
 
 // Whether a list's item-changed report is a row becoming selected.
 bool BecameSelected(const NMHDR* header)
@@ -171,6 +184,7 @@ void CFieldMaterialPropertyDlg::OnAddAction()
 {
     CNameInput input(this);
     input.m_strName = "(New Action)";
+    input.m_takenNames = ActionNamesOf(m_material, -1);
     if (input.DoModal() != IDOK)
         return;
     const int at = SelectedAction() + 1;
@@ -187,7 +201,9 @@ void CFieldMaterialPropertyDlg::OnDuplicateAction()
     const CMaterialAction* action = m_material.GetAction(s);
     if (!action)
         return;
-    const CString name = action->GetName() + "(Copy)";
+    CString name = action->GetName() + "(Copy)";
+    while (CCommonEntryDlg::IsNameTaken(ActionNamesOf(m_material, -1), name))
+        name += "(Copy)";
     InsertActionRow(s + 1, name, action->GetEffectCount());
     m_material.CopyAction(s, name);
     if (s_currentAction >= s + 1)
@@ -202,6 +218,7 @@ void CFieldMaterialPropertyDlg::OnEditAction()
         return;
     CNameInput input(this);
     input.m_strName = action->GetName();
+    input.m_takenNames = ActionNamesOf(m_material, s);
     if (input.DoModal() != IDOK)
         return;
     m_material.RenameAction(s, input.m_strName);

@@ -1,10 +1,34 @@
 #include "editor/CLivingEntryDlg.h"
 
 #include "editor/CLivingPropertyDlg.h"
+#include "entity/CEntityLiving.h"
 #include "entity/CLivingDefine.h"
 #include "platform/win32/MessageBox.h"
+#include "world/CCompositeField.h"
 
 #include <algorithm>
+
+namespace {
+
+CString NameOf(CLivingPropertyDlg& dlg)
+{
+    return dlg.m_livingDefine.GetName();
+}
+
+// The livings in the field of the type `name`, in `node` and below.
+int CountLivings(const CCompositeField* node, const CString& name)
+{
+    if (!node)
+        return 0;
+    int count = 0;
+    for (const CEntity* entity : node->GetEntities()) {
+        const auto* living = dynamic_cast<const CEntityLiving*>(entity);
+        count += living && living->HasLivingType() && living->GetLivingType() == name ? 1 : 0;
+    }
+    return count + CountLivings(node->GetFirstChild(), name) + CountLivings(node->GetSecondChild(), name);
+}
+
+}  // namespace
 
 CLivingEntryDlg::CLivingEntryDlg(CWnd* parent) : CCommonEntryDlg(parent) {}
 
@@ -19,7 +43,7 @@ void CLivingEntryDlg::Setup()
 void CLivingEntryDlg::OnInsertEntry(int index)
 {
     CLivingPropertyDlg dlg(this);
-    if (dlg.DoModal() != IDOK)
+    if (!RunForFreeName(dlg, m_entryNames, -1, NameOf))
         return;
     const int at = std::max(index, 0);
     auto* define = new CLivingDefine;
@@ -32,7 +56,9 @@ void CLivingEntryDlg::OnRemoveEntry(int index)
 {
     if (index < 0 || !m_livings.GetAt(index))
         return;
-    if (AfxMessageBox("Living Remove?", MB_OKCANCEL) != IDOK)
+    const CString name = m_entryNames[index];
+    if (!ConfirmRemove("Living Remove?", name, CountLivings(CCompositeField::GetInstance(), name), "living in the field",
+                       "livings in the field"))
         return;
     m_livings.RemoveAt(index);
     RemoveEntryName(index);
@@ -45,7 +71,7 @@ void CLivingEntryDlg::OnEditEntry(int index)
         return;
     CLivingPropertyDlg dlg(this);
     dlg.m_livingDefine.CopyFrom(*define);
-    if (dlg.DoModal() != IDOK)
+    if (!RunForFreeName(dlg, m_entryNames, index, NameOf))
         return;
     define->CopyFrom(dlg.m_livingDefine);
     SetEntryName(index, define->GetName());
@@ -58,7 +84,7 @@ void CLivingEntryDlg::OnDuplicateEntry(int index)
         return;
     auto* copy = new CLivingDefine;
     copy->CopyFrom(*define);
-    copy->SetName(define->GetName() + "(copy)");
+    copy->SetName(FreeCopyName(m_entryNames, define->GetName()));
     m_livings.InsertAt(index, copy);
     InsertEntryName(index, copy->GetName());
 }

@@ -11,6 +11,23 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+
+CStringArray ActionNames(const CLivingDefine& define)
+{
+    CStringArray names;
+    for (int i = 0; i < define.GetActionCount(); ++i)
+        names.Add(define.GetAction(i)->GetName());
+    return names;
+}
+
+CString NameOf(CLivingActionDlg& dlg)
+{
+    return dlg.m_action.GetName();
+}
+
+}  // namespace
+
 CLivingPropertyDlg::CLivingPropertyDlg(CWnd* parent) : CDialog(IDD, parent)
 {
     MapCommand(IDC_NAME_REF, BN_CLICKED, &CLivingPropertyDlg::OnNameRef);
@@ -178,7 +195,8 @@ void CLivingPropertyDlg::OnInsertAction()
         return;
     CLivingActionDlg dlg(this);
     dlg.m_pLivingDefine = &m_livingDefine;
-    if (dlg.DoModal() != IDOK)
+    // Controls and events find an action by its name: each name stands once in a type.
+    if (!CCommonEntryDlg::RunForFreeName(dlg, ActionNames(m_livingDefine), -1, NameOf))
         return;
     m_livingDefine.InsertAction(ActionOfRow(SelectedRow()) + 1, dlg.m_action.Clone());
     RefreshFolder();
@@ -189,13 +207,14 @@ void CLivingPropertyDlg::OnEditAction()
 {
     if (!UpdateData(TRUE))
         return;
-    CLivingAction* action = m_livingDefine.GetAction(ActionOfRow(SelectedRow()));
+    const int index = ActionOfRow(SelectedRow());
+    CLivingAction* action = m_livingDefine.GetAction(index);
     if (!action)
         return;
     CLivingActionDlg dlg(this);
     dlg.m_action.CopyFrom(*action);
     dlg.m_pLivingDefine = &m_livingDefine;
-    if (dlg.DoModal() != IDOK)
+    if (!CCommonEntryDlg::RunForFreeName(dlg, ActionNames(m_livingDefine), index, NameOf))
         return;
     action->CopyFrom(dlg.m_action);
     RefreshFolder();
@@ -221,7 +240,7 @@ void CLivingPropertyDlg::OnDuplicateAction()
         return;
     auto copy = std::make_unique<CLivingAction>();
     copy->CopyFrom(*action);
-    copy->SetName(action->GetName() + "(copy)");
+    copy->SetName(CCommonEntryDlg::FreeCopyName(ActionNames(m_livingDefine), action->GetName()));
     m_livingDefine.InsertAction(index + 1, copy.release());
     RefreshFolder();
 }

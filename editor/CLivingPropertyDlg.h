@@ -2,9 +2,10 @@
 // One living type: its name, root model, default texture and actions. The actions are
 // listed by folder (the folder of a name is its text up to and including the first "/";
 // names without one stand in the root) and edited in the living action dialog; a new
-// action goes after the selected one. The folder list is made when the dialog opens. The
-// caller copies the type into m_livingDefine and reads it back on IDOK; no name is
-// checked, so an empty name or one another type has is taken.
+// action goes after the selected one; an action's name is refused when another action of
+// the type has it. The folder list is made when the dialog opens. The caller copies the type
+// into m_livingDefine and reads it back on IDOK; the living list refuses a type's name that
+// another type has.
 
 #include "entity/CLivingDefine.h"
 #include "platform/dialog/CComboBox.h"

@@ -1016,6 +1016,7 @@ void EditMissions(CMissionManager* missions)
 {
     CMissionEntryDlg dialog;
     dialog.m_missions.CopyFrom(*missions);
+    dialog.SetEditedSet(missions);
     if (dialog.DoModal() == IDOK)
         missions->CopyFrom(dialog.m_missions);
 }

@@ -4,7 +4,47 @@
 #include "mission/CMission.h"
 #include "platform/win32/MessageBox.h"
 
+const CMissionEntryDlg* CMissionEntryDlg::s_pOpen = nullptr;
+
 CMissionEntryDlg::CMissionEntryDlg(CWnd* parent) : CCommonEntryDlg(parent) {}
+
+INT_PTR CMissionEntryDlg::DoModal()
+{
+    const CMissionEntryDlg* outer = s_pOpen;
+    s_pOpen = this;
+    const INT_PTR result = CCommonEntryDlg::DoModal();
+    s_pOpen = outer;
+    return result;
+}
+
+const CMissionManager* CMissionEntryDlg::GetOtherSet() const
+{
+    CMissionManager* stage = CMissionManager::GetStageInstance();
+    CMissionManager* scenario = CMissionManager::GetScenarioInstance();
+    if (m_pEditedSet == stage)
+        return scenario;
+    if (m_pEditedSet == scenario)
+        return stage;
+    return nullptr;
+}
+
+BOOL CMissionEntryDlg::CheckName(const CString& name, int index) const
+{
+    bool taken = false;
+    for (int i = 0; i < m_missions.GetCount() && !taken; ++i) {
+        const CMission* mission = m_missions.GetMission(i);
+        taken = i != index && mission && mission->GetName() == name;
+    }
+    const CMissionManager* other = GetOtherSet();
+    if (!taken && other && !CMissionManager::IsPerSetName(name))
+        taken = other->FindMission(name) != nullptr;
+    if (!taken)
+        return TRUE;
+    CString text;
+    text.Format("%s is Already Exists.", name.GetString());
+    AfxMessageBox(text, MB_OK);
+    return FALSE;
+}
 
 void CMissionEntryDlg::Setup()
 {
@@ -43,6 +83,7 @@ void CMissionEntryDlg::OnEditEntry(int index)
         return;
     CMissionPropertyDlg dlg(this);
     dlg.m_previousName = mission->GetName();
+    dlg.m_entryIndex = index;
     dlg.m_mission.CopyFrom(*mission);
     if (dlg.DoModal() != IDOK)
         return;
@@ -57,7 +98,16 @@ void CMissionEntryDlg::OnDuplicateEntry(int index)
         return;
     auto* copy = new CMission;
     copy->CopyFrom(*mission);
-    copy->SetName(mission->GetName() + "(copy)");
+    // The copy's name is free in this set and, unless each set keeps its own, in the other.
+    CStringArray taken;
+    taken.Append(m_entryNames);
+    if (const CMissionManager* other = GetOtherSet()) {
+        for (int i = 0; i < other->GetCount(); ++i) {
+            if (const CMission* theirs = other->GetMission(i); theirs && !CMissionManager::IsPerSetName(theirs->GetName()))
+                taken.Add(theirs->GetName());
+        }
+    }
+    copy->SetName(FreeCopyName(taken, mission->GetName()));
     m_missions.InsertAt(index, copy);
     InsertEntryName(index, copy->GetName());
 }

@@ -1,7 +1,13 @@
 #pragma once
 // The missions of one mission set, listed by name and added, edited (in the mission
 // property dialog), duplicated, moved and removed on a working copy. The caller copies the
-// set into m_missions before DoModal and copies it back on IDOK.
+// set into m_missions before DoModal, tells which live set it edits (SetEditedSet) and copies
+// the working copy back on IDOK.
+//
+// While the list is open, the dialogs it opens see the missions as they stand in it: the
+// mission picker offers them (with the other live set's), and a mission's name is refused
+// when another mission of the working copy has it, or the other live set has it and it is
+// not a name each set keeps for itself (CMissionManager::IsPerSetName).
 
 #include "editor/CCommonEntryDlg.h"
 #include "mission/CMissionManager.h"
@@ -10,8 +16,25 @@ class CMissionEntryDlg : public CCommonEntryDlg {
 public:
     explicit CMissionEntryDlg(CWnd* parent = nullptr);
 
+    // The list is open (GetOpen) from the start to the end of DoModal.
+    INT_PTR DoModal() override;
+
     // The working copy: entry i is mission i.
     CMissionManager m_missions;
+
+    // The live set the working copy was taken from (the stage's or the scenario's); the
+    // other live set is then the one whose names stay apart. None: no other set is checked.
+    void SetEditedSet(const CMissionManager* live) { m_pEditedSet = live; }
+    // The other live set (null when SetEditedSet was not given one of the two).
+    const CMissionManager* GetOtherSet() const;
+    // Whether the working copy stands for the stage's set.
+    bool EditsStage() const { return m_pEditedSet == CMissionManager::GetStageInstance(); }
+
+    // The list that is open now (its DoModal is running), or null.
+    static const CMissionEntryDlg* GetOpen() { return s_pOpen; }
+    // Whether `name` may be given to mission `index` of the working copy (-1: a new one);
+    // when not, the box says "<name> is Already Exists.".
+    BOOL CheckName(const CString& name, int index) const;
 
 protected:
     void Setup() override;
@@ -20,4 +43,9 @@ protected:
     void OnEditEntry(int index) override;
     void OnDuplicateEntry(int index) override;
     void OnSwapEntries(int a, int b) override;
+
+private:
+    const CMissionManager* m_pEditedSet = nullptr;
+
+    static const CMissionEntryDlg* s_pOpen;
 };

@@ -1,5 +1,7 @@
 #include "editor/CMissionListDlg.h"
 
+#include "core/DataLine.h"
+#include "editor/CMissionEntryDlg.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 
@@ -14,13 +16,19 @@ void CMissionListDlg::FillList()
     InsertColumns({{"Name", 150}, {"Description", 400}});
     m_names.RemoveAll();
     m_details.RemoveAll();
-    for (CMissionManager* missions : {CMissionManager::GetStageInstance(), CMissionManager::GetScenarioInstance()}) {
+    const CMissionManager* stage = CMissionManager::GetStageInstance();
+    const CMissionManager* scenario = CMissionManager::GetScenarioInstance();
+    if (const CMissionEntryDlg* list = CMissionEntryDlg::GetOpen(); list && list->GetOtherSet()) {
+        (list->EditsStage() ? stage : scenario) = &list->m_missions;
+    }
+    for (const CMissionManager* missions : {stage, scenario}) {
         for (int i = 0; i < missions->GetCount(); ++i) {
             const CMission* mission = missions->GetMission(i);
             if (!mission)
                 continue;
             m_names.Add(mission->GetName());
-            m_details.Add(mission->GetComment());
+            // Quoted, so that a description with commas shows whole in its column.
+            m_details.Add(QuoteString(mission->GetComment()));
         }
     }
     SetTitleWithArgument("Mission List (%s)");

@@ -2,6 +2,7 @@
 
 #include "editor/CConditionPropertyDlg.h"
 #include "editor/CEventPropertyDlg.h"
+#include "editor/CMissionEntryDlg.h"
 #include "editor/CMissionListDlg.h"
 #include "editor/PickName.h"
 #include "engine/CCondition.h"
@@ -67,13 +68,18 @@ void CMissionPropertyDlg::FillLists()
 
 BOOL CMissionPropertyDlg::Apply()
 {
-    for (const CMissionManager* missions :
-         {CMissionManager::GetStageInstance(), CMissionManager::GetScenarioInstance()}) {
-        if (Taken(missions, m_name, m_previousName)) {
-            CString text;
-            text.Format("%s is Already Exists.", m_name.GetString());
-            AfxMessageBox(text, MB_OK);
+    if (const CMissionEntryDlg* list = CMissionEntryDlg::GetOpen()) {
+        if (!list->CheckName(m_name, m_entryIndex))
             return FALSE;
+    } else {
+        for (const CMissionManager* missions :
+             {CMissionManager::GetStageInstance(), CMissionManager::GetScenarioInstance()}) {
+            if (Taken(missions, m_name, m_previousName)) {
+                CString text;
+                text.Format("%s is Already Exists.", m_name.GetString());
+                AfxMessageBox(text, MB_OK);
+                return FALSE;
+            }
         }
     }
     m_mission.SetName(m_name);

@@ -5,10 +5,10 @@
 // event dialog, after passing through a command of its category so that the user sees the
 // category as the mission will hold it.
 //
-// A name is refused when a mission of the live stage or scenario set has it (other than the
-// edited mission's own name), not when the list's working copy has it: two missions added
-// under one new name in one run of the list are both taken, and a name given up in the
-// working copy stays refused until the list is confirmed.
+// Opened from a mission list, a name is refused as the list rules it (CMissionEntryDlg::
+// CheckName: another mission of its working copy, or of the other live set unless each set
+// keeps its own of that name). Opened alone, a name that a mission of either live set has
+// (other than the edited mission's own name) is refused.
 
 #include "editor/CControlPropertyDlg.h"
 #include "mission/CMission.h"
@@ -18,11 +18,13 @@ public:
     explicit CMissionPropertyDlg(CWnd* parent = nullptr);
 
     CMission m_mission;
+    // The mission's index in the open list's working copy; -1 for a new mission.
+    int m_entryIndex = -1;
 
 protected:
     void FillLists() override;
-    // Refuses a name another mission of the stage or the scenario set has, then rebuilds
-    // the mission from the lists.
+    // Refuses a name another mission has (see above), then rebuilds the mission from the
+    // lists.
     BOOL Apply() override;
     CString BrowseName(const CString& name) override;
     BOOL EditCondition(CString& category, CString& line) override;

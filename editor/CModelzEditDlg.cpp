@@ -2,20 +2,67 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "editor/CCommonEntryDlg.h"
 #include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
+#include "entity/CLivingDefine.h"
+#include "entity/CLivingManager.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/DDX.h"
 #include "platform/mfc/CStdioFile.h"
 #include "render/CBoneManager.h"
 #include "render/TModelFile.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
 
 #include <utility>
 #include <vector>
 
 int CModelzEditDlg::s_currentRow = -1;
+
+namespace {
+
+// Whether the piece `piece` ("<model>:<piece>", as definitions and living types name their
+// model) is one of the model `model`'s.
+bool IsPieceOf(const CString& piece, const CString& model)
+{
+    const CString prefix = model + ":";
+    return piece.GetLength() >= prefix.GetLength() && piece.Left(prefix.GetLength()) == prefix;
+}
+
+// The object definitions of both tables and the living types that take a piece of the model
+// `name`.
+int CountModelUsers(const CString& name)
+{
+    int count = 0;
+    const CObjPartsManager* registry = CObjPartsManager::GetInstance();
+    for (int i = 0; i < registry->GetScenarioDefineCount(); ++i) {
+        const CObjPartsDefine* define = registry->GetScenarioDefineAt(i);
+        count += define && IsPieceOf(define->GetModelName(), name) ? 1 : 0;
+    }
+    for (int i = 0; i < registry->GetStageDefineCount(); ++i) {
+        const CObjPartsDefine* define = registry->GetStageDefineAt(i);
+        count += define && IsPieceOf(define->GetModelName(), name) ? 1 : 0;
+    }
+    const CLivingManager* livings = CLivingManager::GetInstance();
+    for (int i = 0; i < livings->GetCount(); ++i) {
+        const CLivingDefine* living = livings->GetAt(i);
+        count += living && IsPieceOf(living->GetRootModel(), name) ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+CStringArray CModelzEditDlg::RowNames() const
+{
+    CStringArray names;
+    for (int row = 0; row < m_modelList.GetItemCount(); ++row)
+        names.Add(m_modelList.GetItemText(row, COL_NAME));
+    return names;
+}
 
 CModelzEditDlg::CModelzEditDlg(CWnd* parent) : CDialog(IDD, parent)
 {
@@ -161,12 +208,17 @@ void CModelzEditDlg::OnApply()
     const int mark = m_modelList.GetSelectionMark();
     if (mark < 0 || mark >= m_modelList.GetItemCount())
         return;
+    // Definitions and living types find their model by name: each name stands once.
+    if (CCommonEntryDlg::RefuseTakenName(RowNames(), m_strName, mark))
+        return;
     SetRowFromFields(mark);
 }
 
 void CModelzEditDlg::OnInsert()
 {
     if (!UpdateData(TRUE))
+        return;
+    if (CCommonEntryDlg::RefuseTakenName(RowNames(), m_strName))
         return;
     const int mark = m_modelList.GetSelectionMark();
     const int at = mark >= 0 && mark < m_modelList.GetItemCount() ? mark : 0;
@@ -181,6 +233,11 @@ void CModelzEditDlg::OnRemove()
 {
     const int mark = m_modelList.GetSelectionMark();
     if (mark < 0 || mark >= m_modelList.GetItemCount())
+        return;
+    const CString name = m_modelList.GetItemText(mark, COL_NAME);
+    const int users = CountModelUsers(name);
+    // A model nothing names goes without a question, as it always did.
+    if (users > 0 && !CCommonEntryDlg::ConfirmRemove("Model Remove?", name, users, "definition", "definitions"))
         return;
     m_modelList.DeleteItem(mark);
     // The fields no longer show a row of the list: the next row selected must load.
@@ -250,8 +307,10 @@ BOOL CModelzEditDlg::WriteModelzFile(const char* path) const
         record.vSecond = D3DXVECTOR3(number(COL_SIZE_X), number(COL_SIZE_Y), number(COL_SIZE_Z));
         // A name or file that cannot stand between quotes would not read back: nothing is
         // written.
-        if (!record.IsFormattable())
+        if (!record.IsFormattable()) {
+            NoteRefusedRow("model " + record.strName);
             return FALSE;
+        }
     }
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))

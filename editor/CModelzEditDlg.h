@@ -4,10 +4,13 @@
 // modelz.txt of the author's choice; Load then reloads every model from the data folders on
 // the model loader thread and ends the dialog with IDOK, so the caller waits for the loader
 // and lets the placed objects take the new models. OK alone changes nothing in the game.
+// Insert and Apply refuse a name another row has; Remove asks first when object definitions
+// or living types name the model.
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/CStringArray.h"
 
 class CModelzEditDlg : public CDialog {
 public:
@@ -80,6 +83,8 @@ private:
     void SetRowFromFields(int row);
     // The cells of `row` into the fields.
     void LoadFieldsFromRow(int row);
+    // The names of the rows, in list order.
+    CStringArray RowNames() const;
     // Swaps every cell of two rows; the selection and the mark go to `markRow`.
     void SwapRows(int a, int b, int markRow);
 };

@@ -2,6 +2,8 @@
 
 #include "editor/CObjectDefinePropertyDlg.h"
 #include "platform/win32/MessageBox.h"
+#include "world/CCompositeField.h"
+#include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
 
@@ -14,6 +16,24 @@ std::unique_ptr<CObjPartsDefine> CopyOf(const CObjPartsDefine& define)
     auto copy = std::make_unique<CObjPartsDefine>();
     copy->CopyFrom(define);
     return copy;
+}
+
+// The placed objects of the map that name the definition `name`.
+int CountPlacedObjects(const CString& name)
+{
+    std::vector<CObjParts*> objects;
+    CCompositeField::GetInstance()->CollectAllObjects(objects);
+    int count = 0;
+    for (const CObjParts* object : objects) {
+        if (object && object->GetDefineName() == name)
+            ++count;
+    }
+    return count;
+}
+
+CString NameOf(CObjectDefinePropertyDlg& dlg)
+{
+    return dlg.m_name;
 }
 
 }  // namespace
@@ -82,7 +102,7 @@ void CObjectDefineEntryDlg::OnInsertEntry(int index)
 {
     CObjectDefinePropertyDlg dlg;
     dlg.m_name = "(new Define)";
-    if (dlg.DoModal() != IDOK)
+    if (!RunForFreeName(dlg, m_entryNames, -1, NameOf))
         return;
     auto define = std::make_unique<CObjPartsDefine>();
     dlg.StoreToDefine(*define);
@@ -93,7 +113,8 @@ void CObjectDefineEntryDlg::OnRemoveEntry(int index)
 {
     if (index < 0 || index >= static_cast<int>(m_defines.size()))
         return;
-    if (AfxMessageBox("Define Remove?", MB_OKCANCEL) != IDOK)
+    const CString name = m_entryNames[index];
+    if (!ConfirmRemove("Define Remove?", name, CountPlacedObjects(name), "placed object", "placed objects"))
         return;
     m_defines.erase(m_defines.begin() + index);
     RemoveEntryName(index);
@@ -106,8 +127,9 @@ void CObjectDefineEntryDlg::OnEditEntry(int index)
         return;
     CObjectDefinePropertyDlg dlg;
     dlg.LoadFromDefine(*define);
-    if (dlg.DoModal() == IDOK)
-        dlg.StoreToDefine(*define);
+    if (!RunForFreeName(dlg, m_entryNames, index, NameOf))
+        return;
+    dlg.StoreToDefine(*define);
     SetEntryName(index, define->GetName());
 }
 
@@ -117,7 +139,7 @@ void CObjectDefineEntryDlg::OnDuplicateEntry(int index)
     if (!define)
         return;
     auto copy = CopyOf(*define);
-    copy->SetName(define->GetName() + "(copy)");
+    copy->SetName(FreeCopyName(m_entryNames, define->GetName()));
     InsertDefine(index, std::move(copy));
 }
 

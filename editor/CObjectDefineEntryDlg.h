@@ -2,7 +2,9 @@
 // The object definitions of the scenario or of the stage, listed by name and added, edited
 // (in the definition property dialog), duplicated, moved and removed on a working copy. The
 // caller copies one table of the definition registry in with CopyDefinesFrom before DoModal
-// and, on IDOK only, puts the working copy in its place with CopyDefinesTo.
+// and, on IDOK only, puts the working copy in its place with CopyDefinesTo. A name another
+// definition of the list has is refused (placed objects find their definition by name), and
+// Remove says how many placed objects still use the definition.
 
 #include "editor/CCommonEntryDlg.h"
 

@@ -1,10 +1,37 @@
 #include "editor/CObjectDefineFunctionEntryDlg.h"
 
+#include "core/DataLine.h"
 #include "editor/CObjectDefineFunctionPropertyDlg.h"
 #include "platform/win32/MessageBox.h"
 #include "world/CObjFunction.h"
 
 #include <memory>
+
+namespace {
+
+// Runs `dlg` until it ends with Cancel (FALSE) or with a function whose name no other entry
+// of `names` has and which the definition file reads back as it is (TRUE); what is refused is
+// told, and the dialog opens again on what was entered.
+BOOL RunFunctionDialog(CObjectDefineFunctionPropertyDlg& dlg, const CStringArray& names, int except)
+{
+    for (;;) {
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        if (CCommonEntryDlg::RefuseTakenName(names, dlg.m_function.GetName(), except))
+            continue;
+        if (dlg.m_function.IsWritable()) {
+            TakeRefusedValue();
+            return TRUE;
+        }
+        const TRefusedValue refused = TakeRefusedValue();
+        CString text;
+        text.Format("Value: %s\nThe definition file cannot keep %s.", refused.text.GetString(),
+                    refused.what.GetString());
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+    }
+}
+
+}  // namespace
 
 CObjectDefineFunctionEntryDlg::CObjectDefineFunctionEntryDlg(CWnd* parent) : CCommonEntryDlg(parent) {}
 
@@ -22,7 +49,7 @@ void CObjectDefineFunctionEntryDlg::OnInsertEntry(int index)
 {
     CObjectDefineFunctionPropertyDlg dlg;
     dlg.m_function.SetName("(new Function)");
-    if (dlg.DoModal() != IDOK)
+    if (!RunFunctionDialog(dlg, m_entryNames, -1))
         return;
     auto function = std::make_unique<CObjFunction>();
     function->CopyFrom(dlg.m_function);
@@ -48,7 +75,7 @@ void CObjectDefineFunctionEntryDlg::OnEditEntry(int index)
         return;
     CObjectDefineFunctionPropertyDlg dlg;
     dlg.m_function.CopyFrom(*function);
-    if (dlg.DoModal() != IDOK)
+    if (!RunFunctionDialog(dlg, m_entryNames, index))
         return;
     function->CopyFrom(dlg.m_function);
     SetEntryName(index, function->GetName());
@@ -61,7 +88,7 @@ void CObjectDefineFunctionEntryDlg::OnDuplicateEntry(int index)
         return;
     auto copy = std::make_unique<CObjFunction>();
     copy->CopyFrom(*function);
-    copy->SetName(function->GetName() + "(copy)");
+    copy->SetName(FreeCopyName(m_entryNames, function->GetName()));
     const CString name = copy->GetName();
     m_functions.InsertAt(index, std::move(copy));
     InsertEntryName(index, name);

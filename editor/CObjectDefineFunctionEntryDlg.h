@@ -1,7 +1,9 @@
 #pragma once
 // The functions of an object definition, listed by name and added, edited (in the function
 // property dialog), duplicated, moved and removed on a working copy. The caller copies the
-// functions into m_functions before DoModal and takes copies back on IDOK.
+// functions into m_functions before DoModal and takes copies back on IDOK. A name another
+// function has is refused, and so is a function the definition file would not read back
+// (the box names the value); the dialog then opens again on what was entered.
 
 #include "editor/CCommonEntryDlg.h"
 #include "world/CObjFunctionCollection.h"

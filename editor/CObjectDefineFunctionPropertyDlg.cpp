@@ -4,7 +4,27 @@
 #include "editor/CObjectDefineFunctionEventPropertyDlg.h"
 #include "platform/dialog/DDX.h"
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// Selects `row` alone and brings it into view: a line just added is the one the next Add
+// follows.
+void SelectOnly(CListCtrl& list, int row)
+{
+    for (int other = 0; other < list.GetItemCount(); ++other) {
+        if (other != row)
+            list.SetItemState(other, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    if (row < 0)
+        return;
+    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetSelectionMark(row);
+    list.EnsureVisible(row, FALSE);
+}
+
+}  // namespace
 
 CObjectDefineFunctionPropertyDlg::CObjectDefineFunctionPropertyDlg(CWnd* parent) : CDialog(IDD, parent)
 {
@@ -139,14 +159,17 @@ void CObjectDefineFunctionPropertyDlg::InsertRow(int row, const TEvent& event)
 
 void CObjectDefineFunctionPropertyDlg::OnInsertEvent()
 {
+    // The new event goes after the selected one (first when none is) and is selected, so that
+    // events added one after the other stay in the order they were added.
     const int selected = GetSelectedEvent();
-    const int at = selected < 0 ? 0 : selected;
+    const int at = std::clamp(selected + 1, 0, static_cast<int>(m_events.size()));
     CObjectDefineFunctionEventPropertyDlg dlg;
     if (dlg.DoModal() != IDOK)
         return;
     TEvent event{dlg.m_request, dlg.m_resultLine};
     m_events.insert(m_events.begin() + at, event);
     InsertRow(at, event);
+    SelectOnly(m_eventList, at);
 }
 
 void CObjectDefineFunctionPropertyDlg::OnEditEvent()

@@ -14,6 +14,7 @@
 #include "platform/dialog/CDialogTemplate.h"
 #include "platform/dialog/DDX.h"
 #include "platform/dialog/DialogTypes.h"
+#include "platform/win32/MessageBox.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 
@@ -385,6 +386,12 @@ void CObjectPropertyDlg::OnApplyName()
     const std::vector<CObjParts*> objects = ReadAndCollect();
     if (m_strName.IsEmpty())
         return;
+    // The map file leaves out the objects whose name begins with "@" (those made in play):
+    // a placed object so named would be gone after the next save.
+    if (m_strName.Left(1) == "@") {
+        AfxMessageBox("The character @ cannot begin the name of a placed object.", MB_ICONEXCLAMATION);
+        return;
+    }
     for (CObjParts* object : objects)
         object->SetName(m_strName);
     RefreshRows();

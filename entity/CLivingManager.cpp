@@ -1,5 +1,6 @@
 #include "entity/CLivingManager.h"
 
+#include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
 #include "entity/CLivingAction.h"
@@ -70,6 +71,8 @@ BOOL CLivingManager::Save(const char* path) const
             for (int c = 0; action && c < action->GetControlCount(); ++c) {
                 const CLivingActionControl* control = action->GetControl(c);
                 if (control && !control->IsWritable()) {
+                    NoteRefusedRow("living " + define->GetName() + ", action " + action->GetName() + ", control " +
+                                   control->GetName());
                     return FALSE;
                 }
             }

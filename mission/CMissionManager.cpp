@@ -122,6 +122,17 @@ CMission* CMissionManager::FindMission(const char* name) const
     return nullptr;
 }
 
+BOOL CMissionManager::IsPerSetName(const char* name)
+{
+    static const char* const kPerSetNames[] = {"__startup", "__menu_open", "__menu_close", "__testpilot"};
+    const CString wanted(name);
+    for (const char* own : kPerSetNames) {
+        if (wanted == own)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 CMission* CMissionManager::GetMission(int index) const
 {
     if (index < 0 || index >= GetCount())
@@ -199,8 +210,10 @@ void CMissionManager::AddFileMission(const char* missionName, const char* fileNa
 BOOL CMissionManager::Save(const char* path) const
 {
     for (const CMission* mission : m_missions) {
-        if (mission && !mission->IsWritable())
+        if (mission && !mission->IsWritable()) {
+            NoteRefusedRow("mission " + mission->GetName());
             return FALSE;
+        }
     }
     CStdioFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))

@@ -34,6 +34,12 @@ public:
     BOOL Swap(int a, int b);                          // FALSE when either index is out
     void RemoveAt(int index);                         // out of range does nothing
     CMission* FindMission(const char* name) const;    // first exact match, or null
+    // Whether each set keeps its own mission of that name: the names the game itself enables
+    // in both sets at once ("__startup" when a stage starts, "__menu_open" and
+    // "__menu_close" with the game menu, "__testpilot" for a test play). Every other name is
+    // looked up across both sets ([Enable], [MissionWait], [Solo], item actions) and must
+    // name one mission of the two.
+    static BOOL IsPerSetName(const char* name);
     int GetCount() const { return static_cast<int>(m_missions.size()); }
     CMission* GetMission(int index) const;            // null outside the list
 

@@ -192,6 +192,11 @@ CString CCollision::GetModelPrefix() const
     return "collision_box:";
 }
 
+BOOL CCollision::IsKeyword(const CString& token)
+{
+    return token == "[CollisionEnable]" || token == "[CollisionSize]" || token == "[FunctionArea]";
+}
+
 int CCollision::Parse(WORD start, const CStringArray& tokens)
 {
     const int count = tokens.GetSize();

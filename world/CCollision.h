@@ -92,6 +92,9 @@ public:
     // "Triangulpil", "Mountain", "RoofSlope", "RoofCornerBottom", "RoofCornerTop" and
     // "RoofMountain" give those shapes; every other value gives a box. Exact case.
     static std::unique_ptr<CCollision> CreateByTypeName(const char* typeName);
+    // Whether `token` is one of the keywords Parse looks for anywhere in a definition line
+    // ("[CollisionEnable]", "[CollisionSize]", "[FunctionArea]").
+    static BOOL IsKeyword(const CString& token);
 
     // --- Virtual operations (slot order matters to nothing outside, kept as designed).
     virtual CString GetTypeName() const;      // "unknown"

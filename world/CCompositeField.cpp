@@ -1789,8 +1789,10 @@ BOOL CCompositeField::CanSaveObjects() const
             return FALSE;
     }
     for (const CObjParts* object : m_objects) {
-        if (object->IsInMap() && !object->IsWritable())
+        if (object->IsInMap() && !object->IsWritable()) {
+            NoteRefusedRow("object " + object->GetName());
             return FALSE;
+        }
     }
     return TRUE;
 }

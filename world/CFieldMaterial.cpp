@@ -58,13 +58,31 @@ CString CFieldMaterial::ToString() const
     return text;
 }
 
+BOOL CFieldMaterial::IsKeyword(const CString& name)
+{
+    return name == kSlipFallDegree || name == kGripFactor;
+}
+
 BOOL CFieldMaterial::IsWritable() const
 {
     if (!IsQuotableText(m_strName))
         return FALSE;
-    for (const auto& action : m_actions) {
-        if (!action->IsWritable())
+    for (size_t i = 0; i < m_actions.size(); ++i) {
+        const CString& name = m_actions[i]->GetName();
+        if (!m_actions[i]->IsWritable())
             return FALSE;
+        // The reader takes these for the material's numbers, and merges the lines of two
+        // actions of one name into one action.
+        if (IsKeyword(name)) {
+            NoteRefusedValue(name, "a keyword as an action name");
+            return FALSE;
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (m_actions[j]->GetName() == name) {
+                NoteRefusedValue(name, "two actions of one name");
+                return FALSE;
+            }
+        }
     }
     return TRUE;
 }

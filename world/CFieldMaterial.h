@@ -36,8 +36,12 @@ public:
     // The file lines of this material: slope, grip, then one per effect of every action.
     CString ToString() const;
     // Whether those lines read back as they are: the name and every action can stand between
-    // quotes (CMaterialAction::IsWritable).
+    // quotes (CMaterialAction::IsWritable), no action is named as a keyword (IsKeyword) and
+    // no two actions share a name.
     BOOL IsWritable() const;
+    // Whether `name` is a keyword of the material's lines ("[SlipFallDegree]",
+    // "[GripFactor]"): an action of that name would read back as the number.
+    static BOOL IsKeyword(const CString& name);
 
     // Runs every action of that name, in order.
     void ExecuteAction(const char* action, float x, float y, float z, float parameter, CEntity* entity) const;

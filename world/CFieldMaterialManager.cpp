@@ -52,8 +52,10 @@ BOOL CFieldMaterialManager::Load(const char* path)
 BOOL CFieldMaterialManager::Save(const char* path) const
 {
     for (const auto& material : m_materials) {
-        if (!material->IsWritable())
+        if (!material->IsWritable()) {
+            NoteRefusedRow("field material " + material->GetName());
             return FALSE;
+        }
     }
     CStdioFile file;
     if (path == nullptr || !file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))

@@ -1,6 +1,7 @@
 #include "world/CObjFunction.h"
 
 #include "core/DataLine.h"
+#include "world/CCollision.h"
 
 void CObjFunction::CopyFrom(const CObjFunction& other)
 {
@@ -21,13 +22,22 @@ BOOL CObjFunction::IsWritable() const
         if (!IsQuotableText(m_arguments[i])) {
             return FALSE;
         }
+        // The reader ends the arguments at this keyword, quoted or not: it would start a
+        // new function. The definition's volume reads its own keywords from the whole line.
+        if (m_arguments[i] == kKeyword || CCollision::IsKeyword(m_arguments[i])) {
+            CString what;
+            what.Format("the keyword %s as an argument", m_arguments[i].GetString());
+            NoteRefusedValue(m_arguments[i], what);
+            return FALSE;
+        }
     }
     return TRUE;
 }
 
 CString CObjFunction::ToString() const
 {
-    CString text("[Function], ");
+    CString text(kKeyword);
+    text += ", ";
     text += m_name;
     text += ", ";
     for (int i = 0; i < m_arguments.GetSize(); ++i) {

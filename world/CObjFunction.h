@@ -20,8 +20,13 @@ public:
     // The name is written without quotes (names are kept free of "," ";" and quotes by the
     // editor).
     CString ToString() const;
+    // The keyword that starts a function in a definition line.
+    static constexpr const char* kKeyword = "[Function]";
+
     // Whether that text reads back as this function: the name holds no separator ("," ";"),
-    // quote or line break, and every argument can stand between quotes.
+    // quote or line break, and every argument can stand between quotes and is neither the
+    // keyword (the reader would start a new function there) nor a keyword the definition's
+    // volume reads from the whole line (CCollision::IsKeyword).
     BOOL IsWritable() const;
 
     const CString& GetName() const { return m_name; }

@@ -363,6 +363,7 @@ BOOL CObjPartsManager::SaveTable(const TDefineTable& table, const char* path)
 {
     for (const auto& define : table.entries) {
         if (define && !define->IsWritable()) {
+            NoteRefusedRow("definition " + define->GetName());
             return FALSE;
         }
     }

@@ -284,6 +284,31 @@ TEST_F(CControlPropertyDlgTest, LinesAreAddedAndEditedInTheNestedLineDialog)
     EXPECT_EQ(m_host.PendingResponders(), 0u);
 }
 
+// The added line is selected: lines added one after another keep the order they were added
+// in, after the row that was selected, in the list they were added to.
+TEST_F(CControlPropertyDlgTest, LinesAddedOneAfterAnotherKeepTheirOrder)
+{
+    for (const char* value : {"1", "2", "3", "7"})
+        ExpectLine(1, value);
+    CUnitPropertyDlg dlg(kUnit, {});
+    Run(dlg, [](CUnitPropertyDlg& d) {
+        d.ClickListRow(kEvents, 0);
+        for (int add = 0; add < 3; ++add)
+            d.ClickButton(Dlg::kEventButtons[Dlg::kAdd]);
+        EXPECT_EQ(d.FindItem(kEvents)->selectionMark, 3);
+        d.ClickListRow(kConditions, 1);
+        d.ClickButton(Dlg::kConditionButtons[Dlg::kAdd]);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(dlg.m_unit.events, (Rows{kUnit.events[0],
+                                       {"<State>", "o", "[Wait], 1.0000"},
+                                       {"<State>", "o", "[Wait], 2.0000"},
+                                       {"<State>", "o", "[Wait], 3.0000"},
+                                       kUnit.events[1],
+                                       kUnit.events[2]}));
+    EXPECT_EQ(dlg.m_unit.conditions, (Rows{kUnit.conditions[0], kUnit.conditions[1], {"<State>", "o", "[Wait], 7.0000"}}));
+}
+
 TEST_F(CControlPropertyDlgTest, CommentFlipsEverySelectedRow)
 {
     Unit unit = kUnit;

@@ -208,10 +208,11 @@ TEST_F(EventLineDialogTest, MissionEventsAddedWithACategoryOnlyKeepItInTheFile)
         d.ClickButton(IDOK);
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
-    // Each row goes in below the one selected, at the top while none is.
+    // Each row goes in below the one selected (at the top while none is) and is selected:
+    // the rows stand in the order they were added.
     Strings expected;
-    for (auto it = added.rbegin(); it != added.rend(); ++it)
-        expected.push_back("E " + *it + "|");
+    for (const std::string& category : added)
+        expected.push_back("E " + category + "|");
     EXPECT_EQ(Lines(dlg.m_mission), expected);
     TempFolder folder;
     EXPECT_EQ(ReadBack(dlg.m_mission, folder), expected);
@@ -238,10 +239,10 @@ TEST_F(EventLineDialogTest, LivingLinesAddedWithACategoryOnlyKeepItInTheFile)
     });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     std::string expected = "  control categories / \n";
-    for (auto it = conditions.rbegin(); it != conditions.rend(); ++it)
-        expected += "    C " + *it + "|o|\n";
-    for (auto it = events.rbegin(); it != events.rend(); ++it)
-        expected += "    E " + *it + "|o|\n";
+    for (const std::string& category : conditions)
+        expected += "    C " + category + "|o|\n";
+    for (const std::string& category : events)
+        expected += "    E " + category + "|o|\n";
     EXPECT_EQ(Describe(dlg.m_control), expected);
 
     define->GetAction(0)->AddControl(dlg.m_control.Clone());

@@ -84,7 +84,12 @@ TEST_F(LivingListDlgTest, TheListEditsItsCopyOfTheTypes)
         EXPECT_EQ(Text(d, Property::IDC_NAME), "New Living");
         EXPECT_EQ(Rows(d, Property::IDC_ACTIONS),
                   (Strings{"ActionNone", "ActionDemo", "ActionIdle", "ActionDamage", "ActionDead"}));
-        d.TypeText(Property::IDC_NAME, "Player");   // a name taken already is accepted
+        d.TypeText(Property::IDC_NAME, "Player");   // taken: refused, and the dialog opens again
+        d.ClickButton(IDOK);
+    });
+    m_host.Expect<Property>([](CDialog& d) {
+        EXPECT_EQ(Text(d, Property::IDC_NAME), "Player");   // on what was entered
+        d.TypeText(Property::IDC_NAME, "Hero");
         d.ClickButton(IDOK);
     });
     m_host.Expect<Property>([](CDialog& d) {
@@ -95,6 +100,7 @@ TEST_F(LivingListDlgTest, TheListEditsItsCopyOfTheTypes)
         EXPECT_EQ(Text(d, Property::IDC_NAME), "New Living");   // the empty name opens so
         d.ClickButton(IDOK);
     });
+    m_host.QueueMessageBoxAnswer(IDOK);
     m_host.QueueMessageBoxAnswer(IDCANCEL);
     m_host.QueueMessageBoxAnswer(IDOK);
     Entry dlg;
@@ -105,7 +111,7 @@ TEST_F(LivingListDlgTest, TheListEditsItsCopyOfTheTypes)
         d.ClickButton(Entry::IDC_INSERT);              // before Enemy
         d.ClickListRow(Entry::IDC_LIST, 0);
         d.ClickButton(Entry::IDC_DUPLICATE);           // Player(copy) before Player
-        EXPECT_EQ(Rows(d, Entry::IDC_LIST), (Strings{"Player(copy)", "Player", "Player", "Enemy"}));
+        EXPECT_EQ(Rows(d, Entry::IDC_LIST), (Strings{"Player(copy)", "Player", "Hero", "Enemy"}));
         EXPECT_EQ(Describe(*dlg.m_livings.GetAt(0)), "living Player(copy)" + Describe(*dlg.m_livings.GetAt(1)).substr(13));
         EXPECT_NE(dlg.m_livings.GetAt(0)->GetAction(0), dlg.m_livings.GetAt(1)->GetAction(0));
         d.DoubleClickListRow(Entry::IDC_LIST, 3);      // Enemy: emptied name
@@ -117,14 +123,14 @@ TEST_F(LivingListDlgTest, TheListEditsItsCopyOfTheTypes)
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(m_host.MessageTexts(), (Strings{"Living Remove?", "Living Remove?"}));
+    EXPECT_EQ(m_host.MessageTexts(), (Strings{"Player is Already Exists.", "Living Remove?", "Living Remove?"}));
     ASSERT_EQ(dlg.m_livings.GetCount(), 3);
     EXPECT_EQ(dlg.m_livings.GetAt(0)->GetName(), "Player");
     EXPECT_EQ(dlg.m_livings.GetAt(1)->GetName(), "New Living");
     // A type without a name opens as a new one: its root model and texture are not shown.
     EXPECT_EQ(dlg.m_livings.GetAt(1)->GetRootModel(), "");
     EXPECT_EQ(dlg.m_livings.GetAt(1)->GetActionCount(), 1);
-    EXPECT_EQ(dlg.m_livings.GetAt(2)->GetName(), "Player");
+    EXPECT_EQ(dlg.m_livings.GetAt(2)->GetName(), "Hero");
     EXPECT_EQ(dlg.m_livings.GetAt(2)->GetActionCount(), 5);
 }
 

@@ -128,7 +128,10 @@ TEST_F(MapTextRoundTripTest, ATextHoldingAQuoteOrALineBreakFailsTheSave)
             WriteBytes(path, old);
             Save();
             ASSERT_EQ(host.MessageTexts().size(), ++boxes);
-            EXPECT_EQ(host.MessageTexts().back(), "Cannot write " + path + ".");
+            // The box names the object and the value.
+            const std::string what = text.find('"') != std::string::npos ? "the character \"" : "a line break";
+            EXPECT_EQ(host.MessageTexts().back(), "Cannot write " + path + ".\nobject " + texts[0] + ", value: " + text +
+                                                      "\nThe file cannot keep " + what + ".");
             EXPECT_EQ(ReadBytes(path), old);
             EXPECT_EQ(folder.Count(), 1u);
             // Put back, the object saves again.

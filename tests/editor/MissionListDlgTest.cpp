@@ -41,9 +41,10 @@ constexpr const char* kStageText =
     "<Enemy>, [Born], \"guard\"\r\n"
     "<State>, [SetStateString], \"gate\", \"open\"\r\n"
     "\r\n"
-    "\"well\"\r\n\"\"\r\nCONDITION:\r\n<Mission>, [OneShot]\r\nEVENT:\r\n<Frame>, :top:\r\n\r\n"
+    "\"well\"\r\n\"Door, then well\"\r\nCONDITION:\r\n<Mission>, [OneShot]\r\nEVENT:\r\n<Frame>, :top:\r\n\r\n"
     "\"tower\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n\r\n";
-constexpr const char* kScenarioText = "\"intro\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n\r\n";
+constexpr const char* kScenarioText =
+    "\"intro\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n\r\n\"__startup\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n\r\n";
 
 std::string Path(const char* name)
 {
@@ -127,6 +128,7 @@ protected:
     int RunList(Entry& dlg, std::function<void(CDialog&)> user)
     {
         dlg.m_missions.CopyFrom(*Stage());
+        dlg.SetEditedSet(Stage());
         m_host.Expect<Entry>(std::move(user));
         return static_cast<int>(dlg.DoModal());
     }
@@ -210,10 +212,10 @@ TEST_F(MissionListDlgTest, CancelKeepsNothingOfTheSession)
     EXPECT_EQ(result, IDCANCEL);
 }
 
-// A name is refused when a mission of either live set has it, unless it is the edited
-// mission's own name; the working copy is not asked, so two new missions of one name in a
-// run are both taken and a name given up in the copy is still refused.
-TEST_F(MissionListDlgTest, NamesAreCheckedAgainstTheLiveSets)
+// A name is refused when another mission of the list (as it stands) has it, or a mission of
+// the other live set has it, unless it is one each set keeps for itself ("__startup"). The
+// picker offers the list as it stands with the other set, descriptions whole.
+TEST_F(MissionListDlgTest, NamesAreUniqueInTheListAndAcrossTheSets)
 {
     ExpectProperty([](CDialog& d) { d.ClickButton(IDOK); });   // gate kept as it is
     ExpectProperty([](CDialog& d) {
@@ -223,41 +225,62 @@ TEST_F(MissionListDlgTest, NamesAreCheckedAgainstTheLiveSets)
         d.TypeText(Property::IDC_NAME, "");
         d.ClickButton(IDOK);
         EXPECT_FALSE(d.IsEnded());
+        d.TypeText(Property::IDC_NAME, "well");              // another of the list
+        d.ClickButton(IDOK);
+        EXPECT_FALSE(d.IsEnded());
         d.TypeText(Property::IDC_NAME, "Gate");              // names compare exactly
         d.ClickButton(IDOK);
     });
     ExpectProperty([](CDialog& d) {
-        d.TypeText(Property::IDC_NAME, "gate");              // freed in the copy only
+        d.TypeText(Property::IDC_NAME, "tower");             // given up in the list
+        d.ClickButton(IDOK);
+    });
+    ExpectProperty([](CDialog& d) {
+        d.TypeText(Property::IDC_NAME, "tower");             // now taken again
         d.ClickButton(IDOK);
         EXPECT_FALSE(d.IsEnded());
-        d.ClickButton(Property::IDC_NAME_REF);              // picks from both live sets
-        EXPECT_EQ(Text(d, Property::IDC_NAME), "tower");
-        d.ClickButton(IDOK);
-        EXPECT_FALSE(d.IsEnded());
-        d.TypeText(Property::IDC_NAME, "new");
-        d.ClickButton(IDOK);
+        d.ClickButton(Property::IDC_NAME_REF);
+        EXPECT_EQ(Text(d, Property::IDC_NAME), "__startup");
+        d.ClickButton(IDOK);                                 // the stage keeps its own
     });
     m_host.Expect<CMissionListDlg>([](CDialog& d) {
-        EXPECT_EQ(d.FindItem(CStringListDlg::IDC_LIST)->rows.size(), 4u);
-        d.DoubleClickListRow(CStringListDlg::IDC_LIST, 2);
+        const CDialogItem* list = d.FindItem(CStringListDlg::IDC_LIST);
+        Strings rows;
+        for (size_t r = 0; r < list->rows.size(); ++r)
+            rows.push_back(std::string(list->RowText(static_cast<int>(r), 0).GetString()) + "|" +
+                           list->RowText(static_cast<int>(r), 1).GetString());
+        // The stage's list as it stands (tower removed, the new tower in), then the scenario's.
+        EXPECT_EQ(rows, (Strings{"Gate|opens the gate", "tower|", "well|Door, then well", "intro|", "__startup|"}));
+        d.DoubleClickListRow(CStringListDlg::IDC_LIST, 4);
     });
-    ExpectRename("new");
+    m_host.QueueMessageBoxAnswer(IDOK);   // Mission Remove?
     Entry dlg;
     RunList(dlg, [](CDialog& d) {
         d.DoubleClickListRow(Entry::IDC_LIST, 0);
         d.DoubleClickListRow(Entry::IDC_LIST, 0);
+        d.ClickListRow(Entry::IDC_LIST, 2);
+        d.ClickButton(Entry::IDC_REMOVE);
         d.ClickButton(Entry::IDC_INSERT);
         d.ClickButton(Entry::IDC_INSERT);
         d.ClickButton(IDOK);
     });
-    EXPECT_EQ(m_host.MessageTexts(), (Strings{"intro is Already Exists.", "Name is Empty.",
-                                              "gate is Already Exists.", "tower is Already Exists."}));
-    Strings pickers;
-    for (const auto& shown : m_host.Dialogs())
-        if (shown.caption.rfind("Mission List", 0) == 0)
-            pickers.push_back(shown.caption);
-    EXPECT_EQ(pickers, (Strings{"Mission List (Property)"}));
-    EXPECT_EQ(Names(dlg.m_missions), (Strings{"new", "new", "Gate", "well", "tower"}));
+    EXPECT_EQ(m_host.MessageTexts(), (Strings{"intro is Already Exists.", "Name is Empty.", "well is Already Exists.",
+                                              "Mission Remove?", "tower is Already Exists."}));
+    EXPECT_EQ(Names(dlg.m_missions), (Strings{"Gate", "__startup", "tower", "well"}));
+}
+
+// Duplicate gives the copy a name free in the list and in the other set.
+TEST_F(MissionListDlgTest, DuplicateNamesTheCopyFreely)
+{
+    Entry dlg;
+    RunList(dlg, [](CDialog& d) {
+        d.ClickListRow(Entry::IDC_LIST, 1);
+        d.ClickButton(Entry::IDC_DUPLICATE);
+        d.ClickListRow(Entry::IDC_LIST, 2);
+        d.ClickButton(Entry::IDC_DUPLICATE);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(Names(dlg.m_missions), (Strings{"gate", "well(copy)", "well(copy)(copy)", "well", "tower"}));
 }
 
 // The property dialog shows each line as (category as its command reports it, mark, text),

@@ -192,7 +192,8 @@ TEST_F(ObjectDefineCommandsTest, ARemovedDefinitionLeavesItsObjectsWithoutOne)
     });
     m_host.QueueMessageBoxAnswer(IDOK);
     (m_menu.get()->*map.edit)();
-    EXPECT_EQ(m_host.MessageTexts(), (Strings{"Define Remove?"}));
+    // The question says that a placed object still uses it.
+    EXPECT_EQ(m_host.MessageTexts(), (Strings{"crate is used by 1 placed object.\nDefine Remove?"}));
     EXPECT_EQ(Object("c1")->GetDefine(), nullptr);
     ASSERT_NE(Object("b1")->GetDefine(), nullptr);
     EXPECT_EQ(Object("b1")->GetDefine()->GetName(), "box");

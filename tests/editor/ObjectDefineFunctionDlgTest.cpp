@@ -162,7 +162,7 @@ TEST_F(ObjectDefineFunctionDlgTest, TheDialogShowsTheEventsAndOkWritesTheTokensB
 TEST_F(ObjectDefineFunctionDlgTest, EventButtonsActOnTheSelectedRow)
 {
     ExpectEvent(nullptr, nullptr);                  // Insert cancelled
-    ExpectEvent("[Active]", " TRUE");               // Insert before the selected row
+    ExpectEvent("[Active]", " TRUE");               // Insert after the selected row
     ExpectEvent("[Wait]", " 4.0000");               // Edit
     ExpectEvent("[Visible]", "FALSE");              // Insert with nothing selected: at the top
     Property dlg;
@@ -170,10 +170,11 @@ TEST_F(ObjectDefineFunctionDlgTest, EventButtonsActOnTheSelectedRow)
         const int list = Property::IDC_EVENTS;
         d.ClickButton(Property::IDC_EDIT);          // nothing selected: nothing opens
         d.ClickButton(Property::IDC_UP);
-        d.ClickListRow(list, 1);
+        d.ClickListRow(list, 0);
         d.ClickButton(Property::IDC_INSERT);
         d.ClickButton(Property::IDC_INSERT);
         EXPECT_EQ(Rows(d, list), (Strings{"[Move]|\"1\"", "[Active]| TRUE", "[Wait]|\"2\"", "[Continue]|"}));
+        EXPECT_EQ(static_cast<Property&>(d).GetSelectedEvent(), 1);   // the new row, for the next Insert
         d.ClickListRow(list, 2);
         d.DoubleClickListRow(list, 2);
         EXPECT_EQ(Rows(d, list)[2], "[Wait]| 4.0000");

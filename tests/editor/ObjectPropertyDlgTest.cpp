@@ -568,6 +568,24 @@ TEST_F(ObjectPropertyDlgTest, CameraAreaAndReflectApplyNeedANameAndVisibleApplyD
     d.ClickButton(IDOK);
 }
 
+// The map file leaves out the objects named with a leading "@": such a name is refused, with a
+// box naming the character; one with "@" further in is taken.
+TEST_F(ObjectPropertyDlgTest, ANameBeginningWithAnAtSignIsRefused)
+{
+    Dlg d;
+    Open(d);
+    Select(d, {"crate_a"});
+    d.TypeText(Dlg::IDC_NAME, "@crate");
+    d.ClickButton(Dlg::IDC_NAME_APPLY);
+    EXPECT_EQ(RecordLines(), m_loaded);
+    EXPECT_EQ(m_host.MessageTexts(), (Strings{"The character @ cannot begin the name of a placed object."}));
+    d.TypeText(Dlg::IDC_NAME, "crate@a");
+    d.ClickButton(Dlg::IDC_NAME_APPLY);
+    EXPECT_NE(Object("crate@a"), nullptr);
+    EXPECT_EQ(m_host.MessageTexts().size(), 1u);
+    d.ClickButton(IDOK);
+}
+
 TEST_F(ObjectPropertyDlgTest, DeletedRowsSortByTheirShownTextsLoadNothingAndAreSkipped)
 {
     Dlg d;

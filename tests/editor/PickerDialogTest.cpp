@@ -197,7 +197,7 @@ TEST_F(PickerDialogTest, EachPickerListsItsSourceWithItsColumnsAndTitle)
     };
     const Row rows[] = {
         {"Mission List (T)", [] { return std::make_unique<CMissionListDlg>(); },
-         {"A|stage one", "A|scenario one", "B|two"}},
+         {"A|stage one", "A|scenario one", "B|two, with a comma"}},
         {"Furniture List (T)", [] { return std::make_unique<CFurnitureListDlg>(); },
          {"_x|box||1.5000|-2.0000|0.1250", "_|crate|solid_white.bmp|0.0000|0.0000|0.0000"}},
         {"Model List (T)", [] { return std::make_unique<CModelListDlg>(); }, {"a:", "c:"}},

@@ -227,7 +227,9 @@ TEST_F(QuotedTextRefusalTest, ScenarioSaveOfAValueHoldingAQuoteWritesNothing)
         d.ClickButton(CScenarioEditDlg::IDC_SAVE);
         d.ClickButton(IDCANCEL);
     });
-    EXPECT_EQ(m_host.MessageTexts(), Strings{"Cannot write " + target + "."});
+    // The box names the value.
+    EXPECT_EQ(m_host.MessageTexts(),
+              Strings{"Cannot write " + target + ".\nvalue: 12\" room\nThe file cannot keep the character \"."});
     EXPECT_EQ(ReadBytes(target), handWritten);
 }
 
@@ -248,7 +250,10 @@ TEST_F(QuotedTextRefusalTest, ModelzSaveOfANameHoldingAQuoteWritesNothing)
             d.ClickButton(CModelzEditDlg::IDC_SAVE);
             d.ClickButton(IDCANCEL);
         });
-        EXPECT_EQ(m_host.MessageTexts().back(), "Cannot write " + target + ".");
+        // The box names the row and the value.
+        EXPECT_EQ(m_host.MessageTexts().back(),
+                  "Cannot write " + target + ".\nmodel " + (column == CModelzEditDlg::COL_NAME ? "a\"b" : "Box") +
+                      ", value: a\"b\nThe file cannot keep the character \".");
         EXPECT_EQ(ReadBytes(target), old);
     }
     EXPECT_EQ(m_host.MessageTexts().size(), 2u);

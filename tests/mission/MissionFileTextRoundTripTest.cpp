@@ -6,6 +6,7 @@
 // the same bytes. A line break in any text would break the file's lines: the save fails
 // before anything is written and the old file stays.
 
+#include "core/DataLine.h"
 #include "engine/CCondition.h"
 #include "engine/CEvent.h"
 #include "mission/CMission.h"
@@ -93,9 +94,15 @@ TEST(MissionFileTextRoundTripTest, ALineBreakInAnyTextFailsTheSave)
             CMissionManager missions;
             missions.AddMission(MakeMission("first", "", "[Compare], \"x\", Less, 2", "[Enable], \"x\", TRUE"));
             missions.AddMission(MakeMission(texts[0], texts[1], texts[2], texts[3]));
+            TakeRefusedValue();
             EXPECT_FALSE(missions.Save(path.c_str()));
             EXPECT_EQ(ReadBytes(path), old);
             EXPECT_EQ(folder.Count(), 1u);
+            // The refusal names the text and its mission, for the editor's box.
+            const TRefusedValue refused = TakeRefusedValue();
+            EXPECT_EQ(std::string(refused.text.GetString()), texts[static_cast<size_t>(place)]);
+            EXPECT_EQ(std::string(refused.what.GetString()), "a line break");
+            EXPECT_EQ(std::string(refused.row.GetString()), "mission " + texts[0]);
         }
     }
 }

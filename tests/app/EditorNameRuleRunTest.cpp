@@ -1,0 +1,178 @@
+// The editors' lists hold each name once, in the real program on the sample, started as main()
+// starts it and with no dialog host installed by the test: the console's MAPEDITMENU and the
+// menu key open the map editor on stage 1.
+// - Object->, MEdit: "crate" renamed "lamp" (another definition's name) is refused, and the
+//   property dialog opens again; Remove of "crate", which a placed object uses, asks first and
+//   is cancelled. MSave writes stage 1's obj_define.txt as the table was.
+// - Mission->, MEdit: the stage's "__startup" removed and a new mission of that name added,
+//   while the scenario has its own "__startup": accepted, as each set keeps its own start.
+//   MSave writes stage 1's stage.mapmission with the new, empty start mission.
+// Every other file of the sample is left as it was. Clicks and keys travel the event pump
+// through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
+
+#include "editor/CMissionPropertyDlg.h"
+#include "editor/CObjectDefinePropertyDlg.h"
+#include "mission/CMission.h"
+#include "mission/CMissionManager.h"
+#include "tests/support/DialogPlaces.h"
+#include "tests/support/EditorRunTest.h"
+#include "world/CObjPartsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace built_in_layout;
+
+// The right end of the name edit of the two property dialogs, where a click leaves the caret
+// after the text.
+const std::string kDefineName = [] {
+    CObjectDefinePropertyDlg dialog;
+    return dialog_place::ControlAt(dialog, CObjectDefinePropertyDlg::IDC_NAME, 300);
+}();
+const std::string kMissionName = [] {
+    CMissionPropertyDlg dialog;
+    return dialog_place::ControlAt(dialog, CControlPropertyDlg::IDC_NAME, 400);
+}();
+// The entry lists' Insert and Edit buttons, above Remove.
+constexpr const char* kEntryListInsert = "470:130";
+constexpr const char* kEntryListEdit = "470:190";
+
+// Every file below `folder`, by its path from there, with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+// The files below the sample are those expected, byte for byte; a difference is told by file.
+void ExpectFiles(const std::map<std::string, std::string>& actual, const std::map<std::string, std::string>& expected)
+{
+    for (const auto& [name, bytes] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end())
+            ADD_FAILURE() << name << " is gone";
+        else
+            EXPECT_TRUE(found->second == bytes) << name << " is:\n" << found->second << "\nexpected:\n" << bytes;
+    }
+    for (const auto& [name, bytes] : actual) {
+        if (expected.find(name) == expected.end())
+            ADD_FAILURE() << name << " is new";
+    }
+}
+
+// What ran, in order: the class and caption of every dialog shown.
+void ExpectDialogs(const std::vector<std::string>& dialogs, const std::vector<std::string>& expected,
+                   const std::string& report)
+{
+    ASSERT_EQ(dialogs.size(), expected.size()) << report;
+    for (size_t i = 0; i < dialogs.size(); ++i)
+        EXPECT_EQ(dialogs[i].rfind("dialog " + expected[i], 0), 0u) << dialogs[i];
+}
+
+using EditorNameRuleRunTest = EditorRunTest;
+
+TEST_F(EditorNameRuleRunTest, ADefinitionIsNotRenamedToAnotherOnesNameNorRemovedUnasked)
+{
+    const std::string sample = File("sample");
+    const std::string defines = File("sample/stage1/obj_define.txt");
+    std::map<std::string, std::string> expected = FilesBelow(sample);
+
+    // What the registry writes for stage 1's table as it ships: the save of an unchanged table.
+    CObjPartsManager* registry = CObjPartsManager::GetInstance();
+    registry->LoadStageDefine(TARVIN_DATA "/sample/stage1/obj_define.txt");
+    ASSERT_EQ(registry->GetStageDefineCount(), 14);
+    const std::string ownerSave = File("owner_obj_define.txt");
+    ASSERT_TRUE(registry->SaveStageDefine(ownerSave.c_str()));
+    registry->RemoveStageDefines();
+    expected["stage1/obj_define.txt"] = ReadBytes(ownerSave);
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kDefineGroup.Click(), 20);
+    script.Click(kDefineEditMap.Click(), 10);
+    script.Click(kDefineSaveMap.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+
+    // "crate" (the eleventh definition) selected and edited: its name emptied, "lamp" typed
+    // and confirmed with Return; the refusal answered with Return, the property dialog, open
+    // again, cancelled with Escape. Remove: its question cancelled with Escape. The list
+    // committed; the save dialog's Return saves over the file, Return answers its question.
+    const std::string dialogSteps = "click:" + EntryListRow(10) + " click:" + kEntryListEdit + " click:" + kDefineName +
+                                    " end backspace*12 text:lamp return return escape click:" + kEntryListRemove +
+                                    " escape click:" + kEntryListOk + " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
+                                             dialogSteps + "'"),
+              0)
+        << Output();
+
+    ExpectDialogs(LinesStarting("dialog "),
+                  {"CObjectDefineEntryDlg \"ObjectDefine Entry\"", "CObjectDefinePropertyDlg \"Object Define Property\"",
+                   "CMessageBoxDialog ", "CObjectDefinePropertyDlg \"Object Define Property\"", "CMessageBoxDialog ",
+                   "CFilePickerDialog ", "CMessageBoxDialog "},
+                  Report());
+    // The crate kept its definition: it is still drawn from it.
+    EXPECT_TRUE(LinesStarting("message Invalid Data : crate").empty()) << Report();
+    std::filesystem::remove(ownerSave);
+    ExpectFiles(FilesBelow(sample), expected);
+}
+
+TEST_F(EditorNameRuleRunTest, AStageGetsItsOwnStartMissionWhileTheScenarioHasOne)
+{
+    const std::string sample = File("sample");
+    const std::string missions = File("sample/stage1/stage.mapmission");
+    std::map<std::string, std::string> expected = FilesBelow(sample);
+    ASSERT_NE(expected["scenario.mapmission"].find("\"__startup\"\r\n"), std::string::npos)
+        << MissingSampleText(File("sample/scenario.mapmission"), "\"__startup\"\r\n");
+
+    // What the mission writer makes of stage 1's missions with the first ("__startup")
+    // replaced by a new, empty one of the same name.
+    CMissionManager owner;
+    ASSERT_TRUE(owner.Load(missions.c_str()));
+    ASSERT_EQ(owner.GetMission(0)->GetName(), "__startup");
+    owner.RemoveAt(0);
+    auto* start = new CMission;
+    start->SetName("__startup");
+    owner.InsertAt(0, start);
+    const std::string ownerSave = File("owner.mapmission");
+    ASSERT_TRUE(owner.Save(ownerSave.c_str()));
+    expected["stage1/stage.mapmission"] = ReadBytes(ownerSave);
+    std::filesystem::remove(ownerSave);
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMissionGroup.Click(), 20);
+    script.Click(kMissionEditMap.Click(), 10);
+    script.Click(kMissionSaveMap.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+
+    // "__startup" (the first mission) removed, its question answered with Return; Insert (at
+    // the top, nothing being selected): the name emptied, "__startup" typed, Return. The list
+    // committed; the save dialog's Return saves over the file, Return answers its question.
+    const std::string dialogSteps = "click:" + EntryListRow(0) + " click:" + kEntryListRemove + " return click:" +
+                                    kEntryListInsert + " click:" + kMissionName +
+                                    " end backspace*16 text:__startup return click:" + kEntryListOk + " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
+                                             dialogSteps + "'"),
+              0)
+        << Output();
+
+    ExpectDialogs(LinesStarting("dialog "),
+                  {"CMissionEntryDlg \"Mission Entry\"", "CMessageBoxDialog ", "CMissionPropertyDlg ",
+                   "CFilePickerDialog ", "CMessageBoxDialog "},
+                  Report());
+    ExpectFiles(FilesBelow(sample), expected);
+}
+
+}  // namespace
