@@ -112,6 +112,7 @@ BOOL CFieldMaterialPropertyDlg::OnInitDialog()
     m_grip = m_material.GetGripFactor();
     s_currentAction = -1;
     m_effectList.DeleteAllItems();
+    m_effectsEdited = false;
     UpdateData(FALSE);
     return TRUE;
 }
@@ -153,6 +154,8 @@ void CFieldMaterialPropertyDlg::OnActionChanged(NMHDR* header, LRESULT*)
     const int row = ReportedRow(header);
     if (row == s_currentAction)
         return;
+    // The rows of the action left are its effects now; otherwise they would be lost.
+    KeepEditedEffects();
     ShowActionEffects(row);
     s_currentAction = row;
 }
@@ -160,6 +163,7 @@ void CFieldMaterialPropertyDlg::OnActionChanged(NMHDR* header, LRESULT*)
 void CFieldMaterialPropertyDlg::ShowActionEffects(int index)
 {
     m_effectList.DeleteAllItems();
+    m_effectsEdited = false;
     const CMaterialAction* action = m_material.GetAction(index);
     if (!action)
         return;
@@ -184,9 +188,12 @@ void CFieldMaterialPropertyDlg::OnAddAction()
 void CFieldMaterialPropertyDlg::OnDuplicateAction()
 {
     const int s = SelectedAction();
-    const CMaterialAction* action = m_material.GetAction(s);
-    if (!action)
+    if (!m_material.GetAction(s))
         return;
+    // A copy of the action shown copies the rows as they stand.
+    if (s == s_currentAction)
+        KeepEditedEffects();
+    const CMaterialAction* action = m_material.GetAction(s);
     const CString name = action->GetName() + "(Copy)";
     InsertActionRow(s + 1, name, action->GetEffectCount());
     m_material.CopyAction(s, name);
@@ -254,6 +261,7 @@ void CFieldMaterialPropertyDlg::OnRemoveAction()
     if (s_currentAction == s) {
         // The rows shown belonged to the action removed.
         m_effectList.DeleteAllItems();
+        m_effectsEdited = false;
         s_currentAction = -1;
     } else if (s_currentAction > s) {
         --s_currentAction;
@@ -281,6 +289,15 @@ void CFieldMaterialPropertyDlg::ApplyEffects(int s)
     }
     // Rows of a kind no effect knows make nothing: the count is that of the effects made.
     m_actionList.SetItemText(s, 1, FormatInt(action->GetEffectCount()));
+    if (s == s_currentAction)
+        m_effectsEdited = false;
+}
+
+void CFieldMaterialPropertyDlg::KeepEditedEffects()
+{
+    if (m_effectsEdited)
+        ApplyEffects(s_currentAction);
+    m_effectsEdited = false;
 }
 
 // ---- Effect rows: text lines until Apply.
@@ -299,6 +316,7 @@ void CFieldMaterialPropertyDlg::OnAddEffect()
     if (dlg.DoModal() != IDOK)
         return;
     m_effectList.InsertItem(SelectedEffect() + 1, dlg.m_resultLine);
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnDuplicateEffect()
@@ -307,6 +325,7 @@ void CFieldMaterialPropertyDlg::OnDuplicateEffect()
     if (e < 0 || e >= m_effectList.GetItemCount())
         return;
     m_effectList.InsertItem(e + 1, m_effectList.GetItemText(e, 0));
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnEditEffect()
@@ -321,6 +340,7 @@ void CFieldMaterialPropertyDlg::OnEditEffect()
     if (dlg.DoModal() != IDOK)
         return;
     m_effectList.SetItemText(e, 0, dlg.m_resultLine);
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnEffectUp()
@@ -331,6 +351,7 @@ void CFieldMaterialPropertyDlg::OnEffectUp()
     const CString above = m_effectList.GetItemText(e - 1, 0);
     m_effectList.SetItemText(e - 1, 0, m_effectList.GetItemText(e, 0));
     m_effectList.SetItemText(e, 0, above);
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnEffectDown()
@@ -341,6 +362,7 @@ void CFieldMaterialPropertyDlg::OnEffectDown()
     const CString below = m_effectList.GetItemText(e + 1, 0);
     m_effectList.SetItemText(e + 1, 0, m_effectList.GetItemText(e, 0));
     m_effectList.SetItemText(e, 0, below);
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnRemoveEffect()
@@ -349,4 +371,5 @@ void CFieldMaterialPropertyDlg::OnRemoveEffect()
     if (e < 0 || e >= m_effectList.GetItemCount())
         return;
     m_effectList.DeleteItem(e);
+    m_effectsEdited = true;
 }
