@@ -130,7 +130,7 @@ void CCommonPropertyDlg::OnOK()
 void CCommonPropertyDlg::KeepUnbuiltLine()
 {
     // A line this dialog cannot lay out is kept as it came, or as the request typed for it,
-    // rather than lost: labels, message lines and run-time-only keywords are in no table.
+    // rather than lost (the event forms show such a line as its text instead).
     CStringArray fields;
     SplitLineIn(fields);
     if (fields.GetSize() > 0 && m_request == fields[0])

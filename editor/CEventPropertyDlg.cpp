@@ -77,7 +77,7 @@ void CEventPropertyDlg::ParseLine()
 {
     CStringArray fields;
     SplitLineIn(fields);
-    ClearParams();
+    ClearSlots();
     if (m_type == "Camera")
         SetupCamera(fields);
     else if (m_type == "Frame")
@@ -102,6 +102,7 @@ void CEventPropertyDlg::ParseLine()
         // Entity lines are read by the builder's order, so that a line only opened and
         // confirmed keeps its arguments.
         SetupFrom(EntityEventKeywords(), fields);
+    ShowRawLine();
 }
 
 void CEventPropertyDlg::SetupCamera(const CStringArray& fields) { SetupFrom(CameraEventKeywords(), fields); }
@@ -128,7 +129,7 @@ void CEventPropertyDlg::BuildLine()
 {
     const EventKeyword* keyword = FindKeyword(*CurrentTable(), m_request);
     if (!keyword)
-        return;   // the base keeps the line passed in
+        return;   // the line as its text, or the base's rule
     m_resultLine = Build(*keyword);
 }
 

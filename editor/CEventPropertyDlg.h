@@ -3,7 +3,8 @@
 // as "<Camera>") and its keyword (the request) with the keyword's arguments in labelled
 // slots. The keywords of every category are the tables of EventKeywordTables.h; a target
 // that is no category tag but an active entity's name shows the entity's kind as its type
-// and builds the entity keywords.
+// and builds the entity keywords. A line whose keyword no table lays out (a label, a message
+// line) opens as its text, and OK writes that text as typed.
 //
 // Caller: set m_categoryIn to the category the event reports and m_lineIn to its text,
 // DoModal; on IDOK the category is m_target and the text m_resultLine.

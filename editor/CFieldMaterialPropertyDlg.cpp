@@ -125,6 +125,7 @@ BOOL CFieldMaterialPropertyDlg::OnInitDialog()
     m_grip = m_material.GetGripFactor();
     s_currentAction = -1;
     m_effectList.DeleteAllItems();
+    m_effectsEdited = false;
     UpdateData(FALSE);
     return TRUE;
 }
@@ -166,6 +167,8 @@ void CFieldMaterialPropertyDlg::OnActionChanged(NMHDR* header, LRESULT*)
     const int row = ReportedRow(header);
     if (row == s_currentAction)
         return;
+    // The rows of the action left are its effects now; otherwise they would be lost.
+    KeepEditedEffects();
     ShowActionEffects(row);
     s_currentAction = row;
 }
@@ -173,6 +176,7 @@ void CFieldMaterialPropertyDlg::OnActionChanged(NMHDR* header, LRESULT*)
 void CFieldMaterialPropertyDlg::ShowActionEffects(int index)
 {
     m_effectList.DeleteAllItems();
+    m_effectsEdited = false;
     const CMaterialAction* action = m_material.GetAction(index);
     if (!action)
         return;
@@ -198,9 +202,12 @@ void CFieldMaterialPropertyDlg::OnAddAction()
 void CFieldMaterialPropertyDlg::OnDuplicateAction()
 {
     const int s = SelectedAction();
-    const CMaterialAction* action = m_material.GetAction(s);
-    if (!action)
+    if (!m_material.GetAction(s))
         return;
+    // A copy of the action shown copies the rows as they stand.
+    if (s == s_currentAction)
+        KeepEditedEffects();
+    const CMaterialAction* action = m_material.GetAction(s);
     CString name = action->GetName() + "(Copy)";
     while (CCommonEntryDlg::IsNameTaken(ActionNamesOf(m_material, -1), name))
         name += "(Copy)";
@@ -271,6 +278,7 @@ void CFieldMaterialPropertyDlg::OnRemoveAction()
     if (s_currentAction == s) {
         // The rows shown belonged to the action removed.
         m_effectList.DeleteAllItems();
+        m_effectsEdited = false;
         s_currentAction = -1;
     } else if (s_currentAction > s) {
         --s_currentAction;
@@ -298,6 +306,15 @@ void CFieldMaterialPropertyDlg::ApplyEffects(int s)
     }
     // Rows of a kind no effect knows make nothing: the count is that of the effects made.
     m_actionList.SetItemText(s, 1, FormatInt(action->GetEffectCount()));
+    if (s == s_currentAction)
+        m_effectsEdited = false;
+}
+
+void CFieldMaterialPropertyDlg::KeepEditedEffects()
+{
+    if (m_effectsEdited)
+        ApplyEffects(s_currentAction);
+    m_effectsEdited = false;
 }
 
 // ---- Effect rows: text lines until Apply.
@@ -316,6 +333,7 @@ void CFieldMaterialPropertyDlg::OnAddEffect()
     if (dlg.DoModal() != IDOK)
         return;
     m_effectList.InsertItem(SelectedEffect() + 1, dlg.m_resultLine);
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnDuplicateEffect()
@@ -324,6 +342,7 @@ void CFieldMaterialPropertyDlg::OnDuplicateEffect()
     if (e < 0 || e >= m_effectList.GetItemCount())
         return;
     m_effectList.InsertItem(e + 1, m_effectList.GetItemText(e, 0));
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnEditEffect()
@@ -338,6 +357,7 @@ void CFieldMaterialPropertyDlg::OnEditEffect()
     if (dlg.DoModal() != IDOK)
         return;
     m_effectList.SetItemText(e, 0, dlg.m_resultLine);
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnEffectUp()
@@ -348,6 +368,7 @@ void CFieldMaterialPropertyDlg::OnEffectUp()
     const CString above = m_effectList.GetItemText(e - 1, 0);
     m_effectList.SetItemText(e - 1, 0, m_effectList.GetItemText(e, 0));
     m_effectList.SetItemText(e, 0, above);
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnEffectDown()
@@ -358,6 +379,7 @@ void CFieldMaterialPropertyDlg::OnEffectDown()
     const CString below = m_effectList.GetItemText(e + 1, 0);
     m_effectList.SetItemText(e + 1, 0, m_effectList.GetItemText(e, 0));
     m_effectList.SetItemText(e, 0, below);
+    m_effectsEdited = true;
 }
 
 void CFieldMaterialPropertyDlg::OnRemoveEffect()
@@ -366,4 +388,5 @@ void CFieldMaterialPropertyDlg::OnRemoveEffect()
     if (e < 0 || e >= m_effectList.GetItemCount())
         return;
     m_effectList.DeleteItem(e);
+    m_effectsEdited = true;
 }

@@ -4,9 +4,10 @@
 //
 // Action operations change the material at once, and always the action at the row's index
 // (two actions may share a name). The effect list holds text lines only: they become the
-// action's effects through Apply or OK, which rebuild the action shown from them; selecting
-// another action or Cancel drops rows that were not applied. The caller copies the material
-// into m_material and copies it out on IDOK.
+// action's effects through Apply, OK, or choosing another action, each of which rebuilds the
+// action shown from them once they were edited. All of it happens on the dialog's own copy:
+// the caller copies the material into m_material and copies it out on IDOK, so Cancel drops
+// every edit.
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
@@ -73,12 +74,17 @@ protected:
     void ShowActionEffects(int index);
     // Rebuilds action `s`'s effects from the effect rows (nothing when there is no action `s`).
     void ApplyEffects(int s);
+    // The rows shown, when edited since they were shown or applied, become their action's
+    // effects: called before the rows are replaced or their action is read.
+    void KeepEditedEffects();
 
     CListCtrl m_actionList;
     CListCtrl m_effectList;
     CString m_name;
     float m_grip = 0.0f;
     float m_slip = 0.0f;
+    // The effect rows differ from the effects of the action shown.
+    bool m_effectsEdited = false;
 
 private:
     int SelectedAction() const;

@@ -1,8 +1,94 @@
 #include "editor/CKeywordTableDlg.h"
 
 #include "core/DataLine.h"
+#include "platform/dialog/CDialogTemplate.h"
+#include "platform/dialog/DDX.h"
+
+namespace {
+
+// Whether each field of `line` (split at ",", as line in is) begins with a quote, by the
+// field splitter's rules: a field whose first non-blank byte is a quote protects commas up
+// to the next quote.
+std::vector<bool> QuotedFields(const CString& line)
+{
+    std::vector<bool> quoted;
+    const std::string_view bytes = line.View();
+    size_t i = 0;
+    while (true) {
+        while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+            ++i;
+        bool inQuotes = i < bytes.size() && bytes[i] == '"';
+        quoted.push_back(inQuotes);
+        if (inQuotes)
+            ++i;
+        for (; i < bytes.size(); ++i) {
+            if (bytes[i] == '"')
+                inQuotes = false;
+            if (!inQuotes && bytes[i] == ',')
+                break;
+        }
+        if (i >= bytes.size())
+            return quoted;
+        ++i;
+    }
+}
+
+// A bare text must read back as itself.
+bool NeedsQuotes(const CString& text)
+{
+    const std::string_view bytes = text.View();
+    if (bytes.empty() || bytes.front() == ' ' || bytes.back() == ' ' || bytes.front() == '\t' || bytes.back() == '\t')
+        return true;
+    return bytes.find_first_of(",;") != std::string_view::npos;
+}
+
+}  // namespace
 
 CKeywordTableDlg::CKeywordTableDlg(CWnd* parent) : CCommonPropertyDlg(parent) {}
+
+const CDialogTemplate* CKeywordTableDlg::GetTemplate() const
+{
+    // The common frame, with the line-as-text edit below the right column's slots.
+    static const CDialogTemplate dialogTemplate = [this] {
+        CDialogTemplate t = *CCommonPropertyDlg::GetTemplate();
+        t.Add(DialogControlKind::Static, IDC_RAW_LINE_LABEL, "", 400, 397, 350, 18)
+            .Add(DialogControlKind::Edit, IDC_RAW_LINE, "", 400, 418, 350, 22);
+        return t;
+    }();
+    return &dialogTemplate;
+}
+
+void CKeywordTableDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CCommonPropertyDlg::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_RAW_LINE_LABEL, m_rawLabel);
+    DDX_Text(pDX, IDC_RAW_LINE, m_rawLine);
+}
+
+void CKeywordTableDlg::ClearSlots()
+{
+    ClearParams();
+    m_laidOut = false;
+}
+
+void CKeywordTableDlg::ShowRawLine()
+{
+    const bool show = !m_laidOut && !m_request.IsEmpty();
+    if (show && !m_rawShown)
+        m_rawLine = m_lineIn;
+    m_rawShown = show;
+    m_rawLabel = show ? RawLineLabel() : "";
+    EnableItem(IDC_RAW_LINE_LABEL, show);
+    EnableItem(IDC_RAW_LINE, show);
+}
+
+void CKeywordTableDlg::KeepUnbuiltLine()
+{
+    if (m_rawShown)
+        m_resultLine = m_rawLine;
+    else
+        CCommonPropertyDlg::KeepUnbuiltLine();
+}
 
 void CKeywordTableDlg::AddTargets()
 {
@@ -60,12 +146,16 @@ void CKeywordTableDlg::SetupFrom(const std::vector<EventKeyword>& table, const C
 
 void CKeywordTableDlg::LayOutKeyword(const EventKeyword& keyword, const CStringArray& fields)
 {
+    m_laidOut = true;
     for (const EventArgument& argument : keyword.arguments)
         Offer(argument);
 
     // Groups are read whole or not at all; a group not read leaves the position where it
     // was, so the next group is tried at the same field.
     const int count = fields.GetSize();
+    // Fields before those of line in (a parameter text's keyword) came with no quotes.
+    const std::vector<bool> quoted = QuotedFields(m_lineIn);
+    const int offset = count - static_cast<int>(quoted.size());
     const auto& arguments = keyword.arguments;
     int position = 1;
     bool previousRead = false;
@@ -85,8 +175,11 @@ void CKeywordTableDlg::LayOutKeyword(const EventKeyword& keyword, const CStringA
         const bool dependent = arguments[first].hasPreset;
         previousRead = (!dependent || previousRead) && count >= position + width;
         if (previousRead) {
-            for (size_t a = first; a < end; ++a)
-                Read(arguments[a], fields[position + static_cast<int>(a - first)]);
+            for (size_t a = first; a < end; ++a) {
+                const int f = position + static_cast<int>(a - first);
+                const int q = f - offset;
+                Read(arguments[a], fields[f], q >= 0 && q < static_cast<int>(quoted.size()) && quoted[q]);
+            }
             position += width;
         }
         first = end;
@@ -126,7 +219,7 @@ void CKeywordTableDlg::Offer(const EventArgument& argument)
     EnableItem(kStringRefIds[i], button);
 }
 
-void CKeywordTableDlg::Read(const EventArgument& argument, const CString& field)
+void CKeywordTableDlg::Read(const EventArgument& argument, const CString& field, bool quoted)
 {
     if (argument.fixed)
         return;
@@ -137,18 +230,29 @@ void CKeywordTableDlg::Read(const EventArgument& argument, const CString& field)
             m_floats[i] = ParseFloat(field);
         break;
     case SlotKind::String:
-        if (i >= 0 && i < kStringSlots)
+        if (i >= 0 && i < kStringSlots) {
             m_strings[i] = field;
+            m_stringQuoted[i] = quoted;
+        }
         break;
     case SlotKind::Check:
         if (i >= 0 && i < kCheckSlots)
             m_checks[i] = ParseBool(field);
         break;
     case SlotKind::List:
-        if (i >= 0 && i < kListSlots)
+        if (i >= 0 && i < kListSlots) {
             m_lists[i] = field;
+            m_listQuoted[i] = quoted;
+        }
         break;
     }
+}
+
+CString CKeywordTableDlg::Written(const EventArgument& argument, const CString& text, bool quoted) const
+{
+    if (!argument.asWritten || quoted || NeedsQuotes(text))
+        return QuoteString(text);
+    return text;
 }
 
 CString CKeywordTableDlg::BuildArguments(const EventKeyword& keyword) const
@@ -176,9 +280,9 @@ CString CKeywordTableDlg::JoinArguments(const EventKeyword& keyword) const
         const int i = argument.slot.index;
         switch (argument.slot.kind) {
         case SlotKind::Float: line += FormatFloat(m_floats[i]); break;
-        case SlotKind::String: line += QuoteString(m_strings[i]); break;
+        case SlotKind::String: line += Written(argument, m_strings[i], m_stringQuoted[i]); break;
         case SlotKind::Check: line += FormatBool(m_checks[i]); break;
-        case SlotKind::List: line += QuoteString(m_lists[i]); break;
+        case SlotKind::List: line += Written(argument, m_lists[i], m_listQuoted[i]); break;
         }
     }
     return line;

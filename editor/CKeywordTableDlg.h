@@ -13,9 +13,32 @@
 
 class CKeywordTableDlg : public CCommonPropertyDlg {
 public:
+    // A line whose keyword the form has no layout for (a label, a message line, a keyword of
+    // a newer program) is shown here as its text, editable, and OK writes it as it stands.
+    static constexpr int IDC_RAW_LINE = 2156;
+    static constexpr int IDC_RAW_LINE_LABEL = 2157;
+
     explicit CKeywordTableDlg(CWnd* parent = nullptr);
 
+    // The text of the line-as-text edit; used only while IsRawLineShown.
+    CString m_rawLine;
+    bool IsRawLineShown() const { return m_rawShown; }
+
 protected:
+    const CDialogTemplate* GetTemplate() const override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // OK with no line built: the line as typed into the line-as-text edit while it is shown,
+    // else the base's rule.
+    void KeepUnbuiltLine() override;
+
+    // ClearParams, and nothing laid out yet: every ParseLine starts with it.
+    void ClearSlots();
+    // Every ParseLine ends with it: when no keyword was laid out for a request, the line
+    // passed in is offered as its text; otherwise the text edit is disabled.
+    void ShowRawLine();
+    // The label of the line-as-text edit.
+    virtual const char* RawLineLabel() const { return "Line (as written)"; }
+
     // The form's Target list in its order, each tag with its type word and keywords.
     virtual std::span<const EventTarget> Targets() const = 0;
     // Offers the tags of Targets in the Target combo.
@@ -39,6 +62,14 @@ protected:
     void EnableItem(int id, bool enable = true);
 
 private:
+    // Whether the value of a text or list slot came in quotes from the line it was read from.
+    bool m_stringQuoted[kStringSlots] = {};
+    bool m_listQuoted[kListSlots] = {};
+    bool m_laidOut = false;
+    bool m_rawShown = false;
+    CString m_rawLabel;
+
     void Offer(const EventArgument& argument);
-    void Read(const EventArgument& argument, const CString& field);
+    void Read(const EventArgument& argument, const CString& field, bool quoted);
+    CString Written(const EventArgument& argument, const CString& text, bool quoted) const;
 };

@@ -38,16 +38,17 @@ void CLivingControlEventPropertyDlg::ParseLine()
 {
     CStringArray fields;
     SplitLineIn(fields);
-    ClearParams();
+    ClearSlots();
     if (const std::vector<EventKeyword>* table = CurrentTable())
         SetupFrom(*table, fields);
+    ShowRawLine();
 }
 
 void CLivingControlEventPropertyDlg::BuildLine()
 {
     const std::vector<EventKeyword>* table = CurrentTable();
     const EventKeyword* keyword = table ? FindKeyword(*table, m_request) : nullptr;
-    // Anything else is kept by the base as it came: run-time-only keywords, unknown tags.
+    // Anything else is the line as typed into its text, or kept by the base as it came.
     if (keyword && keyword->written)
         m_resultLine = BuildArguments(*keyword);
 }

@@ -10,6 +10,7 @@
 #include "engine/CSoundEffect.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
+#include "entity/CEntityManager.h"
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "world/CFieldMaterialManager.h"
@@ -42,6 +43,7 @@ void CMenuHighEditScenerioEdit::Render()
 int CMenuHighEditScenerioEdit::Update(float step)
 {
     title.Format("%s : %s / ", kTitle, CGeneral::GetInstance()->GetScenarioFolder().GetString());
+    bool leftWithoutStage = false;
 
     if (stageMenu != nullptr) {
         stageMenu->Update(step);
@@ -53,6 +55,7 @@ int CMenuHighEditScenerioEdit::Update(float step)
         CScenarioEditDlg dialog;
         if (dialog.DoModal() == IDOK && !dialog.m_resultFolder.IsEmpty())
             StartStageEdit(dialog.m_resultFolder);
+        leftWithoutStage = stageMenu == nullptr;
     }
 
     if (stageMenu != nullptr) {
@@ -68,8 +71,19 @@ int CMenuHighEditScenerioEdit::Update(float step)
         cheat->StoreValue(CheatId::GOTOTITLE, 0);
         CSoundEffect::GetInstance()->Play2D("input_cancel.wav", 0, -1);
         m_bOpen = FALSE;
+        // Left from the table on a scene without a player (the title), where nothing else
+        // answers the user: the game menu it was chosen from opens again, in the same frame.
+        if (leftWithoutStage && !HasPlayer())
+            cheat->SetEnabled(CheatId::OPENMENU, TRUE);
     }
     return m_bOpen ? 0 : 1;
+}
+
+bool CMenuHighEditScenerioEdit::HasPlayer()
+{
+    const CEntityManager* entities = CEntityManager::GetInstance();
+    const CString player = entities->GetPlayerName();
+    return !player.IsEmpty() && entities->FindEntity(player) != nullptr;
 }
 
 void CMenuHighEditScenerioEdit::StartStageEdit(const char* folder)

@@ -3,7 +3,8 @@
 // stage table dialog at once; "Edit..." on a stage loads that stage (definitions, map, the
 // stage's and the scenario's missions) and runs a map-edit menu on it inside this menu, which
 // closes together with it. Leaving the dialog any other way closes this menu in the same
-// update and gives the game menus back.
+// update and gives the game menus back; on a scene without a player (the title) the game
+// menu it was chosen from opens again by itself.
 
 #include "editor/CMenuHighEdit.h"
 
@@ -36,5 +37,8 @@ public:
     CMenuHighEditMapEdit* GetStageMenu() const { return stageMenu; }
 
 private:
+    // Whether the game has its player: without one nothing but the menu answers the user.
+    static bool HasPlayer();
+
     CMenuHighEditMapEdit* stageMenu = nullptr;   // owned
 };

@@ -61,7 +61,7 @@ void CObjectDefineFunctionEventPropertyDlg::ParseLine()
     SplitLineIn(fields);
     // The tables count a line's fields from 1, the keyword being field 0.
     fields.InsertAt(0, m_request);
-    ClearParams();
+    ClearSlots();
     if (m_type == "Move")
         SetupMove(fields);
     else if (m_type == "Control")
@@ -74,6 +74,7 @@ void CObjectDefineFunctionEventPropertyDlg::ParseLine()
         SetupSound(fields);
     else if (m_type == "Visible")
         SetupVisible(fields);
+    ShowRawLine();
 }
 
 void CObjectDefineFunctionEventPropertyDlg::SetupMove(const CStringArray& fields)
@@ -114,9 +115,11 @@ void CObjectDefineFunctionEventPropertyDlg::BuildLine()
         m_resultLine += JoinArguments(*keyword);
         return;
     }
-    // An event this form cannot lay out ("[Function]", a keyword of a newer program) keeps
-    // its arguments while it keeps its keyword.
-    if (m_request == m_requestIn)
+    // An event this form cannot lay out ("[Function]", a keyword of a newer program) has its
+    // parameters as typed into their text.
+    if (IsRawLineShown())
+        m_resultLine = m_rawLine;
+    else if (m_request == m_requestIn)
         m_resultLine = m_lineIn;
 }
 

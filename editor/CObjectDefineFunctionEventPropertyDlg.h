@@ -7,7 +7,7 @@
 // Caller: to edit an event set m_request to its keyword and m_lineIn to its parameter text
 // (the arguments without the keyword); to insert one set nothing. DoModal; on IDOK the
 // event's keyword is m_request and its parameter text m_resultLine. An event whose keyword no
-// table knows keeps its parameter text as long as its keyword is left as it came.
+// table knows shows its parameter text, editable, and OK takes it as typed.
 
 #include <vector>
 
@@ -24,6 +24,7 @@ protected:
     void ParseLine() override;
     void BuildLine() override;
     void KeepUnbuiltLine() override;
+    const char* RawLineLabel() const override { return "Parameters (as written)"; }
 
     // One setup per type: lays out the keyword of the request and reads the fields, the
     // parameter text's fields behind the keyword as field 0.

@@ -10,6 +10,7 @@
 #include "platform/dialog/DDX.h"
 #include "platform/mfc/CFileFind.h"
 #include "platform/mfc/CStdioFile.h"
+#include "platform/win32/MessageBox.h"
 
 namespace {
 
@@ -240,9 +241,14 @@ void CScenarioEditDlg::OnEditStage()
     // The stage is opened from the table as the list holds it.
     if (!UpdateData(TRUE))
         return;
+    const int row = m_stageList.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0) {
+        // Nothing to open: the table stays, as it was left.
+        AfxMessageBox("Select the stage to edit.", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     PutTableIntoGame();
-    const int row = m_stageList.GetSelectionMark();
-    m_resultFolder = row >= 0 ? m_stageList.GetItemText(row, COL_FOLDER) : CString();
+    m_resultFolder = m_stageList.GetItemText(row, COL_FOLDER);
     EndDialog(IDOK);
 }
 

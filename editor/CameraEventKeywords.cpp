@@ -72,6 +72,8 @@ const std::vector<EventKeyword>& CameraEventKeywords()
             {"[FixedCamera]",
              {EventCheck(0, "bEnable", 0), EventStringRef(0, "X", Dlg::kRefMissionState, 1),
               EventStringRef(1, "Y", Dlg::kRefMissionState, 1), EventStringRef(2, "Z", Dlg::kRefMissionState, 1)}},
+            // Waits as "[ActionWait]" does; the flag lets a key skip the wait.
+            {"[ActionWaitEx]", {EventCheck(0, "Skip")}},
         };
         return t;
     }();

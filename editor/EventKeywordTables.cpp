@@ -66,6 +66,12 @@ EventArgument EventFixed(const char* text, int group)
     return argument;
 }
 
+EventArgument AsWritten(EventArgument argument)
+{
+    argument.asWritten = true;
+    return argument;
+}
+
 std::vector<EventArgument> InGroups(std::vector<std::vector<EventArgument>> groups)
 {
     std::vector<EventArgument> arguments;

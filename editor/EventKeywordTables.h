@@ -29,6 +29,9 @@ struct EventArgument {
     // only after that group (a path's speed, -1 unless the line gives one).
     bool hasPreset = false;
     float preset = 0.0f;
+    // A text or list value written as the line had it: in quotes when it came in quotes (or
+    // needs them), bare otherwise, as authors write these arguments.
+    bool asWritten = false;
 };
 
 struct EventKeyword {
@@ -67,6 +70,8 @@ EventArgument EventStringNoRef(int slot, const char* label, int group = 0);
 EventArgument EventStringDeadRef(int slot, const char* label, int group = 0);
 EventArgument EventList(int slot, const char* label, std::vector<const char*> choices, int group = 0);
 EventArgument EventFixed(const char* text, int group = 0);
+// The argument, its text written as the line had it (see EventArgument::asWritten).
+EventArgument AsWritten(EventArgument argument);
 // The arguments of a row in line order, one entry per reading group: an entry of one
 // argument is read alone, an entry of several is read whole or not at all.
 std::vector<EventArgument> InGroups(std::vector<std::vector<EventArgument>> groups);

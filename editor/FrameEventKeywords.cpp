@@ -2,9 +2,27 @@
 
 #include "editor/EventKeywordTables.h"
 
+#include <utility>
+
 namespace {
 
 using Dlg = CCommonPropertyDlg;
+
+EventArgument StateKey(int slot, const char* label)
+{
+    return EventStringRef(slot, label, Dlg::kRefMissionState);
+}
+
+EventArgument Text(EventArgument argument)
+{
+    return AsWritten(std::move(argument));
+}
+
+// The label a jump goes to: the text between the colons of a ":label:" line.
+EventArgument JumpLabel()
+{
+    return Text(EventString(0, "Label"));
+}
 
 std::vector<EventArgument> Floats(std::initializer_list<const char*> labels)
 {
@@ -92,6 +110,30 @@ const std::vector<EventKeyword>& FrameEventKeywords()
         {"[Save]", {}, true, nullptr, ""},
         {"[QuickSave]", {}},
         {"[QuickLoad]", {}},
+        // These are written as authors write them: a text comes back bare or quoted as it came.
+        // The items are one text, split at "/"; the chosen item's text goes into the variable.
+        {"[RadioButton]", {Text(StateKey(0, "Variable")), Text(EventString(1, "Items (a/b/...)"))}},
+        // The numbers are read through the mission state: a variable's name or a number.
+        {"[ForceFeedback]",
+         {Text(EventString(0, "Name")), Text(EventList(0, "Motor", {"Low", "High"})), Text(StateKey(1, "Start")),
+          Text(StateKey(2, "From")), Text(StateKey(3, "To")), Text(StateKey(4, "Length")), EventCheck(0, "Loop")}},
+        {"[RemoveFeedback]", {Text(EventString(0, "Name"))}},
+        {"[Statistics]", {Text(StateKey(0, "Variable"))}},
+        {":Jump", {JumpLabel()}},
+        {":JumpIfString",
+         {JumpLabel(), Text(StateKey(1, "A")), Text(StateKey(2, "B")),
+          Text(EventList(0, "Operator", {"Equal", "NotEqual"}))}},
+        {":JumpIfFloat",
+         {JumpLabel(), Text(StateKey(1, "A")), Text(StateKey(2, "B")),
+          Text(EventList(0, "Operator", {"Equal", "NotEqual", "Less", "LessEqual", "More", "MoreEqual"}))}},
+        {":JumpIfBool", {JumpLabel(), Text(StateKey(1, "A")), Text(StateKey(2, "B"))}},
+        {":JumpIfHitAnyKey", {JumpLabel()}},
+        {":JumpIfMenu", {JumpLabel()}},
+        // The key is optional: without it any action held jumps.
+        {":JumpIfPressKey", {Text(EventString(0, "Label", 0)), Text(EventString(1, "Key", 1))}},
+        {":JumpIfArea",
+         {JumpLabel(), Text(EventStringRef(1, "Entity", Dlg::kRefEntity)),
+          Text(EventStringRef(2, "Object", Dlg::kRefFurniture))}},
     };
     return table;
 }

@@ -43,6 +43,11 @@ const std::vector<EventKeyword>& LivingEffectEventKeywords()
         {"[ShadowEx]", InGroups({{EventCheck(0, "bShadow"), EventCheck(1, "bSimplwShadow")}})},
         {"[RootModel]", InGroups({{EventStringRefKept(0, "RootModel")}})},
         {"[FollowView]", {}},
+        // The time factor of each posture.
+        {"[BaseSpeed]",
+         InGroups({{EventFloat(0, "Stand"), EventFloat(1, "Jump"), EventFloat(2, "Crawl"), EventFloat(3, "Climb"),
+                    EventFloat(4, "Swim")}})},
+        {"[DemoSubParts]", InGroups({{SubParts(), EventStringRef(1, "DemoFile", Dlg::kRefText)}})},
     };
     return table;
 }

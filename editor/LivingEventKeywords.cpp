@@ -75,6 +75,8 @@ const std::vector<EventKeyword>& LivingEventKeywords()
          {EventString(0, "strLiving", 0), EventString(1, "strSrcVariable", 1), EventString(2, "strDstVariable", 2)}},
         {"[FaceImage]", {EventString(0, "strLiving", 0), EventString(1, "strImage", 1)}},
         {"[SetHp]", {EventString(0, "strLiving", 0), EventString(1, "strHp", 1)}},
+        // Written bare or quoted as they came, as authors write them.
+        {"[Inertia]", {AsWritten(Living()), AsWritten(State(1, "X")), AsWritten(State(2, "Y")), AsWritten(State(3, "Z"))}},
     };
     return table;
 }
@@ -92,6 +94,12 @@ const std::vector<EventKeyword>& ObjectEventKeywords()
         {"[Visible]", {Object(), EventCheck(0, "Visible")}},
         {"[Collision]", {Object(), EventCheck(0, "Collision")}},
         {"[HideOnArea]", {Object(), EventCheck(0, "Hide")}},
+        // A placed object made from a definition at a point. These two are written bare or
+        // quoted as they came, as authors write them.
+        {"[TempCreate]",
+         {AsWritten(EventString(0, "Name")), AsWritten(EventString(1, "Define")), AsWritten(State(2, "X")),
+          AsWritten(State(3, "Y")), AsWritten(State(4, "Z"))}},
+        {"[Inertia]", {AsWritten(Object()), AsWritten(State(1, "X")), AsWritten(State(2, "Y")), AsWritten(State(3, "Z"))}},
     };
     return table;
 }
@@ -116,6 +124,7 @@ const std::vector<EventKeyword>& EntityEventKeywords()
         {"[MaxHp]", EntityArguments("q")},
         {"[Hp]", EntityArguments("q")},
         {"[AddHp]", EntityArguments("n")},
+        {"[FaceImage]", EntityArguments("q")},
     };
     return table;
 }

@@ -1,6 +1,6 @@
 // The keywords of a living control's "<MissionState>" and "<LivingState>" events: one layout
-// for both tags, whose own state slots open the tag's state picker. Each tag lists nine of
-// the eleven keywords; the other two are still laid out and written when typed.
+// for both tags, whose own state slots open the tag's state picker. Each tag lists the
+// keywords its event knows; the others are still laid out and written when typed.
 
 #include "editor/EventKeywordTables.h"
 
@@ -32,6 +32,12 @@ std::vector<EventKeyword> StateTable(int ownRefType, bool mission)
                     EventStringRef(1, "Mission SrcKey", Dlg::kRefMissionState)}}),
          !mission},
         {"[SateUpdateFallPower]", {}, !mission},
+        // Written bare or quoted as they came, as authors write them.
+        {"[SetStateFloat]", InGroups({{AsWritten(own(0, "State")), AsWritten(own(1, "Value"))}})},
+        {"[SetStateBool]", InGroups({{AsWritten(own(0, "State")), AsWritten(own(1, "Value"))}})},
+        // The living's position or facing, into the variables key(x), key(y) and key(z).
+        {"[StorePosition]", InGroups({{EventStringRef(0, "Mission Key", Dlg::kRefMissionState)}}), mission},
+        {"[StorePosture]", InGroups({{EventStringRef(0, "Mission Key", Dlg::kRefMissionState)}}), mission},
     };
 }
 

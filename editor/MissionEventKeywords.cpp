@@ -60,6 +60,10 @@ const std::vector<EventKeyword>& StateEventKeywords()
         {"[SystemSave]", {}},
         // Built when typed, not offered.
         {"[SetStateRandomInt]", Random(), false},
+        // The value is a variable's name or the value itself ("TRUE", "2.5"); both are written
+        // bare or quoted as they came, as authors write them.
+        {"[SetStateFloat]", {AsWritten(StateKey(0, "Key")), AsWritten(StateKey(1, "Value"))}},
+        {"[SetStateBool]", {AsWritten(StateKey(0, "Key")), AsWritten(StateKey(1, "Value"))}},
     };
     return table;
 }

@@ -377,6 +377,7 @@ CWnd* CDialog::SetFocusTo(int id)
     if (id != kSelfId && !FindItem(id))
         return previous;
     m_focusId = id;
+    m_openerButton = 0;
     if (const CDialogItem* was = FindItem(old)) {
         if (was->kind == DialogControlKind::ComboBox)
             SendCommand(old, CBN_KILLFOCUS);
@@ -422,9 +423,11 @@ void CDialog::PressKey(UINT vk)
         }
         return;
     }
-    // A focused push button is the default button while it has the focus.
+    // A focused push button is the default button while it has the focus, unless it opened
+    // the dialog just closed.
+    // port: Windows gives Return back to that button, which then opens its dialog again.
     int id = DefaultButtonId();
-    if (focus && focus->kind == DialogControlKind::PushButton)
+    if (focus && focus->kind == DialogControlKind::PushButton && focus->id != m_openerButton)
         id = focus->id;
     const CDialogItem* button = FindItem(id);
     if (button && (!button->enabled || !button->visible))
@@ -441,6 +444,12 @@ void CDialog::AnswerWindowClose()
         PressKey(VK_ESCAPE);
     if (!IsEnded())
         EndDialog(IDCANCEL);
+}
+
+void CDialog::NestedModalClosed()
+{
+    const CDialogItem* focus = FindItem(m_focusId);
+    m_openerButton = focus && focus->kind == DialogControlKind::PushButton ? m_focusId : 0;
 }
 
 void CDialog::Resize(int width, int height)

@@ -84,6 +84,10 @@ public:
     virtual void AnswerWindowClose();
     // The client area got this size (resizable dialogs).
     void Resize(int width, int height);
+    // A dialog or box opened over this one has closed (hosts call it). A push button that
+    // has the focus opened it: Return goes to the default button until the focus moves, so
+    // a Return meant for this dialog does not open the same picker again.
+    void NestedModalClosed();
 
     // Runs the handler mapped to (id, code); IDOK / IDCANCEL clicks fall back to OnOK /
     // OnCancel. FALSE when nothing handled it or notifications are held back.
@@ -162,4 +166,6 @@ private:
     int m_focusId = kSelfId;
     int m_defId = 0;
     int m_suppress = 0;
+    // The focused push button that opened the last nested dialog; 0 for none.
+    int m_openerButton = 0;
 };

@@ -72,6 +72,10 @@ bool CImGuiDialogHost::EnsureImGui()
     io.LogFilename = nullptr;
     m_fonts->Load();
     ImGui::StyleColorsDark();
+    // Opaque: a dialog opened over another must not let the text under it show through.
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.Colors[ImGuiCol_WindowBg].w = 1.0f;
+    style.Colors[ImGuiCol_PopupBg].w = 1.0f;
     ImGui_ImplSDL2_InitForOpenGL(m_window.GetWindow(), m_window.GetContext());
     m_renderer = std::make_unique<CImGuiGlRenderer>();
     m_renderer->CreateFontTexture();
@@ -326,8 +330,12 @@ int CImGuiDialogHost::RunModal(CDialog& dialog)
         dialog.EndDialog(IDCANCEL);
         return IDCANCEL;
     }
-    if (!dialog.BeginModal())
+    if (!dialog.BeginModal()) {
+        // Ended as it opened (a picker with nothing to pick): still a dialog that closed.
+        if (!m_stack.empty())
+            m_stack.back()->Dialog().NestedModalClosed();
         return dialog.GetModalResult();
+    }
     // The window was closed under a dialog, and the game has not had the close yet: a dialog
     // opened meanwhile (a question its caller asks after the Cancel) is answered unseen.
     if (m_window.IsCloseHeld()) {
@@ -364,8 +372,13 @@ int CImGuiDialogHost::RunModal(CDialog& dialog)
         }
     }
     m_stack.pop_back();
-    if (m_stack.empty())
+    if (m_stack.empty()) {
         Close();
+    } else {
+        // Keys of the dialog that closed stay with it.
+        m_pendingKeys.clear();
+        m_stack.back()->Dialog().NestedModalClosed();
+    }
     return dialog.GetModalResult();
 }
 

@@ -55,6 +55,8 @@ int CScriptedDialogHost::RunModal(CDialog& dialog)
         m_dialogs[index].caption = caption.GetString();
         m_dialogs[index].endedInInit = true;
         m_dialogs[index].result = dialog.GetModalResult();
+        if (!m_open.empty())
+            m_open.back()->NestedModalClosed();
         return dialog.GetModalResult();
     }
     CString caption;
@@ -62,6 +64,7 @@ int CScriptedDialogHost::RunModal(CDialog& dialog)
     m_dialogs[index].caption = caption.GetString();
 
     const std::string className = m_dialogs[index].className;
+    m_open.push_back(&dialog);
     for (auto it = m_responders.begin(); it != m_responders.end(); ++it) {
         const std::string& have = it->byCaption ? m_dialogs[index].caption : className;
         if (have != it->key)
@@ -76,6 +79,9 @@ int CScriptedDialogHost::RunModal(CDialog& dialog)
     if (!dialog.IsEnded())
         dialog.EndDialog(IDCANCEL);
     m_dialogs[index].result = dialog.GetModalResult();
+    m_open.pop_back();
+    if (!m_open.empty())
+        m_open.back()->NestedModalClosed();
     return dialog.GetModalResult();
 }
 
@@ -87,12 +93,16 @@ int CScriptedDialogHost::Show(const char* text, const char* caption, UINT type)
         m_boxAnswers.pop_front();
     }
     m_boxes.push_back({text ? text : "", caption ? caption : "", type, answer});
+    if (!m_open.empty())
+        m_open.back()->NestedModalClosed();
     return answer;
 }
 
 std::string CScriptedDialogHost::ChoosePath(const FileDialogRequest& request)
 {
     m_fileRequests.push_back(request);
+    if (!m_open.empty())
+        m_open.back()->NestedModalClosed();
     if (m_paths.empty())
         return {};
     std::string path = m_paths.front();

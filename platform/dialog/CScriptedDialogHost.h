@@ -78,4 +78,6 @@ private:
     std::vector<Shown> m_dialogs;
     std::vector<MessageBoxCall> m_boxes;
     std::vector<FileDialogRequest> m_fileRequests;
+    // The dialogs running, innermost last: the one below hears when one over it closes.
+    std::vector<CDialog*> m_open;
 };

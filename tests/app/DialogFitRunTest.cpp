@@ -50,12 +50,12 @@ TEST_F(DialogFitRunTest, ScenarioEditIsClickedWhereItsScaledLayoutDrawsIt)
     std::string expected = shipped;
     expected.replace(nameStart, nameEnd - nameStart, "Fitted");
 
-    // Each opening after the last dialog closed: the menu key opens the title's menu again.
+    // Each opening after the last dialog closed: the title's menu is back by itself.
     GameInputScript script(kMenuOpen);
     ChooseScenarioEdit(script);
-    script.At("Escape", 20);
+    script.Wait(20);
     ChooseScenarioEdit(script);
-    script.At("Escape", 20);
+    script.Wait(20);
     ChooseScenarioEdit(script);
     const int lastFrame = script.Frame() + 20;
 

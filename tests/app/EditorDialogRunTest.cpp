@@ -146,4 +146,21 @@ TEST_F(EditorDialogRunTest, TheStateDialogKeepsTheBytesOfAPickedValue)
         << Report();
 }
 
+// The state dialog's Ref... opens the key picker; a click on its first row and Return pick
+// that key. The next Return is the state dialog's: it is confirmed, and the picker, whose
+// Ref... button had the focus, does not open again.
+TEST_F(EditorDialogRunTest, ReturnAfterAPickConfirmsTheDialogInsteadOfOpeningThePickerAgain)
+{
+    int last = 0;
+    const std::string input = ConsoleScript(90, {"MISSIONSTATE"}, true, &last);
+    const std::string environment =
+        "TARVIN_GAME_INPUT='" + input + "' TARVIN_DIALOG_INPUT='click:485:208 click:60:109 return return'";
+    m_timeLimit = 60;
+    ASSERT_EQ(RunProgram(last + 10, environment), 0) << Output();
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 2u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CStatePropertyDlg \"MissionState\"", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CCheatMissionStateListDlg ", 0), 0u) << dialogs[1];
+}
+
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ const std::string kFirstAction = [] {
     CFieldMaterialPropertyDlg dialog;
     return dialog_place::ListRow(dialog, CFieldMaterialPropertyDlg::IDC_ACTIONS, 0);
 }();
+const std::string kSecondAction = [] {
+    CFieldMaterialPropertyDlg dialog;
+    return dialog_place::ListRow(dialog, CFieldMaterialPropertyDlg::IDC_ACTIONS, 1);
+}();
 const std::string kFirstEffect = [] {
     CFieldMaterialPropertyDlg dialog;
     return dialog_place::ListRow(dialog, CFieldMaterialPropertyDlg::IDC_EFFECTS, 0);
@@ -37,6 +43,24 @@ const std::string kDensity = [] {
     CMaterialEffectPropertyDlg dialog;
     return dialog_place::Control(dialog, CCommonPropertyDlg::kFloatIds[3]);
 }();
+
+// Every file below `folder` (paths relative to it) with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+// grass's walk effect line as shipped, and with its Density 3.
+const std::string kShippedDust =
+    "\"grass\", \"walk\", [DustCloud], \"dust.dds\", 0.3000, 0.4000, 0.8000, 2, 0.3000, 1.0000, FALSE\r\n";
+const std::string kEditedDust =
+    "\"grass\", \"walk\", [DustCloud], \"dust.dds\", 0.3000, 0.4000, 0.8000, 3, 0.3000, 1.0000, FALSE\r\n";
 
 using FieldMaterialEditRunTest = EditorRunTest;
 
@@ -86,6 +110,43 @@ TEST_F(FieldMaterialEditRunTest, AnEffectValueEditedAndConfirmedWithOkIsSaved)
 
     EXPECT_EQ(ReadBytes(materials), expected);
     EXPECT_EQ(ReadBytes(otherStage), otherShipped);
+}
+
+// The same edit, but "land" is chosen and then "walk" again before the material's OK: the
+// effect row still shows the edited Density, and OK saves it. Nothing else in the sample
+// changes.
+TEST_F(FieldMaterialEditRunTest, AnEffectEditSurvivesChoosingAnotherActionBeforeOk)
+{
+    const std::string materials = File("sample/stage1/fieldmaterial.txt");
+    const std::string shipped = ReadBytes(materials);
+    const size_t at = shipped.find(kShippedDust);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(materials, kShippedDust);
+    std::string expected = shipped;
+    expected.replace(at, kShippedDust.size(), kEditedDust);
+    std::map<std::string, std::string> before = FilesBelow(File("sample"));
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMaterialGroup.Click(), 20);
+    script.Click(kMaterialEdit.Click(), 10);
+    script.Click(kMaterialSave.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+
+    const std::string dialogSteps = "double:" + EntryListRow(0) + " click:" + kFirstAction + " double:" + kFirstEffect +
+                                    " click:" + kDensity + " end backspace*8 text:3 return click:" + kSecondAction +
+                                    " click:" + kFirstAction + " return click:" + kEntryListOk + " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
+                                             dialogSteps + "'"),
+              0)
+        << Output();
+    EXPECT_EQ(LinesStarting("dialog ").size(), 5u) << Report();
+
+    EXPECT_EQ(ReadBytes(materials), expected);
+    std::map<std::string, std::string> after = FilesBelow(File("sample"));
+    ASSERT_EQ(after.count("stage1/fieldmaterial.txt"), 1u);
+    after["stage1/fieldmaterial.txt"] = before["stage1/fieldmaterial.txt"];
+    EXPECT_TRUE(after == before) << "a file of the sample other than stage 1's materials changed";
 }
 
 }  // namespace

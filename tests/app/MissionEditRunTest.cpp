@@ -6,11 +6,16 @@
 // that mission, and a second run in the same folder plays the stage without it.
 // Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
 
+#include "editor/CEventPropertyDlg.h"
+#include "editor/CMissionPropertyDlg.h"
+#include "tests/support/DialogPlaces.h"
 #include "tests/support/EditorRunTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,30 @@ std::string WithoutMission(const std::string& text, const std::string& name)
         return {};
     return text.substr(0, at) + text.substr(end + 4);
 }
+
+// Every file below `folder` (paths relative to it) with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+// Dialog places on the 640 x 480 window, where both large dialogs are drawn scaled down:
+// "Mission Property"'s event list (its third row), and "MissionEvent Property"'s first
+// string slot, clicked right of its text.
+const std::string kThirdEvent = [] {
+    CMissionPropertyDlg dialog;
+    return dialog_place::ListRow(dialog, CControlPropertyDlg::IDC_EVENTS, 2, 300);
+}();
+const std::string kFirstString = [] {
+    CEventPropertyDlg dialog;
+    return dialog_place::ControlAt(dialog, CCommonPropertyDlg::kStringIds[0], 140);
+}();
 
 using MissionEditRunTest = EditorRunTest;
 
@@ -77,6 +106,58 @@ TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndT
     ASSERT_EQ(RunProgram(60, ""), 0) << Output();
     EXPECT_NE(LineStarting("state \"stage_name\" "), "") << Report();
     EXPECT_EQ(LineStarting("state \"greeting\" "), "") << Report();
+}
+
+// An event of a keyword the game reads and the editor once did not lay out: "__startup"'s
+// "[SetStateBool], stage_started, TRUE" opens with its variable in the labelled Key slot;
+// the variable renamed and every dialog confirmed with Return, the map's missions are saved
+// over stage 1's file. The file differs in that line alone, and no other file changes.
+TEST_F(MissionEditRunTest, AStateBoolEventOpensLaidOutAndItsEditIsSaved)
+{
+    const std::string missions = File("sample/stage1/stage.mapmission");
+    const std::string shipped = ReadBytes(missions);
+    const std::string before = "<State>, [SetStateBool], stage_started, TRUE\r\n";
+    const size_t at = shipped.find(before);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(missions, before);
+    // The third event of the file's first mission, "__startup".
+    ASSERT_EQ(shipped.find("\"__startup\"\r\n"), 0u) << MissingSampleText(missions, "\"__startup\"");
+    ASSERT_EQ(at, shipped.find("<State>, [SetStateFloat]") + std::string("<State>, [SetStateFloat], stage_number, 1\r\n").size());
+    std::string expected = shipped;
+    expected.replace(at, before.size(), "<State>, [SetStateBool], stage_begun, TRUE\r\n");
+    std::map<std::string, std::string> files = FilesBelow(File("sample"));
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMissionGroup.Click(), 20);
+    script.Click(kMissionEditMap.Click(), 10);
+    script.Click(kMissionSaveMap.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+
+    // "__startup" double clicked; its third event double clicked; the Key slot emptied and
+    // typed; Return on the event, on the mission and OK on the list; the save dialog's
+    // proposal taken with Return and the overwrite confirmed with Return.
+    const std::string dialogSteps = "double:" + EntryListRow(0) + " double:" + kThirdEvent + " click:" + kFirstString +
+                                    " end backspace*20 text:stage_begun return return click:" + kEntryListOk +
+                                    " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(),
+                         "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"),
+              0)
+        << Output();
+
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 5u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CMissionEntryDlg ", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CMissionPropertyDlg ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CEventPropertyDlg \"MissionEvent Property\"", 0), 0u) << dialogs[2];
+    EXPECT_EQ(dialogs[3].rfind("dialog CFilePickerDialog ", 0), 0u) << dialogs[3];
+    EXPECT_EQ(dialogs[4].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[4];
+
+    EXPECT_EQ(ReadBytes(missions), expected);
+    std::map<std::string, std::string> after = FilesBelow(File("sample"));
+    ASSERT_EQ(after.count("stage1/stage.mapmission"), 1u);
+    after["stage1/stage.mapmission"] = files["stage1/stage.mapmission"];
+    EXPECT_TRUE(after == files) << "a file of the sample other than stage 1's missions changed";
 }
 
 }  // namespace

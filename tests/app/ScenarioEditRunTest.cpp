@@ -383,4 +383,32 @@ TEST_F(ScenarioEditRunTest, StageTwoIsEditedSavedAndOpensAgainFromTheSavedFiles)
     EXPECT_NEAR(ShelfHeight(reopened), ShelfHeight(after), 2);
 }
 
+// On the title, whose start mission opens its menu three seconds (180 frames) in: two turns
+// left and Return choose Scenario Edit. "Edit..." with no row selected says so in a box and
+// the table stays; Escape leaves it, and the title's menu is there again at once: two turns
+// left and Return open Scenario Edit a second time, with no Escape between.
+using ScenarioEditTitleRunTest = ShippedSampleRunTest;
+
+TEST_F(ScenarioEditTitleRunTest, EditWithoutARowSaysSoAndTheTitlesMenuComesBackAfterCancel)
+{
+    GameInputScript script(200);
+    script.At("Left", 25).At("Left", 25).At("Return", 10);
+    script.Wait(30);
+    script.At("Left", 25).At("Left", 25).At("Return", 10);
+    script.Wait(10);
+
+    const std::string dialogSteps = "click:" + kEditStage + " return escape escape";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
+                                             dialogSteps + "'"),
+              0)
+        << Output();
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 3u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CScenarioEditDlg \"Scenario Edit\"", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CScenarioEditDlg \"Scenario Edit\"", 0), 0u) << dialogs[2];
+    EXPECT_EQ(LineStarting("switch SCENARIOEDITMENU "), "switch SCENARIOEDITMENU 0 -1") << Report();
+}
+
 }  // namespace

@@ -189,14 +189,15 @@ TEST_F(ConsoleDialogTest, MissionStateSetsTheStoreOnOkAndPicksKeysWithTheirValue
         std::string value;
     };
     const Row rows[] = {{"shelf_%door%", "dusty"}, {"lamp_%door%", "lamp_open"}, {"odd", odd}};
+    // Return after the pick confirms the dialog, which stores the value shown.
+    std::vector<std::string> stored = {"door|open", "lamp|lit", "lamp_%door%|y", "odd|" + odd, "shelf_%door%|x",
+                                       "shelf_open|dusty"};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
         host.Expect<CStatePropertyDlg>([&](CDialog& dialog) {
             host.Expect<CCheatMissionStateListDlg>([&](CDialog& picker) {
                 // The store's keys in its order, each with its value as stored.
-                EXPECT_EQ(Rows(picker, 2), (std::vector<std::string>{"door|open", "lamp|lit", "lamp_%door%|y",
-                                                                     "odd|" + odd, "shelf_%door%|x",
-                                                                     "shelf_open|dusty"}));
+                EXPECT_EQ(Rows(picker, 2), stored);
                 picker.DoubleClickListRow(CStringListDlg::IDC_LIST, RowOf(picker, row.key));
             });
             dialog.ClickButton(CStatePropertyDlg::IDC_REF);
@@ -209,6 +210,10 @@ TEST_F(ConsoleDialogTest, MissionStateSetsTheStoreOnOkAndPicksKeysWithTheirValue
         });
         cheat.ApplySwitch(CheatId::MISSIONSTATE);
         EXPECT_EQ(Str(store->GetState(row.key)), row.value);
+        for (std::string& line : stored) {
+            if (line.rfind(std::string(row.key) + "|", 0) == 0)
+                line = std::string(row.key) + "|" + row.value;
+        }
     }
     EXPECT_EQ(Str(store->GetState("odd")), odd) << "the bytes stay as they were";
 

@@ -225,30 +225,65 @@ TEST_F(FieldMaterialDialogTest, ApplyMakesTheRowsTheActionsEffects)
     EXPECT_EQ(Describe(dlg.m_material)[1], "ActionRun: " + std::string(kRipple));
 }
 
-TEST_F(FieldMaterialDialogTest, AnotherActionOrCancelDropsRowsNotApplied)
+TEST_F(FieldMaterialDialogTest, AnotherActionKeepsTheEditedRows)
 {
+    // A row removed, another action shown and the first one again: the rows stay as edited,
+    // and the action's count follows. The same for a row edited on the other action.
+    ExpectEffectForm(kSplash, [](CDialog& f) {
+        f.TypeText(EffectForm::kFloatIds[3], "4");
+        f.ClickButton(IDOK);
+    });
     Property dlg;
     const int result = RunProperty(dlg, [&](CDialog& d) {
         d.ClickListRow(Property::IDC_ACTIONS, 1);
         d.ClickListRow(Property::IDC_EFFECTS, 0);
         d.ClickButton(Property::IDC_REMOVE_EFFECT);
         EXPECT_TRUE(Column(d, Property::IDC_EFFECTS, 0).empty());
-        // Another action and back: the rows are the action's again.
         d.ClickListRow(Property::IDC_ACTIONS, 0);
+        EXPECT_EQ(Column(d, Property::IDC_ACTIONS, 1), (Strings{"2", "0", "1"}));
+        d.DoubleClickListRow(Property::IDC_EFFECTS, 0);
         d.ClickListRow(Property::IDC_ACTIONS, 1);
-        EXPECT_EQ(Column(d, Property::IDC_EFFECTS, 0), Strings{kRipple});
-        d.ClickListRow(Property::IDC_EFFECTS, 0);
-        d.ClickButton(Property::IDC_REMOVE_EFFECT);
+        EXPECT_TRUE(Column(d, Property::IDC_EFFECTS, 0).empty());
+        d.ClickListRow(Property::IDC_ACTIONS, 0);
+        EXPECT_EQ(Column(d, Property::IDC_EFFECTS, 0),
+                  (Strings{"[Splash], \"drop.bmp\", 0.5000, 1.0000, 2.0000, 4, TRUE", kStep}));
         d.ClickButton(IDCANCEL);
     });
+    // The edits were made on the dialog's working copy, which the caller takes on IDOK only.
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(Describe(dlg.m_material), Describe(m_material));
+}
+
+TEST_F(FieldMaterialDialogTest, EveryActionsEditsReachTheMaterialOnOk)
+{
+    // Rows edited on two actions, each left for the other before OK; a duplicate of the
+    // action shown carries its edited rows.
+    ExpectEffectForm(kSplash, [](CDialog& f) {
+        f.TypeText(EffectForm::kFloatIds[3], "4");
+        f.ClickButton(IDOK);
+    });
+    Property dlg;
+    RunProperty(dlg, [&](CDialog& d) {
+        d.ClickListRow(Property::IDC_ACTIONS, 0);
+        d.DoubleClickListRow(Property::IDC_EFFECTS, 0);
+        d.ClickListRow(Property::IDC_ACTIONS, 1);
+        d.ClickListRow(Property::IDC_EFFECTS, 0);
+        d.ClickButton(Property::IDC_DUPLICATE_EFFECT);
+        d.ClickButton(Property::IDC_DUPLICATE_ACTION);
+        d.ClickListRow(Property::IDC_ACTIONS, 3);
+        d.ClickButton(IDOK);
+    });
+    const std::string changed = "[Splash], \"drop.bmp\", 0.5000, 1.0000, 2.0000, 4, TRUE";
+    EXPECT_EQ(Describe(dlg.m_material),
+              (Strings{"ActionWalk: " + changed + " | " + kStep,
+                       "ActionRun: " + std::string(kRipple) + " | " + kRipple,
+                       "ActionRun(Copy): " + std::string(kRipple) + " | " + kRipple,
+                       "ActionWalk: [Play3D], \"squelch.wav\""}));
 }
 
 TEST_F(FieldMaterialDialogTest, OkKeepsTheShownActionsRowsAsApplyDoes)
 {
     // A value changed through the effect form, a row removed from another action before
-    // moving on (dropped), and a row added with no action row selected any more.
+    // moving on (kept), and a row added with no action row selected any more.
     ExpectEffectForm(kSplash, [](CDialog& f) {
         f.TypeText(EffectForm::kFloatIds[3], "4");
         f.ClickButton(IDOK);
@@ -271,8 +306,8 @@ TEST_F(FieldMaterialDialogTest, OkKeepsTheShownActionsRowsAsApplyDoes)
     });
     const std::string changed = "[Splash], \"drop.bmp\", 0.5000, 1.0000, 2.0000, 4, TRUE";
     EXPECT_EQ(Describe(dlg.m_material),
-              (Strings{"ActionWalk: " + changed + " | " + kStep + " | [Play3D], \"slosh.wav\"",
-                       "ActionRun: " + std::string(kRipple), "ActionWalk: [Play3D], \"squelch.wav\""}));
+              (Strings{"ActionWalk: " + changed + " | " + kStep + " | [Play3D], \"slosh.wav\"", "ActionRun:",
+                       "ActionWalk: [Play3D], \"squelch.wav\""}));
 }
 
 TEST_F(FieldMaterialDialogTest, ActionsOfOneNameAreTakenByTheirRow)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -42,6 +43,8 @@ struct Keyword {
     std::string keyword;
     bool listed = true;
     bool written = true;
+    // Texts come back bare or quoted as they came.
+    bool asWritten = false;
     std::vector<Argument> arguments;
 };
 
@@ -63,8 +66,8 @@ std::vector<Argument> ParseArguments(const std::string& text, int ownRefType)
 {
     static const std::regex item(R"re((float|string|check|list)(\d) "([^"]*)")re");
     static const std::regex typeNote(R"re(\(type (\d+)\))re");
-    static const std::regex whole(R"re(\(the (two|three|six) read whole\))re");
-    static const std::map<std::string, size_t> counts = {{"two", 2}, {"three", 3}, {"six", 6}};
+    static const std::regex whole(R"re(\(the (two|three|five|six) read whole\))re");
+    static const std::map<std::string, size_t> counts = {{"two", 2}, {"three", 3}, {"five", 5}, {"six", 6}};
     std::vector<Argument> arguments;
     int group = 0;
     std::string part;
@@ -139,13 +142,16 @@ std::vector<Keyword> LoadKeywords()
             std::smatch m;
             if (std::regex_search(text, m, sameAs)) {
                 for (const Keyword& earlier : keywords)
-                    if (earlier.tag == tag && earlier.keyword == m[1].str())
+                    if (earlier.tag == tag && earlier.keyword == m[1].str()) {
                         k.arguments = earlier.arguments;
+                        k.asWritten = earlier.asWritten;
+                    }
                 EXPECT_FALSE(k.arguments.empty()) << line;
             } else if (text.rfind("none", 0) == 0) {
                 k.written = text == "none";
             } else {
                 k.arguments = ParseArguments(text, OwnRefType(tag));
+                k.asWritten = text.find("written bare or quoted as they came") != std::string::npos;
             }
             keywords.push_back(k);
         }
@@ -228,7 +234,7 @@ protected:
 TEST_F(LivingEventRoundTripTest, EveryKeywordComesBackAsWritten)
 {
     const std::vector<Keyword> keywords = LoadKeywords();
-    ASSERT_EQ(keywords.size(), 4u + 27u + 1u + 28u + 2 * 11u + 16u);
+    ASSERT_EQ(keywords.size(), 4u + 27u + 1u + 28u + 2 * 15u + 18u);
     for (const Keyword& k : keywords) {
         SCOPED_TRACE(k.tag + " " + k.keyword);
         const std::string canonical = LineOf(k, true);
@@ -236,7 +242,11 @@ TEST_F(LivingEventRoundTripTest, EveryKeywordComesBackAsWritten)
         EXPECT_EQ(asWritten.target, k.tag);
         EXPECT_EQ(asWritten.line, canonical);
         EXPECT_EQ(asWritten.problems, Strings{});
-        EXPECT_EQ(Open(k.tag, LineOf(k, false)).line, canonical) << LineOf(k, false);
+        // An author's bare texts stay bare where the keyword writes them as they came.
+        std::string typed = canonical;
+        if (k.asWritten)
+            typed.erase(std::remove(typed.begin(), typed.end(), '"'), typed.end());
+        EXPECT_EQ(Open(k.tag, LineOf(k, false)).line, typed) << LineOf(k, false);
     }
 }
 

@@ -21,6 +21,7 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Dlg = CCommonPropertyDlg;
+using keyword_form::Enabled;
 using keyword_form::ItemText;
 
 struct Result {
@@ -97,26 +98,102 @@ TEST_F(MissionEventDialogTest, ACommentComesBackAsItWas)
     EXPECT_EQ(r.line, "[-----], \"abc, def\"");
 }
 
-TEST_F(MissionEventDialogTest, LinesNoTableKnowsSurviveOk)
+// A line whose keyword the form has no layout for (a message line, a label, a keyword of a
+// target no table gives) opens as its text in the line edit, labelled; OK writes the text as
+// it stands there, untouched or typed.
+TEST_F(MissionEventDialogTest, LinesNoTableKnowsOpenAsTheirTextAndAreSavedAsTyped)
 {
     const struct {
         const char* category;
         const char* line;
+        const char* typed;   // null: OK at once
+        const char* saved;
     } rows[] = {
-        {"<Frame>", "\"Hello, traveller\""},
-        {"<Frame>", ":L:"},
-        {"<Frame>", ":JumpIfFloat, \"L\", \"a\", \"1\", \"Equal\""},
-        {"<Frame>", "[RadioButton], \"Yes/No\""},
-        {"<Furniture>", "[VisibleType], \"door\", TRUE"},
-        {"<Macro>", "[SetMacro], \"a\", \"b\""},
-        {"<State>", "[SetStateBool], \"flag\", TRUE"},
-        {"<Camera>", "[ActionWaitEx], 2"},
+        {"<Frame>", "\"Hello, traveller\"", nullptr, "\"Hello, traveller\""},
+        {"<Frame>", ":L:", nullptr, ":L:"},
+        {"<Frame>", ":L:", ":M:", ":M:"},
+        {"<Frame>", "@@greet, \"a\"", "@@greet, \"b\"", "@@greet, \"b\""},
+        {"<Furniture>", "[VisibleType], \"door\", TRUE", nullptr, "[VisibleType], \"door\", TRUE"},
+        {"<Macro>", "[SetMacro], \"a\", \"b\"", "[SetMacro], \"a\", \"c\"", "[SetMacro], \"a\", \"c\""},
+        {"<State>", "[SetStateNothing], x", "", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
-        const Result r = RunOk(row.category, row.line);
+        const Result r = Run(row.category, row.line, [&](CEventPropertyDlg& d) {
+            EXPECT_TRUE(d.IsRawLineShown());
+            EXPECT_TRUE(Enabled(d, CKeywordTableDlg::IDC_RAW_LINE));
+            EXPECT_EQ(ItemText(d, CKeywordTableDlg::IDC_RAW_LINE_LABEL), "Line (as written)");
+            EXPECT_EQ(ItemText(d, CKeywordTableDlg::IDC_RAW_LINE), row.line);
+            EXPECT_FALSE(AnySlotEnabled(d));
+            if (row.typed)
+                d.TypeText(CKeywordTableDlg::IDC_RAW_LINE, row.typed);
+            d.ClickButton(IDOK);
+        });
         EXPECT_EQ(r.target, row.category);
-        EXPECT_EQ(r.line, row.line);
+        EXPECT_EQ(r.line, row.saved);
+    }
+
+    // A keyword chosen from the list lays its slots out instead; a new line shows no text.
+    Run("<Frame>", ":L:", [](CEventPropertyDlg& d) {
+        d.ChooseComboEntry(Dlg::IDC_REQUEST, 0);
+        EXPECT_FALSE(d.IsRawLineShown());
+        EXPECT_FALSE(Enabled(d, CKeywordTableDlg::IDC_RAW_LINE));
+        EXPECT_EQ(ItemText(d, CKeywordTableDlg::IDC_RAW_LINE_LABEL), "");
+        d.ClickButton(IDOK);
+    });
+    Run("<Frame>", "", [](CEventPropertyDlg& d) {
+        EXPECT_FALSE(d.IsRawLineShown());
+        d.ClickButton(IDOK);
+    });
+}
+
+// The keywords the game reads and the form once had no layout for: each opens with its
+// fields labelled and filled from the line, and OK writes them again: the texts authors write
+// bare come back bare or quoted as they came (quoted when they need it), the others quoted.
+TEST_F(MissionEventDialogTest, KeywordsTheGameReadsAreLaidOutLabelled)
+{
+    const struct {
+        const char* category;
+        const char* line;
+        int labelId;
+        const char* label;
+        int valueId;
+        const char* value;
+        const char* saved;
+    } rows[] = {
+        {"<State>", "[SetStateBool], stage_started, TRUE", Dlg::kStringLabelIds[1], "Value", Dlg::kStringIds[0],
+         "stage_started", "[SetStateBool], stage_started, TRUE"},
+        {"<State>", "[SetStateBool], \"a, b\", TRUE", Dlg::kStringLabelIds[0], "Key", Dlg::kStringIds[0], "a, b",
+         "[SetStateBool], \"a, b\", TRUE"},
+        {"<State>", "[SetStateFloat], stage_number, 1", Dlg::kStringLabelIds[0], "Key", Dlg::kStringIds[1], "1",
+         "[SetStateFloat], stage_number, 1"},
+        {"<Frame>", "[Statistics], play_time", Dlg::kStringLabelIds[0], "Variable", Dlg::kStringIds[0], "play_time",
+         "[Statistics], play_time"},
+        {"<Frame>", "[RadioButton], route, \"a/b\"", Dlg::kStringLabelIds[1], "Items (a/b/...)", Dlg::kStringIds[1],
+         "a/b", "[RadioButton], route, \"a/b\""},
+        {"<Frame>", "[ForceFeedback], knock, Low, 0.0, 1.0, 0.0, 0.5, FALSE", Dlg::kStringLabelIds[4], "Length",
+         Dlg::kListIds[0], "Low", "[ForceFeedback], knock, Low, 0.0, 1.0, 0.0, 0.5, FALSE"},
+        {"<Frame>", "[RemoveFeedback], knock", Dlg::kStringLabelIds[0], "Name", Dlg::kStringIds[0], "knock",
+         "[RemoveFeedback], knock"},
+        {"<Frame>", ":JumpIfString, Dark, route, x, Equal", Dlg::kListLabelIds[0], "Operator", Dlg::kStringIds[1],
+         "route", ":JumpIfString, Dark, route, x, Equal"},
+        {"<Frame>", ":Jump, End", Dlg::kStringLabelIds[0], "Label", Dlg::kStringIds[0], "End", ":Jump, End"},
+        {"<Camera>", "[ActionWaitEx], TRUE", Dlg::kCheckLabelIds[0], "Skip", Dlg::kStringIds[0], "",
+         "[ActionWaitEx], TRUE"},
+        {"<Living>", "[Inertia], Player, 0, 1.5, 0", Dlg::kStringLabelIds[2], "Y", Dlg::kStringIds[2], "1.5",
+         "[Inertia], Player, 0, 1.5, 0"},
+        {"<Object>", "[TempCreate], \"box1\", crate, 1, 0, 2", Dlg::kStringLabelIds[1], "Define", Dlg::kStringIds[1],
+         "crate", "[TempCreate], \"box1\", crate, 1, 0, 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        const Result r = Run(row.category, row.line, [&](CEventPropertyDlg& d) {
+            EXPECT_FALSE(d.IsRawLineShown());
+            EXPECT_EQ(ItemText(d, row.labelId), row.label);
+            EXPECT_EQ(ItemText(d, row.valueId), row.value);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(r.line, row.saved);
     }
 }
 

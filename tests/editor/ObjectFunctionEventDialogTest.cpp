@@ -136,19 +136,24 @@ TEST_F(ObjectFunctionEventDialogTest, ANewEventTakesTheKeywordChosenAndItsBlankL
     EXPECT_EQ(r.text, " 1.5000");
 }
 
-TEST_F(ObjectFunctionEventDialogTest, AnEventOfNoCategoryKeepsItsTextWhileItKeepsItsKeyword)
+// An event whose keyword no table knows shows its parameter text in the text edit; OK takes
+// the text as it stands there, with the keyword as it stands in the Request box.
+TEST_F(ObjectFunctionEventDialogTest, AnEventOfNoCategoryShowsItsTextAndTakesItAsTyped)
 {
     struct Case {
         const char* keyword;
         const char* target;
-        const char* typed;   // typed over the keyword, or null
+        const char* typedKeyword;   // typed over the keyword, or null
+        const char* typedText;      // typed over the parameter text, or null
         const char* text;
     };
     const Case cases[] = {
-        {"[Foo]", "", nullptr, "\"a\", \"b\""},
-        {"[Function]", "<Function>", nullptr, "\"Open\""},
-        {"[move]", "", nullptr, "1, 2"},
-        {"[Foo]", "", "[Bar]", ""},
+        {"[Foo]", "", nullptr, nullptr, "\"a\", \"b\""},
+        {"[Function]", "<Function>", nullptr, nullptr, "\"a\", \"b\""},
+        {"[move]", "", nullptr, nullptr, "\"a\", \"b\""},
+        {"[Foo]", "", "[Bar]", nullptr, "\"a\", \"b\""},
+        {"[Function]", "<Function>", nullptr, "\"Close\"", "\"Close\""},
+        {"[Foo]", "", nullptr, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
@@ -158,12 +163,16 @@ TEST_F(ObjectFunctionEventDialogTest, AnEventOfNoCategoryKeepsItsTextWhileItKeep
             EXPECT_EQ(ItemText(d, Form::IDC_REQUEST), c.keyword);
             EXPECT_TRUE(ComboEntries(d, Form::IDC_REQUEST).empty());
             EXPECT_EQ(EnabledSlots(d), 0);
-            if (c.typed)
-                d.TypeText(Form::IDC_REQUEST, c.typed);
+            EXPECT_EQ(ItemText(d, CKeywordTableDlg::IDC_RAW_LINE_LABEL), "Parameters (as written)");
+            EXPECT_EQ(ItemText(d, CKeywordTableDlg::IDC_RAW_LINE), "\"a\", \"b\"");
+            if (c.typedKeyword)
+                d.TypeText(Form::IDC_REQUEST, c.typedKeyword);
+            if (c.typedText)
+                d.TypeText(CKeywordTableDlg::IDC_RAW_LINE, c.typedText);
             d.ClickButton(IDOK);
         });
-        EXPECT_EQ(r.request, c.typed ? c.typed : c.keyword);
-        EXPECT_EQ(r.text, c.typed ? "" : "\"a\", \"b\"");
+        EXPECT_EQ(r.request, c.typedKeyword ? c.typedKeyword : c.keyword);
+        EXPECT_EQ(r.text, c.text);
     }
 }
 

@@ -332,9 +332,8 @@ TEST_F(ScenarioEditDlgTest, OkRebuildsTheStageTableFromTheRowsWithAType)
     EXPECT_EQ(stages->FindStageByFolder("b"), nullptr);
 }
 
-// "Edit..." (or a double click) answers the marked row's folder with IDOK and puts the table
-// into the stage manager as OK does, applied rows included; without a mark the folder is
-// empty.
+// "Edit..." (or a double click) answers the selected row's folder with IDOK and puts the
+// table into the stage manager as OK does, applied rows included.
 TEST_F(ScenarioEditDlgTest, EditAnswersTheMarkedRowsFolder)
 {
     struct Case {
@@ -344,7 +343,6 @@ TEST_F(ScenarioEditDlgTest, EditAnswersTheMarkedRowsFolder)
     } cases[] = {
         {"button on a stage", [](CDialog& d) { d.ClickListRow(Dlg::IDC_STAGES, 1); d.ClickButton(Dlg::IDC_EDIT_STAGE); }, "c"},
         {"double click on a map folder", [](CDialog& d) { d.DoubleClickListRow(Dlg::IDC_STAGES, 2); }, "b"},
-        {"button without a mark", [](CDialog& d) { d.ClickButton(Dlg::IDC_EDIT_STAGE); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -352,12 +350,10 @@ TEST_F(ScenarioEditDlgTest, EditAnswersTheMarkedRowsFolder)
         Dlg dialog;
         const int result = Run(dialog, [&](CDialog& d) {
             d.TypeText(Dlg::IDC_SCENARIO_NAME, "Taken");
-            if (*c.folder != '\0') {
-                // Map folder "b" becomes stage "s3".
-                d.ClickListRow(Dlg::IDC_STAGES, 2);
-                d.TypeText(Dlg::IDC_TYPE, "s3");
-                d.ClickButton(Dlg::IDC_APPLY);
-            }
+            // Map folder "b" becomes stage "s3".
+            d.ClickListRow(Dlg::IDC_STAGES, 2);
+            d.TypeText(Dlg::IDC_TYPE, "s3");
+            d.ClickButton(Dlg::IDC_APPLY);
             c.choose(d);
             EXPECT_TRUE(d.IsEnded());
         });
@@ -365,10 +361,35 @@ TEST_F(ScenarioEditDlgTest, EditAnswersTheMarkedRowsFolder)
         EXPECT_EQ(std::string(dialog.m_resultFolder.GetString()), c.folder);
         std::vector<std::string> expected = m_before;
         expected[0] = "\"__scenario\", \"Taken\", \"s1\", \"story.ico\"";
-        if (*c.folder != '\0')
-            expected.push_back("\"s3\", \"\", \"\", \"b\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"");
+        expected.push_back("\"s3\", \"\", \"\", \"b\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"");
         EXPECT_EQ(Table(*Stages()), expected);
     }
+}
+
+// "Edit..." with no row selected (none yet, or the selection cleared) says so and leaves the
+// dialog open on what was typed; the stage manager is not touched. Cancel then leaves it.
+TEST_F(ScenarioEditDlgTest, EditWithoutASelectedRowSaysSoAndStaysOpen)
+{
+    ASSERT_TRUE(Stages()->LoadFile(Program("story/scenario.txt").c_str()));
+    m_before = Table(*Stages());
+    Dlg dialog;
+    const int result = Run(dialog, [&](CDialog& d) {
+        d.TypeText(Dlg::IDC_SCENARIO_NAME, "Typed");
+        d.ClickButton(Dlg::IDC_EDIT_STAGE);
+        EXPECT_FALSE(d.IsEnded());
+        d.ClickListRow(Dlg::IDC_STAGES, 1);
+        d.ClickListRow(Dlg::IDC_STAGES, -1);
+        d.ClickButton(Dlg::IDC_EDIT_STAGE);
+        EXPECT_FALSE(d.IsEnded());
+        CString name;
+        d.GetDlgItemText(Dlg::IDC_SCENARIO_NAME, name);
+        EXPECT_EQ(std::string(name.GetString()), "Typed");
+        d.ClickButton(IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(m_host.MessageTexts(), (std::vector<std::string>(2, "Select the stage to edit.")));
+    EXPECT_TRUE(dialog.m_resultFolder.IsEmpty());
+    EXPECT_EQ(Table(*Stages()), m_before);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "editor/CScenarioEditDlg.h"
 #include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
+#include "entity/CEntityLiving.h"
+#include "entity/CEntityManager.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "platform/dialog/CScriptedDialogHost.h"
@@ -215,26 +217,48 @@ protected:
 };
 
 // Cancel: the menu closes in the frame that showed the dialog, with the cancel sound, and the
-// game menus work again; nothing of the stage changes.
+// game menus work again; nothing of the stage changes. In play (the game has its player) no
+// menu is open then; on a scene without a player (the title) the game menu it was chosen
+// from opens again in the same frame.
 TEST_F(ScenarioEditMenuTest, CancelClosesTheMenuAndGivesTheGameMenusBack)
 {
-    CCheat* cheat = CCheat::GetInstance();
-    cheat->SetEnabled(CheatId::MENUENABLE, FALSE);
-    cheat->SetEnabled(CheatId::MENUAPPLYDELAY, TRUE);
-    cheat->StoreValue(CheatId::GOTOTITLE, 7);
-    const Loaded before = WhatIsLoaded();
+    for (const bool withPlayer : {true, false}) {
+        SCOPED_TRACE(withPlayer ? "with a player" : "without a player");
+        CEntityManager* entities = CEntityManager::GetInstance();
+        if (withPlayer) {
+            auto* player = new CEntityLiving;
+            player->SetName("Hero");
+            entities->Add(player);
+        }
+        entities->SetPlayerName(withPlayer ? "Hero" : "");
+        CSoundRecording::Clear();
+        CCheat* cheat = CCheat::GetInstance();
+        cheat->SetEnabled(CheatId::MENUENABLE, FALSE);
+        cheat->SetEnabled(CheatId::MENUAPPLYDELAY, TRUE);
+        cheat->StoreValue(CheatId::GOTOTITLE, 7);
+        const Loaded before = WhatIsLoaded();
 
-    OpenAndAnswer([](CDialog& d) { d.ClickButton(IDCANCEL); });
-    EXPECT_EQ(m_scene->GetMenu(), nullptr);
-    EXPECT_EQ(m_host->Dialogs()[0].caption, "Scenario Edit");
-    EXPECT_EQ(PlayedSounds(), Strings{"input_cancel.wav"});
-    EXPECT_FALSE(cheat->IsEnabled(CheatId::SCENARIOEDITMENU));
-    EXPECT_TRUE(cheat->IsEnabled(CheatId::MENUENABLE));
-    EXPECT_FALSE(cheat->IsEnabled(CheatId::MENUAPPLYDELAY));
-    EXPECT_EQ(cheat->GetValue(CheatId::GOTOTITLE), 0);
-    EXPECT_FALSE(cheat->IsEnabled(CheatId::GOTOTITLE));
-    EXPECT_EQ(CMapEditor::GetInstance()->editing, 0);
-    EXPECT_EQ(WhatIsLoaded(), before);
+        OpenAndAnswer([](CDialog& d) { d.ClickButton(IDCANCEL); });
+        EXPECT_EQ(m_host->Dialogs().back().caption, "Scenario Edit");
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::SCENARIOEDITMENU));
+        EXPECT_TRUE(cheat->IsEnabled(CheatId::MENUENABLE));
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::MENUAPPLYDELAY));
+        EXPECT_EQ(cheat->GetValue(CheatId::GOTOTITLE), 0);
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::GOTOTITLE));
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::OPENMENU));
+        EXPECT_EQ(CMapEditor::GetInstance()->editing, 0);
+        EXPECT_EQ(WhatIsLoaded(), before);
+        ASSERT_FALSE(PlayedSounds().empty());
+        EXPECT_EQ(PlayedSounds().front(), "input_cancel.wav");
+        if (withPlayer) {
+            EXPECT_EQ(m_scene->GetMenu(), nullptr);
+        } else {
+            EXPECT_NE(m_scene->GetMenu(), nullptr);
+            EXPECT_EQ(dynamic_cast<CMenuHighEditScenerioEdit*>(m_scene->GetMenu()), nullptr);
+        }
+        entities->RemoveAll();
+        entities->SetPlayerName("");
+    }
 }
 
 // "Edit..." on a row: the map folder becomes the row's folder and a stage's files are loaded

@@ -444,6 +444,91 @@ TEST_F(DialogImGuiHostTest, ArrowKeysAndEnterPickFromAListDrawnOverAPlainBackgro
     EXPECT_EQ(GetAsyncKeyState(VK_DOWN), 0);
 }
 
+// An edit and a Ref... button that opens the list picker over the dialog.
+class CRefDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9306;
+    static constexpr int IDC_TEXT = 3007;
+    static constexpr int IDC_REF = 3008;
+
+    CRefDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Ref", 300, 120);
+        t.Add(DialogControlKind::Edit, IDC_TEXT, "", 0, 0, 200, 22)
+            .Add(DialogControlKind::PushButton, IDC_REF, "Ref...", 210, 0, 80, 22)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", 100, 90, 80, 24, BS_DEFPUSHBUTTON)
+            .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", 190, 90, 80, 24);
+        CDialogTemplate::Register(IDD, t);
+        MapCommand(IDC_REF, BN_CLICKED, &CRefDlg::OnRef);
+    }
+
+    void OnRef()
+    {
+        ++m_picks;
+        CPickDlg picker;
+        if (picker.DoModal() == IDOK)
+            m_picked = picker.m_chosen;
+    }
+
+    int m_picks = 0;
+    int m_picked = -2;
+};
+
+// Ref... clicked opens the picker over the dialog; Return picks, and the next Return confirms
+// the dialog: it does not go to the Ref... button that opened the picker (which would open
+// it again). The picker is drawn opaque over the dialog and the game's frame: where it shows
+// nothing of its own, its background is the style's plain grey, with nothing of the red frame
+// or the dialog under it mixed in.
+TEST_F(DialogImGuiHostTest, ReturnAfterAPickGoesToTheDefaultButtonAndThePickerIsOpaque)
+{
+    PresentFrame(1.0f, 0.0f, 0.0f);
+    CDialogInputScript script;
+    bool scripted = false;
+    std::vector<uint8_t> drawn;
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+    POINT blank{-1, -1};
+    m_host->SetFrameHook([&](CDialog& top, int frame) {
+        if (!scripted && top.GetTemplateId() == CRefDlg::IDD && frame == 2) {
+            for (const DialogDrawnControl& control : m_host->GetDrawnControls()) {
+                if (control.id != CRefDlg::IDC_REF)
+                    continue;
+                const std::string steps = "click:" + std::to_string((control.place.left + control.place.right) / 2) +
+                                          ":" + std::to_string((control.place.top + control.place.bottom) / 2) +
+                                          " return return";
+                std::string error;
+                scripted = script.Parse(steps.c_str(), error);
+                EXPECT_TRUE(scripted) << error;
+            }
+        }
+        if (top.GetTemplateId() == CPickDlg::IDD && frame == 3) {
+            // Left of the picker's OK: no control of the picker there.
+            for (const DialogDrawnControl& control : m_host->GetDrawnControls()) {
+                if (control.id == IDOK)
+                    blank = POINT{control.place.left - 20, (control.place.top + control.place.bottom) / 2};
+            }
+            EXPECT_TRUE(m_host->ReadDrawnFrame(drawn, drawnWidth, drawnHeight));
+        }
+        script.OnDialogFrame(frame);
+        if (frame >= 150)
+            top.EndDialog(IDABORT);   // a step went astray
+    });
+    CRefDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    m_host->SetFrameHook(nullptr);
+    EXPECT_TRUE(script.IsDone());
+    EXPECT_EQ(dlg.m_picks, 1);
+    EXPECT_EQ(dlg.m_picked, -1);   // OK with no row chosen
+
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(drawnWidth) * drawnHeight * 3);
+    ASSERT_GE(blank.x, 0);
+    ASSERT_LT(blank.x, drawnWidth);
+    ASSERT_LT(blank.y, drawnHeight);
+    const unsigned char* pixel = &drawn[(static_cast<size_t>(blank.y) * drawnWidth + blank.x) * 3];
+    EXPECT_EQ(pixel[0], pixel[1]);
+    EXPECT_EQ(pixel[1], pixel[2]);
+}
+
 // One multi-line edit that fills most of the dialog, so a click in the middle of the window
 // reaches it.
 class CTypeDlg : public CDialog {
