@@ -73,17 +73,10 @@ int CMenuHighEditScenerioEdit::Update(float step)
         m_bOpen = FALSE;
         // Left from the table on a scene without a player (the title), where nothing else
         // answers the user: the game menu it was chosen from opens again, in the same frame.
-        if (leftWithoutStage && !HasPlayer())
+        if (leftWithoutStage && !CEntityManager::GetInstance()->IsPlayerInField())
             cheat->SetEnabled(CheatId::OPENMENU, TRUE);
     }
     return m_bOpen ? 0 : 1;
-}
-
-bool CMenuHighEditScenerioEdit::HasPlayer()
-{
-    const CEntityManager* entities = CEntityManager::GetInstance();
-    const CString player = entities->GetPlayerName();
-    return !player.IsEmpty() && entities->FindEntity(player) != nullptr;
 }
 
 void CMenuHighEditScenerioEdit::StartStageEdit(const char* folder)

@@ -37,8 +37,5 @@ public:
     CMenuHighEditMapEdit* GetStageMenu() const { return stageMenu; }
 
 private:
-    // Whether the game has its player: without one nothing but the menu answers the user.
-    static bool HasPlayer();
-
     CMenuHighEditMapEdit* stageMenu = nullptr;   // owned
 };

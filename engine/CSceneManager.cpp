@@ -795,9 +795,7 @@ BOOL CSceneManager::IsGameInPlay() const
     const CStageManager* stages = CStageManager::GetInstance();
     if (stages->GetStageCount() < 2 || m_strStageKey != stages->GetStartStageKey())
         return TRUE;
-    const CEntityManager* entities = CEntityManager::GetInstance();
-    const CString player = entities->GetPlayerName();
-    return !player.IsEmpty() && entities->FindEntity(player) != nullptr ? TRUE : FALSE;
+    return CEntityManager::GetInstance()->IsPlayerInField();
 }
 
 void CSceneManager::KeepQuickLoadGame()

@@ -79,6 +79,8 @@ public:
 
     // The name of the entity that receives the user's input.
     CString GetPlayerName() const { return m_strPlayerName; }
+    // Whether the player's living is in the field (the title and story stages have none).
+    BOOL IsPlayerInField() const { return !m_strPlayerName.IsEmpty() && FindEntity(m_strPlayerName) != nullptr; }
     void SetPlayerName(const char* name) { m_strPlayerName = name; }
     // End of an editor test run: entities made during it go, the others are reset.
     void EndTestRun();
