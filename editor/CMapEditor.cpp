@@ -52,7 +52,6 @@ namespace {
 constexpr int kCtrlKey = 17;
 // The mission a test play enables.
 constexpr const char* kTestPilotMission = "__testpilot";
-constexpr float kDegreeToRadian = 3.14159265358979f / 180.0f;
 constexpr const char* kWhiteTexture = "solid_white.bmp";
 constexpr const char* kBoxPiece = "collision_box:";
 
