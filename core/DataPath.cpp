@@ -2,8 +2,6 @@
 
 #include "core/CDataFolders.h"
 #include "platform/fs/HostPath.h"
-#include "platform/mfc/CFileDialog.h"
-#include "platform/win32/MessageBox.h"
 
 #include <functional>
 #include <mutex>
@@ -86,17 +84,6 @@ CString FindInRoot(const CString& exe, const CString& root, const char* rootForm
     return CString();
 }
 
-CString Browse(void* parent, const char* defaultExt, const char* fileName, const char* filter)
-{
-    CFileDialog dialog(TRUE, defaultExt, fileName, 0, filter, parent);
-    if (dialog.DoModal() != IDOK) {
-        return CString();
-    }
-    const CString path = dialog.GetPathName();
-    CString result;
-    result.Format("%s.%s", GetFileBaseName(path).GetString(), GetFileExtension(path).GetString());
-    return result;
-}
 
 }  // namespace
 
@@ -214,34 +201,6 @@ CString ResolveRootDataPath(const char* name)
     return ResolveDataPath(name, nullptr, TRUE, TRUE);
 }
 
-CString BrowseTextureFile(void* parent)
-{
-    const CDataFolders* folders = CDataFolders::GetInstance();
-    CString initial;
-    initial.Format("%s\\%s\\%s\\texture\\*.*", GetExeFolder().GetString(),
-                   folders->GetScenarioFolder().GetString(), folders->GetMapFolder().GetString());
-    return Browse(parent, "*.bmp", initial,
-                  "画像ファイル|*.bmp;*.dds|ビットマップ(*.bmp)|*.bmp|透過画像(*.dds)|*.dds|"
-                  "すべてのファイル(*.*)|*.*||");
-}
-
-CString BrowseSoundFile(void* parent)
-{
-    const CDataFolders* folders = CDataFolders::GetInstance();
-    CString initial;
-    initial.Format("%s\\%s\\%s\\sound", GetExeFolder().GetString(),
-                   folders->GetScenarioFolder().GetString(), folders->GetMapFolder().GetString());
-    return Browse(parent, "*.wav", initial,
-                  "サウンドファイル|*.wav;*.mp3|効果音(*.wav)|*.wav|BGM(*.mp3)|*.mp3|"
-                  "すべてのファイル(*.*)|*.*||");
-}
-
-CString BrowseFile(void* parent, const char* pattern, const char* filter)
-{
-    CString initial;
-    initial.Format("%s\\%s", GetExeFolder().GetString(), pattern ? pattern : "");
-    return Browse(parent, pattern, initial, filter);
-}
 
 namespace {
 

@@ -48,8 +48,3 @@ CString ResolveAnimationPath(const char* name);  // "animation"
 CString ResolveDemoPath(const char* name);       // "demo", then no kind folder
 CString ResolveRootDataPath(const char* name);   // no kind folder
 
-// File-choosing dialogs of the editors: the chosen file's name with its extension, or ""
-// when cancelled.
-CString BrowseTextureFile(void* parent);
-CString BrowseSoundFile(void* parent);
-CString BrowseFile(void* parent, const char* pattern, const char* filter);

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "core/DataLine.h"
-#include "core/DataPath.h"
 #include "editor/CCheatListDlg.h"
+#include "editor/CEditorFileChoice.h"
 #include "editor/CEntityListDlg.h"
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CItemListDlg.h"
@@ -425,13 +425,13 @@ void CCommonPropertyDlg::BrowseRef(int type, CString& slot)
         chosen = PickName<CLivingTypeListDlg>(this, "Event Property");
         break;
     case kRefTexture:
-        chosen = BrowseTextureFile(this);
+        chosen = CEditorFileChoice::TextureName(this);
         break;
     case kRefSound:
-        chosen = BrowseSoundFile(this);
+        chosen = CEditorFileChoice::SoundName(this);
         break;
     case kRefText:
-        chosen = BrowseFile(this, "*.txt",
+        chosen = CEditorFileChoice::FileName(this, "*.txt",
                             "テキスト(*.txt)|*.txt|すべてのファイル(*.*)|*.*||");
         break;
     case kRefCustom:

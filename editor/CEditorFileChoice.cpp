@@ -1,5 +1,7 @@
 #include "editor/CEditorFileChoice.h"
 
+#include "core/CDataFolders.h"
+#include "core/DataPath.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/win32/MessageBox.h"
 
@@ -14,6 +16,27 @@ CString Choose(CFileDialog& dialog, const char* folder)
     return dialog.GetPathName();
 }
 
+CString ChooseName(void* parent, const char* defaultExt, const char* fileName, const char* filter)
+{
+    CFileDialog dialog(TRUE, defaultExt, fileName, 0, filter, parent);
+    const CString path = Choose(dialog, nullptr);
+    if (path.IsEmpty())
+        return CString();
+    CString name;
+    name.Format("%s.%s", GetFileBaseName(path).GetString(), GetFileExtension(path).GetString());
+    return name;
+}
+
+// "<program folder>\<scenario>\<map folder>\<kind>": where a stage's own data files lie.
+CString MapKindFolder(const char* kind)
+{
+    const CDataFolders* folders = CDataFolders::GetInstance();
+    CString folder;
+    folder.Format("%s\\%s\\%s\\%s", GetExeFolder().GetString(), folders->GetScenarioFolder().GetString(),
+                  folders->GetMapFolder().GetString(), kind);
+    return folder;
+}
+
 }  // namespace
 
 CString CEditorFileChoice::ToLoad(const char* filter, const char* folder, const char* fileName)
@@ -26,4 +49,25 @@ CString CEditorFileChoice::ToSave(const char* filter, const char* folder, const 
 {
     CFileDialog dialog(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
     return Choose(dialog, folder);
+}
+
+CString CEditorFileChoice::TextureName(void* parent)
+{
+    return ChooseName(parent, "*.bmp", MapKindFolder("texture") + "\\*.*",
+                      "画像ファイル|*.bmp;*.dds|ビットマップ(*.bmp)|*.bmp|透過画像(*.dds)|*.dds|"
+                      "すべてのファイル(*.*)|*.*||");
+}
+
+CString CEditorFileChoice::SoundName(void* parent)
+{
+    return ChooseName(parent, "*.wav", MapKindFolder("sound"),
+                      "サウンドファイル|*.wav;*.mp3|効果音(*.wav)|*.wav|BGM(*.mp3)|*.mp3|"
+                      "すべてのファイル(*.*)|*.*||");
+}
+
+CString CEditorFileChoice::FileName(void* parent, const char* pattern, const char* filter)
+{
+    CString initial;
+    initial.Format("%s\\%s", GetExeFolder().GetString(), pattern ? pattern : "");
+    return ChooseName(parent, pattern, initial, filter);
 }

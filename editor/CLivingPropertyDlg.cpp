@@ -1,7 +1,7 @@
 #include "editor/CLivingPropertyDlg.h"
 
-#include "core/DataPath.h"
 #include "editor/CCommonEntryDlg.h"
+#include "editor/CEditorFileChoice.h"
 #include "editor/CLivingActionDlg.h"
 #include "editor/CRootModelListDlg.h"
 #include "editor/PickName.h"
@@ -183,7 +183,7 @@ void CLivingPropertyDlg::OnDefaultTextureRef()
 {
     if (!UpdateData(TRUE))
         return;
-    const CString chosen = BrowseTextureFile(this);
+    const CString chosen = CEditorFileChoice::TextureName(this);
     if (!chosen.IsEmpty())
         m_defaultTexture = chosen;
     UpdateData(FALSE);

@@ -286,7 +286,7 @@ void CModelzEditDlg::OnRefModelFile()
 {
     if (!UpdateData(TRUE))
         return;
-    const CString chosen = BrowseFile(this, "*.x", kModelFilter);
+    const CString chosen = CEditorFileChoice::FileName(this, "*.x", kModelFilter);
     if (chosen.IsEmpty())
         return;
     m_strModelFile = chosen;

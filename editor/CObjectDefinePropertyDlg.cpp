@@ -1,7 +1,7 @@
 #include "editor/CObjectDefinePropertyDlg.h"
 
 #include "core/CDoubleVector.h"
-#include "core/DataPath.h"
+#include "editor/CEditorFileChoice.h"
 #include "editor/CModelListDlg.h"
 #include "editor/CObjectDefineFunctionEntryDlg.h"
 #include "editor/CObjectDefineListDlg.h"
@@ -278,7 +278,7 @@ void CObjectDefinePropertyDlg::OnRefTexture()
 {
     if (!UpdateData(TRUE))
         return;
-    const CString chosen = BrowseTextureFile(this);
+    const CString chosen = CEditorFileChoice::TextureName(this);
     if (!chosen.IsEmpty())
         m_texture = chosen;
     UpdateData(FALSE);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/DataLine.h"
-#include "core/DataPath.h"
 #include "editor/CCaretParts.h"
+#include "editor/CEditorFileChoice.h"
 #include "editor/CFieldMaterialListDlg.h"
 #include "editor/CMapEditor.h"
 #include "editor/CObjectDefineListDlg.h"
@@ -506,7 +506,7 @@ void CObjectPropertyDlg::OnRefTexture()
 {
     if (!UpdateData(TRUE))
         return;
-    const CString name = BrowseTextureFile(nullptr);
+    const CString name = CEditorFileChoice::TextureName(nullptr);
     if (name.IsEmpty())
         return;
     m_strTexture = name;
