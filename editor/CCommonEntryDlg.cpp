@@ -1,5 +1,6 @@
 #include "editor/CCommonEntryDlg.h"
 
+#include "editor/SelectListRow.h"
 #include "platform/dialog/DDX.h"
 
 CCommonEntryDlg::CCommonEntryDlg(CWnd* parent) : CDialog(IDD, parent)
@@ -160,9 +161,7 @@ void CCommonEntryDlg::SelectRow(int row)
     // would take -1 as "every row".
     if (row < 0)
         return;
-    m_list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_list.SetSelectionMark(row);
-    m_list.EnsureVisible(row, FALSE);
+    SelectListRow(m_list, row);
 }
 
 void CCommonEntryDlg::AddFolderOf(const CString& name)

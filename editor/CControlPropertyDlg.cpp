@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/SelectListRow.h"
 #include "platform/dialog/DDX.h"
 #include "platform/win32/MessageBox.h"
 
@@ -31,20 +32,6 @@ int Height(const RECT& r)
     return r.bottom - r.top;
 }
 
-// Selects `row` alone and brings it into view: a line just added is the one the next Add
-// follows.
-void SelectOnly(CListCtrl& list, int row)
-{
-    for (int other = 0; other < list.GetItemCount(); ++other) {
-        if (other != row)
-            list.SetItemState(other, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    }
-    if (row < 0)
-        return;
-    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    list.SetSelectionMark(row);
-    list.EnsureVisible(row, FALSE);
-}
 
 }  // namespace
 
@@ -235,7 +222,7 @@ void CControlPropertyDlg::AddRow(CListCtrl& list, bool conditions)
     if (!edited)
         return;
     const int selected = list.GetNextItem(-1, LVNI_SELECTED);
-    SelectOnly(list, InsertRow(list, selected + 1, category, "o", line));
+    SelectListRow(list, InsertRow(list, selected + 1, category, "o", line));
 }
 
 void CControlPropertyDlg::EditRow(CListCtrl& list, bool conditions)

@@ -2,29 +2,11 @@
 
 #include "core/DataLine.h"
 #include "editor/CObjectDefineFunctionEventPropertyDlg.h"
+#include "editor/SelectListRow.h"
 #include "platform/dialog/DDX.h"
 
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-// Selects `row` alone and brings it into view: a line just added is the one the next Add
-// follows.
-void SelectOnly(CListCtrl& list, int row)
-{
-    for (int other = 0; other < list.GetItemCount(); ++other) {
-        if (other != row)
-            list.SetItemState(other, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    }
-    if (row < 0)
-        return;
-    list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    list.SetSelectionMark(row);
-    list.EnsureVisible(row, FALSE);
-}
-
-}  // namespace
 
 CObjectDefineFunctionPropertyDlg::CObjectDefineFunctionPropertyDlg(CWnd* parent) : CDialog(IDD, parent)
 {
@@ -169,7 +151,7 @@ void CObjectDefineFunctionPropertyDlg::OnInsertEvent()
     TEvent event{dlg.m_request, dlg.m_resultLine};
     m_events.insert(m_events.begin() + at, event);
     InsertRow(at, event);
-    SelectOnly(m_eventList, at);
+    SelectListRow(m_eventList, at);
 }
 
 void CObjectDefineFunctionPropertyDlg::OnEditEvent()
