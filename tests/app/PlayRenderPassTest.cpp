@@ -572,7 +572,8 @@ TEST_F(PlayRenderPassTest, RenderDrawsWorldThenHudOrOnlyTheMessageRecord)
     const std::vector<std::string>& trace = m_device->Trace();
     ASSERT_GE(trace.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + expected.size()), expected);
-    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "Texturenotfound:x.bmpTexturenotfound:message_record.bmp");
+    // The empty record's own line, then the report lines over the world.
+    EXPECT_EQ(WithoutBlanks(glyphs.drawn), "まだ会話の記録はありませんTexturenotfound:x.bmpTexturenotfound:message_record.bmp");
     // Drawing leaves them: only play takes their time.
     EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 2);
     CTextFont::GetInstance()->SetGlyphBackend(nullptr);

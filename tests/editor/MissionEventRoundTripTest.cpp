@@ -1,6 +1,7 @@
 // The event form's keyword tables against the keyword files under
 // tests/fixtures/mission_events: every keyword's line, written canonically, comes back
-// unchanged through the dialog; the same line as an author types it comes back canonical;
+// unchanged through the dialog; the same line as an author types it comes back canonical
+// (bare where the keyword writes a text as it came, kind "w");
 // the slots show the labels and Ref... buttons of the file; a line too short for a keyword's
 // fields reads none of them.
 
@@ -44,6 +45,7 @@ struct Argument {
     std::string ref;      // the reference note, such as "Ref 3" or "Ref, no type"
     std::vector<std::string> choices;
     std::string fixed;
+    bool asWritten = false;   // 'w': written bare or quoted as the line had it
 };
 
 struct Keyword {
@@ -76,7 +78,7 @@ std::vector<Argument> ParseArguments(const std::string& text, const std::vector<
         return {};
     }
     static const std::regex token(
-        R"re((float|string|check|list)(\d)(?: "([^"]*)")?(?:, choices ((?:"[^"]*"(?:, )?)+):)?(?: \(([^)]*)\))? ([qnbl])|the fixed field "([^"]*)"|a final "([^"]*)")re");
+        R"re((float|string|check|list)(\d)(?: "([^"]*)")?(?:, choices ((?:"[^"]*"(?:, )?)+):)?(?: \(([^)]*)\))? ([qnblw])|the fixed field "([^"]*)"|a final "([^"]*)")re");
     std::vector<Argument> arguments;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
         const std::smatch& t = *it;
@@ -96,6 +98,7 @@ std::vector<Argument> ParseArguments(const std::string& text, const std::vector<
         a.label = t[3];
         a.choices = QuotedTexts(t[4]);
         a.ref = t[5];
+        a.asWritten = t[6] == "w";
         arguments.push_back(a);
     }
     return arguments;
@@ -132,8 +135,9 @@ Family LoadFamily(const char* file)
 }
 
 // The line of `k` with a value of its own in every argument: canonical, or as an author
-// types it (short numbers, bare words, any case).
-std::string LineOf(const Keyword& k, bool canonical, const std::string& keyword)
+// types it (short numbers, bare words, any case); `bareAsWritten` leaves the quotes off the
+// canonical texts written as they came.
+std::string LineOf(const Keyword& k, bool canonical, const std::string& keyword, bool bareAsWritten = false)
 {
     std::string line = keyword;
     int n = 0;
@@ -141,18 +145,19 @@ std::string LineOf(const Keyword& k, bool canonical, const std::string& keyword)
         ++n;
         line += ", ";
         char buffer[32];
+        const std::string quote = bareAsWritten && a.asWritten ? "" : "\"";
         switch (a.kind) {
         case 0: line += a.fixed; break;
         case 'f':
             std::snprintf(buffer, sizeof buffer, canonical ? "%0.04f" : "%g", n + 0.25 * (n % 4) - 3.0);
             line += buffer;
             break;
-        case 's': line += canonical ? "\"s" + std::to_string(n) + "\"" : "s" + std::to_string(n); break;
+        case 's': line += canonical ? quote + "s" + std::to_string(n) + quote : "s" + std::to_string(n); break;
         case 'c': line += n % 2 ? (canonical ? "TRUE" : " true ") : (canonical ? "FALSE" : "false"); break;
         case 'l': {
             const std::string value =
                 a.choices.empty() ? "v" + std::to_string(n) : a.choices[n % a.choices.size()];
-            line += canonical ? "\"" + value + "\"" : Lower(value);
+            line += canonical ? quote + value + quote : Lower(value);
             break;
         }
         }
@@ -222,7 +227,7 @@ TEST_P(MissionEventRoundTripTest, EveryKeywordComesBackAsWritten)
         EXPECT_EQ(asWritten.line, canonical);
         EXPECT_EQ(asWritten.problems, std::vector<std::string>{});
 
-        EXPECT_EQ(Open(k.target, LineOf(k, false, k.keyword), nullptr).line, canonical);
+        EXPECT_EQ(Open(k.target, LineOf(k, false, k.keyword), nullptr).line, LineOf(k, true, WrittenAs(k.keyword), true));
 
         // One field short: none of a single group's slots is read.
         std::smatch m;

@@ -3,6 +3,7 @@
 // line on the mission state store, a living's "<MissionState>" line on the same store and a
 // living's "<LivingState>" line on its own state.
 
+#include "core/MathUtil.h"
 #include "engine/CEvent.h"
 #include "engine/CStateManager.h"
 #include "entity/CEntityLiving.h"
@@ -59,7 +60,12 @@ protected:
         EXPECT_EQ(event.ExecuteLiving(0.0f, nullptr), 1);
     }
 
-    static void SeedRandom(unsigned seed) { WinSRand(seed); }
+    // Brings the shared generator to a known state (its first use seeds it with 0 once).
+    static void SeedRandom(unsigned seed)
+    {
+        GetRandom();
+        WinSRand(seed);
+    }
 
     CEntityLiving living;
 };

@@ -16,6 +16,8 @@
 #include "engine/CSoundEffect.h"
 #include "engine/CStageManager.h"
 #include "engine/CStateManager.h"
+#include "entity/CEntityLiving.h"
+#include "entity/CEntityManager.h"
 #include "mission/CItemManager.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
@@ -354,11 +356,15 @@ TEST_F(GameMenuTest, ApplyActsOnTheItemTurnedTo)
     }
 }
 
-// The scenario-edit menu the edit item leads to closes in its own first update and leaves the
-// game menus usable: the menu key opens the game menu again.
+// In a stage (its player in the field) the scenario-edit menu the edit item leads to closes in
+// its own first update and leaves the game menus usable: the menu key opens the game menu again.
 TEST_F(GameMenuTest, TheScenarioEditMenuClosesAtOnceAndTheGameMenuOpensAgain)
 {
     WriteMenu({"g_edit"});
+    auto* player = new CEntityLiving;
+    player->SetName("Hero");
+    CEntityManager::GetInstance()->Add(player);
+    CEntityManager::GetInstance()->SetPlayerName("Hero");
     CSceneGame scene;
     scene.OpenMenu(CSceneGame::kMenuGame);
     Cheat()->SetEnabled(CheatId::MENUENABLE, FALSE);   // as a stage may have it
@@ -386,6 +392,8 @@ TEST_F(GameMenuTest, TheScenarioEditMenuClosesAtOnceAndTheGameMenuOpensAgain)
     Poll();
     EXPECT_EQ(Kind(scene.GetMenu()), "game");
     EXPECT_EQ(PlayedSounds(), (std::vector<std::string>{"input_cancel.wav", "menu_open.wav"}));
+    CEntityManager::GetInstance()->RemoveAll();
+    CEntityManager::GetInstance()->SetPlayerName("");
 }
 
 // Closing the child closes the game menu in the same update, with result 0 (the load menu
