@@ -55,13 +55,10 @@ void CRingMenu::Update(float step)
     // while the ring still turns is carried out once that turn has finished. "draw" turns the
     // model instead, and drops what was still to come.
     if (draw) {
-        m_nPendingRight = 0;
-        m_nPendingLeft = 0;
+        DropPresses();
     } else {
-        if (IsActionPressed(ActionSlot::RIGHT))
-            ++m_nPendingRight;
-        if (IsActionPressed(ActionSlot::LEFT))
-            ++m_nPendingLeft;
+        m_right.Take();
+        m_left.Take();
     }
     BOOL turned = FALSE;
     if (m_nCurrent < m_items.size() && IsSettled()) {
@@ -86,16 +83,12 @@ void CRingMenu::Update(float step)
                     m_fZoom = kZoomRest;
             }
             // A key still held once a turn has finished turns the ring again.
-            if (m_nPendingRight > 0 || IsActionDown(ActionSlot::RIGHT)) {
+            if (m_right.Step()) {
                 RotateRight();
-                if (m_nPendingRight > 0)
-                    --m_nPendingRight;
                 turned = TRUE;
             }
-            if (m_nPendingLeft > 0 || IsActionDown(ActionSlot::LEFT)) {
+            if (m_left.Step()) {
                 RotateLeft();
-                if (m_nPendingLeft > 0)
-                    --m_nPendingLeft;
                 turned = TRUE;
             }
         }

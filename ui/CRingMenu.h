@@ -4,6 +4,7 @@
 
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
+#include "ui/TMenuKeyPresses.h"
 
 #include <vector>
 
@@ -32,8 +33,8 @@ public:
     // Forgets the presses not carried out yet: the ring is no longer the one in front.
     void DropPresses()
     {
-        m_nPendingRight = 0;
-        m_nPendingLeft = 0;
+        m_right.Drop();
+        m_left.Drop();
     }
     void DrawTitle();
     void DrawTexts();
@@ -90,6 +91,6 @@ private:
     float m_fScale = 0.0f;
     float m_fZoom = 1.0f;
     // Presses of "right" and "left" not carried out yet: made while the ring was turning.
-    int m_nPendingRight = 0;
-    int m_nPendingLeft = 0;
+    TMenuKeyPresses m_right{ActionSlot::RIGHT};
+    TMenuKeyPresses m_left{ActionSlot::LEFT};
 };

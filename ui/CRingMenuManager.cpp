@@ -62,26 +62,20 @@ void CRingMenuManager::Update(float step)
     // a key held on switches again once a switch has finished.
     const BOOL draw = IsActionDown(ActionSlot::DRAW);
     if (draw) {
-        m_nPendingNext = 0;
-        m_nPendingPrevious = 0;
+        m_next.Drop();
+        m_previous.Drop();
     } else {
-        if (IsActionPressed(ActionSlot::FORE))
-            ++m_nPendingNext;
-        if (IsActionPressed(ActionSlot::BACK))
-            ++m_nPendingPrevious;
+        m_next.Take();
+        m_previous.Take();
     }
     BOOL switched = FALSE;
     if (IsSettled() && !draw) {
-        if (m_nPendingNext > 0 || IsActionDown(ActionSlot::FORE)) {
+        if (m_next.Step()) {
             NextRing();
-            if (m_nPendingNext > 0)
-                --m_nPendingNext;
             switched = TRUE;
         }
-        if (m_nPendingPrevious > 0 || IsActionDown(ActionSlot::BACK)) {
+        if (m_previous.Step()) {
             PreviousRing();
-            if (m_nPendingPrevious > 0)
-                --m_nPendingPrevious;
             switched = TRUE;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
+#include "ui/TMenuKeyPresses.h"
 
 #include <vector>
 
@@ -60,6 +61,6 @@ private:
     float m_fSwitchOffset = 0.0f;
     CString m_wallpaper;
     // Presses of "fore" and "back" not carried out yet: made while the rings were switching.
-    int m_nPendingNext = 0;
-    int m_nPendingPrevious = 0;
+    TMenuKeyPresses m_next{ActionSlot::FORE};
+    TMenuKeyPresses m_previous{ActionSlot::BACK};
 };
