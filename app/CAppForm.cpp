@@ -95,8 +95,12 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
                        shownIni.GetString(), iniReason.GetString());
         general->AddMessage(message);
     }
-    int width = ParseInt(ReadIniString(ini, "Screen", "Width", "640"));
-    int height = ParseInt(ReadIniString(ini, "Screen", "Height", "480"));
+    const auto setting = [&](const char* section, const char* key, const char* defaultText) {
+        return iniState == IniFileState::NotSettings ? CString(defaultText)
+                                                     : ReadIniString(ini, section, key, defaultText);
+    };
+    int width = ParseInt(setting("Screen", "Width", "640"));
+    int height = ParseInt(setting("Screen", "Height", "480"));
     // A size the device cannot draw would crash the GL driver or wrap in the window system.
     const int largest = GetLargestScreenSize();
     if (width < 1 || width > largest || height < 1 || height > largest) {
@@ -111,7 +115,7 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
     general->SetResizePending(TRUE);
 
     general->SetModFolder(ChooseModFolder(arguments));
-    const CString scenario = ReadIniString(ini, "Scenario", "Default", "");
+    const CString scenario = setting("Scenario", "Default", "");
     general->SetScenarioFolder(scenario);
     general->SetMapFolder("!");
 

@@ -50,8 +50,6 @@ CString ReadIniString(const char* path, const char* section, const char* key,
                       const char* defaultText)
 {
     CString value(defaultText);
-    if (CheckIniFile(path) == IniFileState::NotSettings)
-        return value;
     char buffer[512] = {};
     // An empty value copies nothing, so it reads as the caller's default too.
     if (GetPrivateProfileStringA(section, key, "", buffer, sizeof(buffer), path) > 0) {

@@ -6,8 +6,8 @@
 // The settings file's path.
 CString GetIniPath();
 // The value of `key` in `section` of the settings file at `path`; `defaultText` (null
-// meaning "") when the key is missing or its value is empty, or when the file is not one
-// that reads as settings (CheckIniFile). Values are cut at 511 bytes.
+// meaning "") when the key is missing or its value is empty (as every key of a file that is
+// not settings, CheckIniFile, reads). Values are cut at 511 bytes.
 CString ReadIniString(const char* path, const char* section, const char* key,
                       const char* defaultText);
 
@@ -16,7 +16,6 @@ enum class IniFileState {
     Settings,     // read whole as 8-bit text lines
     NotSettings,  // cannot be opened or read, or not 8-bit text (UTF-16, binary bytes)
 };
-// What the file at `path` holds. A file that is not settings is neither read nor written:
-// an editor that saved it in another encoding, or a file put there by mistake, keeps its
-// bytes. `reason` (may be null) says why in a few words for a message line.
+// What the file at `path` holds. A file that is not settings is never written: an editor
+// that saved it in another encoding, or a file put there by mistake, keeps its bytes. `reason` (may be null) says why in a few words for a message line.
 IniFileState CheckIniFile(const char* path, CString* reason = nullptr);

@@ -81,7 +81,7 @@ TEST_F(IniFileTest, LongValuesAreCutAt511Bytes)
     EXPECT_EQ(Read("Mod", "Folder", ""), std::string(511, 'm'));
 }
 
-TEST_F(IniFileTest, AFileThatIsNotEightBitTextIsNotSettingsAndReadsAsTheDefaults)
+TEST_F(IniFileTest, AFileThatIsNotEightBitTextIsNotSettings)
 {
     auto utf16 = [](const std::string& text, bool bigEndian, bool mark) {
         std::string bytes = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
@@ -100,19 +100,22 @@ TEST_F(IniFileTest, AFileThatIsNotEightBitTextIsNotSettingsAndReadsAsTheDefaults
         std::string bytes;
         IniFileState state;
         const char* reason;
+        const char* read;   // [Scenario] Default: a UTF-16 file has no key a reader finds
     } cases[] = {
-        {"8-bit text", settings, IniFileState::Settings, ""},
-        {"Shift-JIS, tabs, a closing Ctrl+Z", "[Scenario]\r\n\tDefault=サンプル\r\n\x1A", IniFileState::Settings, ""},
-        {"empty", "", IniFileState::Settings, ""},
+        {"8-bit text", settings, IniFileState::Settings, "", "sample"},
+        {"Shift-JIS, tabs, a closing Ctrl+Z", "[Scenario]\r\n\tDefault=サンプル\r\n\x1A", IniFileState::Settings, "",
+         "サンプル"},
+        {"empty", "", IniFileState::Settings, "", "dflt"},
         {"UTF-16, little-endian with its mark", utf16(settings, false, true), IniFileState::NotSettings,
-         "it is UTF-16 text"},
+         "it is UTF-16 text", "dflt"},
         {"UTF-16, big-endian with its mark", utf16(settings, true, true), IniFileState::NotSettings,
-         "it is UTF-16 text"},
-        {"UTF-16 without a mark", utf16(settings, false, false), IniFileState::NotSettings, "it is UTF-16 text"},
+         "it is UTF-16 text", "dflt"},
+        {"UTF-16 without a mark", utf16(settings, false, false), IniFileState::NotSettings, "it is UTF-16 text",
+         "dflt"},
         {"a NUL among text", settings + std::string(1, '\0'), IniFileState::NotSettings,
-         "it holds bytes that are not text"},
+         "it holds bytes that are not text", "sample"},
         {"an escape byte", "[Scenario]\r\nDefault=sample\x1B\r\n", IniFileState::NotSettings,
-         "it holds bytes that are not text"},
+         "it holds bytes that are not text", "sample\x1B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,8 +123,7 @@ TEST_F(IniFileTest, AFileThatIsNotEightBitTextIsNotSettingsAndReadsAsTheDefaults
         CString reason = "stale";
         EXPECT_EQ(CheckIniFile(m_path.c_str(), &reason), c.state);
         EXPECT_EQ(std::string(reason.View()), c.reason);
-        const bool read = c.state == IniFileState::Settings && !c.bytes.empty();
-        EXPECT_EQ(Read("Scenario", "Default", "dflt"), read && c.bytes == settings ? "sample" : (read ? "サンプル" : "dflt"));
+        EXPECT_EQ(Read("Scenario", "Default", "dflt"), c.read);
     }
     std::remove(m_path.c_str());
     HostPath::InvalidateCache();
