@@ -50,19 +50,6 @@ std::string Recoded(const std::string& text, const char* encoding)
     return out;
 }
 
-// Every file under `folder` with its bytes, but the run's own output and report.
-std::map<std::string, std::string> FilesUnder(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_regular_file() && name != "output.txt" && name != "report.txt")
-            files[name] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
-
 size_t Count(const std::string& text, const std::string& what)
 {
     size_t n = 0;
@@ -141,7 +128,7 @@ TEST_P(DamagedContentRunTest, TheFileIsNamedInOneLineAndNoFileIsChanged)
     SCOPED_TRACE(c.what);
     const std::string path = m_folder.path + "/sample/" + c.file;
     WriteBytes(path, c.damage(ReadBytes(path)));
-    const std::map<std::string, std::string> before = FilesUnder(m_folder.path);
+    const std::map<std::string, std::string> before = ProgramFolderFiles(m_folder.path);
 
     ASSERT_EQ(RunProgram(60, ""), 0) << Output();
     EXPECT_EQ(m_report[0], "frames=60 width=640 height=480") << Report();
@@ -164,7 +151,7 @@ TEST_P(DamagedContentRunTest, TheFileIsNamedInOneLineAndNoFileIsChanged)
     EXPECT_EQ(Count(Output(), line + "\n"), 1u) << Output();
 
     // Nothing was written back over the damaged file, or any other.
-    const std::map<std::string, std::string> after = FilesUnder(m_folder.path);
+    const std::map<std::string, std::string> after = ProgramFolderFiles(m_folder.path);
     for (const auto& [name, bytes] : before) {
         const auto found = after.find(name);
         ASSERT_NE(found, after.end()) << name;

@@ -33,19 +33,6 @@ std::string LinesApart(const std::vector<std::string>& actual, const std::vector
     return text;
 }
 
-// Every file of the program folder but the run's own, by path within it, with its bytes.
-std::map<std::string, std::string> FilesOf(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_regular_file() && name != "output.txt" && name != "report.txt")
-            files[name] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
-
 TEST_F(MapEditSaveOrderRunTest, AnUnchangedMapInReversedOrderIsSavedByteForByte)
 {
     const std::string mapPath = File("sample/stage1/stage.map");
@@ -60,7 +47,7 @@ TEST_F(MapEditSaveOrderRunTest, AnUnchangedMapInReversedOrderIsSavedByteForByte)
     const std::string lampLine = "[Profile], \"lamp\", \"lamp\", ";
     ASSERT_NE(reversed.find(lampLine), std::string::npos);
     ASSERT_NE(reversed.find("[VisibleEx], FALSE, TRUE, FALSE, ", reversed.find(lampLine)), std::string::npos);
-    std::map<std::string, std::string> before = FilesOf(m_folder.path);
+    std::map<std::string, std::string> before = ProgramFolderFiles(m_folder.path);
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
@@ -86,7 +73,7 @@ TEST_F(MapEditSaveOrderRunTest, AnUnchangedMapInReversedOrderIsSavedByteForByte)
     EXPECT_EQ(LinesStarting("message Map saved"), std::vector<std::string>{"message Map saved : sample\\stage1\\stage.map"})
         << Report();
     // Nothing else was written.
-    std::map<std::string, std::string> after = FilesOf(m_folder.path);
+    std::map<std::string, std::string> after = ProgramFolderFiles(m_folder.path);
     after.erase("trace.txt");
     EXPECT_TRUE(after == before);
 }

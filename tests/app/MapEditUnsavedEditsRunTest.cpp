@@ -36,19 +36,6 @@ constexpr const char* kFileName = "430:362";
 const std::string kChooseStageOneMap = std::string("click:") + kFileName + " end backspace*80 text:stage1/stage.map return";
 const std::string kShownMap = "sample\\stage1\\stage.map";
 
-// Every file of the program folder but the run's own, by path within it, with its bytes.
-std::map<std::string, std::string> FilesOf(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_regular_file() && name != "output.txt" && name != "report.txt" && name != "trace.txt")
-            files[name] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
-
 // The objects of the trace at `frame` whose name is a new one ("__" and the time).
 std::vector<Placed> NewObjectsAt(const std::string& trace, int frame)
 {
@@ -75,7 +62,7 @@ TEST_F(MapEditUnsavedEditsRunTest, LoadQuitAndCloseAskBeforeAPastedCopyIsDropped
     ASSERT_NE(crateLine.find("[Material], \"floor.bmp\", [FieldMaterial], \"stone\", FALSE, [Movable], TRUE, TRUE"),
               std::string::npos)
         << crateLine;
-    const std::map<std::string, std::string> before = FilesOf(m_folder.path);
+    const std::map<std::string, std::string> before = ProgramFolderFiles(m_folder.path);
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
@@ -151,7 +138,7 @@ TEST_F(MapEditUnsavedEditsRunTest, LoadQuitAndCloseAskBeforeAPastedCopyIsDropped
     EXPECT_EQ(LinesStarting("message Map saved"), std::vector<std::string>{"message Map saved : sample/stage1/stage.map"});
 
     // Nothing else was written.
-    std::map<std::string, std::string> after = FilesOf(m_folder.path);
+    std::map<std::string, std::string> after = ProgramFolderFiles(m_folder.path);
     EXPECT_EQ(after.erase("sample/stage1/stage.map"), 1u);
     std::map<std::string, std::string> unchanged = before;
     unchanged.erase("sample/stage1/stage.map");
@@ -161,7 +148,7 @@ TEST_F(MapEditUnsavedEditsRunTest, LoadQuitAndCloseAskBeforeAPastedCopyIsDropped
 // A close while the question is open answers it as Cancel, and the close asks again.
 TEST_F(MapEditUnsavedEditsRunTest, TheWindowsCloseAsksAndNoEndsTheProgramWithTheMapUnwritten)
 {
-    const std::map<std::string, std::string> before = FilesOf(m_folder.path);
+    const std::map<std::string, std::string> before = ProgramFolderFiles(m_folder.path);
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
     script.CaretToStageOneCrate();
@@ -179,7 +166,7 @@ TEST_F(MapEditUnsavedEditsRunTest, TheWindowsCloseAsksAndNoEndsTheProgramWithThe
     ASSERT_EQ(dialogs.size(), 2u) << Report();
     for (const std::string& dialog : dialogs)
         EXPECT_EQ(dialog.rfind("dialog CMessageBoxDialog ", 0), 0u) << dialog;
-    EXPECT_TRUE(FilesOf(m_folder.path) == before);
+    EXPECT_TRUE(ProgramFolderFiles(m_folder.path) == before);
 }
 
 // The process running the program copied into `folder`; -1 when there is none.
@@ -205,7 +192,7 @@ TEST_F(MapEditUnsavedEditsRunTest, SigtermEndsAtOnceWithoutAsking)
 {
     PrivateXServer server("640x480x24");
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    const std::map<std::string, std::string> before = FilesOf(m_folder.path);
+    const std::map<std::string, std::string> before = ProgramFolderFiles(m_folder.path);
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
     script.CaretToStageOneCrate();
@@ -232,7 +219,7 @@ TEST_F(MapEditUnsavedEditsRunTest, SigtermEndsAtOnceWithoutAsking)
     EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
     m_report = Lines(ReadBytes(File("report.txt")));
     EXPECT_EQ(LinesStarting("dialog "), std::vector<std::string>{}) << Report();
-    std::map<std::string, std::string> after = FilesOf(m_folder.path);
+    std::map<std::string, std::string> after = ProgramFolderFiles(m_folder.path);
     after.erase("pasted.ppm");
     EXPECT_TRUE(after == before);
 }

@@ -26,6 +26,24 @@
 #define TARVIN_EXE ""
 #endif
 
+// Every file under the program folder `folder` with its bytes, by path within it, but the
+// run's own files (its output, report, trace): what a run must leave as it was.
+inline std::map<std::string, std::string> ProgramFolderFiles(
+    const std::string& folder, std::initializer_list<const char*> own = {"output.txt", "report.txt", "trace.txt"})
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        bool runs = false;
+        for (const char* file : own)
+            runs = runs || name == file;
+        if (entry.is_regular_file() && !runs)
+            files[name] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
 // The leak checker's settings for a program run, before the program's name: a leak ends the
 // run with status 23, which no path of the program answers (the sanitizers' own 1 is also a
 // failing start-up's), but for the libraries' blocks named in tests/lsan.supp. The
