@@ -205,8 +205,11 @@ void CScenarioEditDlg::OnApply()
     if (!UpdateData(TRUE))
         return;
     const int row = m_stageList.GetSelectionMark();
-    if (row < 0)
+    if (row < 0) {
+        // The values stay typed in the fields for the row the user picks next.
+        AfxMessageBox("Select the row to apply the values to.", MB_OK | MB_ICONINFORMATION);
         return;
+    }
     for (int i = 0; i < kColumnCount; ++i)
         m_stageList.SetItemText(row, i, m_values[i]);
 }

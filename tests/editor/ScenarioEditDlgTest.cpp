@@ -366,14 +366,22 @@ TEST_F(ScenarioEditDlgTest, EditAnswersTheMarkedRowsFolder)
     }
 }
 
-// "Edit..." with no row selected (none yet, or the selection cleared) says so and leaves the
-// dialog open on what was typed; the stage manager is not touched. Cancel then leaves it.
-TEST_F(ScenarioEditDlgTest, EditWithoutASelectedRowSaysSoAndStaysOpen)
+// "Edit..." and "Apply" with no row selected (none yet, or the selection cleared) say so and
+// leave the dialog open on what was typed; the stage manager is not touched. Cancel then
+// leaves it.
+TEST_F(ScenarioEditDlgTest, EditOrApplyWithoutASelectedRowSaysSoAndStaysOpen)
 {
     ASSERT_TRUE(Stages()->LoadFile(Program("story/scenario.txt").c_str()));
     m_before = Table(*Stages());
     Dlg dialog;
     const int result = Run(dialog, [&](CDialog& d) {
+        d.TypeText(Dlg::IDC_TYPE, "newtype");
+        d.ClickButton(Dlg::IDC_APPLY);
+        EXPECT_FALSE(d.IsEnded());
+        CString type;
+        d.GetDlgItemText(Dlg::IDC_TYPE, type);
+        EXPECT_EQ(std::string(type.GetString()), "newtype");
+        EXPECT_EQ(ListRows(d), (Rows{kRowS1, kRowS2, kRowB}));
         d.TypeText(Dlg::IDC_SCENARIO_NAME, "Typed");
         d.ClickButton(Dlg::IDC_EDIT_STAGE);
         EXPECT_FALSE(d.IsEnded());
@@ -387,7 +395,9 @@ TEST_F(ScenarioEditDlgTest, EditWithoutASelectedRowSaysSoAndStaysOpen)
         d.ClickButton(IDCANCEL);
     });
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(m_host.MessageTexts(), (std::vector<std::string>(2, "Select the stage to edit.")));
+    EXPECT_EQ(m_host.MessageTexts(), (std::vector<std::string>{"Select the row to apply the values to.",
+                                                                 "Select the stage to edit.",
+                                                                 "Select the stage to edit."}));
     EXPECT_TRUE(dialog.m_resultFolder.IsEmpty());
     EXPECT_EQ(Table(*Stages()), m_before);
 }
