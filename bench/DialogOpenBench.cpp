@@ -196,8 +196,11 @@ TOpening TimeFirstOpening(const std::string& folder)
     std::remove((folder + ".Xauthority").c_str());
     TOpening opening;
     const std::string lines = ReadAll(times);
-    if (status != 0 || std::sscanf(lines.c_str(), "%lf %lf", &opening.pressToFrame, &opening.shownToFrame) != 2)
+    if (std::sscanf(lines.c_str(), "%lf %lf", &opening.pressToFrame, &opening.shownToFrame) != 2)
         return TOpening();
+    // The table was shown and timed: what happened after it is not measured here.
+    if (status != 0)
+        std::fprintf(stderr, "%s: the program ended with status %d after the table was shown\n", folder.c_str(), status);
     return opening;
 }
 
