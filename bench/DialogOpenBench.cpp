@@ -7,19 +7,22 @@
 // from the push of the mouse press that opens the table to the end of the swap of the first
 // frame that shows it.
 //
-//   taskset -c 4-7 build-bench/bench/tarvin_bench_DialogOpenBench
-//   TARVIN_BENCH_BEFORE=/path/to/an/older/tarvin taskset -c 4-7 build-bench/bench/tarvin_bench_DialogOpenBench
+//   TARVIN_DATA=$PWD/data taskset -c 4-7 build-bench/bench/tarvin_bench_DialogOpenBench
+//   TARVIN_BENCH_BEFORE=/path/to/an/older/tarvin TARVIN_DATA=$PWD/data taskset -c 4-7 \
+//       build-bench/bench/tarvin_bench_DialogOpenBench
 //
 // BM_FirstTableOpening/1: the sample's crate alone in the cube, one row: what the first
 // opening of any dialog costs (the dialogs' fonts, the dialog's first frame).
 // BM_FirstTableOpening/40000: 40,000 more objects in the cube (small boxes without a model, on
 // a 200 x 200 grid), 40,001 rows.
 //
-// Seven runs each (TARVIN_BENCH_RUNS=<n> for another count); with TARVIN_BENCH_BEFORE naming another build of the program, seven runs of
-// that build alternate with the build's own, on the same content. The counters give the
-// medians ("ms" this build's, "before_ms" the other's), the largest of this build's runs and
-// the load average (1 minute) before and after. The program beside this benchmark, or
-// TARVIN_BENCH_PROGRAM, is this build's; TARVIN_DATA names the sample (see BenchCommon.h).
+// Seven runs each (TARVIN_BENCH_RUNS=<n> for another count); with TARVIN_BENCH_BEFORE naming
+// another build of the program, as many runs of that build alternate with the build's own, on
+// the same content. The counters give the medians ("ms" this build's, "before_ms" the
+// other's; "shown_ms" the part of this build's after the host began to show the table, its
+// rows made), the largest of this build's runs and the load average (1 minute) before and
+// after. The program beside this benchmark, or TARVIN_BENCH_PROGRAM, is this build's;
+// TARVIN_DATA names the sample (see BenchCommon.h).
 
 #include "bench/AppProcess.h"
 #include "bench/BenchCommon.h"
