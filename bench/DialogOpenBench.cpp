@@ -129,9 +129,12 @@ std::string ThisProgram()
     return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "tarvin").string();
 }
 
-std::string PreloadLibrary()
+// Beside this benchmark; found once, as it starts (a rebuild may replace it meanwhile).
+const std::string& PreloadLibrary()
 {
-    return (fs::canonical("/proc/self/exe").parent_path() / "libtarvin_bench_DialogOpenPreload.so").string();
+    static const std::string path =
+        (fs::canonical("/proc/self/exe").parent_path() / "libtarvin_bench_DialogOpenPreload.so").string();
+    return path;
 }
 
 // The sample copied into `folder` with `program` beside it, started on stage 1 without its
@@ -211,6 +214,7 @@ void BM_FirstTableOpening(benchmark::State& state)
 {
     const int extra = static_cast<int>(state.range(0)) - 1;
     const std::string root = MakeTempRoot("/tmp/tarvin-dialogopenbench-XXXXXX");
+    PreloadLibrary();
     std::vector<std::pair<std::string, std::string>> sides = {{"after", ThisProgram()}};
     if (const char* before = std::getenv("TARVIN_BENCH_BEFORE"); before != nullptr && before[0] != '\0')
         sides.insert(sides.begin(), {"before", before});
