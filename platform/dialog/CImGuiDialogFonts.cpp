@@ -12,6 +12,20 @@
 
 namespace {
 
+// The sizes of each atlas, each atlas made on a thread of its own: the full size alone (drawn
+// with horizontal oversampling, it costs about as much as two of the smaller ones), then the
+// smaller sizes two by two.
+std::vector<std::vector<int>> AtlasSizes()
+{
+    std::vector<std::vector<int>> atlases = {{CDialogLayout::kFontPixels}};
+    for (int pixels = CDialogLayout::kFontPixels - 1; pixels >= CDialogLayout::kSmallestFontPixels; pixels -= 2) {
+        atlases.push_back({pixels});
+        if (pixels - 1 >= CDialogLayout::kSmallestFontPixels)
+            atlases.back().push_back(pixels - 1);
+    }
+    return atlases;
+}
+
 // A font file with Japanese glyphs, found through fontconfig; "" when there is none.
 std::string FindJapaneseFont()
 {
@@ -43,25 +57,9 @@ std::string FindJapaneseFont()
     return path;
 }
 
-}  // namespace
-
-bool CImGuiDialogFonts::Load()
+// Adds the font of this size to `atlas`; null when it could not be.
+ImFont* AddFont(ImFontAtlas& atlas, int pixels, std::vector<unsigned char>& data, const ImWchar* japanese)
 {
-    m_fonts.clear();
-    m_data.clear();
-    m_file = FindJapaneseFont();
-    if (!m_file.empty()) {
-        std::ifstream in(m_file, std::ios::binary);
-        m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (m_data.empty())
-        std::fprintf(stderr, "dialogs: no Japanese font found, Japanese text will not show\n");
-    return Add(CDialogLayout::kFontPixels) != nullptr;
-}
-
-ImFont* CImGuiDialogFonts::Add(int pixels)
-{
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     ImFontConfig config;
     config.SizePixels = static_cast<float>(pixels);
     // The smaller sizes are drawn at whole pixels only: no horizontal oversampling, which
@@ -69,36 +67,106 @@ ImFont* CImGuiDialogFonts::Add(int pixels)
     if (pixels != CDialogLayout::kFontPixels)
         config.OversampleH = 1;
     ImFont* font = nullptr;
-    if (!m_data.empty()) {
-        // The atlas reads the face again whenever it is rebuilt: the bytes stay ours.
+    if (!data.empty()) {
+        // Every atlas reads the same bytes: they stay ours.
         config.FontDataOwnedByAtlas = false;
         std::snprintf(config.Name, sizeof(config.Name), "dialog %dpx", pixels);
-        font = atlas.AddFontFromMemoryTTF(m_data.data(), static_cast<int>(m_data.size()), config.SizePixels, &config,
-                                          atlas.GetGlyphRangesJapanese());
+        font = atlas.AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()), config.SizePixels, &config, japanese);
     }
     if (!font)
         font = atlas.AddFontDefault(&config);
-    if (font)
-        m_fonts[pixels] = font;
     return font;
 }
 
-bool CImGuiDialogFonts::Require(int pixels)
+// Makes the atlas's glyphs and its picture (one byte of coverage a pixel).
+void Build(ImFontAtlas& atlas)
 {
-    if (m_fonts.empty() || m_fonts.count(pixels))
-        return false;
-    return Add(pixels) != nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+}
+
+}  // namespace
+
+CImGuiDialogFonts::CImGuiDialogFonts() = default;
+
+CImGuiDialogFonts::~CImGuiDialogFonts()
+{
+    if (m_maker.joinable())
+        m_maker.join();
+}
+
+void CImGuiDialogFonts::Start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_maker = std::thread([this] { Make(); });
+}
+
+void CImGuiDialogFonts::Make()
+{
+    m_file = FindJapaneseFont();
+    if (!m_file.empty()) {
+        std::ifstream in(m_file, std::ios::binary);
+        m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The table of Japanese ranges is unpacked on its first use: once, here, before the
+    // threads share it.
+    const ImWchar* japanese = ImFontAtlas().GetGlyphRangesJapanese();
+    for (const std::vector<int>& sizes : AtlasSizes()) {
+        m_atlases.push_back(std::make_unique<ImFontAtlas>());
+        // No height past the glyphs: every texel is uploaded.
+        m_atlases.back()->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+        for (int pixels : sizes)
+            AddFont(*m_atlases.back(), pixels, m_data, japanese);
+    }
+    std::vector<std::thread> builders;
+    for (size_t i = 1; i < m_atlases.size(); ++i)
+        builders.emplace_back([atlas = m_atlases[i].get()] { Build(*atlas); });
+    Build(*m_atlases[0]);
+    for (std::thread& builder : builders)
+        builder.join();
+}
+
+bool CImGuiDialogFonts::Finish()
+{
+    if (m_finished)
+        return FontsMade() > 0;
+    Start();
+    m_maker.join();
+    m_finished = true;
+    if (m_data.empty())
+        std::fprintf(stderr, "dialogs: no Japanese font found, Japanese text will not show\n");
+    return FontsMade() > 0;
+}
+
+int CImGuiDialogFonts::FontsMade() const
+{
+    if (!m_finished)
+        return 0;
+    int made = 0;
+    for (const auto& atlas : m_atlases)
+        made += atlas->Fonts.Size;
+    return made;
 }
 
 ImFont* CImGuiDialogFonts::Get(int pixels) const
 {
-    if (m_fonts.empty())
+    if (!m_finished)
         return nullptr;
-    auto above = m_fonts.lower_bound(pixels);
-    if (above == m_fonts.end())
-        return std::prev(above)->second;
-    if (above->first == pixels || above == m_fonts.begin())
-        return above->second;
-    auto below = std::prev(above);
-    return pixels - below->first <= above->first - pixels ? below->second : above->second;
+    // The size asked for, or the nearest (the smaller of two as near).
+    ImFont* nearest = nullptr;
+    float distance = 0.0f;
+    for (const auto& atlas : m_atlases) {
+        for (ImFont* font : atlas->Fonts) {
+            const float d = font->FontSize > pixels ? font->FontSize - pixels : pixels - font->FontSize;
+            if (!nearest || d < distance || (d == distance && font->FontSize < nearest->FontSize)) {
+                nearest = font;
+                distance = d;
+            }
+        }
+    }
+    return nearest;
 }

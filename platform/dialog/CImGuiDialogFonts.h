@@ -1,29 +1,47 @@
 #pragma once
-// The dialogs' fonts in the current ImGui context's atlas: the face with Japanese glyphs that
-// fontconfig finds (ImGui's own font when there is none), made at each pixel size a dialog
-// asks for, the full size first. Private to platform/dialog.
+// The dialogs' fonts: the face with Japanese glyphs that fontconfig finds (ImGui's own font
+// when there is none), made at every pixel size a dialog can be drawn at, from the full size
+// down to the smallest readable one. Making them takes most of a second (thousands of glyphs
+// a size), so they are made on threads of their own from the start, a few sizes to an atlas,
+// the atlases side by side; a dialog's first opening then only waits for what is left.
+// Private to platform/dialog.
 
-#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct ImFont;
+struct ImFontAtlas;
 
 class CImGuiDialogFonts {
 public:
-    // Adds the full-size font; the context must be current. False when no font could be made.
-    bool Load();
-    // Makes the font of this size if the atlas lacks it. True when the atlas changed: its
-    // texture must be made again, before the next frame starts (not between NewFrame and
-    // Render).
-    bool Require(int pixels);
+    CImGuiDialogFonts();
+    ~CImGuiDialogFonts();
+    CImGuiDialogFonts(const CImGuiDialogFonts&) = delete;
+    CImGuiDialogFonts& operator=(const CImGuiDialogFonts&) = delete;
+
+    // Starts making the fonts; once. No ImGui context may be made until Finish.
+    void Start();
+    // Waits until every size is made (starting it first when Start was not called). False
+    // when no font could be made.
+    bool Finish();
+    // After Finish: the atlases, the full size's first (the one the context is made with);
+    // each needs a texture of its own.
+    const std::vector<std::unique_ptr<ImFontAtlas>>& Atlases() const { return m_atlases; }
     // The font of this size, or the nearest one made when it is missing.
     ImFont* Get(int pixels) const;
+    // How many fonts were made; each size is made once.
+    int FontsMade() const;
 
 private:
-    ImFont* Add(int pixels);
+    // On the thread Start starts: the face is found and read, then the atlases are made.
+    void Make();
 
+    std::thread m_maker;
+    bool m_started = false;
+    bool m_finished = false;
     std::string m_file;                 // "" when ImGui's own font stands in
-    std::vector<unsigned char> m_data;  // the face's bytes, kept for every rebuild of the atlas
-    std::map<int, ImFont*> m_fonts;
+    std::vector<unsigned char> m_data;  // the face's bytes, which the atlases read
+    std::vector<std::unique_ptr<ImFontAtlas>> m_atlases;
 };

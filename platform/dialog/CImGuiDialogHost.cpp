@@ -23,6 +23,8 @@
 CImGuiDialogHost::CImGuiDialogHost(CSdlWindow& window)
     : m_window(window), m_fonts(std::make_unique<CImGuiDialogFonts>())
 {
+    // The fonts are made meanwhile: the first dialog need not wait for them.
+    m_fonts->Start();
 }
 
 CImGuiDialogHost::~CImGuiDialogHost()
@@ -32,7 +34,7 @@ CImGuiDialogHost::~CImGuiDialogHost()
     if (m_context) {
         ImGui::SetCurrentContext(m_context);
         if (m_window.IsContextOwner())
-            m_renderer->DestroyFontTexture();
+            m_renderer->DestroyFontTextures();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext(m_context);
         m_context = nullptr;
@@ -65,12 +67,15 @@ bool CImGuiDialogHost::EnsureImGui()
     if (!m_window.GetWindow() || !m_window.IsContextOwner())
         return false;
     IMGUI_CHECKVERSION();
-    m_context = ImGui::CreateContext();
+    // Every size's font is made before the context: the atlases are made without one.
+    m_fonts->Finish();
+    const auto& atlases = m_fonts->Atlases();
+    // The full size's atlas is the context's own; a dialog drawn smaller draws from another.
+    m_context = ImGui::CreateContext(atlases.empty() ? nullptr : atlases.front().get());
     ImGui::SetCurrentContext(m_context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    m_fonts->Load();
     ImGui::StyleColorsDark();
     // Opaque: a dialog opened over another must not let the text under it show through.
     ImGuiStyle& style = ImGui::GetStyle();
@@ -78,7 +83,10 @@ bool CImGuiDialogHost::EnsureImGui()
     style.Colors[ImGuiCol_PopupBg].w = 1.0f;
     ImGui_ImplSDL2_InitForOpenGL(m_window.GetWindow(), m_window.GetContext());
     m_renderer = std::make_unique<CImGuiGlRenderer>();
-    m_renderer->CreateFontTexture();
+    // The other sizes' textures are made as a dialog first needs them: each upload is
+    // costly on a software rasteriser.
+    if (!atlases.empty())
+        m_renderer->CreateFontTexture(*atlases.front());
     return true;
 }
 
@@ -139,11 +147,20 @@ CImGuiDialogHost::SourceFrame CImGuiDialogHost::LoadFrozenFrameFromSource()
         return SourceFrame::NothingShown;
     if (width <= 0 || height <= 0 || rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
         return SourceFrame::Unavailable;
-    // The picture is drawn with GL's bottom-up rows, as a copy of the back buffer would be.
-    const size_t row = static_cast<size_t>(width) * 3;
-    std::vector<uint8_t> bottomUp(rgb.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(bottomUp.data() + static_cast<size_t>(height - 1 - y) * row, rgb.data() + static_cast<size_t>(y) * row, row);
+    // The picture is drawn with GL's bottom-up rows, as a copy of the back buffer would be,
+    // and uploaded opaque with four bytes a pixel: three a pixel take a slow way on some
+    // drivers (the software rasteriser among them).
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3;
+        uint8_t* to = bottomUp.data() + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) * 4;
+        for (int x = 0; x < width; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 0xFF;
+        }
+    }
     GLint texture = 0;
     GLint unpackAlignment = 4;
     GLint unpackRowLength = 0;
@@ -160,7 +177,7 @@ CImGuiDialogHost::SourceFrame CImGuiDialogHost::LoadFrozenFrameFromSource()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
@@ -244,14 +261,12 @@ void CImGuiDialogHost::DrawFrame()
     m_window.GetClientSize(width, height);
     ImGui_ImplSDL2_NewFrame();
     const ImGuiIO& io = ImGui::GetIO();
-    // A dialog scaled to fit the window is drawn with a font made at its size, which the
-    // atlas gets before the frame starts.
-    bool fontsChanged = false;
-    for (const auto& view : m_stack)
-        fontsChanged |= m_fonts->Require(view->FontPixels(static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y)));
-    if (fontsChanged) {
-        m_renderer->DestroyFontTexture();
-        m_renderer->CreateFontTexture();
+    // A dialog scaled to fit the window draws with the font made at its size, whose
+    // texture must be there before the frame starts.
+    for (const auto& view : m_stack) {
+        const ImFont* font = m_fonts->Get(view->FontPixels(static_cast<int>(io.DisplaySize.x), static_cast<int>(io.DisplaySize.y)));
+        if (font && font->ContainerAtlas && !font->ContainerAtlas->TexID)
+            m_renderer->CreateFontTexture(*font->ContainerAtlas);
     }
     ImGui::NewFrame();
     if (m_frozenTexture) {
@@ -348,7 +363,8 @@ int CImGuiDialogHost::RunModal(CDialog& dialog)
     CImGuiDialogView* view = m_stack.back().get();
     while (!dialog.IsEnded()) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 10))
+        // The first frame is drawn at once; later ones wait a little for input.
+        if (view->GetFramesDrawn() == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, 10))
             m_window.HandleEvent(event);
         m_window.PumpEvents();
         // A close: what the user did in this dialog and had not applied is dropped with it.

@@ -187,10 +187,10 @@ const std::vector<std::string>& CImGuiDialogView::CellsOf(CDialogItem& item)
     const int columns = std::max(1, static_cast<int>(item.columns.size()));
     for (int c = 0; c < columns; ++c)
         cache.cells.push_back(c < static_cast<int>(item.columns.size()) ? Utf8(item.columns[c].heading) : "");
-    for (int r = 0; r < static_cast<int>(item.rows.size()); ++r) {
-        for (int c = 0; c < columns; ++c)
-            cache.cells.push_back(Utf8(item.RowText(r, c)));
-    }
+    cache.rowsOneLine = std::none_of(item.rows.begin(), item.rows.end(), [](const CDialogItem::ListRow& row) {
+        return std::any_of(row.texts.begin(), row.texts.end(),
+                           [](const CString& text) { return text.View().find('\n') != std::string_view::npos; });
+    });
     return cache.cells;
 }
 
@@ -519,11 +519,11 @@ void CImGuiDialogView::DrawList(CDialogItem& item, float width, float height)
     }
     const bool ctrl = ImGui::GetIO().KeyCtrl;
     const bool shift = ImGui::GetIO().KeyShift;
-    for (int r = 0; r < static_cast<int>(item.rows.size()); ++r) {
+    const auto drawRow = [&](int r) {
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
         const bool selected = (item.rows[r].state & LVIS_SELECTED) != 0;
-        const std::string first = cells[columns * (r + 1)] + "##r" + std::to_string(r);
+        const std::string first = Utf8(item.RowText(r, 0)) + "##r" + std::to_string(r);
         const bool clicked = ImGui::Selectable(first.c_str(), selected,
                                                ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick);
         if (item.ensureVisibleRow == r) {
@@ -538,8 +538,25 @@ void CImGuiDialogView::DrawList(CDialogItem& item, float width, float height)
         }
         for (int c = 1; c < columns; ++c) {
             ImGui::TableSetColumnIndex(c);
-            ImGui::TextUnformatted(cells[columns * (r + 1) + c].c_str());
+            ImGui::TextUnformatted(Utf8(item.RowText(r, c)).c_str());
         }
+    };
+    const int rows = static_cast<int>(item.rows.size());
+    if (m_texts[&item].rowsOneLine) {
+        // Every row is one line high: only the rows in view are made, so that a list of tens
+        // of thousands of rows costs a frame what a screenful does. The row to be shown is
+        // made wherever it lies.
+        ImGuiListClipper clipper;
+        clipper.Begin(rows);
+        if (item.ensureVisibleRow >= 0 && item.ensureVisibleRow < rows)
+            clipper.ForceDisplayRangeByIndices(item.ensureVisibleRow, item.ensureVisibleRow + 1);
+        while (clipper.Step()) {
+            for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r)
+                drawRow(r);
+        }
+    } else {
+        for (int r = 0; r < rows; ++r)
+            drawRow(r);
     }
     ImGui::EndTable();
 }

@@ -24,8 +24,7 @@ public:
     CImGuiDialogView(CDialog& dialog, const CImGuiDialogFonts& fonts);
 
     CDialog& Dialog() { return m_dialog; }
-    // The size of the dialog's text in a program window of this size (the font must be in
-    // the atlas before the frame is drawn).
+    // The size of the dialog's text in a program window of this size.
     int FontPixels(int displayWidth, int displayHeight) const;
     // Builds the dialog's window for this frame. Only an interactive view takes input.
     void Draw(bool interactive, int displayWidth, int displayHeight);
@@ -43,7 +42,8 @@ private:
         unsigned revision = ~0u;
         std::string utf8;
         unsigned cellsRevision = ~0u;
-        std::vector<std::string> cells;   // combo entries, or list headings then rows x columns
+        std::vector<std::string> cells;   // combo entries, or list headings
+        bool rowsOneLine = true;          // no list cell breaks its line
     };
 
     void DrawControl(CDialogItem& item, const CDialogLayout& layout, float x0, float y0);
@@ -54,7 +54,8 @@ private:
     void DrawList(CDialogItem& item, float width, float height);
     // The UTF-8 copy of a control's text, refreshed when the program changed it.
     std::string& Utf8Of(CDialogItem& item, bool multiline);
-    // The UTF-8 copies of a combo's entries or a list's headings and cells.
+    // The UTF-8 copies of a combo's entries or a list's headings (a list's cells are
+    // converted as they are drawn).
     const std::vector<std::string>& CellsOf(CDialogItem& item);
     void Queue(std::function<void()> action) { m_actions.push_back(std::move(action)); }
     // After a text input: a typed character that has no Shift-JIS form was left out, and the

@@ -6,42 +6,54 @@
 
 CImGuiGlRenderer::~CImGuiGlRenderer()
 {
-    // The texture dies with the context when the host goes away without a current context.
-    m_fontTexture = 0;
+    // The textures die with the context when the host goes away without a current context.
+    m_fontTextures.clear();
 }
 
-bool CImGuiGlRenderer::CreateFontTexture()
+bool CImGuiGlRenderer::CreateFontTexture(ImFontAtlas& atlas)
 {
-    ImGuiIO& io = ImGui::GetIO();
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
     if (!pixels)
         return false;
     GLint previous = 0;
+    GLint unpackAlignment = 4;
+    GLint unpackRowLength = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glGenTextures(1, &m_fontTexture);
-    glBindTexture(GL_TEXTURE_2D, m_fontTexture);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &unpackRowLength);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    // Coverage alone: modulated, an alpha texture gives the vertex colour with the coverage
+    // as its alpha, as white with that alpha would, at a quarter of the upload.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(m_fontTexture)));
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
+    atlas.ClearTexData();
+    m_fontTextures.push_back(texture);
+    m_atlases.push_back(&atlas);
     return true;
 }
 
-void CImGuiGlRenderer::DestroyFontTexture()
+void CImGuiGlRenderer::DestroyFontTextures()
 {
-    if (m_fontTexture) {
-        glDeleteTextures(1, &m_fontTexture);
-        m_fontTexture = 0;
-        ImGui::GetIO().Fonts->SetTexID(nullptr);
-    }
+    if (!m_fontTextures.empty())
+        glDeleteTextures(static_cast<GLsizei>(m_fontTextures.size()), m_fontTextures.data());
+    m_fontTextures.clear();
+    for (ImFontAtlas* atlas : m_atlases)
+        atlas->SetTexID(nullptr);
+    m_atlases.clear();
 }
 
 void CImGuiGlRenderer::Render(ImDrawData* data, int fbWidth, int fbHeight)

@@ -5,7 +5,10 @@
 
 #include <epoxy/gl.h>
 
+#include <vector>
+
 struct ImDrawData;
+struct ImFontAtlas;
 
 class CImGuiGlRenderer {
 public:
@@ -14,13 +17,15 @@ public:
     CImGuiGlRenderer(const CImGuiGlRenderer&) = delete;
     CImGuiGlRenderer& operator=(const CImGuiGlRenderer&) = delete;
 
-    // Uploads the current ImGui context's font atlas. The context must be current.
-    bool CreateFontTexture();
-    void DestroyFontTexture();
+    // Uploads a font atlas's picture as a texture of its own and gives the atlas its name;
+    // the picture's memory is given back once it is uploaded.
+    bool CreateFontTexture(ImFontAtlas& atlas);
+    void DestroyFontTextures();
     // Draws over whatever is in the back buffer; GL state is put back as it was, except
     // the bindings the caller must take as unknown afterwards.
     void Render(ImDrawData* data, int framebufferWidth, int framebufferHeight);
 
 private:
-    GLuint m_fontTexture = 0;
+    std::vector<GLuint> m_fontTextures;
+    std::vector<ImFontAtlas*> m_atlases;
 };

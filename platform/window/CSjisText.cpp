@@ -2,15 +2,31 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
+
+namespace {
+
+// Below 0x80 both forms are the same bytes: most texts (numbers, names, file names) need no
+// converter, which is costly to open.
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
 
 std::string CSjisText::ToUtf8(std::string_view sjis)
 {
+    if (IsAscii(sjis))
+        return std::string(sjis);
     return Convert("UTF-8", "CP932", sjis);
 }
 
 std::string CSjisText::FromUtf8(std::string_view utf8)
 {
+    if (IsAscii(utf8))
+        return std::string(utf8);
     return Convert("CP932", "UTF-8", utf8);
 }
 

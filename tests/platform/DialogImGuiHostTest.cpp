@@ -444,6 +444,46 @@ TEST_F(DialogImGuiHostTest, ArrowKeysAndEnterPickFromAListDrawnOverAPlainBackgro
     EXPECT_EQ(GetAsyncKeyState(VK_DOWN), 0);
 }
 
+// The picker with thousands of rows, scrolled to one far down as it opens.
+class CLongPickDlg : public CPickDlg {
+public:
+    static constexpr int kRows = 3000;
+    static constexpr int kShown = 2500;
+
+    BOOL OnInitDialog() override
+    {
+        CPickDlg::OnInitDialog();
+        m_list.SetItemCount(kRows);
+        while (m_list.GetItemCount() < kRows)
+            m_list.InsertItem(m_list.GetItemCount(), ("row " + std::to_string(m_list.GetItemCount())).c_str());
+        m_list.EnsureVisible(kShown, FALSE);
+        return TRUE;
+    }
+};
+
+// A long list draws only the rows in view, and the row it was asked to show is among them
+// wherever it lies: the list scrolls to it, and a click in the middle of the list's rows
+// picks it (or a neighbour: the row is centred as nearly as the rows allow).
+TEST_F(DialogImGuiHostTest, ALongListScrolledToARowFarDownShowsItAndAClickPicksIt)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    // The 300 x 160 dialog in the middle of the 320 x 240 window: its client area starts at
+    // (10, 51); the list's header is at y 51 to 71, its rows below it to y 171.
+    CDialogInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("click:60:121 return", error)) << error;
+    m_host->SetFrameHook([&](CDialog& top, int frame) {
+        script.OnDialogFrame(frame);
+        if (frame == 150)
+            top.EndDialog(IDABORT);   // a step went astray
+    });
+    CLongPickDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    m_host->SetFrameHook(nullptr);
+    EXPECT_GE(dlg.m_chosen, CLongPickDlg::kShown - 1);
+    EXPECT_LE(dlg.m_chosen, CLongPickDlg::kShown + 1);
+}
+
 // An edit and a Ref... button that opens the list picker over the dialog.
 class CRefDlg : public CDialog {
 public:

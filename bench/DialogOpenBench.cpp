@@ -1,0 +1,260 @@
+// The first opening of the map editor's placed-object table as a user meets it, in the real
+// program: a copy of `tarvin` in a program folder with a copy of the sample, started on stage
+// 1 without its opening scene under an X server of its own at 640 x 480, as the end-to-end
+// tests start it. Its run hooks open the map editor from the console, take the caret to the
+// crate and click Edit->, then Edit; the table opens on the objects in the caret's cube and
+// Escape closes it. Timed by bench/DialogOpenPreload, loaded into the program with LD_PRELOAD:
+// from the push of the mouse press that opens the table to the end of the swap of the first
+// frame that shows it.
+//
+//   TARVIN_DATA=$PWD/data taskset -c 4-7 build-bench/bench/tarvin_bench_DialogOpenBench
+//   TARVIN_BENCH_BEFORE=/path/to/an/older/tarvin TARVIN_DATA=$PWD/data taskset -c 4-7 \
+//       build-bench/bench/tarvin_bench_DialogOpenBench
+//
+// BM_FirstTableOpening/1: the sample's crate alone in the cube, one row: what the first
+// opening of any dialog costs (the dialogs' fonts, the dialog's first frame).
+// BM_FirstTableOpening/40000: 40,000 more objects in the cube (small boxes without a model, on
+// a 200 x 200 grid), 40,001 rows.
+//
+// Seven runs each (TARVIN_BENCH_RUNS=<n> for another count); with TARVIN_BENCH_BEFORE naming
+// another build of the program, as many runs of that build alternate with the build's own, on
+// the same content. The counters give the medians ("ms" this build's, "before_ms" the
+// other's; "shown_ms" the part of this build's after the host began to show the table, its
+// rows made), the largest of this build's runs and the load average (1 minute) before and
+// after. The program beside this benchmark, or TARVIN_BENCH_PROGRAM, is this build's;
+// TARVIN_DATA names the sample (see BenchCommon.h).
+
+#include "bench/AppProcess.h"
+#include "bench/BenchCommon.h"
+#include "world/CCollision.h"
+#include "world/CObjPartsDefine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 7;
+// The caret's cube at the crate (CaretToStageOneCrate): from (-6, -1, 3), one unit.
+constexpr int kGridSide = 200;
+
+// The TARVIN_GAME_INPUT script of the end-to-end tests of the map editor on the run's 640 x 480
+// window (tests/support/EditorRunTest.h): each group of steps at its frame.
+class InputScript {
+public:
+    // The pointer moved to the middle of a widget of the built-in layout (screen fractions),
+    // the left button clicked two frames later, the next group `gap` frames after that.
+    InputScript& Click(float x, float y, float w, float h, int gap)
+    {
+        const long cx = std::lround((x + w * 0.5f) * 640.0f);
+        const long cy = std::lround((y + h * 0.5f) * 480.0f);
+        return At("Mouse.to=" + std::to_string(cx) + "/" + std::to_string(cy), 2).At("Mouse.left", gap);
+    }
+    InputScript& At(const std::string& steps, int gap)
+    {
+        m_text += (m_text.empty() ? "" : " ") + std::to_string(m_frame) + ":" + steps;
+        m_frame += gap;
+        return *this;
+    }
+    const std::string& Text() const { return m_text; }
+    int Frame() const { return m_frame; }
+
+private:
+    int m_frame = 8;
+    std::string m_text;
+};
+
+// MAPEDITMENU typed in the console, the console closed and the menu key opens the editor; the
+// caret pad's steps from the origin to (-6, -1, 3), whose cube holds the crate; Edit->, Edit.
+InputScript OpenTableScript()
+{
+    InputScript script;
+    script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
+    for (const char key : std::string("MAPEDITMENU"))
+        script.At(std::string(1, key), 2);
+    script.At("Return", 4).At("Escape", 8).At("Escape", 20);
+    constexpr float kPadColumn = 0.5f / 12.0f;
+    // Few frames between the steps: with 40,000 objects in the cube a frame of the editor
+    // takes a good part of a second on a software rasteriser (each is highlighted).
+    for (int step = 0; step < 6; ++step)
+        script.Click(0.36f + kPadColumn * 9.0f, 0.89f, kPadColumn, 0.05f, 3);    // left
+    script.Click(0.36f + kPadColumn * 10.0f, 0.94f, kPadColumn, 0.05f, 3);       // down
+    for (int step = 0; step < 3; ++step)
+        script.Click(0.36f + kPadColumn * 10.0f, 0.89f, kPadColumn, 0.05f, 3);   // forward
+    script.Click(0.0f, 0.37f, 0.15f, 0.04f, 4);     // Edit->
+    script.Click(0.15f, 0.53f, 0.1f, 0.04f, 4);     // Edit
+    return script;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+double LoadAverage()
+{
+    double load = -1.0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+// The program of this build: TARVIN_BENCH_PROGRAM, else `tarvin` in the build folder above
+// this benchmark's.
+std::string ThisProgram()
+{
+    if (const char* program = std::getenv("TARVIN_BENCH_PROGRAM"); program != nullptr && program[0] != '\0')
+        return program;
+    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "tarvin").string();
+}
+
+// Beside this benchmark; found once, as it starts (a rebuild may replace it meanwhile).
+const std::string& PreloadLibrary()
+{
+    static const std::string path =
+        (fs::canonical("/proc/self/exe").parent_path() / "libtarvin_bench_DialogOpenPreload.so").string();
+    return path;
+}
+
+// The sample copied into `folder` with `program` beside it, started on stage 1 without its
+// opening scene; `extra` more objects in the caret's cube at the crate. False when it could
+// not be made.
+bool MakeProgramFolder(const std::string& folder, const std::string& program, int extra)
+{
+    const char* fromEnv = std::getenv("TARVIN_DATA");
+    const fs::path data = fromEnv != nullptr && fromEnv[0] != '\0'
+                              ? fs::path(fromEnv)
+                              : fs::path(__FILE__).parent_path().parent_path() / "data";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::copy(data, folder, fs::copy_options::recursive, error);
+    if (error)
+        return false;
+    fs::copy_file(program, folder + "/tarvin", fs::copy_options::overwrite_existing, error);
+    if (error || !SetScenarioStartKey(folder + "/sample", "stage1"))
+        return false;
+    const std::string missions = folder + "/sample/stage1/stage.mapmission";
+    std::string text = ReadAll(missions);
+    const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
+    const size_t at = text.find(enable);
+    if (at == std::string::npos)
+        return false;
+    text.erase(at, enable.size());
+    if (!WriteText(missions, text))
+        return false;
+    if (extra == 0)
+        return true;
+    // Small boxes without a model: nothing to draw, nothing in the player's way.
+    CObjPartsDefine define;
+    define.SetName("benchdot");
+    define.GetCollision()->SetSizeVector(CDoubleVector(0.001, 0.001, 0.001));
+    const std::string defines = folder + "/sample/stage1/obj_define.txt";
+    if (!WriteText(defines, ReadAll(defines) + define.ToString().GetString() + "\r\n"))
+        return false;
+    std::string map = ReadAll(folder + "/sample/stage1/stage.map");
+    char line[160];
+    for (int i = 0; i < extra; ++i) {
+        std::snprintf(line, sizeof line, "[Profile], \"dot%d\", \"benchdot\", [Position], %.4f, -0.5000, %.4f, \r\n", i,
+                      -6.0 + (i % kGridSide + 0.5) / kGridSide, 3.0 + (i / kGridSide % kGridSide + 0.5) / kGridSide);
+        map += line;
+    }
+    return WriteText(folder + "/sample/stage1/stage.map", map);
+}
+
+struct TOpening {
+    double pressToFrame = -1.0;   // ms; negative when the run did not tell
+    double shownToFrame = -1.0;   // from the host's showing the dialog (its rows made) on
+};
+
+// One run of the program in `folder`.
+TOpening TimeFirstOpening(const std::string& folder)
+{
+    const InputScript script = OpenTableScript();
+    const std::string times = folder + "/dialog-times.txt";
+    std::remove(times.c_str());
+    const std::string command =
+        "cd '" + folder + "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy TARVIN_GAME_INPUT='" +
+        script.Text() + "' TARVIN_DIALOG_INPUT='escape' TARVIN_CLOSE_AFTER_FRAMES=" + std::to_string(script.Frame() + 4) +
+        " TARVIN_BENCH_DIALOG_TIMES='" + times + "' xvfb-run -a -n " + std::to_string(300 + getpid() % 500) + " -f '" + folder + ".Xauthority' -s '-screen 0 640x480x24' " +
+        "timeout -k 10 600 env LD_PRELOAD='" + PreloadLibrary() + "' ./tarvin > '" + folder + "/output.txt' 2>&1";
+    const int status = std::system(command.c_str());
+    std::remove((folder + ".Xauthority").c_str());
+    TOpening opening;
+    const std::string lines = ReadAll(times);
+    if (std::sscanf(lines.c_str(), "%lf %lf", &opening.pressToFrame, &opening.shownToFrame) != 2)
+        return TOpening();
+    // The table was shown and timed: what happened after it is not measured here.
+    if (status != 0)
+        std::fprintf(stderr, "%s: the program ended with status %d after the table was shown\n", folder.c_str(), status);
+    return opening;
+}
+
+void BM_FirstTableOpening(benchmark::State& state)
+{
+    const int extra = static_cast<int>(state.range(0)) - 1;
+    const std::string root = MakeTempRoot("/tmp/tarvin-dialogopenbench-XXXXXX");
+    PreloadLibrary();
+    std::vector<std::pair<std::string, std::string>> sides = {{"after", ThisProgram()}};
+    if (const char* before = std::getenv("TARVIN_BENCH_BEFORE"); before != nullptr && before[0] != '\0')
+        sides.insert(sides.begin(), {"before", before});
+    for (const auto& [name, program] : sides) {
+        if (root.empty() || !MakeProgramFolder(root + "/" + name, program, extra)) {
+            state.SkipWithError("the program folder could not be made");
+            return;
+        }
+    }
+    const double loadBefore = LoadAverage();
+    std::vector<double> after;
+    std::vector<double> before;
+    std::vector<double> shown;
+    for (auto _ : state) {
+        const char* runsFromEnv = std::getenv("TARVIN_BENCH_RUNS");
+        const int runs = runsFromEnv != nullptr && std::atoi(runsFromEnv) > 0 ? std::atoi(runsFromEnv) : kRuns;
+        for (int run = 0; run < runs; ++run) {
+            for (const auto& [name, program] : sides) {
+                const TOpening opening = TimeFirstOpening(root + "/" + name);
+                if (opening.pressToFrame < 0.0) {
+                    state.SkipWithError(("a run of " + program + " did not show the table").c_str());
+                    return;
+                }
+                std::fprintf(stderr, "%s %d rows: %.1f ms (%.1f ms from the showing)\n", name.c_str(), extra + 1,
+                             opening.pressToFrame, opening.shownToFrame);
+                (name == "after" ? after : before).push_back(opening.pressToFrame);
+                if (name == "after")
+                    shown.push_back(opening.shownToFrame);
+            }
+        }
+        state.SetIterationTime(Median(after) / 1000.0);
+    }
+    state.counters["ms"] = Median(after);
+    state.counters["max_ms"] = *std::max_element(after.begin(), after.end());
+    state.counters["shown_ms"] = Median(shown);
+    if (!before.empty())
+        state.counters["before_ms"] = Median(before);
+    state.counters["load_start"] = loadBefore;
+    state.counters["load_end"] = LoadAverage();
+}
+BENCHMARK(BM_FirstTableOpening)->Arg(1)->Arg(40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
