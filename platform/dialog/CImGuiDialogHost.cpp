@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,8 @@ void CImGuiDialogHost::Open()
         down = false;
     io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
     m_pendingKeys.clear();
+    m_heldKeyChanges.clear();
+    m_keysPressedThisFrame.clear();
     CaptureFrozenFrame();
 }
 
@@ -115,6 +118,8 @@ void CImGuiDialogHost::Close()
     const bool owner = m_window.IsContextOwner();
     ReleaseFrozenFrame();
     m_pendingKeys.clear();
+    m_heldKeyChanges.clear();
+    m_keysPressedThisFrame.clear();
     // The Enter or Escape that closed the dialog must not reach the game, nor the widget
     // that opened the dialog, however long the key stays down.
     ForgetModalKeys();
@@ -235,7 +240,14 @@ void CImGuiDialogHost::OnEvent(const void* sdlEvent)
 {
     const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
     ImGui::SetCurrentContext(m_context);
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        // The modifiers are the event's own: SDL's current ones may already be those of a
+        // later event of the same batch.
+        QueueKeyChange({static_cast<int>(event.key.keysym.scancode), event.type == SDL_KEYDOWN,
+                        static_cast<unsigned>(event.key.keysym.mod)});
+    } else {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+    }
     if (event.type != SDL_KEYDOWN)
         return;
     const SDL_Keycode key = event.key.keysym.sym;
@@ -251,6 +263,41 @@ void CImGuiDialogHost::OnEvent(const void* sdlEvent)
         m_pendingKeys.push_back(VK_RETURN);
     else if (key == SDLK_ESCAPE)
         m_pendingKeys.push_back(VK_ESCAPE);
+}
+
+void CImGuiDialogHost::QueueKeyChange(const KeyChange& change)
+{
+    const bool pressedThisFrame =
+        std::find(m_keysPressedThisFrame.begin(), m_keysPressedThisFrame.end(), change.scancode) !=
+        m_keysPressedThisFrame.end();
+    if (!m_heldKeyChanges.empty() || (!change.down && pressedThisFrame)) {
+        m_heldKeyChanges.push_back(change);
+        return;
+    }
+    ApplyKeyChange(change);
+}
+
+void CImGuiDialogHost::ApplyKeyChange(const KeyChange& change)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (change.scancode < 0 || change.scancode >= IM_ARRAYSIZE(io.KeysDown))
+        return;
+    io.KeysDown[change.scancode] = change.down;
+    io.KeyShift = (change.modifiers & KMOD_SHIFT) != 0;
+    io.KeyCtrl = (change.modifiers & KMOD_CTRL) != 0;
+    io.KeyAlt = (change.modifiers & KMOD_ALT) != 0;
+    io.KeySuper = (change.modifiers & KMOD_GUI) != 0;
+    if (change.down)
+        m_keysPressedThisFrame.push_back(change.scancode);
+}
+
+void CImGuiDialogHost::ReleaseHeldKeyChanges()
+{
+    m_keysPressedThisFrame.clear();
+    std::vector<KeyChange> held;
+    held.swap(m_heldKeyChanges);
+    for (const KeyChange& change : held)
+        QueueKeyChange(change);
 }
 
 void CImGuiDialogHost::DrawFrame()
@@ -292,6 +339,7 @@ void CImGuiDialogHost::DrawFrame()
         m_inFrameHook = false;
     }
     m_window.Present();
+    ReleaseHeldKeyChanges();
     if (m_glStateChanged)
         m_glStateChanged();
 }

@@ -74,12 +74,29 @@ private:
     void DrawFrame();
     void OnEvent(const void* sdlEvent);
 
+    // A key going down or up, with the modifiers held as it did.
+    struct KeyChange {
+        int scancode = 0;
+        bool down = false;
+        unsigned modifiers = 0;
+    };
+    // ImGui reads each key's state once a frame: a key pressed and let go between two frames
+    // would never be seen down (a quick tap of Backspace or Ctrl+A on a slow frame). Its
+    // release, and every key change after it, waits for the next frame.
+    void QueueKeyChange(const KeyChange& change);
+    void ApplyKeyChange(const KeyChange& change);
+    // After a frame: the changes held back are given to ImGui, up to the next release of a
+    // key they press.
+    void ReleaseHeldKeyChanges();
+
     CSdlWindow& m_window;
     ImGuiContext* m_context = nullptr;
     std::unique_ptr<CImGuiGlRenderer> m_renderer;
     std::unique_ptr<CImGuiDialogFonts> m_fonts;
     std::vector<std::unique_ptr<CImGuiDialogView>> m_stack;
     std::vector<unsigned> m_pendingKeys;
+    std::vector<KeyChange> m_heldKeyChanges;
+    std::vector<int> m_keysPressedThisFrame;
     std::function<void()> m_iterationHook;
     std::function<void()> m_glStateChanged;
     FrozenFrameSource m_frozenFrameSource;

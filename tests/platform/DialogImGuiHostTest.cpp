@@ -590,6 +590,66 @@ public:
     CString m_text = "x";
 };
 
+// A key pressed and let go between two frames still acts once in a text field: Backspace
+// deletes a character, Ctrl+A with its Ctrl held as the A went down selects everything.
+TEST_F(DialogImGuiHostTest, KeysTappedBetweenTwoFramesReachTheTextField)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    SDL_Window* sdl = m_window.Sdl().GetWindow();
+    auto pushText = [&](const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(sdl);
+        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    auto pushKey = [&](SDL_Keycode sym, SDL_Scancode scancode, bool down, Uint16 modifiers) {
+        SDL_Event e = KeyEvent(sym, scancode, down, false, sdl);
+        e.key.keysym.mod = modifiers;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    std::vector<std::string> texts;
+    m_host->SetFrameHook([&](CDialog& top, int) {
+        CString text;
+        top.GetDlgItemText(CTypeDlg::IDC_TEXT, text);
+        if (texts.empty() || texts.back() != text.GetString())
+            texts.push_back(text.GetString());
+    });
+    m_onIteration = [&](int iteration) {
+        if (iteration == 3) {
+            SDL_WarpMouseInWindow(sdl, 160, 100);
+            for (const bool down : {true, false}) {
+                SDL_Event e{};
+                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = SDL_GetWindowID(sdl);
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = 160;
+                e.button.y = 100;
+                SDL_PushEvent(&e);
+            }
+        }
+        if (iteration == 6)
+            pushText("abc");
+        if (iteration == 9)
+            PushTap(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+        if (iteration == 12) {
+            pushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+            pushKey(SDLK_a, SDL_SCANCODE_A, true, KMOD_LCTRL);
+            pushKey(SDLK_a, SDL_SCANCODE_A, false, KMOD_LCTRL);
+            pushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, false, KMOD_NONE);
+        }
+        if (iteration == 15)
+            pushText("z");
+        if (iteration == 18)
+            PushTap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    };
+    CTypeDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(texts, (std::vector<std::string>{"x", "xabc", "xab", "z"}));
+}
+
 // Typed text reaches the edit as Shift-JIS; a character with no Shift-JIS form is refused
 // with a message, and the edit keeps its text and the focus.
 TEST_F(DialogImGuiHostTest, TypedCharacterWithoutShiftJisFormIsRefused)
