@@ -92,6 +92,34 @@ protected:
         PushKey(sym, scancode, false);
     }
 
+    // Text typed as SDL delivers it (UTF-8).
+    void PushText(const char* utf8)
+    {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = SDL_GetWindowID(m_window.Sdl().GetWindow());
+        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+
+    // A left click at (x, y) of the window, pressed and let go.
+    void PushClick(int x, int y)
+    {
+        SDL_Window* sdl = m_window.Sdl().GetWindow();
+        SDL_WarpMouseInWindow(sdl, x, y);
+        for (const bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = SDL_GetWindowID(sdl);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    }
+
     // The colour of the frame the host drew last at (x, y) from the bottom-left corner.
     // (Xvfb's front buffer does not read back; llvmpipe keeps the back buffer over a swap.)
     void ReadShown(int x, int y, unsigned char rgb[3])
@@ -596,13 +624,6 @@ TEST_F(DialogImGuiHostTest, KeysTappedBetweenTwoFramesReachTheTextField)
 {
     PresentFrame(0.0f, 0.0f, 0.0f);
     SDL_Window* sdl = m_window.Sdl().GetWindow();
-    auto pushText = [&](const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = SDL_GetWindowID(sdl);
-        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    };
     auto pushKey = [&](SDL_Keycode sym, SDL_Scancode scancode, bool down, Uint16 modifiers) {
         SDL_Event e = KeyEvent(sym, scancode, down, false, sdl);
         e.key.keysym.mod = modifiers;
@@ -616,22 +637,10 @@ TEST_F(DialogImGuiHostTest, KeysTappedBetweenTwoFramesReachTheTextField)
             texts.push_back(text.GetString());
     });
     m_onIteration = [&](int iteration) {
-        if (iteration == 3) {
-            SDL_WarpMouseInWindow(sdl, 160, 100);
-            for (const bool down : {true, false}) {
-                SDL_Event e{};
-                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                e.button.windowID = SDL_GetWindowID(sdl);
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-                e.button.clicks = 1;
-                e.button.x = 160;
-                e.button.y = 100;
-                SDL_PushEvent(&e);
-            }
-        }
+        if (iteration == 3)
+            PushClick(160, 100);
         if (iteration == 6)
-            pushText("abc");
+            PushText("abc");
         if (iteration == 9)
             PushTap(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
         if (iteration == 12) {
@@ -641,7 +650,7 @@ TEST_F(DialogImGuiHostTest, KeysTappedBetweenTwoFramesReachTheTextField)
             pushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, false, KMOD_NONE);
         }
         if (iteration == 15)
-            pushText("z");
+            PushText("z");
         if (iteration == 18)
             PushTap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     };
@@ -655,14 +664,6 @@ TEST_F(DialogImGuiHostTest, KeysTappedBetweenTwoFramesReachTheTextField)
 TEST_F(DialogImGuiHostTest, TypedCharacterWithoutShiftJisFormIsRefused)
 {
     PresentFrame(0.0f, 0.0f, 0.0f);
-    SDL_Window* sdl = m_window.Sdl().GetWindow();
-    auto pushText = [&](const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = SDL_GetWindowID(sdl);
-        std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-    };
     std::string boxText;
     std::string lastText;
     int focus = 0;
@@ -680,24 +681,12 @@ TEST_F(DialogImGuiHostTest, TypedCharacterWithoutShiftJisFormIsRefused)
         }
     });
     m_onIteration = [&](int iteration) {
-        if (iteration == 3) {
-            SDL_WarpMouseInWindow(sdl, 160, 100);
-            for (const bool down : {true, false}) {
-                SDL_Event e{};
-                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                e.button.windowID = SDL_GetWindowID(sdl);
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-                e.button.clicks = 1;
-                e.button.x = 160;
-                e.button.y = 100;
-                SDL_PushEvent(&e);
-            }
-        }
+        if (iteration == 3)
+            PushClick(160, 100);
         if (iteration == 6)
-            pushText("a");
+            PushText("a");
         if (iteration == 8)
-            pushText("\xC3\xA9");   // e with an acute accent: no Shift-JIS form
+            PushText("\xC3\xA9");   // e with an acute accent: no Shift-JIS form
         if (iteration == 12)
             PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);   // closes the message
         if (iteration == 16)
