@@ -11,14 +11,18 @@ map editor opened from the console (nothing selected), the caret moved onto the 
 are the selection), Ctrl+C (the clipboard holds them), Escape (the clipboard emptied, the
 crates selected again); PHASE frames (default 120) after each step. The process's resident
 memory is sampled every quarter second; the script prints it at each step, read from the
-time of a screenshot taken then. CORES (default 4-7) are the cores the program runs on.
+time of a screenshot taken then, and the wall time a frame took since the step before (from
+the times of the two screenshots, so programs without a frame clock of their own compare).
+CORES (default 4-7) are the cores the program runs on.
 
 With CYCLES=N (default 0) the run goes on with N cycles on the selection: Ctrl+C (copied),
 Escape, Ctrl+X (copied and deleted), Ctrl+V (pasted back where they were), Escape (the
 clipboard emptied, the crates selected again), GAP frames (default 10) after each; the memory
 is printed after the first cycle and after the last. With FIXEDSTEP=1 every frame is a sixtieth
 of a second of game time (the switch XFLEXIBLEFPS), so the screenshots of two runs (two builds)
-compare byte for byte.
+compare byte for byte. With LEVEL=1 the view pad's down arrow is held for 30 frames once the editor
+is open: with FIXEDSTEP=1 the view, which opens looking down on the caret at 45 degrees, is
+then level with it, as builds before that first view opened it (for frame times against them).
 """
 import glob, os, shutil, subprocess, sys, time
 
@@ -83,6 +87,11 @@ for key in "MAPEDITMENU":
 step("Return", 4)
 step("Escape", 8)
 step("Escape", 20)
+if os.environ.get("LEVEL") == "1":
+    # The view pad's down arrow (90 degrees a second).
+    step("Mouse.to=%d/%d" % (round((0.86 + 0.13 / 3 * 1.5) * 640), round((0.94 + 0.025) * 480)), 2)
+    step("+Mouse.left", 30)
+    step("-Mouse.left", 4)
 mark("editor open, nothing selected", 10)
 mark("... %d frames later" % phase, phase)
 step(caret_right, 2)
@@ -138,13 +147,19 @@ while run.poll() is None:
         program = find_program()
     time.sleep(0.25)
 
-for i, (_, name) in enumerate(marks):
+last = None
+for i, (at_frame, name) in enumerate(marks):
     path = "%s/mark%d.ppm" % (out, i)
     if not os.path.exists(path):
         print("%-32s (no screenshot)" % name)
+        last = None
         continue
     at = os.path.getmtime(path) - start
     before = [mb for t, mb in samples if t <= at]
-    print("%-32s %7.1f s  %5d MB" % (name, at, before[-1] if before else -1))
+    pace = ""
+    if last is not None:
+        pace = "  %7.1f ms a frame" % (1000.0 * (at - last[1]) / (at_frame - last[0]))
+    print("%-32s %7.1f s  %5d MB%s" % (name, at, before[-1] if before else -1, pace))
+    last = (at_frame, at)
 if samples:
     print("peak %d MB, last %d MB" % (max(mb for _, mb in samples), samples[-1][1]))

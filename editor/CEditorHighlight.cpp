@@ -171,10 +171,11 @@ void CEditorHighlight::Draw(const std::function<void()>& setModelMaterial) const
         if (planes.valid && item.radius >= 0.0 && IsOutside(planes, item.centre, item.radius))
             continue;
         // A piece is one or two draw calls of a few kilobytes each in a software rasteriser's
-        // queue: the marks keep it from holding the whole highlight at once.
+        // queue: the marks keep it from holding the whole highlight at once, and short spans
+        // with several in flight keep its threads fed without the drawing waiting on them.
         ++m_drawn;
         if (s_pacedPieces > 0 && m_drawn % s_pacedPieces == 0)
-            PaceDrawing(device);
+            PaceDrawing(device, kPacedSpansAhead);
         switch (item.kind) {
         case MODEL:
             if (!modelMaterial)

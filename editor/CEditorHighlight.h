@@ -37,12 +37,15 @@ public:
 
     // Draws the pieces in their order. `setModelMaterial` is called before a model piece
     // whose material another kind of piece has changed (and before the first one). The
-    // caller has set the texture and the depth states. Every kPacedPieces pieces the drawing
-    // is paced (PaceDrawing): the driver holds at most about twice that many not yet drawn.
+    // caller has set the texture and the depth states. Every s_pacedPieces pieces the drawing
+    // is paced (PaceDrawing): the driver holds at most about kPacedSpansAhead + 1 spans of
+    // pieces not yet drawn, and waits only when its threads are that far behind.
     void Draw(const std::function<void()>& setModelMaterial) const;
 
     // Pieces drawn between two pacing marks; 0: no marks (for measurements).
-    static constexpr size_t kPacedPieces = 1000;
+    static constexpr size_t kPacedPieces = 250;
+    // Spans sent and not yet drawn before a mark waits.
+    static constexpr unsigned kPacedSpansAhead = 4;
     static void SetPacedPieces(size_t pieces) { s_pacedPieces = pieces; }
 
     size_t GetCount() const { return m_items.size(); }

@@ -245,8 +245,8 @@ CGlDevice9::CGlDevice9(std::shared_ptr<CGlContext> gl, IDirect3D9* owner, const 
 
 CGlDevice9::~CGlDevice9()
 {
-    if (m_paceFence && m_gl->IsCurrent()) {
-        glDeleteSync(m_paceFence);
+    if (m_gl->IsCurrent()) {
+        DropPaceFences();
     }
     ReleaseSurfaceDCResources(this);
     m_gl->DeleteTexture(m_keptTexture);
@@ -258,21 +258,30 @@ CGlDevice9::~CGlDevice9()
     }
 }
 
-void CGlDevice9::PaceDrawing()
+void CGlDevice9::PaceDrawing(unsigned spansAhead)
 {
     if (!m_gl->HasSync()) {
         return;
     }
     EnterGl();
-    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (m_paceFence) {
-        // The new fence's flush has sent the drawing since the last mark on.
+    m_paceFences.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    // The span goes to the rasteriser's threads now, not when the driver's queue is full.
+    glFlush();
+    while (m_paceFences.size() > spansAhead) {
         constexpr GLuint64 kSecond = 1000000000;
-        while (glClientWaitSync(m_paceFence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond) == GL_TIMEOUT_EXPIRED) {
+        while (glClientWaitSync(m_paceFences.front(), 0, kSecond) == GL_TIMEOUT_EXPIRED) {
         }
-        glDeleteSync(m_paceFence);
+        glDeleteSync(m_paceFences.front());
+        m_paceFences.pop_front();
     }
-    m_paceFence = fence;
+}
+
+void CGlDevice9::DropPaceFences()
+{
+    for (GLsync fence : m_paceFences) {
+        glDeleteSync(fence);
+    }
+    m_paceFences.clear();
 }
 
 void CGlDevice9::SetForceAllStates(bool on)
@@ -401,11 +410,8 @@ HRESULT CGlDevice9::Present(const void* pSourceRect, const void* pDestRect, HWND
         m_keepNext = false;
     }
     SDL_GL_SwapWindow(m_gl->Window());
-    // The swap waits for the frame's drawing: its last mark is done.
-    if (m_paceFence) {
-        glDeleteSync(m_paceFence);
-        m_paceFence = nullptr;
-    }
+    // The swap waits for the frame's drawing: its marks are done.
+    DropPaceFences();
     return D3D_OK;
 }
 

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -34,13 +35,14 @@ public:
     void InvalidateGlState();
     // Draw calls handed to GL since the device was made (for measurements).
     uint64_t GetDrawCallCount() const { return m_drawCalls; }
-    // Marks a point in the drawing and waits until the drawing sent before the previous mark
-    // of this frame is done. A software rasteriser holds everything sent and not yet drawn
-    // (several kilobytes a draw call) and takes new drawing while its threads are busy: a
-    // frame of tens of thousands of draws held gigabytes. With a mark every few thousand
-    // draws, at most about two spans of them are held, and its threads still always have the
-    // span before to draw. The picture is the same. Nothing without fences.
-    void PaceDrawing();
+    // Marks a point in the drawing, sends what was drawn since the last mark to the driver and
+    // waits only while more than `spansAhead` spans between marks of this frame are not yet
+    // drawn. A software rasteriser holds everything sent and not yet drawn (several kilobytes
+    // a draw call) and takes new drawing while its threads are busy: a frame of tens of
+    // thousands of draws held gigabytes. With marks every few hundred draws it holds at most
+    // about spansAhead + 1 spans, and its threads always have a queue to draw while the next
+    // span is made. The picture is the same. Nothing without fences.
+    void PaceDrawing(unsigned spansAhead);
 
     // A presented frame is kept in a texture (one copy on the GPU, made before the swap, when
     // the back buffer is still defined). Software GL pays a full-screen copy for it, so a
@@ -124,6 +126,8 @@ private:
     void SetupArrays(uintptr_t base, UINT stride, const CFvfLayout& layout, bool texturing);
     void DrawArrays(D3DPRIMITIVETYPE type, GLint first, UINT vertexCount, const CFvfLayout& layout);
     void KeepFrame();
+    // Deletes the fences of this frame's marks (the context is current).
+    void DropPaceFences();
     // Clears the buffers of mask over each part (back-buffer pixels, inside the viewport).
     void ClearParts(GLbitfield mask, const std::vector<D3DRECT>& parts, D3DCOLOR color, float z, DWORD stencil);
     // A clear of the depth buffer alone is held until something tests depth: a draw with the
@@ -148,8 +152,8 @@ private:
     D3DRECT m_heldDepthRect{};
     float m_heldDepth = 1.0f;
     uint64_t m_drawCalls = 0;
-    // The fence of the last PaceDrawing mark of this frame (nullptr: none).
-    GLsync m_paceFence = nullptr;
+    // The fences of this frame's PaceDrawing marks not yet known to be passed, oldest first.
+    std::deque<GLsync> m_paceFences;
     // The copy of the last presented frame (0: none yet) and the size it was made at; it is
     // made again at the back buffer's size by the first Present after a Reset that changed it.
     GLuint m_keptTexture = 0;

@@ -31,10 +31,10 @@ void RequestKeptFrame(IDirect3DDevice9* device)
     }
 }
 
-void PaceDrawing(IDirect3DDevice9* device)
+void PaceDrawing(IDirect3DDevice9* device, unsigned spansAhead)
 {
     if (CGlDevice9* gl = AsGlDevice(device)) {
-        gl->PaceDrawing();
+        gl->PaceDrawing(spansAhead);
     }
 }
 

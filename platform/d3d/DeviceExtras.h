@@ -17,10 +17,11 @@ HRESULT PresentKeptFrame(IDirect3DDevice9* device);
 void SetKeptFrameInterval(IDirect3DDevice9* device, DWORD milliseconds);
 void RequestKeptFrame(IDirect3DDevice9* device);
 
-// A mark in a long run of draws: waits until the drawing sent before the previous mark of
-// the frame is done, so the driver never holds more than about two spans between marks of
-// drawing not yet rasterised (see CGlDevice9::PaceDrawing). The picture is the same.
-void PaceDrawing(IDirect3DDevice9* device);
+// A mark in a long run of draws: sends the drawing since the last mark on and waits only while
+// more than `spansAhead` spans between marks of the frame are not yet rasterised, so the
+// driver never holds much more than that (see CGlDevice9::PaceDrawing). The picture is the
+// same.
+void PaceDrawing(IDirect3DDevice9* device, unsigned spansAhead);
 
 // Another GL user (dialogs, text) changed GL state behind the device's back.
 void InvalidateDeviceStateCache(IDirect3DDevice9* device);

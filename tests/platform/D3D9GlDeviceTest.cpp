@@ -890,11 +890,11 @@ TEST_F(D3D9GlDevice, PacedDrawingGivesTheSamePictureAndDepthAsUnpaced)
         square.push_back({c[i][0], c[i][1], 0.0f, 0});
     }
     using Picture = std::pair<std::vector<unsigned char>, std::vector<float>>;
-    auto frame = [&](int paceEvery) -> Picture {
+    auto frame = [&](int paceEvery, unsigned ahead) -> Picture {
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
         for (int i = 0; i < 600; ++i) {
             if (paceEvery > 0 && i % paceEvery == 0) {
-                PaceDrawing(m_device);
+                PaceDrawing(m_device, ahead);
             }
             D3DMATRIX world = identity;
             world._41 = static_cast<float>((i * 7) % 41 - 20);
@@ -916,17 +916,23 @@ TEST_F(D3D9GlDevice, PacedDrawingGivesTheSamePictureAndDepthAsUnpaced)
         glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
         return std::make_pair(colour, depth);
     };
-    const auto unpaced = frame(0);
-    // Marks across a Present too: the fence of the last one goes with the frame.
-    for (int paceEvery : {1, 7, 250}) {
-        SCOPED_TRACE(paceEvery);
-        const auto paced = frame(paceEvery);
+    const auto unpaced = frame(0, 0);
+    // Marks every draw to every few hundred, waiting at every mark or only several spans
+    // behind; marks across a Present too: the fences still held go with the frame.
+    const struct {
+        int paceEvery;
+        unsigned ahead;
+    } cases[] = {{1, 1}, {7, 1}, {250, 1}, {1, 0}, {1, 8}, {7, 4}, {250, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paceEvery << " ahead " << c.ahead);
+        const auto paced = frame(c.paceEvery, c.ahead);
         EXPECT_TRUE(paced.first == unpaced.first);
         EXPECT_TRUE(paced.second == unpaced.second);
-        if (paceEvery == 7) {
+        if (c.paceEvery == 7) {
             ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         }
     }
-    // A mark still waiting when the device goes: released with it.
-    PaceDrawing(m_device);
+    // Marks still held when the device goes: released with it.
+    PaceDrawing(m_device, 4);
+    PaceDrawing(m_device, 4);
 }
