@@ -120,7 +120,10 @@ for cycle in range(cycles):
 shots = ",".join("%d:%s/mark%d.ppm" % (f, out, i) for i, (f, _) in enumerate(marks))
 env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy",
            TARVIN_GAME_INPUT=" ".join(steps), TARVIN_CLOSE_AFTER_FRAMES=str(frame[0] + 10),
-           TARVIN_SCREENSHOT=shots)
+           TARVIN_SCREENSHOT=shots,
+           # The cycles cut and paste: the close asks about the unsaved map, and Return saves
+           # it into this copy of the program folder.
+           TARVIN_DIALOG_INPUT="return")
 run = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 640x480x24", "taskset", "-c", os.environ.get("CORES", "4-7"), "./tarvin"],
                        cwd=out, env=env, stdout=open(out + "/output.txt", "w"), stderr=subprocess.STDOUT)
 
