@@ -18,7 +18,7 @@ class SampleItemRunTest : public ProgramRunTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1", FrameTime::Machine));
+        ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
     }
 
 };
