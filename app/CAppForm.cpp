@@ -29,6 +29,7 @@
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
+#include "ui/CConsoleView.h"
 #include "ui/CHighEditManager.h"
 #include "world/CFieldLoader.h"
 
@@ -902,7 +903,7 @@ HRESULT CAppForm::Render()
         CTextureManager::GetInstance()->SetTextureById(-1);
         scene->Render();
         if (cheat->IsConsoleOpen()) {
-            cheat->DrawConsoleBackdrop();
+            CConsoleView::DrawBackdrop();
         }
         device->EndScene();
     }
@@ -912,7 +913,7 @@ HRESULT CAppForm::Render()
     }
     if (cheat->IsConsoleOpen()) {
         font->RemoveAll();
-        cheat->DrawConsole();
+        CConsoleView::Draw(*cheat);
     }
     font->RenderScreenText();
     return S_OK;

@@ -13,8 +13,10 @@
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "platform/d3d/D3D9.h"
+#include "platform/d3dx/D3DXVECTOR2.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"
+#include "render/CLightManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "ui/CHighEditManager.h"
@@ -193,6 +195,21 @@ void CSceneGame::FrameMove(float step)
     CHighEditManager::GetInstance()->Update(step);
 }
 
+void CSceneGame::RenderWallpaper()
+{
+    const CString wallpaper = CSceneManager::GetInstance()->GetWallpaper();
+    if (!CTextureManager::GetInstance()->SetTexture(wallpaper))
+        return;
+    const CGeneral* general = CGeneral::GetInstance();
+    const float w = static_cast<float>(general->GetScreenWidth());
+    const float h = static_cast<float>(general->GetScreenHeight());
+    CTextureManager::GetInstance()->DrawScreenQuad(
+        D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(w, 0.0f), D3DXVECTOR2(0.0f, h), D3DXVECTOR2(w, h),
+        D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(1.0f, 0.0f), D3DXVECTOR2(0.0f, 1.0f), D3DXVECTOR2(1.0f, 1.0f),
+        0xFFFFFFFF, 2);
+}
+
+
 void CSceneGame::Render()
 {
     CCheat* cheat = CCheat::GetInstance();
@@ -205,7 +222,7 @@ void CSceneGame::Render()
         return;
     }
 
-    CSceneManager::GetInstance()->ApplyStageLight();
+    CLightManager::GetInstance()->ApplyStageLight();
     CTextFont::GetInstance()->RemoveAll();
     CCamera* camera = CCamera::GetInstance();
     camera->UpdateView();
@@ -235,7 +252,7 @@ void CSceneGame::Render()
     if (m_pMenu) {
         const CDoubleVector eye = camera->GetEye();
         const CDoubleVector lookAt = camera->GetLookAt();
-        CSceneManager::GetInstance()->ApplyMenuLight();
+        CLightManager::GetInstance()->ApplyMenuLight();
         m_pMenu->Render();
         camera->SetEye(eye);
         camera->SetLookAt(lookAt);

@@ -34,6 +34,8 @@ public:
     // releases first; the open menu is not saved.
     BOOL Serialize(CArchive& ar) override;
     void Render() override;
+    // The scene manager's wallpaper over the whole screen, when its texture is available.
+    void RenderWallpaper();
     void FrameMove(float step) override;
     // Replaces any open menu by a new one of the kind.
     void OpenMenu(int kind) override;

@@ -27,6 +27,7 @@
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "render/TTextFont.h"
+#include "ui/CResultLineView.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 
@@ -554,7 +555,7 @@ void CSceneGame_Play::RenderHud()
         SetTextureAddress(device, D3DTADDRESS_MIRROR, D3DTADDRESS_MIRROR);
 
     if (const CScene* scene = CSceneManager::GetInstance()->GetScene())
-        scene->DrawResultLines();
+        CResultLineView::Draw(*scene);
     CFramedMessage::GetInstance()->Render();
 
     if (cheat->IsEnabled(CheatId::VISIBLEPLAYERSTATUS)) {

@@ -1,12 +1,14 @@
 #include "app/CServiceHooks.h"
 
 #include "app/CD3DApplication.h"
+#include "app/CGameWorld.h"
 #include "editor/CActiveMissionListDlg.h"
 #include "editor/CEntityListDlg.h"
 #include "editor/CItemListDlg.h"
 #include "editor/CStatePropertyDlg.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
 #include "engine/CStateManager.h"
 #include "entity/CEntity.h"
@@ -78,6 +80,12 @@ void InstallSwitchHooks()
     });
 }
 
+void InstallConsoleHooks()
+{
+    // The console's text is queued as screen text every frame it is open.
+    CCheat::SetConsoleClosedHook([] { CTextFont::GetInstance()->RemoveAll(); });
+}
+
 void InstallGeneralHooks()
 {
     CGeneral::SetShutdownHooks(
@@ -114,6 +122,8 @@ void InstallGeneralHooks()
 void CServiceHooks::Install()
 {
     InstallSwitchHooks();
+    InstallConsoleHooks();
     InstallGeneralHooks();
+    CSceneManager::SetWorld(CGameWorld::GetInstance());
 }
 

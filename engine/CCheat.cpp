@@ -14,9 +14,6 @@
 #include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/window/WinWindow.h"
-#include "render/CTextFont.h"
-#include "render/CTextureManager.h"
-#include "render/TTextFont.h"
 
 #include <utility>
 
@@ -324,7 +321,14 @@ std::map<int, std::function<void(CCheat&)>>& SwitchHooks()
     static std::map<int, std::function<void(CCheat&)>> hooks;
     return hooks;
 }
+
+std::function<void()> g_consoleClosedHook;
 }  // namespace
+
+void CCheat::SetConsoleClosedHook(std::function<void()> hook)
+{
+    g_consoleClosedHook = std::move(hook);
+}
 
 void CCheat::SetSwitchHook(int id, std::function<void(CCheat& cheat)> hook)
 {
@@ -475,7 +479,8 @@ void CCheat::PlayConsoleSound(const char* name)
 void CCheat::CloseConsole()
 {
     m_bConsoleOpen = FALSE;
-    CTextFont::GetInstance()->RemoveAll();
+    if (g_consoleClosedHook)
+        g_consoleClosedHook();
     // The game input was not read while the console was open: start it from nothing.
     CInput::GetInstance()->Flush();
 }
@@ -570,18 +575,6 @@ void CCheat::UpdateConsole()
     }
 }
 
-void CCheat::DrawConsoleBackdrop()
-{
-    CTextureManager* textures = CTextureManager::GetInstance();
-    if (!textures->SetTexture("solid_black.bmp"))
-        return;
-    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
-    const LONG width = desc ? static_cast<LONG>(desc->Width) : 0;
-    const LONG height = desc ? static_cast<LONG>(desc->Height) : 0;
-    textures->DrawScreenRect(0, 0, width, height, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f,
-                             0.5f, 0xFFFFFF);
-}
-
 CString CCheat::BuildConsoleText() const
 {
     CString text;
@@ -599,19 +592,6 @@ CString CCheat::BuildConsoleText() const
         ++position;
     }
     return text;
-}
-
-void CCheat::DrawConsole()
-{
-    const TTextFont box(0.0f, 1.0f, 0.0f, 1.0f, BuildConsoleText(), TTextFont::ALIGN_LEFT,
-                        0xFFFFFF, 0.03f);
-    const float lineSpacing = 0.2f;
-    const float annotationRatio = 0.2f;
-    // The console is drawn without the gamma boost; the switch keeps its own state.
-    const BOOL gamma = IsEnabled(CheatId::VISIBLEGAMMA);
-    SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
-    CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &annotationRatio, FALSE, FALSE, FALSE);
-    SetEnabled(CheatId::VISIBLEGAMMA, gamma);
 }
 
 int CCheat::FindId(const char* name) const

@@ -249,13 +249,14 @@ public:
     // close, so that a change is kept, or its failure shown, while the game runs.
     void SaveChangedIniSwitches();
 
-    // The developer console: keyboard handling for one frame (F11 with Escape opens it),
-    // the veil behind it and its text.
+    // The developer console: keyboard handling for one frame (F11 with Escape opens it).
+    // ui/CConsoleView draws it.
     void UpdateConsole();
-    void DrawConsoleBackdrop();
-    void DrawConsole();
-    // The text DrawConsole draws: the command line, the category and its switches.
+    // The console's text: the command line, the category and its switches.
     CString BuildConsoleText() const;
+    // Called when the console closes, before the game input is flushed: the program drops
+    // the text the console drew (app/CServiceHooks). An empty hook removes it.
+    static void SetConsoleClosedHook(std::function<void()> hook);
     static constexpr int ConsoleTextLimit = 32;
 
     // The developer console's state.

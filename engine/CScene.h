@@ -26,9 +26,8 @@ public:
     // Answers 1.
     virtual int Init();
     virtual void Render();
-    // The scene manager's wallpaper over the whole screen, when its texture is available.
-    virtual void RenderWallpaper();
-    // One frame of the scene with the time step (seconds).
+    // One frame of the scene with the time step (seconds): the statistics and the music.
+    // The game scene steps the world itself.
     virtual void FrameMove(float step);
     virtual void OpenMenu(int /*kind*/) {}
     virtual BOOL IsMenuOpen() const { return FALSE; }
@@ -45,9 +44,8 @@ public:
     // Replaces the line of the same kind (the new one goes last).
     void AddResultLine(const TResultLine& line);
     void RemoveResultLine(int kind);
+    // ui/CResultLineView draws them.
     const std::vector<TResultLine>& GetResultLines() const { return m_resultLines; }
-    // Stacks the lines upwards from the bottom right, value glyphs then the label.
-    void DrawResultLines() const;
     // The value text a line of the kind shows now ("" for an unknown kind).
     CString FormatResultValue(int kind) const;
 

@@ -1,7 +1,5 @@
 #include "engine/CSceneManager.h"
 
-#include "app/CSceneGame.h"
-#include "app/CSceneGame_Play.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CCheat.h"
@@ -10,15 +8,11 @@
 #include "engine/CInput.h"
 #include "engine/CMp3.h"
 #include "engine/CScene.h"
+#include "engine/CSceneWorld.h"
 #include "engine/CSoundEffect.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
 #include "engine/CStateManager.h"
-#include "entity/CEntityManager.h"
-#include "entity/CLivingManager.h"
-#include "mission/CFramedMessage.h"
-#include "mission/CMissionManager.h"
-#include "mission/ScriptCommandFactory.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFile.h"
@@ -28,20 +22,6 @@
 #include "platform/win32/WinTypes.h"
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
-#include "render/CBillboardManager.h"
-#include "render/CBoneManager.h"
-#include "render/CCamera.h"
-#include "render/CDynamicModelManager.h"
-#include "render/CImageFont.h"
-#include "render/CLightManager.h"
-#include "render/CPartsManager.h"
-#include "render/CTextFont.h"
-#include "render/CTextureManager.h"
-#include "world/CCompositeField.h"
-#include "world/CFieldLoader.h"
-#include "world/CFieldMaterialManager.h"
-#include "world/CObjParts.h"
-#include "world/CObjPartsManager.h"
 
 #include <sys/stat.h>
 
@@ -63,6 +43,15 @@ std::function<void()> g_saveRenameHook;
 
 // The manager once built, for those that must not build it.
 CSceneManager* g_pBuilt = nullptr;
+
+// The game's world behind the manager; a world of nothing until the program installs its own.
+CSceneWorld* g_pWorld = nullptr;
+
+CSceneWorld& World()
+{
+    static CSceneWorld nothing;
+    return g_pWorld != nullptr ? *g_pWorld : nothing;
+}
 
 D3DXCOLOR SwitchColor(int r, int g, int b)
 {
@@ -127,18 +116,6 @@ void ReportMissingStageFiles(const CStage& stage)
     general->AddMessageOnce(line);
 }
 
-void SetDirectionalLight(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse)
-{
-    D3DLIGHT9 light;
-    std::memset(&light, 0, sizeof(light));
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = diffuse;
-    light.Direction.x = direction.x;
-    light.Direction.y = direction.y;
-    light.Direction.z = direction.z;
-    CLightManager::GetInstance()->SetLight(0, light);
-}
-
 }  // namespace
 
 CSceneManager* CSceneManager::GetInstance()
@@ -155,8 +132,7 @@ CSceneManager* CSceneManager::GetBuiltInstance()
 CSceneManager::CSceneManager()
 {
     g_pBuilt = this;
-    CTextureManager::GetInstance()->ReleaseTextures();
-    CFieldLoader::GetInstance()->Start("splash.bmp");
+    World().ShowSplash();
     CStageManager::GetInstance()->Load();
     StartModelLoader();
 }
@@ -170,6 +146,11 @@ CSceneManager::~CSceneManager()
     if (m_modelLoader.joinable())
         m_modelLoader.join();
     DeleteScene();
+}
+
+void CSceneManager::SetWorld(CSceneWorld* world)
+{
+    g_pWorld = world;
 }
 
 void CSceneManager::SetRequest(int code, int argument)
@@ -242,8 +223,7 @@ void CSceneManager::OpenMenu(int kind)
 void CSceneManager::SetScene(int kind)
 {
     DeleteScene();
-    if (kind == 2 || kind == 3)
-        m_pScene = new CSceneGame;
+    m_pScene = World().MakeScene(kind);
     m_nSceneKind = kind;
 }
 
@@ -269,27 +249,9 @@ void CSceneManager::ResetWorld()
 {
     CCheat* cheat = CCheat::GetInstance();
     cheat->ResetStageSwitches();
-
-    CTextureManager* textures = CTextureManager::GetInstance();
-    textures->RemoveAll();
-    textures->LoadMultiTextures();
-
-    CLightManager::GetInstance()->Reset();
-    CEntityManager::GetInstance()->RemoveAll();
-    CCompositeField::GetInstance()->RemoveAll();
-
     m_strWallpaper = "solid_white.bmp";
-
-    CObjPartsManager::GetInstance()->RemoveAllDefines();
-    CBillboardManager::GetInstance()->RemoveAll();
-    CPartsManager::GetInstance()->ReleaseBuffers();
-    CDynamicModelManager::GetInstance()->ReleaseBuffers();
-
     cheat->SetValue(CheatId::VIEWPOSITION, 0);
     cheat->SetEnabled(CheatId::WORLDSTOP, FALSE);
-
-    CTextFont::GetInstance()->RemoveAll();
-    CImageFont::GetInstance()->Load("font_alphabeta.txt");
 
     CMp3::GetInstance()->SetVolume(0);
     CMp3::GetInstance()->Stop();
@@ -298,8 +260,7 @@ void CSceneManager::ResetWorld()
     cheat->SetEnabled(CheatId::MUTEOBJECTSOUND, FALSE);
 
     CInput::GetInstance()->Flush();
-    CCamera::GetInstance()->Reset();
-    CFramedMessage::GetInstance()->Reset();
+    World().ResetWorld();
 
     ResetPlayState();
 }
@@ -333,9 +294,7 @@ void CSceneManager::StartStageByName(const char* saveFile)
     }
     CGeneral::GetInstance()->SetMapFolder(stage->GetFolder());
 
-    CTextureManager* textures = CTextureManager::GetInstance();
-    textures->RemoveAll();
-    textures->LoadMultiTextures();
+    World().ReloadTextures();
     CSoundEffect::GetInstance()->ReleaseAll();
 
     ChangeScene(SceneGame);
@@ -361,8 +320,7 @@ BOOL CSceneManager::StartStage(const CStage* stage)
     // the flag is set, so that no loader still running could clear the new one.
     if (m_stageLoader.joinable())
         m_stageLoader.join();
-    if (stage != nullptr)
-        CFieldLoader::GetInstance()->Start(stage->GetLoadingImage());
+    World().StartLoadingScreen(stage);
     general->SetStageLoaderRunning(TRUE);
     // Each stage names a missing or unreadable file again, once.
     general->ForgetReportedOnce();
@@ -370,8 +328,7 @@ BOOL CSceneManager::StartStage(const CStage* stage)
         ReportMissingStageFiles(*stage);
     // Livings copy their types when they are reset, which the stage loader does: the
     // stage's living.txt is read before it starts.
-    CLivingManager::GetInstance()->Load();
-    CTextureManager::GetInstance()->SetTexture(CFieldLoader::GetInstance()->GetImageName());
+    World().PrepareStageLoad();
 
     // The thread owns a copy of the row: the table may change once the flag is clear.
     CStage* copy = stage ? new CStage(*stage) : nullptr;
@@ -391,26 +348,12 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
     if (window != nullptr && !window->AcquireContext())
         window = nullptr;
     if (window != nullptr)
-        CFieldLoader::GetInstance()->Draw();
+        World().DrawLoadingScreen();
 
     if (stage != nullptr) {
         if (g_stageLoadStartHook)
             g_stageLoadStartHook();
-        CObjPartsManager* defines = CObjPartsManager::GetInstance();
-        defines->LoadScenarioDefine(ResolveRootDataPath(stage->GetObjDefineScenario()));
-        defines->LoadStageDefine(ResolveRootDataPath(stage->GetObjDefineMap()));
-        // Each stage brings its own materials; loading them only on first use kept the
-        // previous stage's.
-        CFieldMaterialManager::GetInstance()->LoadStageFile(stage);
-        // The map advances the loading screen line by line.
-        CCompositeField::GetInstance()->LoadObjectFile(ResolveRootDataPath(stage->GetMap()));
-
-        CMissionManager* stageMissions = CMissionManager::GetStageInstance();
-        stageMissions->Clear();
-        stageMissions->Load(ResolveRootDataPath(stage->GetMissionMap()));
-        CMissionManager* scenarioMissions = CMissionManager::GetScenarioInstance();
-        scenarioMissions->Clear();
-        scenarioMissions->Load(ResolveRootDataPath(stage->GetMissionScenario()));
+        World().LoadStageFiles(*stage);
 
         if (m_pScene != nullptr)
             m_pScene->Init();
@@ -422,7 +365,7 @@ void CSceneManager::StageLoaderThread(CStage* stage, BOOL hasContext)
         // so it never runs half-loaded.
         if (saveFile.IsEmpty() || !LoadGame(saveFile)) {
             LoadGame(kSystemSaveFile);
-            ExecuteEventLine("<Mission>, \"[Enable]\", \"__startup\", TRUE");
+            World().StartStageMissions();
         }
         if (g_stageLoadedHook)
             g_stageLoadedHook();
@@ -450,7 +393,7 @@ BOOL CSceneManager::StartModelLoader()
     // The previous loader has cleared its flag; joined before the new flag is set.
     if (m_modelLoader.joinable())
         m_modelLoader.join();
-    m_modelLoader = CBoneManager::GetInstance()->LoadModels(&CSceneManager::HandContextOver);
+    m_modelLoader = World().StartModelLoader(&CSceneManager::HandContextOver);
     m_modelLoaderId = m_modelLoader.get_id();
     return TRUE;
 }
@@ -489,18 +432,6 @@ void CSceneManager::WaitForLoaders()
         Sleep(1);
 }
 
-void CSceneManager::ApplyStageLight()
-{
-    SetDirectionalLight(GetStageLightDirection(), GetStageLightColor());
-}
-
-void CSceneManager::ApplyMenuLight()
-{
-    D3DXVECTOR3 direction(0.5f, -2.0f, 1.0f);
-    D3DXVec3Normalize(&direction, &direction);
-    SetDirectionalLight(direction, D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
-}
-
 BOOL CSceneManager::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -524,8 +455,7 @@ BOOL CSceneManager::Serialize(CArchive& ar)
     CScene* scene = nullptr;
     if (!ar.IsFailed() && hasScene == 1) {
         // Made as SetScene makes it, without Init; a kind without a scene object has none.
-        if (kind == 2 || kind == 3)
-            scene = new CSceneGame;
+        scene = World().MakeScene(kind);
         if (scene == nullptr || !scene->Serialize(ar)) {
             delete scene;
             return FALSE;
@@ -564,16 +494,7 @@ void CSceneManager::SetSaveRenameHook(std::function<void()> hook)
 
 BOOL CSceneManager::WriteSaveRecords(CArchive& ar)
 {
-    if (!CGeneral::GetInstance()->Serialize(ar) || !Serialize(ar) ||
-        !CStageManager::GetInstance()->Serialize(ar) ||
-        !CSceneGame_Play::GetInstance()->Serialize(ar) ||
-        !CPartsManager::GetInstance()->Serialize(ar) ||
-        !CCompositeField::GetInstance()->Serialize(ar) ||
-        !CEntityManager::GetInstance()->Serialize(ar) ||
-        !CStateManager::GetInstance()->Serialize(ar) || !CCamera::GetInstance()->Serialize(ar) ||
-        !CMissionManager::GetScenarioInstance()->Serialize(ar) ||
-        !CMissionManager::GetStageInstance()->Serialize(ar) ||
-        !CFramedMessage::GetInstance()->Serialize(ar) || !CCheat::GetInstance()->Serialize(ar))
+    if (!World().SerializeRecords(ar))
         return FALSE;
     return ar.IsFailed() ? FALSE : TRUE;
 }
@@ -634,41 +555,17 @@ BOOL CSceneManager::ReadCompanion(CFile& file, const char* path,
         CString line;
         line.Format("LoadGame : damaged saved game %s (not loaded)", path);
         CGeneral::GetInstance()->AddMessage(line);
-        ResolveObjectDefines();
+        World().ResolveObjectDefines();
         if (!restored)
             CGeneral::GetInstance()->AddMessage("LoadGame : the game before the load could not be restored");
         return FALSE;
     }
     CCheat::GetInstance()->ApplyCommand("RESETMATERIAL");
     // Definitions are not saved: the stage row names them.
-    if (CStage* stage = CStageManager::GetInstance()->GetCurrentStage()) {
-        CObjPartsManager* defines = CObjPartsManager::GetInstance();
-        defines->RemoveAllDefines();
-        defines->LoadScenarioDefine(ResolveRootDataPath(stage->GetObjDefineScenario()));
-        defines->LoadStageDefine(ResolveRootDataPath(stage->GetObjDefineMap()));
-    }
-    ResolveObjectDefines();
+    if (CStage* stage = CStageManager::GetInstance()->GetCurrentStage())
+        World().ReloadStageDefines(*stage);
+    World().ResolveObjectDefines();
     return TRUE;
-}
-
-void CSceneManager::ResolveObjectDefines()
-{
-    // Loaded objects forget where their definitions were found. They look them up again in
-    // the order of the places they had, so that definitions made on demand take the same
-    // places again and the game saves as it was saved; an object that had not looked its
-    // definition up stays so.
-    std::vector<CObjParts*> objects;
-    CCompositeField::GetInstance()->CollectAllObjects(objects);
-    std::stable_sort(objects.begin(), objects.end(), [](const CObjParts* a, const CObjParts* b) {
-        return a->GetLoadedDefineId() < b->GetLoadedDefineId();
-    });
-    for (CObjParts* object : objects) {
-        if (object->GetLoadedDefineId() < 0)
-            continue;
-        // A definition made on demand is found by name, and its place kept, on a second look.
-        if (object->GetDefine() != nullptr && object->GetDefineIdentify().GetId() < 0)
-            object->GetDefine();
-    }
 }
 
 BOOL CSceneManager::ReadSaveArchive(const char* path)
@@ -795,7 +692,7 @@ BOOL CSceneManager::IsGameInPlay() const
     const CStageManager* stages = CStageManager::GetInstance();
     if (stages->GetStageCount() < 2 || m_strStageKey != stages->GetStartStageKey())
         return TRUE;
-    return CEntityManager::GetInstance()->IsPlayerInField();
+    return World().IsPlayerInField();
 }
 
 void CSceneManager::KeepQuickLoadGame()

@@ -2,8 +2,9 @@
 // Owns the current scene and the pending scene request. Code that wants another scene or
 // stage posts a request; the frame loop lets the manager act on it once a frame. Starting a
 // stage resets the world, makes a game scene and loads the stage's files on the stage loader
-// thread while the main thread only pumps events. Also supplies the stage light and colours
-// that the developer switches carry.
+// thread while the main thread only pumps events; saved games are written and read here. What
+// touches the game's registries it asks of the world the program installs (CSceneWorld).
+// Also supplies the stage light and colours that the developer switches carry.
 //
 // The loader threads draw the loading screen, so the GL context goes with them: the main
 // thread releases it before a loader starts, the loader releases it before it clears its
@@ -21,6 +22,7 @@
 class CArchive;
 class CFile;
 class CScene;
+class CSceneWorld;
 class CStage;
 
 class CSceneManager {
@@ -43,6 +45,10 @@ public:
     // The manager when it has been built, else none; never builds it (the entities' frame
     // gate asks it from the object tree's walk, which tests run without a game).
     static CSceneManager* GetBuiltInstance();
+
+    // The game's world the manager starts, loads and saves (not owned; none: a world of
+    // nothing). Installed before the manager is built (app/CServiceHooks).
+    static void SetWorld(CSceneWorld* world);
 
     virtual ~CSceneManager();
     CSceneManager(const CSceneManager&) = delete;
@@ -120,9 +126,6 @@ public:
     // ended by then). Set it before a load starts.
     static void SetStageLoadStartHook(std::function<void()> hook);
 
-    void ApplyStageLight();
-    void ApplyMenuLight();
-
     // Saved games. A save is a pair in the scenario folder: the slot file (text: the
     // "<Scene>" line, or the system "<MissionState>" lines) and its binary companion (the
     // slot's path + "bin") holding the thirteen records in their fixed order.
@@ -189,8 +192,6 @@ private:
     static void ReportMissingCompanion(const char* name);
     // Reads an opened companion against a snapshot of the game taken before the load began.
     BOOL ReadCompanion(CFile& file, const char* path, const std::vector<BYTE>& snapshot);
-    // Every object of the tree looks its definition up again.
-    void ResolveObjectDefines();
     // The game as the records would save it, into memory.
     std::vector<BYTE> TakeSnapshot();
 

@@ -6,7 +6,6 @@
 #include "core/DataPath.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "render/CCamera.h"
 
 namespace {
 
@@ -252,13 +251,7 @@ void CSoundEffect::SetListener(const D3DXVECTOR3* position, const D3DXVECTOR3* v
     DS3DLISTENER params{};
     params.dwSize = sizeof(DS3DLISTENER);
     listener->GetAllParameters(&params);
-    D3DXVECTOR3 where;
-    if (position != nullptr) {
-        where = *position;
-    } else {
-        const CDoubleVector eye = CCamera::GetInstance()->GetEye();
-        where = D3DXVECTOR3(static_cast<float>(eye.x), static_cast<float>(eye.y), static_cast<float>(eye.z));
-    }
+    const D3DXVECTOR3 where = position != nullptr ? *position : m_vecListenerPosition;
     params.vPosition = where;
     params.vVelocity = velocity != nullptr ? *velocity : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     params.vOrientFront = front != nullptr ? *front : D3DXVECTOR3(0.0f, 0.0f, 1.0f);

@@ -47,7 +47,7 @@ public:
     // not used).
     void FrameMove(float step);
     // Sets the listener at once from the given position, velocity and front (each may be
-    // null: the camera eye, 0, (0, 0, 1)).
+    // null: where the listener stands, 0, (0, 0, 1)). The camera places it every frame.
     void SetListener(const D3DXVECTOR3* position, const D3DXVECTOR3* velocity, const D3DXVECTOR3* front);
     // Releases every loaded sound (loops are stopped first) and empties the caches.
     void ReleaseAll();

@@ -10,12 +10,12 @@
 // archive; then the posing and custom parts; then the livings it carries on its bones; then
 // the movement and ledge probes and the inertia clamp.
 
-#include "engine/CSmoothPath.h"
 #include "entity/CActionLiving.h"
 #include "entity/CDemoEffectManager.h"
 #include "entity/CEntity.h"
 #include "entity/TCustomTexture.h"
 #include "entity/TSubParts.h"
+#include "render/CSmoothPath.h"
 #include "render/TBoneMotion.h"
 #include "render/TCustomParts.h"
 #include "render/TPartsNode.h"

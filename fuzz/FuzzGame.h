@@ -6,6 +6,7 @@
 // from the same game: the developer switches, the saved games and the message lines of the
 // previous input are put back or removed.
 
+#include "app/CServiceHooks.h"
 #include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "engine/CForceManager.h"
@@ -102,6 +103,8 @@ inline void Init(bool buildScenes = true)
 {
     // OpenAL reads its back end when it first opens a device.
     ::setenv("ALSOFT_DRIVERS", "null", 0);
+    // The game's world behind the services, as the program installs it.
+    CServiceHooks::Install();
     char pattern[] = "/tmp/tarvin-fuzz-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     if (made == nullptr)

@@ -6,11 +6,11 @@
 #include "core/TKeywordList.h"
 #include "engine/CCheat.h"
 #include "engine/CInput.h"
-#include "engine/CSmoothPath.h"
 #include "engine/CStateManager.h"
 #include "entity/CEntity.h"
 #include "entity/CEntityManager.h"
 #include "render/CCamera.h"
+#include "render/CSmoothPath.h"
 #include "world/CCompositeField.h"
 #include "world/CObjParts.h"
 

@@ -7,12 +7,12 @@
 // answers visibility and screen-projection questions for the renderer.
 
 #include "core/CDoubleVector.h"
-#include "engine/CSmoothPath.h"
 #include "platform/d3d/D3D9Types.h"
 #include "platform/d3dx/D3DXMATRIX.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
+#include "render/CSmoothPath.h"
 #include "render/TVibration.h"
 
 #include <initializer_list>

@@ -1,6 +1,7 @@
 #include "render/CLightManager.h"
 
 #include "engine/CGeneral.h"
+#include "engine/CSceneManager.h"
 
 #include <cstring>
 
@@ -55,4 +56,28 @@ void CLightManager::ApplyLights(const D3DVECTOR* direction) const
         device->SetLight(i, &light);
         device->LightEnable(i, TRUE);
     }
+}
+
+void CLightManager::SetDirectionalLight(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse)
+{
+    D3DLIGHT9 light;
+    std::memset(&light, 0, sizeof(light));
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = diffuse;
+    light.Direction.x = direction.x;
+    light.Direction.y = direction.y;
+    light.Direction.z = direction.z;
+    SetLight(0, light);
+}
+
+void CLightManager::ApplyStageLight()
+{
+    SetDirectionalLight(GetStageLightDirection(), GetStageLightColor());
+}
+
+void CLightManager::ApplyMenuLight()
+{
+    D3DXVECTOR3 direction(0.5f, -2.0f, 1.0f);
+    D3DXVec3Normalize(&direction, &direction);
+    SetDirectionalLight(direction, D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
 }

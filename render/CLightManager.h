@@ -4,6 +4,7 @@
 // direction imposed on every directional light.
 
 #include "platform/d3d/D3D9.h"
+#include "platform/d3dx/D3DX.h"
 
 class CLightManager {
 public:
@@ -30,11 +31,16 @@ public:
     void Apply() const;
     // As Apply, with every directional light pointing (x, y, z).
     void ApplyWithDirection(float x, float y, float z) const;
+    // Slot 0 becomes the stage's directional light (the developer switches' direction and
+    // colour), or the menus' white light from above and behind; the others stay.
+    void ApplyStageLight();
+    void ApplyMenuLight();
 
 private:
     CLightManager() { Reset(); }
 
     void ApplyLights(const D3DVECTOR* direction) const;
+    void SetDirectionalLight(const D3DXVECTOR3& direction, const D3DXCOLOR& diffuse);
 
     D3DLIGHT9 m_lights[kLightCount];
 };

@@ -32,6 +32,7 @@
 #include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestBitmap.h"
 #include "tests/support/TestFiles.h"
+#include "ui/CResultLineView.h"
 #include "world/CCollision.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldLoader.h"
@@ -692,7 +693,7 @@ TEST_F(PlayRenderPassTest, ResultLinesStackUpwardsWithValueGlyphsAndTheirLabel)
     scene.AddResultLine({3, 0.2f, 0});         // "100?100", above the first
     m_device->Forget();
 
-    scene.DrawResultLines();
+    CResultLineView::Draw(scene);
 
     const std::vector<CRecordingDevice::Draw>& draws = m_device->Draws();
     ASSERT_EQ(draws.size(), 8u + 1u + 7u + 1u);

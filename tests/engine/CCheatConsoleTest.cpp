@@ -9,6 +9,7 @@
 #include "platform/music/CMciCommandRecording.h"
 #include "render/CTextFont.h"
 #include "render/ITextGlyphBackend.h"
+#include "ui/CConsoleView.h"
 #include "tests/support/ConsoleTest.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
@@ -281,7 +282,7 @@ TEST(CheatConsoleText, DrawConsoleDrawsTheListAtOnceAndKeepsTheGamma)
     for (BOOL gamma : {TRUE, FALSE}) {
         glyphs.drawn.clear();
         cheat.SetEnabled(CheatId::VISIBLEGAMMA, gamma);
-        cheat.DrawConsole();
+        CConsoleView::Draw(cheat);
         // Every line of the text was drawn (line breaks are layout, not glyphs).
         std::string expected;
         for (char ch : std::string(cheat.BuildConsoleText().GetString()))

@@ -161,7 +161,7 @@ protected:
         cheat->SetValue(CheatId::VISIBLESHADOWLENGTH, 10);
         cheat->SetValue(CheatId::VISIBLESHADOWALPHA, 60);
         cheat->SetValue(CheatId::VISIBLESHADOWFACTOR, 0);
-        CSceneManager::GetInstance()->ApplyStageLight();
+        CLightManager::GetInstance()->ApplyStageLight();
 
         CCamera* camera = CCamera::GetInstance();
         camera->Reset();

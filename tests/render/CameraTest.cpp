@@ -2,15 +2,15 @@
 // projection and box visibility, the approach of the targets, speed ramps, shakes, the
 // target updates, the listener values and the saved record.
 
-#include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
-#include "engine/CGeneral.h"
-#include "engine/CSmoothPath.h"
 #include "core/MathUtil.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
+#include "render/CSmoothPath.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"

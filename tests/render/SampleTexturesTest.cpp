@@ -8,6 +8,7 @@
 #include "platform/window/CKeyStateTable.h"
 #include "platform/window/WinWindow.h"
 #include "render/CTextureManager.h"
+#include "ui/CConsoleView.h"
 #include "tests/support/GameGlDevice.h"
 #include "tests/support/KeyEvents.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -112,7 +113,7 @@ TEST_F(SampleTexturesTest, TheConsoleOpenedOnTheSampleDarkensThePictureWithItsBl
     CGeneral::GetInstance()->SetDefaultRenderStates();
     ASSERT_EQ(m_gl.Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
     ASSERT_EQ(m_gl.Device()->BeginScene(), D3D_OK);
-    cheat->DrawConsoleBackdrop();
+    CConsoleView::DrawBackdrop();
     m_gl.Device()->EndScene();
 
     // Black at half alpha over white: mid grey everywhere, corners included.

@@ -4,9 +4,9 @@
 // tangents. The camera, the mission camera events, the livings' follow camera and the map
 // editor move points along such paths.
 
-#include "engine/TSmoothPathKey.h"
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/win32/WinTypes.h"
+#include "render/TSmoothPathKey.h"
 
 #include <vector>
 

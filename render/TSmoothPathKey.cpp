@@ -1,4 +1,4 @@
-#include "engine/TSmoothPathKey.h"
+#include "render/TSmoothPathKey.h"
 
 #include "core/MathUtil.h"
 #include "platform/mfc/CArchive.h"

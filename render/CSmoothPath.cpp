@@ -1,9 +1,9 @@
-#include "engine/CSmoothPath.h"
+#include "render/CSmoothPath.h"
 
-#include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
-#include "engine/CGeneral.h"
 #include "core/MathUtil.h"
+#include "engine/CCheat.h"
+#include "engine/CGeneral.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CParts.h"

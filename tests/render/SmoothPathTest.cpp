@@ -1,15 +1,15 @@
 // The smooth path: the segment walk, linear and Hermite positions, looping, key editing,
 // the 100-key limit, the saved form and the editor drawing.
 
-#include "engine/CCheat.h"
 #include "core/CDoubleVector.h"
+#include "engine/CCheat.h"
 #include "engine/CGeneral.h"
-#include "engine/CSmoothPath.h"
-#include "engine/TSmoothPathKey.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "render/CSmoothPath.h"
+#include "render/TSmoothPathKey.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
