@@ -96,11 +96,16 @@ void CGameWorld::DrawLoadingScreen()
     CFieldLoader::GetInstance()->Draw();
 }
 
-void CGameWorld::LoadStageFiles(const CStage& stage)
+void CGameWorld::LoadStageDefines(const CStage& stage)
 {
     CObjPartsManager* defines = CObjPartsManager::GetInstance();
     defines->LoadScenarioDefine(ResolveRootDataPath(stage.GetObjDefineScenario()));
     defines->LoadStageDefine(ResolveRootDataPath(stage.GetObjDefineMap()));
+}
+
+void CGameWorld::LoadStageFiles(const CStage& stage)
+{
+    LoadStageDefines(stage);
     // Each stage brings its own materials; loading them only on first use kept the
     // previous stage's.
     CFieldMaterialManager::GetInstance()->LoadStageFile(&stage);
@@ -127,27 +132,27 @@ std::thread CGameWorld::StartModelLoader(const std::function<BOOL()>& handOver)
 
 BOOL CGameWorld::SerializeRecords(CArchive& ar)
 {
-    return CGeneral::GetInstance()->Serialize(ar) && CSceneManager::GetInstance()->Serialize(ar) &&
-                   CStageManager::GetInstance()->Serialize(ar) &&
-                   CSceneGame_Play::GetInstance()->Serialize(ar) &&
-                   CPartsManager::GetInstance()->Serialize(ar) &&
-                   CCompositeField::GetInstance()->Serialize(ar) &&
-                   CEntityManager::GetInstance()->Serialize(ar) &&
-                   CStateManager::GetInstance()->Serialize(ar) &&
-                   CCamera::GetInstance()->Serialize(ar) &&
-                   CMissionManager::GetScenarioInstance()->Serialize(ar) &&
-                   CMissionManager::GetStageInstance()->Serialize(ar) &&
-                   CFramedMessage::GetInstance()->Serialize(ar) && CCheat::GetInstance()->Serialize(ar)
-               ? TRUE
-               : FALSE;
+    // The order is the saved game's format.
+    const bool ok = CGeneral::GetInstance()->Serialize(ar) &&
+                    CSceneManager::GetInstance()->Serialize(ar) &&
+                    CStageManager::GetInstance()->Serialize(ar) &&
+                    CSceneGame_Play::GetInstance()->Serialize(ar) &&
+                    CPartsManager::GetInstance()->Serialize(ar) &&
+                    CCompositeField::GetInstance()->Serialize(ar) &&
+                    CEntityManager::GetInstance()->Serialize(ar) &&
+                    CStateManager::GetInstance()->Serialize(ar) &&
+                    CCamera::GetInstance()->Serialize(ar) &&
+                    CMissionManager::GetScenarioInstance()->Serialize(ar) &&
+                    CMissionManager::GetStageInstance()->Serialize(ar) &&
+                    CFramedMessage::GetInstance()->Serialize(ar) &&
+                    CCheat::GetInstance()->Serialize(ar);
+    return ok ? TRUE : FALSE;
 }
 
 void CGameWorld::ReloadStageDefines(const CStage& stage)
 {
-    CObjPartsManager* defines = CObjPartsManager::GetInstance();
-    defines->RemoveAllDefines();
-    defines->LoadScenarioDefine(ResolveRootDataPath(stage.GetObjDefineScenario()));
-    defines->LoadStageDefine(ResolveRootDataPath(stage.GetObjDefineMap()));
+    CObjPartsManager::GetInstance()->RemoveAllDefines();
+    LoadStageDefines(stage);
 }
 
 void CGameWorld::ResolveObjectDefines()

@@ -28,4 +28,7 @@ public:
 
 private:
     CGameWorld() = default;
+
+    // The scenario's and the stage's object definitions the stage row names.
+    static void LoadStageDefines(const CStage& stage);
 };

@@ -209,7 +209,6 @@ void CSceneGame::RenderWallpaper()
         0xFFFFFFFF, 2);
 }
 
-
 void CSceneGame::Render()
 {
     CCheat* cheat = CCheat::GetInstance();

@@ -25,8 +25,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
