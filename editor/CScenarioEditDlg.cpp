@@ -210,8 +210,52 @@ void CScenarioEditDlg::OnApply()
         AfxMessageBox("Select the row to apply the values to.", MB_OK | MB_ICONINFORMATION);
         return;
     }
+    // A Type the table's reader would take for something else never reaches the row: the
+    // values stay typed in the fields.
+    CString refusal;
+    if (!IsKeyReadBack(m_values[COL_TYPE], &refusal)) {
+        AfxMessageBox(refusal, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // A stage whose Type is emptied leaves the table: asked for, since Save then writes no
+    // line for it.
+    const CString oldType = m_stageList.GetItemText(row, COL_TYPE);
+    if (!oldType.IsEmpty() && m_values[COL_TYPE].IsEmpty()) {
+        CString question;
+        question.Format("The stage \"%s\" gets no Type: a row without one is no stage, and Save writes no "
+                        "line for it.",
+                        oldType.GetString());
+        if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return;
+    }
     for (int i = 0; i < kColumnCount; ++i)
         m_stageList.SetItemText(row, i, m_values[i]);
+}
+
+BOOL CScenarioEditDlg::IsKeyReadBack(const CString& type, CString* message)
+{
+    // A row without a Type is no stage and is not written.
+    if (type.IsEmpty())
+        return TRUE;
+    CStage stage;
+    stage.SetType(type);
+    CStageManager table;
+    table.ReadLine(stage.FormatLine());
+    if (table.GetStageCount() == 1 && table.GetStage(0)->GetType() == type)
+        return TRUE;
+    if (message) {
+        // The reader takes a line that begins with its tag for the table's own line, and a
+        // quote in the key ends its field early.
+        if (table.GetStageCount() == 0) {
+            message->Format("\"%s\" cannot be a stage's Type: scenario.txt reads a line that begins with it "
+                            "as its own \"__scenario\" line.",
+                            type.GetString());
+        } else {
+            message->Format("\"%s\" cannot be a stage's Type: scenario.txt would read it back as \"%s\".",
+                            type.GetString(), table.GetStage(0)->GetType().GetString());
+        }
+    }
+    return FALSE;
 }
 
 void CScenarioEditDlg::OnStageUp()

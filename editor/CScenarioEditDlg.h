@@ -76,6 +76,10 @@ public:
     // a Type, in list order. FALSE when the file could not be written, or a value holds a
     // quote (it would not read back) and nothing was written: the old file stays.
     BOOL WriteScenarioFile(const char* path);
+    // Whether scenario.txt reads a stage written with the key `type` back under that same
+    // key. When it does not, `message` says what the reader takes it for (its own
+    // "__scenario" line, or another key such as an empty one).
+    static BOOL IsKeyReadBack(const CString& type, CString* message);
 
 protected:
     const CDialogTemplate* GetTemplate() const override;

@@ -37,6 +37,9 @@ public:
     BOOL Load();
     // RemoveAll, then reads the stage table from `path`.
     BOOL LoadFile(const char* path);
+    // One data line of scenario.txt: the "__scenario" line sets the title, start key and
+    // icon; any other line appends a row.
+    void ReadLine(const CString& line);
 
     // Empties the title and the start stage key (the icon file stays) and removes every row.
     void RemoveAll();
@@ -68,8 +71,6 @@ public:
     CString FormatHeaderLine() const;
 
 private:
-    void ReadLine(const CString& line);
-
     CString m_strTitle;
     CString m_strStartStageKey;
     CString m_strIconFile;

@@ -402,4 +402,87 @@ TEST_F(ScenarioEditDlgTest, EditOrApplyWithoutASelectedRowSaysSoAndStaysOpen)
     EXPECT_EQ(Table(*Stages()), m_before);
 }
 
+// A Type that scenario.txt's reader would take for something else is refused at Apply with a
+// box naming it, and the row keeps its values: "__scenario" would be read as the table's own
+// line. A Type the reader reads back as written goes
+// into the row (blanks inside the quotes stay), and Save then writes it.
+TEST_F(ScenarioEditDlgTest, ATypeTheReaderTakesForSomethingElseIsRefusedAtApply)
+{
+    struct Case {
+        const char* type;
+        const char* message;   // empty: accepted
+    } cases[] = {
+        {"__scenario",
+         "\"__scenario\" cannot be a stage's Type: scenario.txt reads a line that begins with it as its own "
+         "\"__scenario\" line."},
+        {" __scenario ", ""},
+        {"   ", ""},
+        {"__scenario2", ""},
+        {"s3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_host.QueueFilePath(Program("story/scenario.txt"));
+        const size_t shownBefore = m_host.MessageTexts().size();
+        Dlg dialog;
+        Run(dialog, [&](CDialog& d) {
+            d.ClickListRow(Dlg::IDC_STAGES, 2);
+            d.TypeText(Dlg::IDC_TYPE, c.type);
+            d.ClickButton(Dlg::IDC_APPLY);
+            EXPECT_FALSE(d.IsEnded());
+            Row applied = kRowB;
+            if (*c.message == '\0')
+                applied[0] = c.type;
+            EXPECT_EQ(ListRows(d), (Rows{kRowS1, kRowS2, applied}));
+            CString typed;
+            d.GetDlgItemText(Dlg::IDC_TYPE, typed);
+            EXPECT_EQ(std::string(typed.GetString()), c.type) << "the typed Type stays in its field";
+            d.ClickButton(Dlg::IDC_SAVE);
+            d.ClickButton(IDCANCEL);
+        });
+        const std::vector<std::string> all = m_host.MessageTexts();
+        const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(shownBefore), all.end());
+        if (*c.message != '\0') {
+            EXPECT_EQ(shown, (std::vector<std::string>{c.message}));
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+        // What Save wrote reads back with the scenario's own line and every stage written.
+        ASSERT_TRUE(Stages()->LoadFile(Program("story/scenario.txt").c_str()));
+        std::vector<std::string> expected = m_before;
+        if (*c.message == '\0') {
+            expected.push_back("\"" + std::string(c.type) +
+                               "\", \"\", \"\", \"b\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"");
+        }
+        EXPECT_EQ(Table(*Stages()), expected);
+        WriteBytes(Program("story/scenario.txt"), kScenario);
+        ASSERT_TRUE(Stages()->LoadFile(Program("story/scenario.txt").c_str()));
+    }
+}
+
+// Emptying a stage's Type takes it out of the table (Save writes no line for it): Apply asks
+// first, naming the stage. Cancel keeps the row as it was; OK empties its Type.
+TEST_F(ScenarioEditDlgTest, EmptyingAStagesTypeAsksFirst)
+{
+    Row emptied = kRowS2;
+    emptied[0] = "";
+    for (const int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        m_host.QueueMessageBoxAnswer(answer);
+        const size_t shownBefore = m_host.MessageTexts().size();
+        Dlg dialog;
+        Run(dialog, [&](CDialog& d) {
+            d.ClickListRow(Dlg::IDC_STAGES, 1);
+            d.TypeText(Dlg::IDC_TYPE, "");
+            d.ClickButton(Dlg::IDC_APPLY);
+            EXPECT_EQ(ListRows(d), (Rows{kRowS1, answer == IDOK ? emptied : kRowS2, kRowB}));
+            d.ClickButton(IDCANCEL);
+        });
+        const std::vector<std::string> all = m_host.MessageTexts();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(shownBefore), all.end()),
+                  (std::vector<std::string>{"The stage \"s2\" gets no Type: a row without one is no stage, and "
+                                            "Save writes no line for it."}));
+    }
+}
+
 }  // namespace
