@@ -264,18 +264,14 @@ TRefusedValue TakeRefusedValue()
     return taken;
 }
 
-BOOL IsQuotableText(const CString& text)
-{
-    return IsPlainFieldText(text, "");
-}
+namespace {
 
-BOOL IsPlainFieldText(const CString& text, const char* separators)
+// No quote and no byte of `separators`, byte by byte as the splitter reads (no second byte of
+// a Shift-JIS pair is a quote, a comma, a semicolon or a line break), and no line break.
+BOOL HoldsNoneOf(const CString& text, std::string_view separators)
 {
-    // Byte by byte, as the splitter reads: no second byte of a Shift-JIS pair is a quote,
-    // a comma, a semicolon or a line break.
-    const std::string_view seps = separators ? std::string_view(separators) : std::string_view();
     for (const char c : text.View()) {
-        if (c == '"' || seps.find(c) != std::string_view::npos) {
+        if (c == '"' || separators.find(c) != std::string_view::npos) {
             CString what;
             what.Format("the character %c", c);
             NoteRefusedValue(text, what);
@@ -283,6 +279,40 @@ BOOL IsPlainFieldText(const CString& text, const char* separators)
         }
     }
     return IsOneLineText(text);
+}
+
+BOOL StartsWithoutBlank(const CString& text)
+{
+    if (text.IsEmpty() || !IsBlank(text.View().front()))
+        return TRUE;
+    NoteRefusedValue(text, "a blank at its start");
+    return FALSE;
+}
+
+BOOL EndsWithoutBlank(const CString& text)
+{
+    if (text.IsEmpty() || !IsBlank(text.View().back()))
+        return TRUE;
+    NoteRefusedValue(text, "a blank at its end");
+    return FALSE;
+}
+
+}  // namespace
+
+BOOL IsQuotableText(const CString& text)
+{
+    return HoldsNoneOf(text, std::string_view());
+}
+
+BOOL IsPlainFieldText(const CString& text, const char* separators)
+{
+    return HoldsNoneOf(text, separators ? std::string_view(separators) : std::string_view()) &&
+           StartsWithoutBlank(text) && EndsWithoutBlank(text);
+}
+
+BOOL IsTaggedLineText(const CString& text)
+{
+    return IsOneLineText(text) && StartsWithoutBlank(text);
 }
 
 BOOL IsOneLineText(const CString& text)

@@ -101,11 +101,14 @@ CString QuoteString(const CString& text);
 // end the quotes early, and no line break. Writers check their quoted texts with it.
 BOOL IsQuotableText(const CString& text);
 // Whether `text`, written without quotes as a field of a line split at `separators`, reads
-// back as one field: it holds no separator byte, no double quote and no line break (the
-// reader still trims blanks at its ends).
+// back as itself: it holds no separator byte, no double quote, no line break and no blank at
+// either end (the reader trims those).
 BOOL IsPlainFieldText(const CString& text, const char* separators);
 // Whether `text` holds no line break (CR or LF): it can stand on one line of a text file.
 BOOL IsOneLineText(const CString& text);
+// Whether `text`, written after a script line's tag and its comma ("<Frame>, text"), reads
+// back as itself: one line, and no blank at its start (the reader drops those).
+BOOL IsTaggedLineText(const CString& text);
 
 // The last value a writer's check refused (the three checks above note theirs; a writer
 // notes a value that would read back as a keyword with NoteRefusedValue), what in it the

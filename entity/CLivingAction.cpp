@@ -4,7 +4,6 @@
 #include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CLivingActionControl.h"
-#include "entity/LivingText.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 
@@ -192,14 +191,20 @@ BOOL CLivingAction::Read(CStdioFile& file)
 void CLivingAction::Write(CStdioFile& file) const
 {
     file.WriteString("ACTION:\n");
-    file.WriteString(QuoteLivingText(m_strName) + "\n");
-    file.WriteString(QuoteLivingText(m_strCategory) + "\n");
-    file.WriteString(QuoteLivingText(m_strMotion) + "\n");
-    file.WriteString(QuoteLivingText(m_strNextAction) + "\n");
+    file.WriteString(QuoteString(m_strName) + "\n");
+    file.WriteString(QuoteString(m_strCategory) + "\n");
+    file.WriteString(QuoteString(m_strMotion) + "\n");
+    file.WriteString(QuoteString(m_strNextAction) + "\n");
     for (const auto& control : m_controls) {
         control->Write(file);
     }
     file.WriteString("----- end of action.\n");
+}
+
+BOOL CLivingAction::IsWritable() const
+{
+    return IsOneLineText(m_strName) && IsOneLineText(m_strCategory) && IsOneLineText(m_strMotion) &&
+           IsOneLineText(m_strNextAction);
 }
 
 BOOL CLivingAction::Serialize(CArchive& ar)

@@ -49,6 +49,9 @@ public:
     BOOL Read(CStdioFile& file);
     // Writes the block from "ACTION:" to "----- end of action.".
     void Write(CStdioFile& file) const;
+    // Whether its own four lines read back as written: none holds a line break (its controls
+    // answer for themselves).
+    BOOL IsWritable() const;
 
     const CString& GetName() const { return m_strName; }
     void SetName(const char* name) { m_strName = name; }

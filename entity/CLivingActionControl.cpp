@@ -5,7 +5,6 @@
 #include "entity/CConditionLiving.h"
 #include "entity/CEventLiving.h"
 #include "entity/LivingCommandFactory.h"
-#include "entity/LivingText.h"
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/mfc/CArchive.h"
@@ -209,8 +208,8 @@ BOOL CLivingActionControl::Read(CStdioFile& file)
 void CLivingActionControl::Write(CStdioFile& file) const
 {
     file.WriteString("CONTROL:\n");
-    file.WriteString(QuoteLivingText(m_strName) + "\n");
-    file.WriteString(QuoteLivingText(m_strDescription) + "\n");
+    file.WriteString(QuoteString(m_strName) + "\n");
+    file.WriteString(QuoteString(m_strDescription) + "\n");
     file.WriteString("CONDITION:\n");
     for (const auto& condition : m_conditions) {
         condition->Write(file);
@@ -224,13 +223,16 @@ void CLivingActionControl::Write(CStdioFile& file) const
 
 BOOL CLivingActionControl::IsWritable() const
 {
+    if (!IsOneLineText(m_strName) || !IsOneLineText(m_strDescription)) {
+        return FALSE;
+    }
     for (const auto& condition : m_conditions) {
-        if (!IsOneLineText(condition->GetText())) {
+        if (!IsTaggedLineText(condition->GetText())) {
             return FALSE;
         }
     }
     for (const auto& event : m_events) {
-        if (!IsOneLineText(event->GetText())) {
+        if (!IsTaggedLineText(event->GetText())) {
             return FALSE;
         }
     }

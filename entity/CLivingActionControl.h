@@ -57,8 +57,8 @@ public:
     BOOL Read(CStdioFile& file);
     // Writes the block from "CONTROL:" to "----- end of control.".
     void Write(CStdioFile& file) const;
-    // Whether that block reads back as this control: no condition or event text holds a line
-    // break (name and description are written on one line whatever they hold).
+    // Whether that block reads back as this control: its name and description hold no line
+    // break, and no condition or event text holds one or begins with a blank.
     BOOL IsWritable() const;
 
     BOOL IsExitControl() const { return m_strName == kExitActionName; }

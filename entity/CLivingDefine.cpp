@@ -2,7 +2,6 @@
 
 #include "core/DataLine.h"
 #include "entity/CLivingAction.h"
-#include "entity/LivingText.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 
@@ -173,13 +172,18 @@ BOOL CLivingDefine::Read(CStdioFile& file)
 
 void CLivingDefine::Write(CStdioFile& file) const
 {
-    file.WriteString(QuoteLivingText(m_strName) + "\n");
-    file.WriteString(QuoteLivingText(m_strRootModel) + "\n");
-    file.WriteString(QuoteLivingText(m_strDefaultTexture) + "\n");
+    file.WriteString(QuoteString(m_strName) + "\n");
+    file.WriteString(QuoteString(m_strRootModel) + "\n");
+    file.WriteString(QuoteString(m_strDefaultTexture) + "\n");
     for (const auto& action : m_actions) {
         action->Write(file);
     }
     file.WriteString("----- end of entity.\n");
+}
+
+BOOL CLivingDefine::IsWritable() const
+{
+    return IsOneLineText(m_strName) && IsOneLineText(m_strRootModel) && IsOneLineText(m_strDefaultTexture);
 }
 
 BOOL CLivingDefine::Serialize(CArchive& ar)

@@ -48,6 +48,9 @@ public:
     BOOL Read(CStdioFile& file);
     // Writes one block, ending with "----- end of entity.".
     void Write(CStdioFile& file) const;
+    // Whether its own three lines read back as written: none holds a line break (its actions
+    // answer for themselves).
+    BOOL IsWritable() const;
     // Record: Name, RootModel, DefaultTexture; u32 action count and each action's record.
     // Loaded actions get this type's owner. A failed load answers FALSE.
     BOOL Serialize(CArchive& ar);

@@ -65,14 +65,27 @@ void CLivingManager::LoadFrom(const char* path)
 
 BOOL CLivingManager::Save(const char* path) const
 {
+    // Nothing is written unless every line reads back as written; the box names the entry.
     for (const auto& define : m_defines) {
+        const CString living = "living " + define->GetName();
+        if (!define->IsWritable()) {
+            NoteRefusedRow(living);
+            return FALSE;
+        }
         for (int a = 0; a < define->GetActionCount(); ++a) {
             const CLivingAction* action = define->GetAction(a);
-            for (int c = 0; action && c < action->GetControlCount(); ++c) {
+            if (action == nullptr) {
+                continue;
+            }
+            const CString actionRow = living + ", action " + action->GetName();
+            if (!action->IsWritable()) {
+                NoteRefusedRow(actionRow);
+                return FALSE;
+            }
+            for (int c = 0; c < action->GetControlCount(); ++c) {
                 const CLivingActionControl* control = action->GetControl(c);
                 if (control && !control->IsWritable()) {
-                    NoteRefusedRow("living " + define->GetName() + ", action " + action->GetName() + ", control " +
-                                   control->GetName());
+                    NoteRefusedRow(actionRow + ", control " + control->GetName());
                     return FALSE;
                 }
             }

@@ -307,11 +307,11 @@ BOOL CMission::IsWritable() const
     if (!IsOneLineText(m_strName) || !IsOneLineText(m_strComment))
         return FALSE;
     for (const CCondition* condition : m_conditions) {
-        if (!IsOneLineText(condition->GetText()))
+        if (!IsTaggedLineText(condition->GetText()))
             return FALSE;
     }
     for (const CEvent* event : m_events) {
-        if (!IsOneLineText(event->GetText()))
+        if (!IsTaggedLineText(event->GetText()))
             return FALSE;
     }
     return TRUE;

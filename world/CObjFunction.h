@@ -24,7 +24,7 @@ public:
     static constexpr const char* kKeyword = "[Function]";
 
     // Whether that text reads back as this function: the name holds no separator ("," ";"),
-    // quote or line break, and every argument can stand between quotes and is neither the
+    // quote, line break or blank at either end, and every argument can stand between quotes and is neither the
     // keyword (the reader would start a new function there) nor a keyword the definition's
     // volume reads from the whole line (CCollision::IsKeyword).
     BOOL IsWritable() const;

@@ -436,6 +436,7 @@ TEST(DataLineTest, QuotableAndPlainTextsReadBackAsOneField)
         {"ソ表示", true, true},      {"[Move]", true, true},    {"a, b", true, false},
         {"a;b", true, false},        {"a\"b", false, false},    {"The \"big\", bad room", false, false},
         {"a\r\nb", false, false},    {"a\nb", false, false},    {"a\rb", false, false},
+        {" a", true, false},         {"a ", true, false},       {"\ta", true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -457,6 +458,12 @@ TEST(DataLineTest, QuotableAndPlainTextsReadBackAsOneField)
     EXPECT_EQ(SplitFields(QuoteString("The \"big\", bad room") + ", next", fields, ",", TRUE), 3);
     EXPECT_TRUE(IsOneLineText(CString("no break")));
     EXPECT_FALSE(IsOneLineText(CString("cr\r")));
+    // The text after a script line's tag: one line, no blank at its start (the reader drops
+    // those), blanks at its end kept.
+    for (const char* text : {"[Move], 1", "", "x ", "a, b;c"})
+        EXPECT_TRUE(IsTaggedLineText(CString(text))) << text;
+    for (const char* text : {" [Move], 1", "\t[Move]", "a\nb"})
+        EXPECT_FALSE(IsTaggedLineText(CString(text))) << text;
 }
 
 // Which encoding a text file's bytes are in. Byte escapes, not literals: the test source is

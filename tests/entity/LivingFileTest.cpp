@@ -1,7 +1,6 @@
 // living.txt: what the writer writes the reader reads back byte for byte; the reader's
 // tolerance (comments, unquoted headers, LF ends, dropped commands, a file cut short);
-// items with empty names keep the rest of the file in step; line breaks inside names are
-// flattened by the writer.
+// items with empty names keep the rest of the file in step.
 
 #include "entity/CConditionLiving.h"
 #include "entity/CEventLiving.h"
@@ -218,36 +217,6 @@ TEST(LivingFile, AFileCutAnywhereKeepsWhatWasRead)
               written.substr(0, written.find("<Effect>, [Fade], 0.5\r\n") + 23));
     const CLivingActionControl* walk = manager.GetAt(0)->GetAction(0)->GetControl(0);
     EXPECT_EQ(walk->GetEventCount(), 3);
-}
-
-TEST(LivingFile, LineBreaksInsideNamesBecomeBlanks)
-{
-    TempFolder folder;
-    CLivingManager manager;
-    auto* type = new CLivingDefine;
-    type->SetName("two\r\nlines");
-    type->SetRootModel("root\n");
-    type->GetAction(2)->SetMotion("mo\rtion");
-    auto* control = new CLivingActionControl;
-    control->SetName("name");
-    control->SetDescription("first line\nsecond line");
-    type->GetAction(2)->AddControl(control);
-    manager.InsertAt(0, type);
-    auto* second = new CLivingDefine;
-    second->SetName("second");
-    manager.InsertAt(1, second);
-
-    CLivingManager read;
-    LoadBytes(read, folder, SaveToBytes(manager, folder));
-    ASSERT_EQ(read.GetCount(), 2);
-    EXPECT_EQ(read.GetAt(0)->GetName(), "two  lines");
-    EXPECT_EQ(read.GetAt(0)->GetRootModel(), "root ");
-    ASSERT_EQ(read.GetAt(0)->GetActionCount(), 5);
-    EXPECT_EQ(read.GetAt(0)->GetAction(2)->GetMotion(), "mo tion");
-    EXPECT_EQ(read.GetAt(0)->GetAction(2)->GetControl(0)->GetDescription(),
-              "first line second line");
-    EXPECT_EQ(read.GetAt(1)->GetName(), "second");
-    EXPECT_EQ(read.GetAt(1)->GetActionCount(), 5);
 }
 
 TEST(LivingFile, MissingFilesAndUnwritablePaths)

@@ -3,9 +3,10 @@
 // pairs whose second byte is a backslash, blanks, empty texts and even a double quote come
 // back as they were (the living dialogs refuse the quote all the same); condition and event
 // texts with quoted separators come back too, and a second save writes the same bytes. A line
-// break in a condition or event text would break the file's lines: the save fails before
-// anything is written and the old file stays.
+// break in any text would break the file's lines, and the reader drops the blanks that begin a
+// condition or event text: the save fails before anything is written and the old file stays.
 
+#include "core/DataLine.h"
 #include "tests/support/LivingEditorTestSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -55,23 +56,66 @@ TEST(LivingFileTextRoundTripTest, NamesAndScriptTextsReadBackFromTheSavedFile)
     }
 }
 
-TEST(LivingFileTextRoundTripTest, ALineBreakInAConditionOrEventTextFailsTheSave)
+// Every text of the file, names included, is refused with a line break, and a condition or
+// event text with a blank at its start (the reader drops it): nothing is written, and the
+// refusal names the text, what the file cannot keep and the entry it belongs to.
+TEST(LivingFileTextRoundTripTest, ALineBreakInAnyTextOrALeadingBlankInAScriptTextFailsTheSave)
 {
     TempFolder folder;
     const std::string path = folder.path + "/living.txt";
     const std::string old = "\"old\"\r\n\"\"\r\n\"\"\r\n----- end of entity.\r\n";
+    enum Place { TYPE, ROOT, TEXTURE, ACTION, CATEGORY, MOTION, NEXT, CONTROL, DESCRIPTION, CONDITION, EVENT };
+    struct Case {
+        Place place;
+        std::string text;
+        const char* what;
+        const char* row;
+    };
+    std::vector<Case> cases;
     for (const std::string breakText : {"a\r\nb", "a\nb", "a\rb"}) {
-        for (const bool inEvent : {false, true}) {
-            SCOPED_TRACE("[" + breakText + "] in the " + (inEvent ? "event" : "condition"));
-            WriteBytes(path, old);
-            CLivingManager livings;
-            livings.InsertAt(0, MakeType("first", "[Compare], \"x\", Less, 2", "[Set], \"a\", \"b\""));
-            livings.InsertAt(1, MakeType("second", inEvent ? "[Compare], \"x\", Less, 2" : breakText,
-                                         inEvent ? breakText : "[Set], \"a\", \"b\""));
-            EXPECT_FALSE(livings.Save(path.c_str()));
-            EXPECT_EQ(ReadBytes(path), old);
-            EXPECT_EQ(folder.Count(), 1u);
-        }
+        cases.push_back({TYPE, breakText, "a line break", nullptr});
+        for (const Place place : {ROOT, TEXTURE})
+            cases.push_back({place, breakText, "a line break", "living second"});
+        for (const Place place : {ACTION, CATEGORY, MOTION, NEXT})
+            cases.push_back({place, breakText, "a line break", nullptr});
+        for (const Place place : {CONTROL, DESCRIPTION, CONDITION, EVENT})
+            cases.push_back({place, breakText, "a line break", nullptr});
+    }
+    cases.push_back({CONDITION, " [Compare], \"x\", Less, 2", "a blank at its start", nullptr});
+    cases.push_back({EVENT, "\t[Set], \"a\", \"b\"", "a blank at its start", nullptr});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("[" + c.text + "] in place " + std::to_string(c.place));
+        std::vector<std::string> texts = {"second", "root", "skin", "Act", "Stand", "stand", "Act", "ctl", "note",
+                                          "[Compare], \"x\", Less, 2", "[Set], \"a\", \"b\""};
+        texts[c.place] = c.text;
+        CLivingActionControl* control = MakeControl(texts[CONTROL].c_str(), {"<MissionState>|" + texts[CONDITION]},
+                                                    {"<LivingState>|" + texts[EVENT]});
+        control->SetDescription(texts[DESCRIPTION].c_str());
+        CLivingAction* action = MakeAction(texts[ACTION].c_str(), {control});
+        action->SetCategory(texts[CATEGORY].c_str());
+        action->SetMotion(texts[MOTION].c_str());
+        action->SetNextAction(texts[NEXT].c_str());
+        CLivingDefine* define = MakeDefine(texts[TYPE].c_str(), {action});
+        define->SetRootModel(texts[ROOT].c_str());
+        define->SetDefaultTexture(texts[TEXTURE].c_str());
+
+        WriteBytes(path, old);
+        CLivingManager livings;
+        livings.InsertAt(0, MakeType("first", "[Compare], \"x\", Less, 2", "[Set], \"a\", \"b\""));
+        livings.InsertAt(1, define);
+        TakeRefusedValue();
+        EXPECT_FALSE(livings.Save(path.c_str()));
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(folder.Count(), 1u);
+        const TRefusedValue refused = TakeRefusedValue();
+        EXPECT_EQ(std::string(refused.text.GetString()), c.text);
+        EXPECT_EQ(std::string(refused.what.GetString()), c.what);
+        std::string row = "living " + texts[TYPE];
+        if (c.place >= ACTION)
+            row += ", action " + texts[ACTION];
+        if (c.place >= CONTROL)
+            row += ", control " + texts[CONTROL];
+        EXPECT_EQ(std::string(refused.row.GetString()), c.row ? std::string(c.row) : row);
     }
 }
 

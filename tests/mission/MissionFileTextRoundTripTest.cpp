@@ -107,4 +107,28 @@ TEST(MissionFileTextRoundTripTest, ALineBreakInAnyTextFailsTheSave)
     }
 }
 
+// The reader drops the blanks that begin a condition or event text: such a text is refused
+// as a line break is, and a name or comment, read as a whole line, keeps its blanks.
+TEST(MissionFileTextRoundTripTest, ABlankAtTheStartOfAScriptTextFailsTheSave)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/stage.mapmission";
+    const std::string old = "\"old\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n\r\n";
+    for (const bool inEvent : {false, true}) {
+        SCOPED_TRACE(inEvent ? "event" : "condition");
+        const std::string text = inEvent ? " [Enable], \"x\", TRUE" : "\t[Compare], \"x\", Less, 2";
+        WriteBytes(path, old);
+        CMissionManager missions;
+        missions.AddMission(MakeMission(" named", " comment", inEvent ? "[Compare], \"x\", Less, 2" : text,
+                                        inEvent ? text : "[Enable], \"x\", TRUE"));
+        TakeRefusedValue();
+        EXPECT_FALSE(missions.Save(path.c_str()));
+        EXPECT_EQ(ReadBytes(path), old);
+        const TRefusedValue refused = TakeRefusedValue();
+        EXPECT_EQ(std::string(refused.text.GetString()), text);
+        EXPECT_EQ(std::string(refused.what.GetString()), "a blank at its start");
+        EXPECT_EQ(std::string(refused.row.GetString()), "mission  named");
+    }
+}
+
 }  // namespace
