@@ -947,14 +947,6 @@ void CMapEditor::EditPathText()
 
 void CMapEditor::TestPilot()
 {
-    // Without its mission a test play would show an empty stage that nothing moves in: the
-    // editor stays as it is and says what is missing.
-    if (CMissionManager::GetStageInstance()->FindMission(kTestPilotMission) == nullptr &&
-        CMissionManager::GetScenarioInstance()->FindMission(kTestPilotMission) == nullptr) {
-        CGeneral::GetInstance()->AddMessage(
-            "No test play: neither the stage's nor the scenario's missions hold \"__testpilot\".");
-        return;
-    }
     CCheat* cheat = CCheat::GetInstance();
     cheat->SetEnabled(CheatId::TESTPILOT, TRUE);
     CFramedMessage::GetInstance()->Reset();
@@ -970,6 +962,12 @@ void CMapEditor::TestPilot()
     cheat->SetEnabled(CheatId::MUTELIVINGSOUND, FALSE);
     cheat->SetEnabled(CheatId::MUTEOBJECTSOUND, FALSE);
     CSceneManager::GetInstance()->ResetPlayState();
+    // Without its mission the stage runs all the same, so that its lifts, doors and lights
+    // can be watched; nobody is born to play it, and a line says why.
+    if (CMissionManager::GetStageInstance()->FindMission(kTestPilotMission) == nullptr &&
+        CMissionManager::GetScenarioInstance()->FindMission(kTestPilotMission) == nullptr)
+        CGeneral::GetInstance()->AddMessage(
+            "The test play runs without a \"__testpilot\" mission, so no player is born.");
 }
 
 void CMapEditor::EndTestPilot()

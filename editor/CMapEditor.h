@@ -232,13 +232,13 @@ public:
     // and for the game that goes on when the editor is closed. The characters that were
     // there before the test play were removed at its start and do not come back.
 
-    // Without a "__testpilot" mission in either set nothing starts: a message line says so
-    // and the editor stays as it is. Otherwise starts a test play: switch TESTPILOT on; the overlay cleared; every mission of the
+    // Starts a test play: switch TESTPILOT on; the overlay cleared; every mission of the
     // stage, then of the scenario, reset and disabled; every entity removed; every placed
     // object back to its stored state and filed again; the camera reset; "__testpilot"
     // enabled in both mission sets; the living and object sounds unmuted; the scene's play
     // state reset (MANUALCAMERA and WORLDSTOP off, passed time 0, the save-state key
-    // emptied).
+    // emptied). Without a "__testpilot" mission in either set the stage runs all the same,
+    // with nobody in it, and a message line says that no player is born.
     void TestPilot();
     // Ends a test play: switch TESTPILOT off; the camera looks at the caret; every placed
     // object back to its stored state and filed again; the entities made during the test

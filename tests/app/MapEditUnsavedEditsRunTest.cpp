@@ -3,9 +3,10 @@
 // 1. A crate copied with Ctrl+C and pasted is an unsaved edit: Map-> Load, Quit and the
 // window's close each ask first (save, drop, or go back), and the map file changes only when
 // the answer saves it, with every value of the crate in its copy. Without unsaved edits
-// nothing is asked. TestPilot on stage 2, which has no "__testpilot" mission, says so and the
-// editor stays. Keys and clicks travel the event pump through TARVIN_GAME_INPUT and
-// TARVIN_DIALOG_INPUT; the objects are read from TARVIN_ENTITY_TRACE.
+// nothing is asked. TestPilot on stage 2, which has no "__testpilot" mission, runs the test
+// play all the same and a message line says that no player is born. Keys and clicks travel
+// the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT; the objects are read from
+// TARVIN_ENTITY_TRACE.
 
 #include "tests/support/EditorRunTest.h"
 #include "tests/support/PrivateXServer.h"
@@ -226,7 +227,7 @@ TEST_F(MapEditUnsavedEditsRunTest, SigtermEndsAtOnceWithoutAsking)
 
 using StageTwoEditorRunTest = ShippedSampleRunTest;
 
-TEST_F(StageTwoEditorRunTest, TestPilotWithoutATestMissionSaysWhatIsMissingAndTheEditorStays)
+TEST_F(StageTwoEditorRunTest, TestPilotWithoutATestMissionRunsTheStageAndSaysNoPlayerIsBorn)
 {
     ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage2"));
     GameInputScript script(8);
@@ -238,18 +239,19 @@ TEST_F(StageTwoEditorRunTest, TestPilotWithoutATestMissionSaysWhatIsMissingAndTh
                                              std::to_string(afterFrame) + ":" + shot + "'"),
               0)
         << Output();
-    EXPECT_EQ(LinesStarting("message No test play"),
+    EXPECT_EQ(LinesStarting("message The test play"),
               std::vector<std::string>{
-                  "message No test play: neither the stage's nor the scenario's missions hold \"__testpilot\"."})
+                  "message The test play runs without a \"__testpilot\" mission, so no player is born."})
         << Report();
-    EXPECT_EQ(LineStarting("switch TESTPILOT "), "switch TESTPILOT 0 -1");
-    EXPECT_EQ(LineStarting("switch MANUALCAMERA "), "switch MANUALCAMERA 1 -1");
-    // The editor's widgets are still drawn: Quit's caption shows.
+    // The test play was still running when the program ended.
+    EXPECT_EQ(LineStarting("switch TESTPILOT "), "switch TESTPILOT 1 -1");
+    EXPECT_EQ(LineStarting("switch MANUALCAMERA "), "switch MANUALCAMERA 0 -1");
+    // The editor's widgets are hidden: Quit's caption does not show.
     PpmImage picture;
     ASSERT_TRUE(ReadPpm(shot, picture)) << Output();
-    EXPECT_GT(WhitePixels(picture, 0, static_cast<int>(0.95f * kRunHeight), static_cast<int>(0.2f * kRunWidth),
+    EXPECT_LT(WhitePixels(picture, 0, static_cast<int>(0.95f * kRunHeight), static_cast<int>(0.2f * kRunWidth),
                           static_cast<int>(0.04f * kRunHeight)),
-              20);
+              5);
 }
 
 }  // namespace

@@ -249,10 +249,10 @@ TEST_F(TestPlayTest, ATestPlayRunsTheTestMissionAndItsEndPutsTheMapBackAndReturn
     EXPECT_TRUE(CStateManager::GetInstance()->GetBool("started"));
 }
 
-// The test mission may come from either mission file. Without one no test play starts: a
-// message line names the mission, and the editor, the world and its characters stay as they
-// were.
-TEST_F(TestPlayTest, TheTestMissionComesFromEitherFileAndWithoutOneTheEditorSaysSoAndStays)
+// The test mission may come from either mission file. Without one the test play runs all the
+// same: the world is reset and its functions move the lift, nobody is born, and a message line
+// says so; the end puts the map back as with the mission.
+TEST_F(TestPlayTest, TheTestMissionComesFromEitherFileAndWithoutOneTheWorldRunsAndALineSaysSo)
 {
     struct Row {
         const char* what;
@@ -265,41 +265,39 @@ TEST_F(TestPlayTest, TheTestMissionComesFromEitherFileAndWithoutOneTheEditorSays
         {"in the scenario's file", kStartup, kTestPilot, true},
         {"in neither", kStartup, "", false},
     };
-    const std::string missing = "No test play: neither the stage's nor the scenario's missions hold \"__testpilot\".";
+    const std::string unborn = "The test play runs without a \"__testpilot\" mission, so no player is born.";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_NO_FATAL_FAILURE(LoadMissions(row.stageText, row.scenarioText));
         ASSERT_NO_FATAL_FAILURE(RunStartup());
         const std::vector<std::string> before = MapLines();
-        const int entities = CEntityManager::GetInstance()->GetCount();
-        const BOOL manualCamera = CCheat::GetInstance()->IsEnabled(CheatId::MANUALCAMERA);
         CGeneral::GetInstance()->RemoveAllMessages();
 
         editor->TestPilot();
+        CCheat* cheat = CCheat::GetInstance();
+        EXPECT_TRUE(cheat->IsEnabled(CheatId::TESTPILOT));
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::MANUALCAMERA));
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::MUTELIVINGSOUND));
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::MUTEOBJECTSOUND));
+        EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), 0);
+        EXPECT_FALSE(Mission(stageMissions, "__startup")->IsEnabled());
         const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
-        if (!row.pilot) {
-            ASSERT_EQ(messages.GetSize(), 1);
-            EXPECT_EQ(Str(messages[0]), missing);
-            EXPECT_FALSE(CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT));
-            EXPECT_EQ(CCheat::GetInstance()->IsEnabled(CheatId::MANUALCAMERA), manualCamera);
-            EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), entities);
-            EXPECT_EQ(MapLines(), before);
-            Clear();
-            continue;
-        }
+        int said = 0;
         for (int i = 0; i < messages.GetSize(); ++i)
-            EXPECT_NE(Str(messages[i]), missing);
+            said += Str(messages[i]) == unborn ? 1 : 0;
+        EXPECT_EQ(said, row.pilot ? 0 : 1);
+
         Play(90);
-        EXPECT_NE(CEntityManager::GetInstance()->FindEntity("TestPilot"), nullptr);
-        EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), 1);
+        EXPECT_EQ(CEntityManager::GetInstance()->FindEntity("TestPilot") != nullptr, row.pilot);
+        EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), row.pilot ? 1 : 0);
         EXPECT_EQ(LiftAt(), CDoubleVector(2, 20, 2));
 
         editor->EndTestPilot();
         EXPECT_EQ(MapLines(), before);
         EXPECT_EQ(LiftAt(), CDoubleVector(2, 0, 2));
         EXPECT_EQ(CEntityManager::GetInstance()->GetCount(), 0);
-        EXPECT_FALSE(CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT));
-        EXPECT_TRUE(CCheat::GetInstance()->IsEnabled(CheatId::MANUALCAMERA));
+        EXPECT_FALSE(cheat->IsEnabled(CheatId::TESTPILOT));
+        EXPECT_TRUE(cheat->IsEnabled(CheatId::MANUALCAMERA));
         Clear();
     }
 }
