@@ -47,18 +47,20 @@ bool CCommonEntryDlg::BelongsTo(const CString& name, const CString& folder)
     return name.GetLength() >= folder.GetLength() && name.Left(folder.GetLength()) == folder;
 }
 
-bool CCommonEntryDlg::IsNameTaken(const CStringArray& names, const CString& name, int except)
+bool CCommonEntryDlg::IsNameTaken(const CStringArray& names, const CString& name, int entry)
 {
+    if (entry >= 0 && entry < names.GetSize() && names[entry] == name)
+        return false;   // kept
     for (int i = 0; i < names.GetSize(); ++i) {
-        if (i != except && names[i] == name)
+        if (names[i] == name)
             return true;
     }
     return false;
 }
 
-BOOL CCommonEntryDlg::RefuseTakenName(const CStringArray& names, const CString& name, int except)
+BOOL CCommonEntryDlg::RefuseTakenName(const CStringArray& names, const CString& name, int entry)
 {
-    if (!IsNameTaken(names, name, except))
+    if (!IsNameTaken(names, name, entry))
         return FALSE;
     CString text;
     text.Format("%s is Already Exists.", name.GetString());

@@ -33,13 +33,17 @@ public:
     // begins with the folder.
     static bool BelongsTo(const CString& name, const CString& folder);
 
-    // The names of a list are the keys its file and the game look entries up by: each list
-    // holds a name once.
+    // The names of a list are the keys its file and the game look entries up by. One rule
+    // names every entry: a new entry, or an entry given a new name, may not take a name
+    // another entry has; an entry that keeps its name always may, even where another entry
+    // has that name too (a file may hold two entries of one name, and editing either must not
+    // force a rename).
 
-    // Whether an entry of `names` other than the one at `except` is called `name`.
-    static bool IsNameTaken(const CStringArray& names, const CString& name, int except = -1);
-    // When `name` is taken, tells the user ("<name> is Already Exists.") and answers TRUE.
-    static BOOL RefuseTakenName(const CStringArray& names, const CString& name, int except = -1);
+    // Whether `name` is refused for entry `entry` of `names` (-1: a new entry): it is when it
+    // differs from the entry's previous name, names[entry], and an entry of `names` has it.
+    static bool IsNameTaken(const CStringArray& names, const CString& name, int entry = -1);
+    // When `name` is refused so, tells the user ("<name> is Already Exists.") and answers TRUE.
+    static BOOL RefuseTakenName(const CStringArray& names, const CString& name, int entry = -1);
     // `name` followed by "(copy)" as often as it takes to be free in `names`.
     static CString FreeCopyName(const CStringArray& names, const CString& name);
     // Asks `question` (OK / Cancel) before an entry goes; when `users` things of the loaded
@@ -47,16 +51,16 @@ public:
     // many>.").
     static BOOL ConfirmRemove(const char* question, const CString& name, int users, const char* one,
                               const char* many);
-    // Runs `dlg` until it ends with Cancel (FALSE) or with a name (`nameOf(dlg)`) that no
-    // entry of `names` but the one at `except` has (TRUE). A taken name is refused with the
-    // box and the dialog opens again on what was entered.
+    // Runs `dlg` for entry `entry` of `names` (-1: a new entry) until it ends with Cancel
+    // (FALSE) or with a name (`nameOf(dlg)`) that IsNameTaken lets through (TRUE). A refused
+    // name is told with the box and the dialog opens again on what was entered.
     template <class Dialog, class NameOf>
-    static BOOL RunForFreeName(Dialog& dlg, const CStringArray& names, int except, NameOf nameOf)
+    static BOOL RunForFreeName(Dialog& dlg, const CStringArray& names, int entry, NameOf nameOf)
     {
         for (;;) {
             if (dlg.DoModal() != IDOK)
                 return FALSE;
-            if (!RefuseTakenName(names, nameOf(dlg), except))
+            if (!RefuseTakenName(names, nameOf(dlg), entry))
                 return TRUE;
         }
     }

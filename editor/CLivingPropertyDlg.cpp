@@ -195,7 +195,8 @@ void CLivingPropertyDlg::OnInsertAction()
         return;
     CLivingActionDlg dlg(this);
     dlg.m_pLivingDefine = &m_livingDefine;
-    // Controls and events find an action by its name: each name stands once in a type.
+    // Controls and events find an action by its name: one added or renamed takes a name no
+    // other has.
     if (!CCommonEntryDlg::RunForFreeName(dlg, ActionNames(m_livingDefine), -1, NameOf))
         return;
     m_livingDefine.InsertAction(ActionOfRow(SelectedRow()) + 1, dlg.m_action.Clone());

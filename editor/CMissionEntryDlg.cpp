@@ -28,22 +28,21 @@ const CMissionManager* CMissionEntryDlg::GetOtherSet() const
     return nullptr;
 }
 
-BOOL CMissionEntryDlg::CheckName(const CString& name, int index) const
+CStringArray CMissionEntryDlg::NamesInUse() const
 {
-    bool taken = false;
-    for (int i = 0; i < m_missions.GetCount() && !taken; ++i) {
+    CStringArray names;
+    for (int i = 0; i < m_missions.GetCount(); ++i) {
         const CMission* mission = m_missions.GetMission(i);
-        taken = i != index && mission && mission->GetName() == name;
+        names.Add(mission ? mission->GetName() : CString());
     }
-    const CMissionManager* other = GetOtherSet();
-    if (!taken && other && !CMissionManager::IsPerSetName(name))
-        taken = other->FindMission(name) != nullptr;
-    if (!taken)
-        return TRUE;
-    CString text;
-    text.Format("%s is Already Exists.", name.GetString());
-    AfxMessageBox(text, MB_OK);
-    return FALSE;
+    if (const CMissionManager* other = GetOtherSet()) {
+        for (int i = 0; i < other->GetCount(); ++i) {
+            const CMission* theirs = other->GetMission(i);
+            if (theirs && !CMissionManager::IsPerSetName(theirs->GetName()))
+                names.Add(theirs->GetName());
+        }
+    }
+    return names;
 }
 
 void CMissionEntryDlg::Setup()
@@ -83,7 +82,6 @@ void CMissionEntryDlg::OnEditEntry(int index)
         return;
     CMissionPropertyDlg dlg(this);
     dlg.m_previousName = mission->GetName();
-    dlg.m_entryIndex = index;
     dlg.m_mission.CopyFrom(*mission);
     if (dlg.DoModal() != IDOK)
         return;
@@ -99,15 +97,7 @@ void CMissionEntryDlg::OnDuplicateEntry(int index)
     auto* copy = new CMission;
     copy->CopyFrom(*mission);
     // The copy's name is free in this set and, unless each set keeps its own, in the other.
-    CStringArray taken;
-    taken.Append(m_entryNames);
-    if (const CMissionManager* other = GetOtherSet()) {
-        for (int i = 0; i < other->GetCount(); ++i) {
-            if (const CMission* theirs = other->GetMission(i); theirs && !CMissionManager::IsPerSetName(theirs->GetName()))
-                taken.Add(theirs->GetName());
-        }
-    }
-    copy->SetName(FreeCopyName(taken, mission->GetName()));
+    copy->SetName(FreeCopyName(NamesInUse(), mission->GetName()));
     m_missions.InsertAt(index, copy);
     InsertEntryName(index, copy->GetName());
 }

@@ -5,9 +5,10 @@
 // the working copy back on IDOK.
 //
 // While the list is open, the dialogs it opens see the missions as they stand in it: the
-// mission picker offers them (with the other live set's), and a mission's name is refused
-// when another mission of the working copy has it, or the other live set has it and it is
-// not a name each set keeps for itself (CMissionManager::IsPerSetName).
+// mission picker offers them (with the other live set's), and a mission that is added or
+// renamed may not take a name another mission of the working copy has, nor one the other
+// live set has unless each set keeps its own of that name (CMissionManager::IsPerSetName).
+// A mission that keeps its name always may, wherever else that name stands.
 
 #include "editor/CCommonEntryDlg.h"
 #include "mission/CMissionManager.h"
@@ -32,9 +33,10 @@ public:
 
     // The list that is open now (its DoModal is running), or null.
     static const CMissionEntryDlg* GetOpen() { return s_pOpen; }
-    // Whether `name` may be given to mission `index` of the working copy (-1: a new one);
-    // when not, the box says "<name> is Already Exists.".
-    BOOL CheckName(const CString& name, int index) const;
+    // The names a mission may not newly take (CCommonEntryDlg::IsNameTaken): those of the
+    // working copy's missions, entry i being mission i, then the other live set's that are
+    // not kept per set.
+    CStringArray NamesInUse() const;
 
 protected:
     void Setup() override;

@@ -9,7 +9,6 @@
 #include "engine/CEvent.h"
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
-#include "platform/win32/MessageBox.h"
 
 #include <memory>
 
@@ -20,10 +19,32 @@ const char* Mark(BOOL skipped)
     return skipped ? "x" : "o";
 }
 
-// Whether `name` is taken in `missions` by a mission other than the one edited.
-bool Taken(const CMissionManager* missions, const CString& name, const CString& previousName)
+// The names another mission has: the open list's in use, or, with no list open, those of
+// both live sets.
+CStringArray NamesInUse()
 {
-    return missions && missions->FindMission(name) && name != previousName;
+    if (const CMissionEntryDlg* list = CMissionEntryDlg::GetOpen())
+        return list->NamesInUse();
+    CStringArray names;
+    for (const CMissionManager* missions :
+         {CMissionManager::GetStageInstance(), CMissionManager::GetScenarioInstance()}) {
+        for (int i = 0; missions && i < missions->GetCount(); ++i) {
+            if (const CMission* mission = missions->GetMission(i))
+                names.Add(mission->GetName());
+        }
+    }
+    return names;
+}
+
+// The entry of `names` that stands for the edited mission: one of its previous name (the
+// name rule asks no more than whether that name is kept); -1 for a new mission.
+int EntryOf(const CStringArray& names, const CString& previousName)
+{
+    for (int i = 0; i < names.GetSize(); ++i) {
+        if (!previousName.IsEmpty() && names[i] == previousName)
+            return i;
+    }
+    return -1;
 }
 
 // Runs line dialog T on (category, line) as a command of that category holds them (the
@@ -68,20 +89,9 @@ void CMissionPropertyDlg::FillLists()
 
 BOOL CMissionPropertyDlg::Apply()
 {
-    if (const CMissionEntryDlg* list = CMissionEntryDlg::GetOpen()) {
-        if (!list->CheckName(m_name, m_entryIndex))
-            return FALSE;
-    } else {
-        for (const CMissionManager* missions :
-             {CMissionManager::GetStageInstance(), CMissionManager::GetScenarioInstance()}) {
-            if (Taken(missions, m_name, m_previousName)) {
-                CString text;
-                text.Format("%s is Already Exists.", m_name.GetString());
-                AfxMessageBox(text, MB_OK);
-                return FALSE;
-            }
-        }
-    }
+    const CStringArray names = NamesInUse();
+    if (CCommonEntryDlg::RefuseTakenName(names, m_name, EntryOf(names, m_previousName)))
+        return FALSE;
     m_mission.SetName(m_name);
     m_mission.SetComment(m_description);
     m_mission.Clear();

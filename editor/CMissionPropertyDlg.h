@@ -5,10 +5,9 @@
 // event dialog, after passing through a command of its category so that the user sees the
 // category as the mission will hold it.
 //
-// Opened from a mission list, a name is refused as the list rules it (CMissionEntryDlg::
-// CheckName: another mission of its working copy, or of the other live set unless each set
-// keeps its own of that name). Opened alone, a name that a mission of either live set has
-// (other than the edited mission's own name) is refused.
+// A name other than m_previousName is refused when another mission has it: opened from a
+// mission list, one of the list's names in use (CMissionEntryDlg::NamesInUse); opened alone,
+// a mission of either live set. The mission's own name is never refused.
 
 #include "editor/CControlPropertyDlg.h"
 #include "mission/CMission.h"
@@ -18,8 +17,6 @@ public:
     explicit CMissionPropertyDlg(CWnd* parent = nullptr);
 
     CMission m_mission;
-    // The mission's index in the open list's working copy; -1 for a new mission.
-    int m_entryIndex = -1;
 
 protected:
     void FillLists() override;

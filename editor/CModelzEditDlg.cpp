@@ -208,7 +208,8 @@ void CModelzEditDlg::OnApply()
     const int mark = m_modelList.GetSelectionMark();
     if (mark < 0 || mark >= m_modelList.GetItemCount())
         return;
-    // Definitions and living types find their model by name: each name stands once.
+    // Definitions and living types find their model by name: a row given a new name may not
+    // take another row's (CCommonEntryDlg::IsNameTaken); a row that keeps its name may.
     if (CCommonEntryDlg::RefuseTakenName(RowNames(), m_strName, mark))
         return;
     SetRowFromFields(mark);

@@ -9,15 +9,16 @@
 
 namespace {
 
-// Runs `dlg` until it ends with Cancel (FALSE) or with a function whose name no other entry
-// of `names` has and which the definition file reads back as it is (TRUE); what is refused is
-// told, and the dialog opens again on what was entered.
-BOOL RunFunctionDialog(CObjectDefineFunctionPropertyDlg& dlg, const CStringArray& names, int except)
+// Runs `dlg` for entry `entry` of `names` (-1: a new function) until it ends with Cancel
+// (FALSE) or with a function whose name CCommonEntryDlg::IsNameTaken lets through and which
+// the definition file reads back as it is (TRUE); what is refused is told, and the dialog
+// opens again on what was entered.
+BOOL RunFunctionDialog(CObjectDefineFunctionPropertyDlg& dlg, const CStringArray& names, int entry)
 {
     for (;;) {
         if (dlg.DoModal() != IDOK)
             return FALSE;
-        if (CCommonEntryDlg::RefuseTakenName(names, dlg.m_function.GetName(), except))
+        if (CCommonEntryDlg::RefuseTakenName(names, dlg.m_function.GetName(), entry))
             continue;
         if (dlg.m_function.IsWritable()) {
             TakeRefusedValue();

@@ -1,12 +1,17 @@
-// The editors' lists hold each name once, in the real program on the sample, started as main()
-// starts it and with no dialog host installed by the test: the console's MAPEDITMENU and the
-// menu key open the map editor on stage 1.
+// The editors' lists refuse a new entry or a rename that takes another entry's name and let an
+// entry keep its own, in the real program on the sample, started as main() starts it and
+// with no dialog host installed by the test: the console's MAPEDITMENU and the menu key open
+// the map editor on stage 1.
 // - Object->, MEdit: "crate" renamed "lamp" (another definition's name) is refused, and the
 //   property dialog opens again; Remove of "crate", which a placed object uses, asks first and
 //   is cancelled. MSave writes stage 1's obj_define.txt as the table was.
 // - Mission->, MEdit: the stage's "__startup" removed and a new mission of that name added,
 //   while the scenario has its own "__startup": accepted, as each set keeps its own start.
 //   MSave writes stage 1's stage.mapmission with the new, empty start mission.
+// - Mission->, MEdit on a copy whose stage 1 has a mission named as one of the scenario's
+//   ("gem_note"): its description edited and confirmed without a rename is taken, while
+//   another mission renamed "hint_note" (also the scenario's) is refused with a box. MSave
+//   writes stage 1's stage.mapmission with the new description and nothing else changed.
 // Every other file of the sample is left as it was. Clicks and keys travel the event pump
 // through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
 
@@ -38,6 +43,10 @@ const std::string kDefineName = [] {
 const std::string kMissionName = [] {
     CMissionPropertyDlg dialog;
     return dialog_place::ControlAt(dialog, CControlPropertyDlg::IDC_NAME, 400);
+}();
+const std::string kMissionDescription = [] {
+    CMissionPropertyDlg dialog;
+    return dialog_place::ControlAt(dialog, CControlPropertyDlg::IDC_DESCRIPTION, 400);
 }();
 // The entry lists' Insert and Edit buttons, above Remove.
 constexpr const char* kEntryListInsert = "470:130";
@@ -171,6 +180,63 @@ TEST_F(EditorNameRuleRunTest, AStageGetsItsOwnStartMissionWhileTheScenarioHasOne
     ExpectDialogs(LinesStarting("dialog "),
                   {"CMissionEntryDlg \"Mission Entry\"", "CMessageBoxDialog ", "CMissionPropertyDlg ",
                    "CFilePickerDialog ", "CMessageBoxDialog "},
+                  Report());
+    ExpectFiles(FilesBelow(sample), expected);
+}
+
+TEST_F(EditorNameRuleRunTest, AMissionNamedAsOneOfTheOtherSetIsEditedWithoutARename)
+{
+    const std::string sample = File("sample");
+    const std::string missions = File("sample/stage1/stage.mapmission");
+    ASSERT_NE(ReadBytes(File("sample/scenario.mapmission")).find("\r\n\"gem_note\"\r\n"), std::string::npos)
+        << MissingSampleText(File("sample/scenario.mapmission"), "\"gem_note\"");
+    ASSERT_NE(ReadBytes(File("sample/scenario.mapmission")).find("\r\n\"hint_note\"\r\n"), std::string::npos)
+        << MissingSampleText(File("sample/scenario.mapmission"), "\"hint_note\"");
+
+    // Stage 1's fourth mission, "greeting", takes the name of the scenario's "gem_note" in
+    // this copy, as a content folder may have it (the game runs both).
+    std::string shipped = ReadBytes(missions);
+    const std::string head = "\r\n\"greeting\"\r\n";
+    const size_t at = shipped.find(head);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(missions, "\"greeting\"");
+    shipped.replace(at, head.size(), "\r\n\"gem_note\"\r\n");
+    WriteBytes(missions, shipped);
+    std::map<std::string, std::string> expected = FilesBelow(sample);
+
+    // The file saved: the same bytes with " kept" at the end of that mission's description
+    // (its Shift-JIS text between quotes on the line below the name).
+    const size_t description = at + head.size();
+    const size_t end = shipped.find("\"\r\n", description + 1);
+    ASSERT_NE(end, std::string::npos);
+    std::string edited = shipped;
+    edited.insert(end, " kept");
+    expected["stage1/stage.mapmission"] = edited;
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMissionGroup.Click(), 20);
+    script.Click(kMissionEditMap.Click(), 10);
+    script.Click(kMissionSaveMap.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+
+    // "gem_note" (the fourth row) double clicked: " kept" typed at the end of its
+    // description, Return. "demo_spot" (the sixth row) double clicked: its name emptied,
+    // "hint_note" typed, Return; the refusal answered with Return and the property dialog,
+    // still open, cancelled with Escape. The list committed; the save dialog's Return saves
+    // over the file, Return answers its question.
+    const std::string dialogSteps = "double:" + EntryListRow(3) + " click:" + kMissionDescription +
+                                    " end text:%20kept return double:" + EntryListRow(5) + " click:" + kMissionName +
+                                    " end backspace*16 text:hint_note return return escape click:" + kEntryListOk +
+                                    " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
+                                             dialogSteps + "'"),
+              0)
+        << Output();
+
+    ExpectDialogs(LinesStarting("dialog "),
+                  {"CMissionEntryDlg \"Mission Entry\"", "CMissionPropertyDlg ", "CMissionPropertyDlg ",
+                   "CMessageBoxDialog ", "CFilePickerDialog ", "CMessageBoxDialog "},
                   Report());
     ExpectFiles(FilesBelow(sample), expected);
 }

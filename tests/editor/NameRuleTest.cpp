@@ -1,7 +1,9 @@
-// Each editor list whose names are keys holds a name once: on the scripted host, every list
-// refuses a rename to another entry's name and an added entry of a taken name with the box
-// "<name> is Already Exists.", keeps its entries as they were, and lets a free name through.
-// Removing what the loaded data still names asks first and says how many use it.
+// The names of every editor list are keys: on the scripted host, every list refuses a rename
+// to another entry's name and an added entry of a taken name with the box "<name> is Already
+// Exists.", keeps its entries as they were, and lets a free name through. An entry that keeps
+// its name passes, even where another entry (or, for a mission, the other mission set) has
+// that name too. Removing what the loaded data still names asks first and says how many use
+// it.
 
 #include "editor/CFieldMaterialEntryDlg.h"
 #include "editor/CFieldMaterialPropertyDlg.h"
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,11 +57,75 @@ Strings Names(const CStringArray& names)
     return out;
 }
 
+Strings Sorted(Strings names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // What a session on a list left: the boxes shown and the list's names after OK.
 struct Outcome {
     Strings boxes;
     Strings names;
 };
+
+// One name given in a list: to entry `row` (-1: a new entry), with `refused` telling whether
+// the name rule should refuse it.
+struct NameCase {
+    const char* what;
+    int row;
+    const char* typed;
+    bool refused;
+};
+
+// The list's names, sorted, after the case ran on `before`.
+Strings NamesAfter(Strings before, const NameCase& c)
+{
+    if (!c.refused) {
+        if (c.row < 0)
+            before.push_back(c.typed);
+        else
+            before[c.row] = c.typed;
+    }
+    return Sorted(before);
+}
+
+Strings RefusalOf(const NameCase& c)
+{
+    return c.refused ? Strings{std::string(c.typed) + " is Already Exists."} : Strings{};
+}
+
+// Runs a case on a list holding "a", "a", "b" and answers what it left.
+using CaseRunner = std::function<Outcome(CScriptedDialogHost&, const NameCase&)>;
+
+// A case on entry list E, whose entries are named in property dialog P, which opens again
+// on a refused name (and is then cancelled).
+template <class E, class P>
+CaseRunner EntryListCase(std::function<void(E&, const char*)> add, int nameId)
+{
+    return [add, nameId](CScriptedDialogHost& host, const NameCase& c) {
+        host.Expect<P>([nameId, &c](CDialog& d) {
+            d.TypeText(nameId, c.typed);
+            d.ClickButton(IDOK);
+        });
+        if (c.refused)
+            host.Expect<P>([](CDialog& d) { d.ClickButton(IDCANCEL); });
+        E dlg;
+        for (const char* name : {"a", "a", "b"})
+            add(dlg, name);
+        Strings names;
+        host.Expect<E>([&names, &c](CDialog& d) {
+            if (c.row < 0)
+                d.ClickButton(CCommonEntryDlg::IDC_INSERT);
+            else
+                d.DoubleClickListRow(CCommonEntryDlg::IDC_LIST, c.row);
+            names = Names(static_cast<E&>(d).GetEntryNames());
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        return Outcome{host.MessageTexts(), Sorted(names)};
+    };
+}
 
 // A session on list E over the entries "a", "b", "c": "c" renamed "a" and an entry added as
 // "b" (both refused; the property dialog P opens again on what was typed, or, for a
@@ -194,6 +261,207 @@ TEST_F(NameRuleTest, EveryKeyedListRefusesATakenNameOnAddAndRename)
         const Outcome outcome = row.run(host);
         EXPECT_EQ(outcome.boxes, boxes);
         EXPECT_EQ(outcome.names, names);
+        EXPECT_EQ(host.PendingResponders(), 0u);
+    }
+}
+
+// A file may hold two entries of one name; either of them is edited without a rename, while
+// a new entry and a rename still may not take a name another entry has.
+TEST_F(NameRuleTest, EveryListLetsAnEntryKeepItsNameAndRefusesATakenNewOne)
+{
+    const NameCase cases[] = {
+        {"a new entry with a free name", -1, "d", false},
+        {"a new entry with a taken name", -1, "b", true},
+        {"a rename onto a taken name", 2, "a", true},
+        {"a rename to a free name", 2, "d", false},
+        {"the first of two entries of one name keeps it", 0, "a", false},
+        {"the second of them keeps it", 1, "a", false},
+    };
+    struct List {
+        const char* what;
+        CaseRunner run;
+    };
+    const List lists[] = {
+        {"object definitions", EntryListCase<CObjectDefineEntryDlg, CObjectDefinePropertyDlg>(
+                                   [](CObjectDefineEntryDlg& d, const char* name) {
+                                       auto define = std::make_unique<CObjPartsDefine>();
+                                       define->SetName(name);
+                                       d.m_defines.push_back(std::move(define));
+                                   },
+                                   CObjectDefinePropertyDlg::IDC_NAME)},
+        {"object functions", EntryListCase<CObjectDefineFunctionEntryDlg, CObjectDefineFunctionPropertyDlg>(
+                                 [](CObjectDefineFunctionEntryDlg& d, const char* name) {
+                                     auto function = std::make_unique<CObjFunction>();
+                                     function->SetName(name);
+                                     d.m_functions.Add(std::move(function));
+                                 },
+                                 CObjectDefineFunctionPropertyDlg::IDC_NAME)},
+        {"living types", EntryListCase<CLivingEntryDlg, CLivingPropertyDlg>(
+                             [](CLivingEntryDlg& d, const char* name) {
+                                 auto* define = new CLivingDefine;
+                                 define->SetName(name);
+                                 d.m_livings.InsertAt(d.m_livings.GetCount(), define);
+                             },
+                             CLivingPropertyDlg::IDC_NAME)},
+        {"field materials", EntryListCase<CFieldMaterialEntryDlg, CFieldMaterialPropertyDlg>(
+                                [](CFieldMaterialEntryDlg& d, const char* name) { d.m_materials.AddMaterial(name); },
+                                CFieldMaterialPropertyDlg::IDC_NAME)},
+        {"a living type's actions",
+         [](CScriptedDialogHost& host, const NameCase& c) {
+             CLivingPropertyDlg dlg;
+             dlg.m_livingDefine.SetName("type");
+             while (dlg.m_livingDefine.GetActionCount() > 0)   // a new type's own actions
+                 dlg.m_livingDefine.RemoveAction(0);
+             for (const char* name : {"a", "a", "b"}) {
+                 auto* action = new CLivingAction;
+                 action->SetName(name);
+                 dlg.m_livingDefine.InsertAction(dlg.m_livingDefine.GetActionCount(), action);
+             }
+             host.Expect<CLivingActionDlg>([&c](CDialog& d) {
+                 d.TypeText(CLivingActionDlg::IDC_NAME, c.typed);
+                 d.ClickButton(IDOK);
+             });
+             if (c.refused)
+                 host.Expect<CLivingActionDlg>([](CDialog& d) { d.ClickButton(IDCANCEL); });
+             host.Expect<CLivingPropertyDlg>([&c](CDialog& d) {
+                 d.ClickListRow(CLivingPropertyDlg::IDC_ACTIONS, c.row < 0 ? 0 : c.row);
+                 d.ClickButton(c.row < 0 ? CLivingPropertyDlg::IDC_INSERT : CLivingPropertyDlg::IDC_EDIT);
+                 d.ClickButton(IDOK);
+             });
+             EXPECT_EQ(dlg.DoModal(), IDOK);
+             Strings actions;
+             for (int i = 0; i < dlg.m_livingDefine.GetActionCount(); ++i)
+                 actions.push_back(dlg.m_livingDefine.GetAction(i)->GetName().GetString());
+             return Outcome{host.MessageTexts(), Sorted(actions)};
+         }},
+        {"the model table",
+         [](CScriptedDialogHost& host, const NameCase& c) {
+             std::vector<TModelFile>& models = CBoneManager::GetInstance()->GetModelFiles();
+             models.clear();
+             for (const char* name : {"a", "a", "b"}) {
+                 TModelFile model;
+                 model.strName = name;
+                 model.strFile = std::string(name).append(".x").c_str();
+                 model.fScale = 1.0f;
+                 models.push_back(model);
+             }
+             Strings rows;
+             host.Expect<CModelzEditDlg>([&c, &rows](CDialog& d) {
+                 // A new row takes the fields of the selected one with the typed name; Apply
+                 // gives the typed name to the selected row.
+                 d.ClickListRow(CModelzEditDlg::IDC_MODEL_LIST, c.row < 0 ? 0 : c.row);
+                 d.TypeText(CModelzEditDlg::IDC_NAME, c.typed);
+                 d.ClickButton(c.row < 0 ? CModelzEditDlg::IDC_INSERT : CModelzEditDlg::IDC_APPLY);
+                 const CDialogItem* list = d.FindItem(CModelzEditDlg::IDC_MODEL_LIST);
+                 for (size_t r = 0; r < list->rows.size(); ++r)
+                     rows.push_back(list->RowText(static_cast<int>(r), 0).GetString());
+                 d.ClickButton(IDCANCEL);
+             });
+             CModelzEditDlg dlg;
+             dlg.DoModal();
+             return Outcome{host.MessageTexts(), Sorted(rows)};
+         }},
+    };
+    for (const List& list : lists) {
+        for (const NameCase& c : cases) {
+            SCOPED_TRACE(std::string(list.what) + ": " + c.what);
+            CScriptedDialogHost host;
+            const Outcome outcome = list.run(host, c);
+            EXPECT_EQ(outcome.boxes, RefusalOf(c));
+            EXPECT_EQ(outcome.names, NamesAfter({"a", "a", "b"}, c));
+            EXPECT_EQ(host.PendingResponders(), 0u);
+        }
+    }
+}
+
+// A mission's name is a key across the two live sets, the stage's and the scenario's, save
+// for the names each set keeps for itself ("__startup"). A mission that keeps its name
+// passes wherever else the name stands: in its own list or in the other set, where the game
+// takes both. The property dialog opened alone rules by the live sets.
+TEST_F(NameRuleTest, AMissionKeepsItsNameWhereverElseItStands)
+{
+    enum Opened { kStageList, kScenarioList, kAlone };
+    struct MissionCase {
+        Opened opened;
+        NameCase name;
+    };
+    const Strings stage = {"a", "a", "b", "c"};
+    const Strings scenario = {"c", "x", "__startup"};
+    const MissionCase cases[] = {
+        {kStageList, {"a new mission with a free name", -1, "d", false}},
+        {kStageList, {"a new mission with a name of its list", -1, "b", true}},
+        {kStageList, {"a new mission with a name of the other set", -1, "x", true}},
+        {kStageList, {"a new mission with a name each set keeps for itself", -1, "__startup", false}},
+        {kStageList, {"a rename onto a name of its list", 2, "a", true}},
+        {kStageList, {"a rename onto a name of the other set", 2, "x", true}},
+        {kStageList, {"a rename to a free name", 2, "d", false}},
+        {kStageList, {"a kept name another mission of the list has", 0, "a", false}},
+        {kStageList, {"a kept name the other set has", 3, "c", false}},
+        {kScenarioList, {"a kept name the other set has", 0, "c", false}},
+        {kScenarioList, {"a rename onto a name of the other set", 1, "b", true}},
+        {kScenarioList, {"a rename to a free name", 1, "y", false}},
+        {kScenarioList, {"a new mission with a name both sets have", -1, "c", true}},
+        {kAlone, {"a kept name both sets have", 3, "c", false}},
+        {kAlone, {"a new mission with a taken name", -1, "b", true}},
+        {kAlone, {"a rename onto a name of the other set", 2, "x", true}},
+        {kAlone, {"a rename to a free name", 2, "d", false}},
+    };
+    auto fill = [](CMissionManager* missions, const Strings& names) {
+        missions->Clear();
+        for (const std::string& name : names) {
+            auto* mission = new CMission;
+            mission->SetName(name.c_str());
+            missions->AddMission(mission);
+        }
+    };
+    // The property dialog: the name typed and confirmed; a refused one leaves it open, and
+    // it is then cancelled.
+    auto typeName = [](CScriptedDialogHost& host, const char* typed) {
+        host.Expect<CMissionPropertyDlg>([typed](CDialog& d) {
+            d.TypeText(CControlPropertyDlg::IDC_NAME, typed);
+            d.ClickButton(IDOK);
+            if (!d.IsEnded())
+                d.ClickButton(IDCANCEL);
+        });
+    };
+    for (const MissionCase& mc : cases) {
+        const NameCase& c = mc.name;
+        const char* opened[] = {"stage list: ", "scenario list: ", "alone: "};
+        SCOPED_TRACE(std::string(opened[mc.opened]) + c.what);
+        CMissionManager* live = mc.opened == kScenarioList ? CMissionManager::GetScenarioInstance()
+                                                           : CMissionManager::GetStageInstance();
+        fill(CMissionManager::GetStageInstance(), stage);
+        fill(CMissionManager::GetScenarioInstance(), scenario);
+        const Strings& before = mc.opened == kScenarioList ? scenario : stage;
+        CScriptedDialogHost host;
+        typeName(host, c.typed);
+        if (mc.opened == kAlone) {
+            CMissionPropertyDlg dlg;
+            if (c.row >= 0) {
+                dlg.m_previousName = before[c.row].c_str();
+                dlg.m_mission.SetName(dlg.m_previousName);
+            }
+            EXPECT_EQ(dlg.DoModal(), c.refused ? IDCANCEL : IDOK);
+            if (!c.refused)
+                EXPECT_EQ(dlg.m_mission.GetName(), c.typed);
+        } else {
+            CMissionEntryDlg dlg;
+            dlg.m_missions.CopyFrom(*live);
+            dlg.SetEditedSet(live);
+            host.Expect<CMissionEntryDlg>([&c](CDialog& d) {
+                if (c.row < 0)
+                    d.ClickButton(CCommonEntryDlg::IDC_INSERT);
+                else
+                    d.DoubleClickListRow(CCommonEntryDlg::IDC_LIST, c.row);
+                d.ClickButton(IDOK);
+            });
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            Strings names;
+            for (int i = 0; i < dlg.m_missions.GetCount(); ++i)
+                names.push_back(dlg.m_missions.GetMission(i)->GetName().GetString());
+            EXPECT_EQ(Sorted(names), NamesAfter(before, c));
+        }
+        EXPECT_EQ(host.MessageTexts(), RefusalOf(c));
         EXPECT_EQ(host.PendingResponders(), 0u);
     }
 }
