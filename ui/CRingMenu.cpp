@@ -6,7 +6,6 @@
 #include "render/TTextFont.h"
 #include "ui/CRingMenuItem.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,35 +137,13 @@ std::vector<int> CRingMenu::DrawOrder(int n, int current)
     return order;
 }
 
-int CRingMenu::PlaceCount(int n)
+void CRingMenu::ItemPlacement(int k, int current, int n, float turnOffset, const float centre[3],
+                              float ringScale, float position[3], float* brightness, float* alpha)
 {
-    if (n <= 0)
-        return 0;
-    // The ring is seen almost edge on: of its places only those at 0, 72 and 144 degrees
-    // either way (five) or at 0 and 120 (three) stand clear of one another on screen. An even
-    // count would put an item straight behind the front one, or behind a neighbour.
-    const int odd = n % 2 == 1 ? n : n + 1;
-    return odd < kMostPlaces ? odd : kMostPlaces;
-}
-
-float CRingMenu::ItemPlacement(int k, int current, int n, float turnOffset, const float centre[3],
-                               float ringScale, float position[3], float* brightness, float* alpha)
-{
-    const int places = PlaceCount(n);
-    // Item k's distance from the current one in places, less the part of a turn still to
-    // run, taken the shorter way round the items (-n/2 excluded, n/2 included). Where places
-    // are fewer than items, an item that comes round the back jumps from one side to the other
-    // as a turn ends, out of its last place or hidden.
-    double distance = 0.0;
-    if (n > 0) {
-        distance = std::fmod((k - current) - static_cast<double>(turnOffset) / kTurnTime, n);
-        if (distance > n / 2.0)
-            distance -= n;
-        else if (distance <= -n / 2.0)
-            distance += n;
-    }
-    const double step = places > 0 ? 360.0 / places : 0.0;
-    const double degrees = distance * step;
+    // Item k stands (k - current) steps round from the front, to the right, less the part of
+    // a turn still to run: a turn moves every item by the same fraction of a step.
+    const double step = n > 0 ? 360.0 / n : 0.0;
+    const double degrees = (k - current) * step - step * (static_cast<double>(turnOffset) / kTurnTime);
     const double radians = degrees * kPi / 180.0;
     const float x = static_cast<float>(kItemRadius * std::sin(radians));
     const float z = static_cast<float>(-kItemRadius * std::cos(radians));
@@ -175,13 +152,6 @@ float CRingMenu::ItemPlacement(int k, int current, int n, float turnOffset, cons
     position[2] = centre[2] + z;
     *brightness = 1.0f - (z + kItemRadius) * 0.1f;
     *alpha = (1.0f - (z + kItemRadius) / 15.0f) * ringScale;
-    // With more items than places, those past the last place either side are hidden, and fade
-    // out (or in) at the back while a turn carries them there.
-    float shown = 1.0f;
-    if (n > places)
-        shown = static_cast<float>(std::clamp((places + 1) / 2.0 - std::fabs(distance), 0.0, 1.0));
-    *alpha *= shown;
-    return shown;
 }
 
 void CRingMenu::Render()
@@ -199,15 +169,10 @@ void CRingMenu::RenderItem(int k)
     float position[3];
     float brightness = 0.0f;
     float alpha = 0.0f;
-    const float shown =
-        ItemPlacement(k, m_nCurrent, n, m_fTurnOffset, m_centre, m_fScale, position, &brightness, &alpha);
+    ItemPlacement(k, m_nCurrent, n, m_fTurnOffset, m_centre, m_fScale, position, &brightness, &alpha);
     item->SetPosition(position[0], position[1], position[2]);
     item->SetBrightness(brightness);
     item->SetAlpha(alpha);
-    // An item past the last place is not drawn at all: its depth would still cover the items
-    // behind it.
-    if (!(shown > 0.0f))
-        return;
     item->Render(IsSettled() && k == m_nCurrent ? m_fZoom : 1.0f);
 }
 

@@ -58,8 +58,6 @@ public:
 
     // The length of a turn or ring switch, which is also the offset it starts from.
     static constexpr float kTurnTime = 0.3f;
-    // The most places a ring shows its items on.
-    static constexpr int kMostPlaces = 5;
     // An animation offset moved towards 0 by the time step.
     static float SettleOffset(float offset, float step)
     {
@@ -72,15 +70,11 @@ public:
 
     // The item order Render draws for n items with `current` in front (an item can repeat).
     static std::vector<int> DrawOrder(int n, int current);
-    // The places round a ring of n items: n when odd, else n + 1, and at most five. The
-    // items stand one place apart, the current one in front.
-    static int PlaceCount(int n);
     // Where item k of n stands round `centre` with `current` in front and the remaining turn
-    // offset, how bright it is lit and its alpha on a ring of `ringScale` (0 for an item
-    // further round than the last place either side). Answers how far the item is shown,
-    // 1 in its place, 0 hidden past the last place.
-    static float ItemPlacement(int k, int current, int n, float turnOffset, const float centre[3],
-                               float ringScale, float position[3], float* brightness, float* alpha);
+    // offset, how bright it is lit and its alpha on a ring of `ringScale`. The n items stand
+    // 360/n degrees apart, every one of them on the ring.
+    static void ItemPlacement(int k, int current, int n, float turnOffset, const float centre[3],
+                              float ringScale, float position[3], float* brightness, float* alpha);
 
 private:
     std::vector<CRingMenuItem*> m_items;

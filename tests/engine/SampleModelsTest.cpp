@@ -4,7 +4,7 @@
 // place, every collision volume's debug shape is that volume's own solid, the character
 // stands on its skeleton and moves its limbs in its motions, the rink and the mirror that
 // the stage places are the model list's pieces, and every item of item_define.txt has the
-// piece the menus' rings draw it with, none covering another on its ring.
+// piece the menus' rings draw it with, each showing on its ring.
 
 #include "engine/CSceneManager.h"
 
@@ -369,20 +369,23 @@ TEST_F(SampleModelsTest, EveryItemHasAPieceOfTheModelListThatSpinsInPlaceOnTheRi
     }
 }
 
-TEST_F(SampleModelsTest, NoItemOfAMenuRingCoversAnotherOnTheScreen)
+TEST_F(SampleModelsTest, EveryItemOfAMenuRingShowsAndTheFrontOneStandsClearOfItsNeighbours)
 {
     // Each item group of item_define.txt as one ring, every item owned, each item in front in
-    // turn, at rest: the screen rectangles of the items the ring shows do not meet. The front
-    // item is zoomed; any item may stand at any spin (a ring keeps the spin its items had
-    // when they were in front).
+    // turn, at rest. A ring stands all its items round it, so those further round may pass
+    // behind nearer ones; but the front item (zoomed) meets neither neighbour on the screen,
+    // and no item stands wholly behind a nearer one: some of it shows above or beside it. Any
+    // item may stand at any spin (a ring keeps the spin its items had when they were in
+    // front), so each is taken at its extent over a whole turn.
     CItemManager* items = CItemManager::GetInstance();
     items->Load();
     std::map<std::string, std::vector<const CItem*>> groups;
     for (int i = 0; i < items->GetItemCount(); ++i)
         groups[items->GetItem(i)->GetGroup().GetString()].push_back(items->GetItem(i));
-    // The title's and the stages' menus hold the most.
+    // The title's and the stages' menus hold the most; the stage's goal ring two.
     ASSERT_EQ(groups["start"].size(), 7u);
     ASSERT_EQ(groups["system"].size(), 9u);
+    ASSERT_EQ(groups["goal"].size(), 2u);
 
     D3DSURFACE_DESC desc{};
     desc.Width = 640;
@@ -398,6 +401,11 @@ TEST_F(SampleModelsTest, NoItemOfAMenuRingCoversAnotherOnTheScreen)
 
     struct Rect {
         float left = FLT_MAX, top = FLT_MAX, right = -FLT_MAX, bottom = -FLT_MAX;
+        bool Meets(const Rect& q) const { return left < q.right && q.left < right && top < q.bottom && q.top < bottom; }
+        bool Inside(const Rect& q) const
+        {
+            return left >= q.left && right <= q.right && top >= q.top && bottom <= q.bottom;
+        }
     };
     for (const auto& [group, members] : groups) {
         CRingMenu ring(group.c_str());
@@ -406,19 +414,19 @@ TEST_F(SampleModelsTest, NoItemOfAMenuRingCoversAnotherOnTheScreen)
                          item->GetDescription(), item->GetScale());
         const int n = ring.GetItemCount();
         for (int current = 0; current < n; ++current) {
-            std::vector<std::pair<int, Rect>> shown;
+            std::vector<Rect> rects(static_cast<size_t>(n));
+            std::vector<float> depth(static_cast<size_t>(n));
             for (int k = 0; k < n; ++k) {
                 float position[3];
                 float brightness = 0.0f;
                 float alpha = 0.0f;
-                if (CRingMenu::ItemPlacement(k, current, n, 0.0f, centre, ringScale, position, &brightness,
-                                             &alpha) <= 0.0f)
-                    continue;
+                CRingMenu::ItemPlacement(k, current, n, 0.0f, centre, ringScale, position, &brightness, &alpha);
+                depth[static_cast<size_t>(k)] = position[2];
                 CRingMenuItem* item = ring.GetItem(k);
                 item->SetPosition(position[0], position[1], position[2]);
                 const CParts* piece = Piece(item->GetPartName());
                 ASSERT_NE(piece, nullptr) << item->GetPartName().GetString();
-                Rect rect;
+                Rect& rect = rects[static_cast<size_t>(k)];
                 // A full turn in steps of ten degrees.
                 for (int step = 0; step < 36; ++step) {
                     item->Spin(1.0f / 9.0f);
@@ -434,16 +442,20 @@ TEST_F(SampleModelsTest, NoItemOfAMenuRingCoversAnotherOnTheScreen)
                         rect.bottom = std::max(rect.bottom, screen.y);
                     }
                 }
-                shown.emplace_back(k, rect);
             }
-            EXPECT_EQ(static_cast<int>(shown.size()), std::min(n, 5)) << group;
-            for (size_t a = 0; a < shown.size(); ++a) {
-                for (size_t b = a + 1; b < shown.size(); ++b) {
-                    const Rect& r = shown[a].second;
-                    const Rect& q = shown[b].second;
-                    const bool meet = r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom;
-                    EXPECT_FALSE(meet) << group << ": items " << shown[a].first << " and " << shown[b].first
-                                       << " with " << current << " in front";
+            if (n >= 3) {
+                for (int side : {1, n - 1}) {
+                    const int k = (current + side) % n;
+                    EXPECT_FALSE(rects[static_cast<size_t>(current)].Meets(rects[static_cast<size_t>(k)]))
+                        << group << ": item " << k << " meets " << current << " in front";
+                }
+            }
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b) {
+                    if (depth[static_cast<size_t>(b)] < depth[static_cast<size_t>(a)]) {
+                        EXPECT_FALSE(rects[static_cast<size_t>(a)].Inside(rects[static_cast<size_t>(b)]))
+                            << group << ": item " << a << " behind " << b << " with " << current << " in front";
+                    }
                 }
             }
         }

@@ -336,6 +336,69 @@ TEST_F(RingMenuRenderTest, TheMenuCameraTheItemsWorldMatrixAndMaterialAndTheScre
     device->Release();
 }
 
+TEST_F(RingMenuRenderTest, EveryItemOfALargerOrEvenRingIsDrawnOnItsPlace)
+{
+    auto* device = new SceneDevice;
+    D3DSURFACE_DESC backBuffer{};
+    backBuffer.Width = kWidth;
+    backBuffer.Height = kHeight;
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetDevice(device);
+    general->SetBackBufferDesc(&backBuffer);
+    const double ringZ = -14.1421356;   // the front ring's centre, (0, 0, -10 sqrt 2)
+    constexpr double kPi = 3.14159265358979323846;
+
+    for (int n : {6, 9}) {
+        for (float turned : {0.0f, 0.1f}) {
+            SCOPED_TRACE(std::to_string(n) + " items, " + std::to_string(turned) + " s into a turn");
+            CSceneGame scene;
+            scene.OpenMenu(CSceneGame::kMenuGame);
+            CRingMenuManager& manager = scene.GetMenu()->GetRings();
+            manager.RemoveAllRings();
+            CRingMenu* ring = manager.CreateRing("");
+            for (int k = 0; k < n; ++k)
+                ring->AddItem(("cube" + std::to_string(k)).c_str(), "", 1, "cube:", "cube.bmp",
+                              static_cast<WORD>(k), "", 1.0f);
+            // Item 1 in front, or a turn from 0 to 1 a third under way (unspun, so that each
+            // cube's model offset points along x).
+            ring->RotateRight();
+            ring->Update(turned > 0.0f ? turned : CRingMenu::kTurnTime);
+            const double step = 360.0 / n;
+            const double behind = turned > 0.0f ? step * (CRingMenu::kTurnTime - turned) / CRingMenu::kTurnTime : 0.0;
+
+            device->draws.clear();
+            scene.Render();
+            std::vector<double> drawn;
+            for (const DrawState& s : device->draws) {
+                if (s.screen || s.texture != Texture("cube.bmp"))
+                    continue;
+                // The cube's origin, in world units, less its unturned model offset.
+                const double x = s.world.m[3][0] / 10.0 - 0.25;
+                const double z = s.world.m[3][2] / 10.0;
+                EXPECT_NEAR(std::hypot(x, z - ringZ), 5.0, 1e-3);
+                drawn.push_back(std::atan2(x, -(z - ringZ)) * 180.0 / kPi);
+            }
+            // In the draw order: an even count draws the item left of the front one twice.
+            ASSERT_EQ(drawn.size(), CRingMenu::DrawOrder(n, 1).size());
+            for (int k = 0; k < n; ++k) {
+                // Item k's place: (k - 1) steps right of the front, less the turn still to run.
+                const double place = (k - 1) * step + behind;
+                const bool found = std::any_of(drawn.begin(), drawn.end(), [&](double d) {
+                    const double apart = std::remainder(d - place, 360.0);
+                    return std::fabs(apart) < 1e-2;
+                });
+                EXPECT_TRUE(found) << "item " << k << " at " << place << " degrees";
+            }
+        }
+    }
+
+    CTextureManager::GetInstance()->RemoveAll();
+    CPartsManager::GetInstance()->ReleaseBuffers();
+    general->SetDevice(nullptr);
+    general->SetBackBufferDesc(nullptr);
+    device->Release();
+}
+
 TEST_F(RingMenuRenderTest, TheLitCubeStandsOnTheWallpaperWithArrowsOnlyForMoreRings)
 {
     CCheat::GetInstance()->SetValue(CheatId::VISIBLEGAMMA, 100);

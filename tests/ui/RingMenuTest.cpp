@@ -364,9 +364,8 @@ TEST(RingMenuGeometry, ItemsStandOnARadiusFiveCircleLitAndFadedByDepth)
             float position[3];
             float brightness = -1.0f;
             float alpha = -1.0f;
-            EXPECT_FLOAT_EQ(CRingMenu::ItemPlacement(c.k, c.current, c.n, c.offset, centre, ringScale, position,
-                                                     &brightness, &alpha),
-                            1.0f);
+            CRingMenu::ItemPlacement(c.k, c.current, c.n, c.offset, centre, ringScale, position, &brightness,
+                                     &alpha);
             EXPECT_NEAR(position[0], centre[0] + c.x, 1e-4f);
             EXPECT_FLOAT_EQ(position[1], centre[1]);
             EXPECT_NEAR(position[2], centre[2] + c.z, 1e-4f);
@@ -376,48 +375,100 @@ TEST(RingMenuGeometry, ItemsStandOnARadiusFiveCircleLitAndFadedByDepth)
     }
 }
 
-TEST(RingMenuGeometry, ARingHasAnOddNumberOfPlacesAtMostFiveAndHidesTheItemsPastThem)
+// Degrees round the ring from the front, to the right, of a point placed round `centre`,
+// in (-180, 180].
+double RingDegrees(const float position[3], const float centre[3])
 {
-    // Seen almost edge on, items on a circle stand clear of one another only on three or five
-    // places: an even count, or more than five, would put one behind another.
-    const std::pair<int, int> places[] = {{0, 0}, {1, 1}, {2, 3}, {3, 3}, {4, 5}, {5, 5}, {6, 5}, {9, 5}, {20, 5}};
-    for (const auto& [n, expected] : places)
-        EXPECT_EQ(CRingMenu::PlaceCount(n), expected) << n << " items";
+    return std::atan2(position[0] - centre[0], -(position[2] - centre[2])) * 180.0 / 3.14159265358979323846;
+}
 
-    struct Case {
-        int k, current, n;
+// The difference of two angles in degrees, brought into (-180, 180].
+double DegreesApart(double a, double b)
+{
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180.0)
+        d -= 360.0;
+    else if (d <= -180.0)
+        d += 360.0;
+    return d;
+}
+
+TEST(RingMenuGeometry, NItemsStand360OverNApartEveryOneOnTheRing)
+{
+    const float centre[3] = {1.0f, 2.0f, -14.0f};
+    struct Place {
+        int n, current;
         float offset;
-        float degrees;   // round the ring from the front, to the right
-        float shown;
+        int k;
+        double degrees;   // round the ring from the front, to the right
     };
-    const Case cases[] = {
-        {1, 0, 2, 0.0f, 120.0f, 1.0f},      // two items: the other one to the right, not behind
-        {0, 1, 2, -0.15f, -60.0f, 1.0f},    // half a turn: the old front one goes left, and stands
-                                            // on the right once the turn has ended
-        {2, 0, 4, 0.0f, 144.0f, 1.0f},      // four items on five places
-        {3, 0, 4, 0.0f, -72.0f, 1.0f},
-        {2, 0, 9, 0.0f, 144.0f, 1.0f},      // nine items: two either side of the front one
-        {7, 0, 9, 0.0f, -144.0f, 1.0f},
-        {3, 0, 9, 0.0f, 216.0f, 0.0f},      // past the last place: hidden
-        {6, 0, 9, 0.0f, -216.0f, 0.0f},
-        {2, 1, 9, -0.15f, 108.0f, 1.0f},    // half way through a turn to the right
-        {3, 1, 9, -0.15f, 180.0f, 0.5f},    // coming in at the back
-        {0, 8, 9, -0.3f, 144.0f, 1.0f},     // turned right from item 8 round to 0
+    const Place places[] = {
+        {1, 0, 0.0f, 0, 0.0},
+        {2, 0, 0.0f, 1, 180.0},     // the other of two straight behind
+        {3, 0, 0.0f, 1, 120.0},
+        {3, 0, 0.0f, 2, -120.0},
+        {4, 0, 0.0f, 2, 180.0},
+        {4, 0, 0.0f, 3, -90.0},
+        {6, 0, 0.0f, 1, 60.0},
+        {6, 2, 0.0f, 5, 180.0},
+        {9, 0, 0.0f, 4, 160.0},
+        {9, 0, 0.0f, 5, -160.0},
+        {9, 0, 0.0f, 8, -40.0},
+        {9, 1, -0.15f, 0, -20.0},   // half way through a turn to the right
+        {9, 1, -0.15f, 5, 180.0},   // and 5 across the back
+        {9, 0, -0.3f, 8, 0.0},      // just turned right from 8 round to 0: 8 still in front
+        {6, 5, 0.3f, 0, 0.0},       // just turned left from 0 round to 5
+        {4, 3, 0.1f, 1, 150.0},     // a third of a turn to the left still to run
     };
-    const float centre[3] = {0.0f, 0.0f, -14.0f};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.k) + " of " + std::to_string(c.n) + " current " +
-                     std::to_string(c.current) + " offset " + std::to_string(c.offset));
+    for (const Place& p : places) {
+        SCOPED_TRACE(std::to_string(p.k) + " of " + std::to_string(p.n) + " current " + std::to_string(p.current) +
+                     " offset " + std::to_string(p.offset));
         float position[3];
         float brightness = -1.0f;
         float alpha = -1.0f;
-        const float shown =
-            CRingMenu::ItemPlacement(c.k, c.current, c.n, c.offset, centre, 1.0f, position, &brightness, &alpha);
-        const double a = c.degrees * 3.14159265358979323846 / 180.0;
-        EXPECT_NEAR(position[0], 5.0 * std::sin(a), 1e-4);
-        EXPECT_NEAR(position[2], centre[2] - 5.0 * std::cos(a), 1e-4);
-        EXPECT_NEAR(shown, c.shown, 1e-5f);
-        EXPECT_NEAR(alpha, (1.0f - (position[2] - centre[2] + 5.0f) / 15.0f) * c.shown, 1e-5f);
+        CRingMenu::ItemPlacement(p.k, p.current, p.n, p.offset, centre, 1.0f, position, &brightness, &alpha);
+        EXPECT_NEAR(DegreesApart(RingDegrees(position, centre), p.degrees), 0.0, 1e-3);
+        EXPECT_NEAR(std::hypot(position[0] - centre[0], position[2] - centre[2]), 5.0, 1e-4);
+    }
+
+    // Every ring size: neighbours one step apart, the current item in front at rest, every
+    // item on the ring and seen (a third of the ring's alpha at the back), and a turn under
+    // way moving every item by the same part of a step.
+    for (int n : {1, 2, 3, 4, 5, 6, 9}) {
+        const double step = 360.0 / n;
+        for (int current : {0, n / 2, n - 1}) {
+            for (float offset : {0.0f, -0.3f, -0.2f, -0.15f, 0.05f, 0.3f}) {
+                SCOPED_TRACE(std::to_string(n) + " items, current " + std::to_string(current) + " offset " +
+                             std::to_string(offset));
+                const float ringScale = 0.5f;
+                std::vector<double> degrees;
+                for (int k = 0; k < n; ++k) {
+                    float position[3];
+                    float brightness = -1.0f;
+                    float alpha = -1.0f;
+                    CRingMenu::ItemPlacement(k, current, n, offset, centre, ringScale, position, &brightness,
+                                             &alpha);
+                    degrees.push_back(RingDegrees(position, centre));
+                    EXPECT_FLOAT_EQ(position[1], centre[1]);
+                    EXPECT_GE(alpha, ringScale / 3.0f - 1e-5f) << "item " << k;
+                    EXPECT_GE(brightness, -1e-5f) << "item " << k;
+                    if (k == current && offset == 0.0f) {
+                        EXPECT_NEAR(position[0], centre[0], 1e-4f);
+                        EXPECT_NEAR(position[2], centre[2] - 5.0f, 1e-4f);
+                        EXPECT_NEAR(brightness, 1.0f, 1e-5f);
+                        EXPECT_NEAR(alpha, ringScale, 1e-5f);
+                    }
+                }
+                for (int k = 0; k < n; ++k) {
+                    EXPECT_NEAR(DegreesApart(degrees[(k + 1) % n] - degrees[k], step), 0.0, 1e-3)
+                        << "items " << k << " and " << (k + 1) % n;
+                    // The part of a turn still to run puts every item back by the same part
+                    // of a step.
+                    EXPECT_NEAR(DegreesApart(degrees[k] - (k - current) * step, -step * offset / 0.3), 0.0, 1e-3)
+                        << "item " << k;
+                }
+            }
+        }
     }
 }
 
