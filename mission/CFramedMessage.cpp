@@ -679,18 +679,14 @@ void CFramedMessage::Render()
     }
     if (m_bFrameVisible)
         RenderFrame();
-    // The choice's box lets the picture show through: the texts under it are left out while
-    // it is open.
-    const BOOL choosing = m_pRadioMenu && m_pRadioMenu->IsRadioMode();
-    if (m_bTextVisible && !choosing) {
+    if (m_bTextVisible) {
         RenderTexts();
         if (m_bHitAnyKey)
             RenderHitAnyKey();
     }
-    if (!choosing) {
-        RenderImageFontTexts();
-        RenderPrivateFontTexts();
-    }
+    RenderImageFontTexts();
+    RenderPrivateFontTexts();
+    // A choice's panel is translucent: the message it asks about stays readable under it.
     if (m_pRadioMenu) {
         // The menu's ring drawing moves the camera.
         CCamera* camera = CCamera::GetInstance();
@@ -912,8 +908,29 @@ void CFramedMessage::RenderMessageRecord()
         font->DrawTextBox(box, &lineHeight, &smallScale, FALSE, TRUE, FALSE);
     }
 
-    // The view is the list alone: the selected entry is not drawn again in the message box's
-    // place, where it stood over the view's background without its frame.
+    // The list cuts long lines and leaves out the readings: the selected entry is shown whole
+    // where the message box stands (its frame is not drawn), over the view's background.
+    if (m_nRecordCursor < 0 || m_nRecordCursor >= count)
+        return;
+    const CString entry = states->ExpandVariables(m_records[m_nRecordCursor]);
+    CString name;
+    CString body;
+    SplitNameAndBody(entry, &name, &body);
+    if (!name.IsEmpty()) {
+        // The alignment letter is dropped; the name stands at the left, at half height.
+        if (name[0] == 'c' || name[0] == 'l' || name[0] == 'r')
+            name = name.Mid(1);
+        const TTextFont box(m_fFrameLeft + m_fBorderWidth, m_fFrameRight - m_fBorderWidth,
+                            m_fFrameTop + m_fBorderHeight - (m_fLineSpacing + 1.0f) * m_fTextHeight * 0.5f,
+                            m_fFrameTop, name, 0, m_dwTextColor, m_fTextHeight * 0.5f, FALSE, TRUE);
+        font->DrawTextBox(box, &m_fLineSpacing, &m_fSmallScale, TRUE, FALSE, FALSE);
+    }
+    if (!body.IsEmpty()) {
+        const TTextFont box(m_fFrameLeft + m_fBorderWidth, m_fFrameRight - m_fBorderWidth,
+                            m_fFrameTop + m_fBorderHeight, m_fFrameBottom - m_fBorderHeight, BlankLineBreaks(body),
+                            0, m_dwTextColor, m_fTextHeight, FALSE, TRUE);
+        font->DrawTextBox(box, &m_fLineSpacing, &m_fSmallScale, TRUE, FALSE, TRUE);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -63,7 +63,8 @@ public:
 
     // The message-record view, run instead of play while MESSAGERECORD is enabled.
     void FrameMoveMessageRecord(float dt);
-    // Draws the view; an empty record says that no message has been shown yet.
+    // Draws the view: the list of entries, newest first, and the selected entry whole in the
+    // message box's place; an empty record says that no message has been shown yet.
     void RenderMessageRecord();
     // Lines the view lists for the frame top: at least one.
     int GetRecordVisibleLines() const;

@@ -38,8 +38,7 @@ CMenuBaseMenu::~CMenuBaseMenu() = default;
 
 void CMenuBaseMenu::Render()
 {
-    // The radio buttons' box is see-through: the ring's texts under it are left out.
-    m_rings.Render(m_bRadioMode ? FALSE : TRUE);
+    m_rings.Render();
     if (m_bLevelBar)
         DrawLevelBar(m_nLevel);
     if (m_bRadioMode)

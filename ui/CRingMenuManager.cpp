@@ -158,7 +158,7 @@ BOOL CRingMenuManager::CoversScreen() const
     return textures->HasTranslucentTexels(m_wallpaper) ? FALSE : TRUE;
 }
 
-void CRingMenuManager::Render(BOOL texts)
+void CRingMenuManager::Render()
 {
     CGeneral* general = CGeneral::GetInstance();
     CCamera* camera = CCamera::GetInstance();
@@ -184,7 +184,7 @@ void CRingMenuManager::Render(BOOL texts)
         }
     }
 
-    if (texts && IsSettled() && m_nCurrent < m_rings.size()) {
+    if (IsSettled() && m_nCurrent < m_rings.size()) {
         m_rings[m_nCurrent]->DrawTitle();
         m_rings[m_nCurrent]->DrawTexts();
     }

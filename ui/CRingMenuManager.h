@@ -30,9 +30,9 @@ public:
     // One frame of the rings' input and turning with the time step: each press of "fore" or
     // "back" switches one ring, and a key held on switches again once a switch has finished.
     void Update(float step);
-    // Menu camera, wallpaper, arrows, texts and the wheel of rings; the texts (title, caption,
-    // description) only when `texts` is nonzero.
-    void Render(BOOL texts = TRUE);
+    // Menu camera, wallpaper, arrows, texts (title, caption, description) and the wheel of
+    // rings.
+    void Render();
     // TRUE when the wallpaper Render draws first hides everything under it: a picture that
     // can be bound, without a texel below full opacity, drawn at full opacity over the whole
     // back buffer. Loads the wallpaper when it is not loaded yet.

@@ -1,8 +1,8 @@
 // The real program on the sample, its menus looked at in the pictures it presents: the load
 // menu's slot lines inside the picture at 640 x 480 and 1024 x 768 and its no-data line at
-// the text's size, the input menu's choice box with nothing of the menu's texts under it, the
-// message record with its list alone, and the opening's choice over a message box that shows
-// no text through it.
+// the text's size, the input menu's choice box with the menu's texts dimmed under it, the
+// message record with the selected message whole where the message box stands, and the
+// opening's choice with its question dimmed under it.
 //
 // The title's menu opens at about frame 200 on its "Start" ring: "はじめから" (the first
 // stage) in front, "つづきから" (load) one turn to the right, "操作の設定" (input settings)
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -121,7 +122,7 @@ TEST_F(MenuLayoutRunTest, TheLoadMenusSlotLinesStayInThePictureAtTheTextsSize)
     EXPECT_FALSE(std::filesystem::exists(Path("sample/__SaveSlot02.sav")));
 }
 
-TEST_F(MenuLayoutRunTest, TheInputMenusChoiceBoxShowsNoneOfTheMenusTextsUnderIt)
+TEST_F(MenuLayoutRunTest, TheInputMenusChoiceBoxLetsTheMenusTextsShowThroughIt)
 {
     // Left three times turns to "操作の設定", Return opens the input menu on "移動の向き",
     // Return opens its choice.
@@ -129,52 +130,157 @@ TEST_F(MenuLayoutRunTest, TheInputMenusChoiceBoxShowsNoneOfTheMenusTextsUnderIt)
         RunWithShots(400, "230:Left 260:Left 290:Left 320:Return 350:Return", {{340, "menu"}, {390, "choice"}}));
     const PpmImage menu = Picture("menu", 640, 480);
     const PpmImage choice = Picture("choice", 640, 480);
-    // The item's yellow description, from 0.73 of the height down: whole on the menu, gone
-    // under the choice's box (which lets a fifth through) and below it.
-    const auto described = [](const PpmImage& picture) {
-        int count = 0;
-        for (int y = static_cast<int>(0.73 * picture.height); y < picture.height; ++y)
-            for (int x = picture.width / 12; x < picture.width * 11 / 12; ++x) {
-                const unsigned char* p = picture.At(x, y);
-                if (p[0] > 30 && p[1] > 30 && p[2] * 3 < p[0])
-                    ++count;
+    // The item's yellow description, from 0.73 of the height down, straddles the box's lower
+    // edge (0.8 of the height): under the box (black at 0.8) each of its pixels keeps a fifth,
+    // below it the description is as on the menu.
+    int under = 0;
+    int dimmed = 0;
+    int below = 0;
+    int kept = 0;
+    const int edge = static_cast<int>(0.8 * 480);
+    for (int y = static_cast<int>(0.73 * 480); y < 480; ++y)
+        for (int x = 640 / 12; x < 640 * 11 / 12; ++x) {
+            const unsigned char* p = menu.At(x, y);
+            if (!Yellow(p))
+                continue;
+            const unsigned char* q = choice.At(x, y);
+            if (y < edge - 1) {
+                ++under;
+                if (std::abs(q[0] - p[0] / 5) <= 6 && std::abs(q[1] - p[1] / 5) <= 6 && q[2] <= p[2] / 5 + 6)
+                    ++dimmed;
+            } else if (y > edge) {
+                ++below;
+                if (std::abs(q[0] - p[0]) <= 6 && std::abs(q[1] - p[1]) <= 6 && std::abs(q[2] - p[2]) <= 6)
+                    ++kept;
             }
-        return count;
-    };
-    EXPECT_GT(described(menu), 200);
-    EXPECT_EQ(described(choice), 0);
+        }
+    EXPECT_GT(under, 100);
+    EXPECT_EQ(dimmed, under);
+    EXPECT_GT(below, 100);
+    EXPECT_EQ(kept, below);
 }
 
-TEST_F(MenuLayoutRunTest, TheMessageRecordShowsItsListAlone)
+// The view's rows of text in white, from `top` down: top and bottom row, leftmost and
+// rightmost column of each.
+struct TextBand {
+    int top, bottom, left, right;
+};
+
+std::vector<TextBand> WhiteBands(const PpmImage& picture, int top, int bottom)
 {
-    // Return starts the first stage, whose opening says its first line; Escape opens the
+    std::vector<TextBand> bands;
+    for (int y = top; y < bottom; ++y) {
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = picture.At(x, y);
+            if (p[0] > 220 && p[1] > 220 && p[2] > 220) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        if (left < 0)
+            continue;
+        if (!bands.empty() && bands.back().bottom == y - 1) {
+            TextBand& band = bands.back();
+            band.bottom = y;
+            band.left = std::min(band.left, left);
+            band.right = std::max(band.right, right);
+        } else {
+            bands.push_back({y, y, left, right});
+        }
+    }
+    return bands;
+}
+
+std::string Shown(const std::vector<TextBand>& bands)
+{
+    std::string text;
+    for (const TextBand& band : bands)
+        text += " " + std::to_string(band.top) + ".." + std::to_string(band.bottom) + " x " +
+                std::to_string(band.left) + ".." + std::to_string(band.right);
+    return text;
+}
+
+TEST_F(MenuLayoutRunTest, TheMessageRecordShowsTheSelectedMessageWholeWhereTheBoxStands)
+{
+    // Return starts the first stage, whose opening says its first line, "ようこそ、はじまりの
+    // 部屋へ。" and "ここは物語(ものがたり)の入り口です。" said by "案内人"; Escape opens the
     // stage's menu on "会話の記録", Return opens the record.
     ASSERT_NO_FATAL_FAILURE(RunWithShots(900, "230:Return 700:Escape 760:Return", {{850, "record"}}));
     const PpmImage record = Picture("record", 640, 480);
-    // The list's first line (from 0.05 of the height) in white; below the list, where the
-    // message box stands in play, only the record's background.
-    EXPECT_GT(WhitePixels(record, 0, 24, 640, 24), 200);
-    EXPECT_EQ(WhitePixels(record, 0, 346, 640, 134), 0);
+
+    // The list's one line, from 0.05 of the height: "001>", the message without its reading,
+    // cut with "..." at the screen's right edge (24-pixel text: a full-width character is 24
+    // pixels, "001>" two of them and "..." one and a half).
+    const std::vector<TextBand> list = WhiteBands(record, 0, 60);
+    ASSERT_EQ(list.size(), 1u) << Shown(list);
+    EXPECT_GT(list[0].right, 600) << Shown(list);
+    const double listed = (list[0].right - list[0].left) / 24.0 - 3.5;
+
+    // The message box stands from 0.68 to 0.95 of the height with borders of 0.03 and 0.04:
+    // the name at half height (13 pixels) above the text beside the reading, then the text
+    // at 0.055 of the height (26.4 pixels) in two lines, wrapped at the box's right border
+    // (0.92 of the width), from its left border (0.08).
+    const std::vector<TextBand> box = WhiteBands(record, 60, 480);
+    ASSERT_EQ(box.size(), 3u) << Shown(box);
+    EXPECT_GE(box[0].top, 326) << "the name and the reading " << Shown(box);
+    EXPECT_LE(box[0].bottom - box[0].top, 24) << Shown(box);
+    for (const TextBand& line : {box[1], box[2]}) {
+        EXPECT_GE(line.top, 345) << Shown(box);
+        EXPECT_LE(line.bottom, 456) << Shown(box);
+        EXPECT_GE(line.left, 51) << Shown(box);
+        EXPECT_LE(line.right, 589) << Shown(box);
+    }
+    // The reading stands over "物語", on the right of the first line; the name on the left.
+    EXPECT_GT(WhitePixels(record, 51, box[0].top, 60, box[0].bottom - box[0].top + 1), 20) << "the name";
+    EXPECT_GT(WhitePixels(record, 480, box[0].top, 120, box[0].bottom - box[0].top + 1), 20) << "the reading";
+    // The whole message: more characters than the list's line could hold.
+    const double shown = ((box[1].right - box[1].left) + (box[2].right - box[2].left)) / 26.4;
+    EXPECT_GT(shown, listed + 2.0) << Shown(list) << " |" << Shown(box);
+    // The box itself is not drawn: beside the second line the view's background, as left of
+    // the box (the background darkens from the bottom up only).
+    const Mean inBox = Measure(record, 300, 426, 280, 26);
+    const Mean leftOfBox = Measure(record, 4, 426, 24, 26);
+    EXPECT_NEAR(inBox.r, leftOfBox.r, 6.0) << Describe(inBox) << " " << Describe(leftOfBox);
+    EXPECT_NEAR(inBox.g, leftOfBox.g, 6.0) << Describe(inBox) << " " << Describe(leftOfBox);
+    EXPECT_NEAR(inBox.b, leftOfBox.b, 6.0) << Describe(inBox) << " " << Describe(leftOfBox);
 }
 
-TEST_F(MenuLayoutRunTest, TheOpeningsChoiceShowsNoMessageTextThroughItsBox)
+TEST_F(MenuLayoutRunTest, TheOpeningsChoiceLetsItsQuestionShowThroughItsBox)
 {
     // Return starts the first stage; two Returns take the opening to its question, whose
     // choice opens over the message box.
     ASSERT_NO_FATAL_FAILURE(RunWithShots(700, "230:Return 500:Return 560:Return", {{690, "choice"}}));
     const PpmImage choice = Picture("choice", 640, 480);
-    // The question's white text under the black box at 0.8 would be grey 51; the box's lower
-    // part (to 0.8 of the height) over the message's lines, left of the player's figure.
-    int dimmedText = 0;
-    for (int y = static_cast<int>(0.72 * 480); y < static_cast<int>(0.79 * 480); ++y)
-        for (int x = static_cast<int>(0.08 * 640); x < static_cast<int>(0.4 * 640); ++x) {
-            const unsigned char* p = choice.At(x, y);
-            const int low = std::min({p[0], p[1], p[2]});
-            const int high = std::max({p[0], p[1], p[2]});
-            if (low >= 44 && high <= 52 && high - low <= 1)
-                ++dimmedText;
-        }
-    EXPECT_LT(dimmedText, 20);
+    // The question's white text under the black box at 0.8 is grey 51: its one line stands
+    // from the message box's top border (0.72 of the height) to the box's lower edge (0.8),
+    // from the box's left border; the rest of the box under the choice holds none.
+    const auto dimmedText = [&choice](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const unsigned char* p = choice.At(x, y);
+                const int low = std::min({p[0], p[1], p[2]});
+                const int high = std::max({p[0], p[1], p[2]});
+                if (low >= 44 && high <= 56 && high - low <= 2)
+                    ++count;
+            }
+        return count;
+    };
+    const int box = static_cast<int>(0.8 * 480);
+    EXPECT_GT(dimmedText(static_cast<int>(0.08 * 640), static_cast<int>(0.72 * 480), static_cast<int>(0.65 * 640), box),
+              400)
+        << "the question";
+    EXPECT_LT(dimmedText(static_cast<int>(0.65 * 640), static_cast<int>(0.72 * 480), static_cast<int>(0.92 * 640), box),
+              20)
+        << "right of the question";
+    // The question has no name: no name box stands beside the second choice.
+    EXPECT_LT(dimmedText(static_cast<int>(0.08 * 640), static_cast<int>(0.6 * 480), static_cast<int>(0.22 * 640),
+                         static_cast<int>(0.7 * 480)),
+              20)
+        << "a name beside the second choice";
     // The choice itself is drawn: its white chosen row in the box's middle.
     EXPECT_GT(WhitePixels(choice, 96, 200, 440, 72), 200);
 }

@@ -218,7 +218,7 @@ TEST_F(ShippedSampleRunTest, TheOpeningAChoiceAWalkToTheGemASaveAndALoadPlayAsSh
         "案内人", "ようこそ、はじまりの部屋へ。", "ここは物語(ものがたり)の入り口です。",
         "案内人", "今の音が聞こえましたか?",
         "案内人", "……",
-        "案内人", "さて、どちらへ進みますか?",
+        "さて、どちらへ進みますか?",
         "案内人", "光が差してきました。",
         "宝石 x 1", "宝石 x 2", "宝石 x 2"};
     std::vector<std::string> shownTexts;

@@ -1,7 +1,8 @@
 // The framed-message overlay drawn: the layout of box, name box, text and prompt call by call
 // on the recording device against a golden worked out by hand (640 x 480), the nine-piece
-// box without degenerate pieces, the record view's text, and the whole overlay on the real GL
-// device (run under xvfb with Mesa's software rasteriser) at 640 x 480 and 800 x 600.
+// box without degenerate pieces, the record view's list and selected entry, and the whole
+// overlay with a choice over it on the real GL device (run under xvfb with Mesa's software
+// rasteriser) at 640 x 480 and 800 x 600.
 
 #include "mission/CFramedMessage.h"
 
@@ -283,16 +284,21 @@ TEST_F(FramedMessageLayout, ZeroBordersDrawOnlyTheCentreAndNoPieceReachesTheScre
                                      "quad 160,270 480,450 uv 0.4,0.4 0.6,0.6 FFFFFFFF"}));
 }
 
-TEST_F(FramedMessageLayout, TheRecordViewListsEntriesNewestFirstAndNothingElse)
+TEST_F(FramedMessageLayout, TheRecordViewListsEntriesNewestFirstAndShowsTheSelectedOneWholeInTheBox)
 {
     overlay->SetFrameArea(0.0f, 0.75f, 1.0f, 1.0f, 0.0f, 0.0f);
     overlay->SetTextScale(0.05f, 0.0f, 0.5f);
+    overlay->SetTextColor(0x00FFFF);
     // A value is not expanded again, so its own reference stays in the record entry.
     CStateManager::GetInstance()->SetState("line", "Off to %place%");
     CStateManager::GetInstance()->SetState("place", "port");
     overlay->SetText("#Ann#Hello(hi)");
     overlay->SetText("#Bo#%line%");
     overlay->SetText("#Cy#Last\\nword");
+    // Longer than a list line holds (53 characters of 12 pixels), with a reading and a name
+    // that starts with an alignment letter.
+    const std::string body = "The storm rolled over the quiet hills and on past the old harbour wall at dusk";
+    overlay->SetText("#cDee#The storm(arashi) rolled over the quiet hills and on past the old harbour wall at dusk");
     ASSERT_EQ(std::string(overlay->GetRecordEntry(1).View()), "#Bo#Off to %place%");
     CStateManager::GetInstance()->SetState("place", "hill");
 
@@ -300,22 +306,76 @@ TEST_F(FramedMessageLayout, TheRecordViewListsEntriesNewestFirstAndNothingElse)
     m_log.clear();
     overlay->RenderMessageRecord();
     ASSERT_FALSE(m_log.empty());
-    EXPECT_EQ(m_log[0], "quad 0,0 640,480 uv 0,0 1,1 FFFFFFFF") << "the background over the whole screen";
     const std::string all = Joined(m_log);
+    // The background over the whole screen, and no box: nothing else of the view is a picture.
+    EXPECT_EQ(m_log[0], "quad 0,0 640,480 uv 0,0 1,1 FFFFFFFF") << all;
+    for (size_t i = 1; i < m_log.size(); ++i)
+        EXPECT_EQ(m_log[i].rfind("quad ", 0), std::string::npos) << m_log[i];
     // Numbered from the newest; readings stripped in the list; references read now.
-    EXPECT_NE(all.find("text 0,24 h24 B A0A0A0 '003>Hello'"), std::string::npos) << all;
-    EXPECT_NE(all.find("text 0,48 h24 B A0A0A0 '002>Off to hill'"), std::string::npos) << all;
-    EXPECT_NE(all.find("text 0,72 h24 B FFFFFF '001>Last word'"), std::string::npos) << all;
-    // The view is the list alone: nothing is drawn in the message box's place (from 0.75 of
-    // the height down), neither the selected entry's name nor its body.
-    EXPECT_EQ(all.find("'Cy'"), std::string::npos) << all;
+    EXPECT_NE(all.find("text 0,24 h24 B A0A0A0 '004>Hello'"), std::string::npos) << all;
+    EXPECT_NE(all.find("text 0,48 h24 B A0A0A0 '003>Off to hill'"), std::string::npos) << all;
+    EXPECT_NE(all.find("text 0,72 h24 B A0A0A0 '002>Last word'"), std::string::npos) << all;
+    // The long line is cut in the list: its end is not there.
+    std::string listed;
+    for (const std::string& line : m_log) {
+        if (line.rfind("text 0,96 ", 0) == 0)
+            listed += line;
+    }
+    EXPECT_NE(listed.find("'001>The storm rolled"), std::string::npos) << all;
+    EXPECT_NE(listed.find("..."), std::string::npos) << all;
+    EXPECT_EQ(listed.find("dusk"), std::string::npos) << all;
+    EXPECT_EQ(listed.find("arashi"), std::string::npos) << all;
+
+    // The selected entry in the message box's place (from 360 down), in the text colour: the
+    // name without its letter at half height above the box's top, the body whole with its
+    // reading, wrapped at the box's width.
+    std::string shownBody;
+    bool name = false;
+    bool reading = false;
     for (const std::string& line : m_log) {
         int x = 0;
         int y = 0;
-        if (std::sscanf(line.c_str(), "text %d,%d", &x, &y) == 2) {
+        int height = 0;
+        if (std::sscanf(line.c_str(), "text %d,%d h%d", &x, &y, &height) != 3 || y < 340)
+            continue;
+        EXPECT_NE(line.find(" 00FFFF '"), std::string::npos) << line;
+        const size_t quote = line.find('\'');
+        const std::string text = line.substr(quote + 1, line.size() - quote - 2);
+        if (text == "Dee") {
+            name = true;
+            EXPECT_NE(line.find(" B "), std::string::npos) << line;
+            EXPECT_EQ(height, 12) << line;
+            EXPECT_EQ(x, 0) << line;
+            EXPECT_GE(y, 348) << line;
             EXPECT_LT(y, 360) << line;
+        } else if (text == "arashi") {
+            reading = true;
+            EXPECT_EQ(height, 12) << line;
+            EXPECT_GE(y, 360) << line;
+        } else {
+            EXPECT_EQ(height, 24) << line;
+            EXPECT_NE(line.find(" B "), std::string::npos) << line;
+            EXPECT_GE(y, 360) << line;
+            shownBody += text;
         }
     }
+    EXPECT_TRUE(name) << all;
+    EXPECT_TRUE(reading) << all;
+    EXPECT_EQ(shownBody, body) << all;
+
+    // The body's line breaks read as blanks in the box as in the list.
+    overlay->SetText("#Eve#Plain\\nend");
+    m_log.clear();
+    overlay->RenderMessageRecord();
+    std::vector<std::string> inBox;
+    for (const std::string& line : m_log) {
+        int x = 0;
+        int y = 0;
+        if (std::sscanf(line.c_str(), "text %d,%d", &x, &y) == 2 && y >= 340)
+            inBox.push_back(line);
+    }
+    EXPECT_EQ(inBox, (std::vector<std::string>{"text 0,354 h12 B 00FFFF 'Eve'", "text 0,372 h24 B 00FFFF 'Plain end'"}))
+        << Joined(m_log);
 }
 
 TEST_F(FramedMessageLayout, ABoxAtTheTopStillListsOneLine)
@@ -622,17 +682,32 @@ TEST_P(FramedMessageRendered, NameTwoLineBodyPictureAndChoiceLandWhereTheLayoutP
     EXPECT_TRUE(IsColour(At(chosen, 0.05f + mark, 0.53f), Rgb{255, 255, 255})) << "the mark on the first row";
     EXPECT_TRUE(IsColour(At(chosen, 0.05f + mark, 0.66f), darkened(At(frame, 0.05f + mark, 0.66f))))
         << "no mark on the second";
-    // The message's texts are left out while the choice is open: none of the body's yellow,
-    // dimmed under the panel or whole below it.
-    int yellow = 0;
+    // The message's texts stay under the choice: the body's first line begins above the
+    // panel's lower edge (0.8), dimmed there like everything under it, and goes on whole
+    // below it; the prompt is still drawn.
+    const auto isYellow = [](const Rgb& p) { return p.r > 0xC0 && p.g > 0xC0 && p.b < 0x60; };
+    int underPanel = 0;
+    int dimmedThere = 0;
+    int belowPanel = 0;
     for (int y = static_cast<int>(0.75f * m_height); y < static_cast<int>(0.9f * m_height); ++y) {
-        for (int x = static_cast<int>(0.15f * m_width); x < static_cast<int>(0.5f * m_width); ++x) {
-            const Rgb& p = chosen[static_cast<size_t>(y) * m_width + x];
-            if (p.r > 0x20 && p.g > 0x20 && p.b * 3 < p.r)
-                ++yellow;
+        for (int x = static_cast<int>(0.15f * m_width); x < static_cast<int>(0.85f * m_width); ++x) {
+            const size_t i = static_cast<size_t>(y) * m_width + x;
+            if (!isYellow(frame[i]))
+                continue;
+            if (y < static_cast<int>(0.8f * m_height) - 1) {
+                ++underPanel;
+                if (IsColour(chosen[i], darkened(frame[i])))
+                    ++dimmedThere;
+            } else if (y > static_cast<int>(0.8f * m_height)) {
+                if (IsColour(chosen[i], frame[i]))
+                    ++belowPanel;
+            }
         }
     }
-    EXPECT_EQ(yellow, 0) << "text under the choice";
+    EXPECT_GT(underPanel, 20);
+    EXPECT_EQ(dimmedThere, underPanel) << "the body's text dimmed under the panel";
+    EXPECT_GT(belowPanel, 50) << "the body's text whole below the panel";
+    EXPECT_TRUE(IsColour(At(chosen, 1.0f - 0.05f, 1.0f - 0.05f), cyan)) << "the prompt";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FramedMessageRendered,

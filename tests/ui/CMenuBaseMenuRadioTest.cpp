@@ -583,7 +583,7 @@ TEST_F(RadioLayoutTest, ChoicesAreShownWholeAtTheRowsTextHeightOrSmallerWhereTha
     }
 }
 
-TEST_F(RadioLayoutTest, TheRingsTextsAreLeftOutWhileTheBoxIsShown)
+TEST_F(RadioLayoutTest, TheRingsTextsAreDrawnUnderTheBox)
 {
     CMenuBaseMenu menu;
     CRingMenu* ring = menu.GetRings().CreateRing("Input");
@@ -593,12 +593,13 @@ TEST_F(RadioLayoutTest, TheRingsTextsAreLeftOutWhileTheBoxIsShown)
         texts.push_back(run.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"Input", "Direction", "Which way the keys move"}));
 
-    // The box lets the picture show through: under it only its own texts are drawn.
+    // The box is translucent: the ring's texts are drawn first, under it, then its own.
     menu.SetRadioButtons("Direction/Screen/Player");
     texts.clear();
     for (const TextRun& run : Draw(menu))
         texts.push_back(run.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Direction", "Screen", "Player"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Input", "Direction", "Which way the keys move", "Direction", "Screen",
+                                               "Player"}));
 }
 
 }  // namespace
