@@ -953,8 +953,8 @@ BOOL CMenuHighEditMapEdit::SaveMapAs()
     return SaveMap();
 }
 
-// The placed objects written to the current map file, "@" objects left out. The file is
-// replaced only once it is written whole; a save that fails says so and the old file stays.
+// The map's objects written to the current map file, those missions made left out. The file
+// is replaced only once it is written whole; a save that fails says so and the old file stays.
 // A text that would not read back from the file (a quote in a name) fails the save before
 // anything is written.
 BOOL CMenuHighEditMapEdit::SaveMap()

@@ -386,8 +386,8 @@ void CObjectPropertyDlg::OnApplyName()
     const std::vector<CObjParts*> objects = ReadAndCollect();
     if (m_strName.IsEmpty())
         return;
-    // The map file leaves out the objects whose name begins with "@" (those made in play):
-    // a placed object so named would be gone after the next save.
+    // Names beginning with "@" are those of the objects made in play: a saved game brings an
+    // object so named that no map line made back as one of them, and a map save leaves it out.
     if (m_strName.Left(1) == "@") {
         AfxMessageBox("The character @ cannot begin the name of a placed object.", MB_ICONEXCLAMATION);
         return;

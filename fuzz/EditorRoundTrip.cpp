@@ -7,7 +7,7 @@
 //
 // The first byte of an input picks the file (its value modulo 7, in the order of kKinds);
 // the rest is the file. With TARVIN_FUZZ_SEEDS=<folder> set, the start-up writes the sample's
-// files in that form into that folder.
+// files in that form into that folder, with a few crafted ones (kCraftedSeeds).
 #include "fuzz/FuzzGame.h"
 
 #include "core/DataLine.h"
@@ -31,9 +31,11 @@
 #include "world/CFieldMaterialManager.h"
 #include "world/CMaterialAction.h"
 #include "world/CMaterialEffect.h"
+#include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -103,12 +105,10 @@ std::string Read(Kind kind, const std::string& path)
             add(material->GetName());
             add(FormatFloat(material->GetSlipFallDegree()));
             add(FormatFloat(material->GetGripFactor()));
-            // An action without an effect (a line of an unknown effect keyword makes one)
-            // does nothing and has no line to be written on.
+            // Every action, those without an effect too (an editor's new action, or a line of
+            // an unknown effect keyword).
             for (int a = 0; a < material->GetActionCount(); ++a) {
                 const CMaterialAction* action = material->GetAction(a);
-                if (action->GetEffectCount() == 0)
-                    continue;
                 add(action->GetName());
                 for (int e = 0; e < action->GetEffectCount(); ++e)
                     add(action->GetEffect(e)->ToString());
@@ -138,9 +138,20 @@ std::string Read(Kind kind, const std::string& path)
         data.assign(bytes.begin(), bytes.end());
         break;
     }
-    case kStageMap:
-        CCompositeField::GetInstance()->LoadObjectFile(path.c_str());
+    case kStageMap: {
+        // Every object read, in the map's order, as its line holds it: names beginning "@"
+        // and empty definition names are the map's as much as any.
+        CCompositeField* root = CCompositeField::GetInstance();
+        root->LoadObjectFile(path.c_str());
+        std::vector<CObjParts*> objects;
+        root->CollectAllObjects(objects);
+        std::stable_sort(objects.begin(), objects.end(), [](const CObjParts* a, const CObjParts* b) {
+            return a->GetMapOrder() < b->GetMapOrder();
+        });
+        for (const CObjParts* object : objects)
+            add(object->ToString());
         break;
+    }
     case kModelz: {
         // The model loader reads the scenario's modelz.txt.
         const std::string target = fuzz_game::Folder() + "/" + kKinds[kModelz];
@@ -240,6 +251,24 @@ bool Write(Kind kind, const std::string& path)
     return written.good();
 }
 
+// Files the sample does not show: a map whose objects are named with a leading "@" or name
+// no definition, and field materials whose actions have no effect.
+const struct {
+    Kind kind;
+    const char* name;
+    const char* text;
+} kCraftedSeeds[] = {
+    {kStageMap, "crafted_stage.map",
+     "[Profile], \"@marker\", \"box\", [Position], 3, 0, 0, [Material], \"mark.dds\"\r\n"
+     "[Profile], \"crate\", \"\", [Position], 5, 0, 5, [Movable], TRUE, FALSE\r\n"
+     "[Profile], \"a\", \"box\", [Position], 1, 0, 2\r\n"},
+    {kFieldMaterial, "crafted_fieldmaterial.txt",
+     "\"sand\", \"walk\", [Play3D], \"step.wav\"\r\n"
+     "\"sand\", \"(New Action)\", \"\"\r\n"
+     "\"sand\", \"land\", [Bogus], 1\r\n"
+     "\"mud\", \"slide\", \"\"\r\n"},
+};
+
 void WriteSeeds(const std::string& folder)
 {
     for (int kind = 0; kind < kKindCount; ++kind) {
@@ -251,6 +280,8 @@ void WriteSeeds(const std::string& folder)
         }
         std::ofstream(folder + "/" + name, std::ios::binary) << static_cast<char>(kind) << text;
     }
+    for (const auto& seed : kCraftedSeeds)
+        std::ofstream(folder + "/" + seed.name, std::ios::binary) << static_cast<char>(seed.kind) << seed.text;
 }
 
 }  // namespace

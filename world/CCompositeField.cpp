@@ -1748,11 +1748,10 @@ void CCompositeField::ForEachMapLine(const std::function<void(const CString&)>& 
         return a->GetMapOrder() < b->GetMapOrder();
     });
     for (const CObjParts* object : objects) {
-        if (!object->IsInMap() || BeginsWith(object->GetName(), "@"))
-            continue;
-        const CString text = object->ToString();
-        if (!text.IsEmpty())
-            visit(text);
+        // What missions made while the stage ran is no part of the map; every object read
+        // from the map is, whatever its name or definition.
+        if (object->IsInMap())
+            visit(object->ToString());
     }
 }
 

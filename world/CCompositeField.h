@@ -269,8 +269,9 @@ public:
     // the lines of the map they were read from keep their order whichever nodes now hold
     // them, and objects placed since follow in the order they were placed. A saved game
     // keeps no map order: its objects take the order in which it files them (children
-    // before a node's own objects). "@" names, objects without definition name and objects
-    // that are not in the map (made by missions while the stage ran) are left out.
+    // before a node's own objects). The objects that are not in the map (CObjParts::IsInMap:
+    // made by missions while the stage ran) are left out; an object read from a map keeps its
+    // line whatever its name, an empty definition name included.
     void SaveObject(CStdioFile& file) const;
     // A 64-bit digest of the lines SaveObject would write now: two trees that would be saved
     // as the same text give the same digest (the map editor tells unsaved edits by it).

@@ -49,6 +49,12 @@ CString CFieldMaterial::ToString() const
     text += line;
     for (const auto& action : m_actions) {
         const CString actionName = QuoteString(action->GetName());
+        // An action without effects gets one line with an empty effect keyword: the reader
+        // makes the action of such a line and adds no effect to it.
+        if (action->GetEffectCount() == 0) {
+            line.Format("%s, %s, \"\"\n", name.GetString(), actionName.GetString());
+            text += line;
+        }
         for (int i = 0; i < action->GetEffectCount(); ++i) {
             line.Format("%s, %s, %s\n", name.GetString(), actionName.GetString(),
                         action->GetEffect(i)->ToString().GetString());

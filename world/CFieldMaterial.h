@@ -33,7 +33,8 @@ public:
     // effect of the line (a new action is appended when there is none). Fewer than three
     // fields change nothing.
     void ParseLine(const CStringArray& fields);
-    // The file lines of this material: slope, grip, then one per effect of every action.
+    // The file lines of this material: slope, grip, then one per effect of every action,
+    // and for an action without effects one line whose effect keyword is empty ("").
     CString ToString() const;
     // Whether those lines read back as they are: the name and every action can stand between
     // quotes (CMaterialAction::IsWritable), no action is named as a keyword (IsKeyword) and

@@ -10,7 +10,8 @@
 //   material, "[GripFactor]", factor
 //   material, action, effect keyword, effect values...
 // A line of one or two fields only creates its material; the slope and grip lines may stand
-// anywhere, the last one of each wins.
+// anywhere, the last one of each wins. A line whose effect keyword is none of the effects'
+// (the writer's empty "" among them) creates its action without adding an effect.
 
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
@@ -45,8 +46,9 @@ public:
     // manager empty and answers FALSE.
     BOOL Load(const char* path);
     // Writes every material: its slope and grip lines, then one line per effect of each
-    // action. An empty manager writes an empty file. A material whose lines would not read
-    // back (CFieldMaterial::IsWritable) writes nothing: FALSE, the old file stays.
+    // action (one with an empty effect keyword for an action without effects). An empty
+    // manager writes an empty file. A material whose lines would not read back
+    // (CFieldMaterial::IsWritable) writes nothing: FALSE, the old file stays.
     BOOL Save(const char* path) const;
     // Reads one line of the file into the materials.
     void ParseLine(const CString& line);

@@ -259,8 +259,10 @@ BOOL CObjParts::Serialize(CArchive& ar)
     serializeBool(m_bHiddenByArea);
     if (ar.IsLoading()) {
         KeepLineValues();
-        // A saved game does not tell which objects missions made.
-        m_bInMap = TRUE;
+        // A saved game keeps no mark of the objects missions made. An object with a map line
+        // was read from a map (or pasted from a copy of one); of the others, those named with
+        // a leading "@" are taken for run-time objects, and the rest for placed ones.
+        m_bInMap = m_strRecordLine.IsEmpty() && m_strName.Left(1) == "@" ? FALSE : TRUE;
         NoteBoundsChanged();
     }
     return ar.IsFailed() ? FALSE : TRUE;
@@ -268,10 +270,8 @@ BOOL CObjParts::Serialize(CArchive& ar)
 
 CString CObjParts::ToString() const
 {
+    // An empty definition name is written too: the line reads back as the object it was.
     CString line;
-    if (m_define.GetName().IsEmpty())
-        return line;
-
     line += "[Profile], ";
     AppendValue(line, QuoteString(m_strName));
     AppendValue(line, QuoteString(m_define.GetName()));
@@ -335,9 +335,6 @@ CString CObjParts::ToString() const
 
 BOOL CObjParts::IsWritable() const
 {
-    // An object without a definition name is written as no line at all.
-    if (m_define.GetName().IsEmpty())
-        return TRUE;
     const CString texts[] = {m_strName, m_define.GetName(), m_strStoredTexture, m_strFieldMaterial};
     for (const CString& text : texts) {
         if (!IsQuotableText(text))

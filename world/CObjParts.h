@@ -45,12 +45,12 @@ public:
     // The saved-game record. A load that runs short answers FALSE (the object is then
     // partly loaded and should be dropped by the caller).
     virtual BOOL Serialize(CArchive& ar);
-    // The stage map line; empty when the definition name is empty. It holds the values the
-    // object was placed with (its line values below, the stored position and texture), never
-    // what function scripts changed while the stage ran.
+    // The stage map line, an empty definition name included. It holds the values the object
+    // was placed with (its line values below, the stored position and texture), never what
+    // function scripts changed while the stage ran.
     virtual CString ToString() const;
     // Whether that line reads back with the same texts: name, definition name, texture and
-    // field material can stand between quotes (TRUE when no line is written).
+    // field material can stand between quotes.
     BOOL IsWritable() const;
     // Back to the stored state: position, texture, glow, alpha, rotations and switches.
     // The editor-hidden flag and the glow's spin angle stay.
@@ -344,9 +344,9 @@ public:
         BOOL reflect = TRUE;
     };
     const TLineValues& GetLineValues() const { return m_line; }
-    // Whether the object belongs to the map: read from a map line or a saved game, or placed
-    // by the editor (SetInMap). An object a mission makes while the stage runs does not, and
-    // a map save leaves it out.
+    // Whether the object belongs to the map: read from a map line, placed by the editor
+    // (SetInMap) or read from a saved game (see Serialize). An object a mission makes while
+    // the stage runs does not, and a map save leaves it out whatever its name.
     BOOL IsInMap() const { return m_bInMap; }
     void SetInMap(BOOL inMap) { m_bInMap = inMap; }
     // The line values become those the object has now. Parse and a saved game's load end

@@ -5,6 +5,7 @@
 // from 2 to 3; the effect form, the material and the list are each confirmed with OK (no
 // Apply), and Save writes fieldmaterial.txt over stage 1's file through the window's file
 // dialog and its overwrite question. The file differs from the shipped one in that value alone.
+// An action added and left without effects is saved too.
 // Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
 
 #include "editor/CFieldMaterialPropertyDlg.h"
@@ -37,6 +38,15 @@ const std::string kSecondAction = [] {
 const std::string kFirstEffect = [] {
     CFieldMaterialPropertyDlg dialog;
     return dialog_place::ListRow(dialog, CFieldMaterialPropertyDlg::IDC_EFFECTS, 0);
+}();
+// "FieldMaterial Property": the actions' Add button and the OK button.
+const std::string kAddAction = [] {
+    CFieldMaterialPropertyDlg dialog;
+    return dialog_place::Control(dialog, CFieldMaterialPropertyDlg::IDC_ADD_ACTION);
+}();
+const std::string kMaterialOk = [] {
+    CFieldMaterialPropertyDlg dialog;
+    return dialog_place::Control(dialog, IDOK);
 }();
 // "FieldMaterial Effect Property": the fourth number's edit (Density of a "[DustCloud]").
 const std::string kDensity = [] {
@@ -141,6 +151,52 @@ TEST_F(FieldMaterialEditRunTest, AnEffectEditSurvivesChoosingAnotherActionBefore
               0)
         << Output();
     EXPECT_EQ(LinesStarting("dialog ").size(), 5u) << Report();
+
+    EXPECT_EQ(ReadBytes(materials), expected);
+    std::map<std::string, std::string> after = FilesBelow(File("sample"));
+    ASSERT_EQ(after.count("stage1/fieldmaterial.txt"), 1u);
+    after["stage1/fieldmaterial.txt"] = before["stage1/fieldmaterial.txt"];
+    EXPECT_TRUE(after == before) << "a file of the sample other than stage 1's materials changed";
+}
+
+// An action added to "grass" and left without effects: Add with the name it proposes, OK on
+// the material and on the list, then Save. The file keeps the action as a line of its own
+// (an empty effect keyword) at the top of grass's actions, where the dialog put it; nothing
+// else in the sample changes.
+TEST_F(FieldMaterialEditRunTest, AnActionAddedWithoutEffectsIsSaved)
+{
+    const std::string materials = File("sample/stage1/fieldmaterial.txt");
+    const std::string shipped = ReadBytes(materials);
+    const std::string grip = "\"grass\", \"[GripFactor]\", 10.0000\r\n";
+    const size_t at = shipped.find(grip);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(materials, grip);
+    std::string expected = shipped;
+    expected.insert(at + grip.size(), "\"grass\", \"(New Action)\", \"\"\r\n");
+    std::map<std::string, std::string> before = FilesBelow(File("sample"));
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMaterialGroup.Click(), 20);
+    script.Click(kMaterialEdit.Click(), 10);
+    script.Click(kMaterialSave.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+
+    // "grass" opened; Add, its name box confirmed with Return; OK, the list's OK; the save
+    // dialog's Return and its overwrite question's Return.
+    const std::string dialogSteps = "double:" + EntryListRow(0) + " click:" + kAddAction + " return click:" +
+                                    kMaterialOk + " click:" + kEntryListOk + " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
+                                             dialogSteps + "'"),
+              0)
+        << Output();
+    const std::vector<std::string> expectedDialogs = {
+        "CFieldMaterialEntryDlg \"FieldMaterial Entry\"", "CFieldMaterialPropertyDlg \"FieldMaterial Property\"",
+        "CNameInput \"Name\"", "CFilePickerDialog ", "CMessageBoxDialog "};
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), expectedDialogs.size()) << Report();
+    for (size_t i = 0; i < dialogs.size(); ++i)
+        EXPECT_EQ(dialogs[i].rfind("dialog " + expectedDialogs[i], 0), 0u) << dialogs[i];
 
     EXPECT_EQ(ReadBytes(materials), expected);
     std::map<std::string, std::string> after = FilesBelow(File("sample"));

@@ -1,9 +1,9 @@
 // The map-edit menu's map file commands on a fixture stage in the real object tree, with the
 // scripted dialog host choosing the files: Load and Save As go through the file dialog with
-// the map filter and the proposed folder and file, Save writes every placed object but the
-// "@" ones and reads back the same, a save that cannot be written says so and leaves the old
-// file with no temporary behind, New empties the tree and keeps the map file, and Info names
-// the folders and the map file.
+// the map filter and the proposed folder and file, Save writes every object read from the map
+// (none a mission made) and reads back the same, a save that cannot be written says so and
+// leaves the old file with no temporary behind, New empties the tree and keeps the map file,
+// and Info names the folders and the map file.
 
 #include "editor/CMenuHighEditMapEdit.h"
 
@@ -12,9 +12,12 @@
 #include "engine/CSceneManager.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/fs/HostFileWriter.h"
+#include "platform/mfc/CArchive.h"
 #include "platform/mfc/CFileDialog.h"
+#include "platform/mfc/CMemFile.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -230,38 +233,108 @@ TEST_F(MapFileCommandsTest, SaveAsWithoutAMapFileProposesTheStagesMapOrNewMapInT
     EXPECT_EQ(host.FileRequests().size(), std::size(rows));
 }
 
-TEST_F(MapFileCommandsTest, SaveWritesThePlacedObjectsButTheAtOnesAndReadsBackTheSameLines)
+// What a map line keeps of an object, field by field.
+std::string Fields(const CObjParts& object)
 {
+    std::ostringstream text;
+    const CDoubleVector p = object.GetStoredPosition();
+    const CObjParts::TLineValues& line = object.GetLineValues();
+    const CRoomLight& reflect = object.GetReflectLight();
+    text << "define=" << Str(object.GetDefineName()) << " at=" << p.x << "," << p.y << "," << p.z
+         << " texture=" << Str(object.GetStoredTexture()) << " material=" << Str(object.GetOwnFieldMaterial())
+         << " climb=" << object.IsClimbable() << " push=" << object.IsPushable() << " pull=" << object.IsPullable()
+         << " posture=" << object.GetPostureX() << "," << object.GetPostureY() << "," << object.GetPostureZ()
+         << " translucent=" << line.translucent << " lighting=" << line.stageLighting << " ambient=" << line.ambient.r
+         << "," << line.ambient.g << "," << line.ambient.b << " additive=" << line.additive
+         << " turn=" << line.visibleRotate[0] << "," << line.visibleRotate[1] << "," << line.visibleRotate[2]
+         << " camera=" << object.IsCamera() << " byArea=" << line.arrangeByArea << " reflect=" << line.reflect
+         << " light=" << reflect.nStageLighting << "," << reflect.nMode << "," << reflect.nOwnLight << ","
+         << reflect.colLight.a << "," << reflect.colLight.r << "," << reflect.colLight.g << "," << reflect.colLight.b
+         << "," << reflect.vecDirection.x << "," << reflect.vecDirection.y << "," << reflect.vecDirection.z;
+    return text.str();
+}
+
+// Every object of the tree as "name: fields", sorted.
+Strings ObjectFields()
+{
+    std::vector<CObjParts*> all;
+    CCompositeField::GetInstance()->CollectAllObjects(all);
+    Strings out;
+    for (const CObjParts* object : all)
+        out.push_back(Str(object->GetName()) + ": " + Fields(*object));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every object read from the map is written, whatever its name (a leading "@" too) and even
+// when its line names no definition; the objects a mission made while the stage ran are not,
+// whatever their names. Read back, the objects have the same fields, and a second save writes
+// the same bytes.
+TEST_F(MapFileCommandsTest, SaveWritesEveryObjectReadFromTheMapAndNoneAMissionMade)
+{
+    stage.Load({Define("box", "")},
+               {Place("a", "box", 1, 0, 2),
+                Place("@marker", "box", 3, 0, 0, "[Material], \"mark.dds\", [Posture], 0, 45, 0, "),
+                Place("crate", "", 5, 0, 5, "[Material], \"wood.bmp\", [Movable], TRUE, FALSE, [Camera], TRUE, "),
+                Place("b", "box", 40, 8, 16), Place("c", "box", 700, 0, 300)});
+    const Strings read = ObjectFields();
+    ASSERT_EQ(read.size(), 5u);
+    ASSERT_TRUE(ExecuteEventLine("<Object>, [TempCreate], \"@made\", \"box\", 8, 0, 8"));
+    ASSERT_TRUE(ExecuteEventLine("<Object>, [TempCreate], \"made\", \"box\", 9, 0, 9"));
+    CCompositeField* root = CCompositeField::GetInstance();
+    ASSERT_NE(root->FindObject("@made"), nullptr);
+    ASSERT_NE(root->FindObject("made"), nullptr);
+
     const std::string first = folder.path + "/first.map";
     CSceneManager::GetInstance()->SetMapFile(first.c_str());
-    menu->SaveMap();
+    ASSERT_TRUE(menu->SaveMap());
     const Strings lines = CrlfLines(ReadBytes(first));
-    ASSERT_EQ(lines.size(), 3u);
-    for (const std::string& line : lines)
-        EXPECT_EQ(line.find("@marker"), std::string::npos) << line;
-    for (const char* name : {"a", "b", "c"}) {
-        const std::string start = std::string("[Profile], \"") + name + "\"";
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [&](const std::string& line) { return line.rfind(start, 0) == 0; }),
-                  1)
-            << name;
-    }
+    // The map's own order.
+    ASSERT_EQ(lines.size(), 5u);
+    const char* const starts[] = {"[Profile], \"a\", \"box\", ", "[Profile], \"@marker\", \"box\", ",
+                                  "[Profile], \"crate\", \"\", ", "[Profile], \"b\", \"box\", ",
+                                  "[Profile], \"c\", \"box\", "};
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
     EXPECT_EQ(MapFile(), first);
 
-    // Loaded again and saved elsewhere: the same objects, the same lines (in the order the
-    // tree files them, which the load may change).
     CMapEditor::GetInstance()->LoadMap(first.c_str());
-    EXPECT_EQ(Objects(), (Strings{"a@1,0,2", "b@40,8,16", "c@700,0,300"}));
+    EXPECT_EQ(ObjectFields(), read);
     const std::string second = folder.path + "/second.map";
     CSceneManager::GetInstance()->SetMapFile(second.c_str());
-    menu->SaveMap();
-    Strings again = CrlfLines(ReadBytes(second));
-    Strings sorted = lines;
-    std::sort(again.begin(), again.end());
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(again, sorted);
+    ASSERT_TRUE(menu->SaveMap());
+    EXPECT_EQ(ReadBytes(second), ReadBytes(first));
     EXPECT_EQ(Entries(folder.path), (Strings{"first.map", "second.map"}));
     EXPECT_TRUE(host.MessageTexts().empty());
+}
+
+// A saved game keeps no mark of what missions made: brought back by one, an object with a
+// map line is the map's whatever its name, and one without, named with a leading "@", is
+// taken for a mission's.
+TEST_F(MapFileCommandsTest, AfterASavedGameTheMapKeepsItsAtObjectsAndLeavesOutAMissionsOne)
+{
+    ASSERT_TRUE(ExecuteEventLine("<Object>, [TempCreate], \"@made\", \"box\", 8, 0, 8"));
+    CCompositeField* root = CCompositeField::GetInstance();
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        ASSERT_TRUE(root->Serialize(store));
+    }
+    ScriptStage::Clear();
+    CMemFile in(file.Data());
+    CArchive load(&in, CArchive::load);
+    ASSERT_TRUE(root->Serialize(load));
+    ASSERT_NE(root->FindObject("@made"), nullptr);
+
+    const std::string saved = folder.path + "/saved.map";
+    CSceneManager::GetInstance()->SetMapFile(saved.c_str());
+    ASSERT_TRUE(menu->SaveMap());
+    Strings names;
+    for (const std::string& line : CrlfLines(ReadBytes(saved)))
+        names.push_back(line.substr(0, line.find(", [Position]")));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Strings{"[Profile], \"@marker\", \"box\"", "[Profile], \"a\", \"box\"",
+                              "[Profile], \"b\", \"box\"", "[Profile], \"c\", \"box\""}));
 }
 
 TEST_F(MapFileCommandsTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAndNoTemporary)

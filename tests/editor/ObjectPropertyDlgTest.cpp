@@ -568,8 +568,8 @@ TEST_F(ObjectPropertyDlgTest, CameraAreaAndReflectApplyNeedANameAndVisibleApplyD
     d.ClickButton(IDOK);
 }
 
-// The map file leaves out the objects named with a leading "@": such a name is refused, with a
-// box naming the character; one with "@" further in is taken.
+// A leading "@" names the objects made in play: such a name is refused, with a box naming the
+// character; one with "@" further in is taken.
 TEST_F(ObjectPropertyDlgTest, ANameBeginningWithAnAtSignIsRefused)
 {
     Dlg d;

@@ -144,8 +144,8 @@ TEST_F(FieldMaterialFile, EveryKindRoundTripsAndTheForgivenLinesReadAsTheyShould
     ASSERT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 1);
     EXPECT_EQ(CGeneral::GetInstance()->GetMessages()[0], "Effect count clamped to 1024 : iron, land, [WaterColumn]");
 
-    // Written: per material the slope and grip lines first, then the effects; effect-less
-    // actions and bare materials write no effect line.
+    // Written: per material the slope and grip lines first, then the effects; an effect-less
+    // action writes one line with an empty effect keyword, a bare material none.
     const std::string saved = folder.path + "/out.txt";
     ASSERT_TRUE(materials.Save(saved.c_str()));
     const std::string expected = Crlf({
@@ -158,6 +158,7 @@ TEST_F(FieldMaterialFile, EveryKindRoundTripsAndTheForgivenLinesReadAsTheyShould
         "\"a, b\", \"hit; hard\", [Splash], \"s.dds\", 0.5000, 2.0000, 0.8000, 3, TRUE",
         "\"iron\", \"[SlipFallDegree]\", 90.0000",
         "\"iron\", \"[GripFactor]\", 0.0000",
+        "\"iron\", \"jump\", \"\"",
         "\"iron\", \"land\", [Particle], \"p.dds\", 1.0000, 2.0000, 3.0000, 4.0000, 5.0000, 6.0000, 7.0000, "
         "8.0000, 9.0000, 10.0000, 11.0000, 12.0000, FALSE",
         "\"iron\", \"land\", [Tinkerbell], \"t.dds\", 0.2500, 1.5000, 2.0000, 4, 0.7500, 0.5000, TRUE",
@@ -171,7 +172,8 @@ TEST_F(FieldMaterialFile, EveryKindRoundTripsAndTheForgivenLinesReadAsTheyShould
     });
     EXPECT_EQ(ReadBytes(saved), expected);
 
-    // Read back, the file gives the same materials: names with commas survive the quotes.
+    // Read back, the file gives the same materials: names with commas survive the quotes, and
+    // every action is there in its place, the effect-less one too.
     CFieldMaterialManager again;
     ASSERT_TRUE(again.Load(saved.c_str()));
     ASSERT_EQ(again.GetCount(), 4);
@@ -181,16 +183,55 @@ TEST_F(FieldMaterialFile, EveryKindRoundTripsAndTheForgivenLinesReadAsTheyShould
         EXPECT_EQ(a->GetName(), b->GetName());
         EXPECT_EQ(a->GetSlipFallDegree(), b->GetSlipFallDegree());
         EXPECT_EQ(a->GetGripFactor(), b->GetGripFactor());
-        for (int j = 0; j < a->GetActionCount(); ++j) {
-            const CMaterialAction* action = a->GetAction(j);
-            if (action->GetEffectCount() == 0) {
-                EXPECT_EQ(b->FindAction(action->GetName()), nullptr) << "nothing of it was written";
-                continue;
-            }
-            ASSERT_NE(b->FindAction(action->GetName()), nullptr) << action->GetName().GetString();
-            EXPECT_EQ(EffectTexts(*b->FindAction(action->GetName())), EffectTexts(*action));
-        }
+        EXPECT_EQ(ActionNames(*b), ActionNames(*a));
+        for (int j = 0; j < a->GetActionCount() && j < b->GetActionCount(); ++j)
+            EXPECT_EQ(EffectTexts(*b->GetAction(j)), EffectTexts(*a->GetAction(j)));
     }
+    const std::string saved2 = folder.path + "/out2.txt";
+    ASSERT_TRUE(again.Save(saved2.c_str()));
+    EXPECT_EQ(ReadBytes(saved2), expected);
+}
+
+// The actions an editor adds and leaves without effects: each is written as one line with an
+// empty effect keyword and read back as the same action in the same place, and the second save
+// writes the same bytes. A material whose only action has no effects keeps it too.
+TEST_F(FieldMaterialFile, ActionsWithoutEffectsAreKeptThroughASaveAndARead)
+{
+    CFieldMaterial* sand = materials.AddMaterial("sand");
+    sand->AddAction("walk")->CreateEffect(Fields("m, a, [Play3D], step.wav"));
+    sand->InsertAction(1, "(New Action)");
+    sand->AddAction("land")->CreateEffect(Fields("m, a, [Splash], s.dds, 0.5, 2, 0.8, 3, TRUE"));
+    materials.AddMaterial("mud, wet")->InsertAction(0, "slide; fast");
+
+    const std::string saved = folder.path + "/out.txt";
+    ASSERT_TRUE(materials.Save(saved.c_str()));
+    const std::string expected = Crlf({
+        "\"sand\", \"[SlipFallDegree]\", 90.0000",
+        "\"sand\", \"[GripFactor]\", 10.0000",
+        "\"sand\", \"walk\", [Play3D], \"step.wav\"",
+        "\"sand\", \"(New Action)\", \"\"",
+        "\"sand\", \"land\", [Splash], \"s.dds\", 0.5000, 2.0000, 0.8000, 3, TRUE",
+        "\"mud, wet\", \"[SlipFallDegree]\", 90.0000",
+        "\"mud, wet\", \"[GripFactor]\", 10.0000",
+        "\"mud, wet\", \"slide; fast\", \"\"",
+    });
+    EXPECT_EQ(ReadBytes(saved), expected);
+
+    CFieldMaterialManager again;
+    ASSERT_TRUE(again.Load(saved.c_str()));
+    ASSERT_EQ(again.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CFieldMaterial* a = materials.GetItemByIndex(static_cast<WORD>(i));
+        const CFieldMaterial* b = again.GetItemByIndex(static_cast<WORD>(i));
+        SCOPED_TRACE(a->GetName().GetString());
+        EXPECT_EQ(b->GetName(), a->GetName());
+        EXPECT_EQ(b->GetSlipFallDegree(), a->GetSlipFallDegree());
+        EXPECT_EQ(b->GetGripFactor(), a->GetGripFactor());
+        EXPECT_EQ(ActionNames(*b), ActionNames(*a));
+        for (int j = 0; j < a->GetActionCount() && j < b->GetActionCount(); ++j)
+            EXPECT_EQ(EffectTexts(*b->GetAction(j)), EffectTexts(*a->GetAction(j)));
+    }
+    EXPECT_EQ(again.FindMaterial("sand")->FindAction("(New Action)")->GetEffectCount(), 0);
     const std::string saved2 = folder.path + "/out2.txt";
     ASSERT_TRUE(again.Save(saved2.c_str()));
     EXPECT_EQ(ReadBytes(saved2), expected);

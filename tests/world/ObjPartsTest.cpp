@@ -314,11 +314,29 @@ TEST_F(ObjPartsTest, WrittenLineIsTheDefaultLineAndReadsBack)
     EXPECT_EQ(Str(copy.ToString()), Str(written));
 }
 
-TEST_F(ObjPartsTest, EmptyDefinitionNameWritesNothing)
+// A map line may name no definition: the object is written all the same and reads back with
+// its name, its empty definition name and its values.
+TEST_F(ObjPartsTest, AnEmptyDefinitionNameIsWrittenAndReadBack)
 {
     TestObject object;
-    object.SetDefineName("");
-    EXPECT_EQ(Str(object.ToString()), "");
+    object.SetRecordLine("[Profile], \"crate\", \"\", [Position], 1, 2, 3, [Material], \"wood.bmp\"");
+    object.LoadFromLine();
+    ASSERT_EQ(Str(object.GetDefineName()), "");
+    const CString written = object.ToString();
+    EXPECT_EQ(Str(written).rfind("[Profile], \"crate\", \"\", [Position], 1.0000, 2.0000, 3.0000, "
+                                 "[Material], \"wood.bmp\", ",
+                                 0),
+              0u)
+        << Str(written);
+    EXPECT_TRUE(object.IsWritable());
+
+    TestObject copy;
+    copy.SetRecordLine(written);
+    copy.LoadFromLine();
+    EXPECT_EQ(Str(copy.GetName()), "crate");
+    EXPECT_EQ(Str(copy.GetDefineName()), "");
+    EXPECT_EQ(copy.GetStoredPosition(), CDoubleVector(1, 2, 3));
+    EXPECT_EQ(Str(copy.ToString()), Str(written));
 }
 
 TEST_F(ObjPartsTest, DefaultNamesAreUniqueAndReadBackFromTheirMapLine)

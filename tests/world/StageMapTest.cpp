@@ -103,18 +103,19 @@ TEST_F(StageMapTest, LoadSaveLoadSaveGivesTheSameText)
 
     TempFolder folder;
     const std::string first = Save(folder.path + "/first.map");
-    // The file's order, whichever node holds each object; no "@" object, CRLF lines.
-    EXPECT_EQ((std::vector<std::string>{"a", "床", "e", "c", "d"}), NamesOf(first));
+    // The file's order, whichever node holds each object ("@temp" too: it was read from the
+    // file), CRLF lines.
+    EXPECT_EQ((std::vector<std::string>{"a", "床", "@temp", "e", "c", "d"}), NamesOf(first));
     EXPECT_EQ(0u, first.find("[Profile], \"a\", \"box\", [Position], "));
     size_t lines = 0;
     for (size_t at = first.find('\n'); at != std::string::npos; at = first.find('\n', at + 1)) {
         EXPECT_EQ('\r', first[at - 1]);
         ++lines;
     }
-    EXPECT_EQ(5u, lines);
+    EXPECT_EQ(6u, lines);
 
     root->LoadObjectFile((folder.path + "/first.map").c_str());
-    EXPECT_EQ("{e|{a,床}|{c,d}}", Describe(root));
+    EXPECT_EQ("{@temp,e|{a,床}|{c,d}}", Describe(root));
     EXPECT_EQ(first, Save(folder.path + "/second.map"));
 }
 
