@@ -84,9 +84,17 @@ void CCommonPropertyDlg::DoDataExchange(CDataExchange* pDX)
     for (int i = 0; i < kListSlots; ++i)
         DDX_Control(pDX, kListIds[i], m_listCombos[i]);
 
-    DDX_CBString(pDX, IDC_TARGET, m_target);
+    // The target and the request select only the entry of exactly their text: a tag or a
+    // keyword the list lacks (another letter case, a keyword cut short) is shown as it is and
+    // read back unchanged, never taken for an entry it happens to begin.
+    if (pDX->m_bSaveAndValidate) {
+        DDX_CBString(pDX, IDC_TARGET, m_target);
+        DDX_CBString(pDX, IDC_REQUEST, m_request);
+    } else {
+        ShowComboText(m_targetCombo, m_target);
+        ShowComboText(m_requestCombo, m_request);
+    }
     DDX_Text(pDX, IDC_TYPE, m_type);
-    DDX_CBString(pDX, IDC_REQUEST, m_request);
     for (int i = 0; i < kFloatSlots; ++i) {
         DDX_Text(pDX, kFloatLabelIds[i], m_floatLabels[i]);
         DDX_Text(pDX, kFloatIds[i], m_floats[i]);
@@ -163,10 +171,15 @@ BOOL CCommonPropertyDlg::ReadData()
 
 void CCommonPropertyDlg::ShowComboText(CComboBox& combo, const CString& text)
 {
-    const int found = text.IsEmpty() ? CB_ERR : combo.FindStringExact(-1, text);
-    if (found != CB_ERR) {
-        combo.SetCurSel(found);
-        return;
+    if (!text.IsEmpty()) {
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            CString entry;
+            combo.GetLBText(i, entry);
+            if (entry == text) {
+                combo.SetCurSel(i);
+                return;
+            }
+        }
     }
     combo.SetCurSel(-1);
     combo.SetWindowText(text);

@@ -11,6 +11,9 @@
 // fields always come from the line passed in, never from what was typed, so switching to
 // another keyword refills its slots from that line by position.
 //
+// The Target and Request boxes select an entry only for exactly its text: a tag in another
+// letter case or a keyword cut short stays as it is written, never taken for an entry.
+//
 // Caller: set m_categoryIn and m_lineIn, DoModal; on IDOK the new category is m_target and
 // the new rest of the line m_resultLine.
 
@@ -177,7 +180,8 @@ private:
     void Enable(int id, bool enable);
     // "Read the data" with nothing applied when a check fails: the members are as before.
     BOOL ReadData();
-    // Shows `text` in a combo again (its entry when it has one).
+    // Shows `text` in a combo: the entry of exactly that text (letter case included) when the
+    // list has one, else the text as it is.
     static void ShowComboText(CComboBox& combo, const CString& text);
 
     bool m_inTargetChange = false;

@@ -58,6 +58,48 @@ const CDialogTemplate* CKeywordTableDlg::GetTemplate() const
     return &dialogTemplate;
 }
 
+BOOL CKeywordTableDlg::OnInitDialog()
+{
+    const BOOL result = CCommonPropertyDlg::OnInitDialog();
+    m_keepUnchangedLine = !(m_laidOut && m_lineFits);
+    m_shownAtOpen = ShownValues();
+    return result;
+}
+
+void CKeywordTableDlg::OnOK()
+{
+    // Nothing changed: a line the form could not lay out whole goes back as it came, without
+    // a check of the values it never took apart.
+    if (m_keepUnchangedLine && ShownValues() == m_shownAtOpen) {
+        m_resultLine = m_lineIn;
+        EndDialog(IDOK);
+        return;
+    }
+    CCommonPropertyDlg::OnOK();
+}
+
+std::vector<CString> CKeywordTableDlg::ShownValues() const
+{
+    std::vector<CString> shown;
+    const auto text = [&](int id) {
+        CString value;
+        GetDlgItemText(id, value);
+        shown.push_back(value);
+    };
+    text(IDC_TARGET);
+    text(IDC_REQUEST);
+    for (int id : kFloatIds)
+        text(id);
+    for (int id : kStringIds)
+        text(id);
+    for (int id : kListIds)
+        text(id);
+    text(IDC_RAW_LINE);
+    for (int id : kCheckIds)
+        shown.push_back(IsDlgButtonChecked(id) ? "1" : "0");
+    return shown;
+}
+
 void CKeywordTableDlg::DoDataExchange(CDataExchange* pDX)
 {
     CCommonPropertyDlg::DoDataExchange(pDX);
@@ -159,6 +201,8 @@ void CKeywordTableDlg::LayOutKeyword(const EventKeyword& keyword, const CStringA
     const auto& arguments = keyword.arguments;
     int position = 1;
     bool previousRead = false;
+    // Every group read from the line, or given its preset: the line fills the row.
+    bool filled = true;
     for (size_t first = 0; first < arguments.size();) {
         size_t end = first;
         while (end < arguments.size() && arguments[end].group == arguments[first].group)
@@ -173,7 +217,10 @@ void CKeywordTableDlg::LayOutKeyword(const EventKeyword& keyword, const CStringA
         const int width = static_cast<int>(end - first);
         // A group with a preset belongs to the group before it: read only after that one.
         const bool dependent = arguments[first].hasPreset;
+        const bool preset = dependent && previousRead;
         previousRead = (!dependent || previousRead) && count >= position + width;
+        if (!previousRead && !preset)
+            filled = false;
         if (previousRead) {
             for (size_t a = first; a < end; ++a) {
                 const int f = position + static_cast<int>(a - first);
@@ -184,6 +231,8 @@ void CKeywordTableDlg::LayOutKeyword(const EventKeyword& keyword, const CStringA
         }
         first = end;
     }
+    // Fields after the last argument are kept only by a row that writes them back.
+    m_lineFits = filled && (position >= count || keyword.tail);
 }
 
 void CKeywordTableDlg::EnableItem(int id, bool enable)

@@ -4,6 +4,13 @@
 // and writes the row's arguments again. The forms of the event lines build on it and supply
 // their tags and tables as Target rows; the Target list, a tag's type and the Request list
 // follow from those rows.
+//
+// OK with nothing changed on the form gives back the line passed in, byte for byte, unless
+// the form laid that line out whole: its keyword laid out, every slot read from the line
+// (or given the row's default) and no field left over. A short line, one whose fields land
+// in another group's slots, or one with fields the row has no slot for would otherwise be
+// written with values it never held or without those it held. A line laid out whole, or any
+// line once something on the form changed, is built from the slots.
 
 #include <span>
 #include <vector>
@@ -26,6 +33,8 @@ public:
 
 protected:
     const CDialogTemplate* GetTemplate() const override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
     void DoDataExchange(CDataExchange* pDX) override;
     // OK with no line built: the line as typed into the line-as-text edit while it is shown,
     // else the base's rule.
@@ -66,8 +75,18 @@ private:
     bool m_stringQuoted[kStringSlots] = {};
     bool m_listQuoted[kListSlots] = {};
     bool m_laidOut = false;
+    // Whether the last keyword laid out took every field of line in and filled every slot.
+    bool m_lineFits = false;
+    // Set at opening: OK with nothing changed gives back line in.
+    bool m_keepUnchangedLine = false;
+    // What the value controls showed at opening.
+    std::vector<CString> m_shownAtOpen;
     bool m_rawShown = false;
     CString m_rawLabel;
+
+    // The texts of the Target and Request boxes, of every slot and of the line-as-text edit,
+    // and the check boxes' states.
+    std::vector<CString> ShownValues() const;
 
     void Offer(const EventArgument& argument);
     void Read(const EventArgument& argument, const CString& field, bool quoted);

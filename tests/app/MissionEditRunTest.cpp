@@ -3,13 +3,16 @@
 // open the map editor; the stage's mission list is opened from Mission->, "greeting" is
 // removed and the list committed; the stage's missions are saved over stage 1's mission file
 // through the window's file dialog and its overwrite question. The written file lacks only
-// that mission, and a second run in the same folder plays the stage without it.
+// that mission, and a second run in the same folder plays the stage without it. Event lines
+// opened in the event form and confirmed are saved as the form builds them, or byte for byte
+// when the form could not lay them out and nothing was edited.
 // Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
 
 #include "editor/CEventPropertyDlg.h"
 #include "editor/CMissionPropertyDlg.h"
 #include "tests/support/DialogPlaces.h"
 #include "tests/support/EditorRunTest.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,14 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
 const std::string kThirdEvent = [] {
     CMissionPropertyDlg dialog;
     return dialog_place::ListRow(dialog, CControlPropertyDlg::IDC_EVENTS, 2, 300);
+}();
+const std::string kFourthEvent = [] {
+    CMissionPropertyDlg dialog;
+    return dialog_place::ListRow(dialog, CControlPropertyDlg::IDC_EVENTS, 3, 300);
+}();
+const std::string kFifthEvent = [] {
+    CMissionPropertyDlg dialog;
+    return dialog_place::ListRow(dialog, CControlPropertyDlg::IDC_EVENTS, 4, 300);
 }();
 const std::string kFirstString = [] {
     CEventPropertyDlg dialog;
@@ -158,6 +169,50 @@ TEST_F(MissionEditRunTest, AStateBoolEventOpensLaidOutAndItsEditIsSaved)
     ASSERT_EQ(after.count("stage1/stage.mapmission"), 1u);
     after["stage1/stage.mapmission"] = files["stage1/stage.mapmission"];
     EXPECT_TRUE(after == files) << "a file of the sample other than stage 1's missions changed";
+}
+
+// Two event lines the form cannot lay out whole, written into "__startup" after its third
+// event: a keyword cut short (it begins "[SetStateBool]") and a frame area short of its
+// fields (the game skips both). Each is opened in its form and confirmed with Return
+// without an edit, the mission and the list are confirmed and the map's missions saved over
+// stage 1's file: the file is the one the run started with, byte for byte.
+TEST_F(MissionEditRunTest, EventLinesTheFormCannotLayOutAreSavedAsTheyStood)
+{
+    const std::string missions = File("sample/stage1/stage.mapmission");
+    std::string started = ReadBytes(missions);
+    const std::string third = "<State>, [SetStateBool], stage_started, TRUE\r\n";
+    const size_t at = started.find(third);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(missions, third);
+    ASSERT_EQ(started.find("\"__startup\"\r\n"), 0u) << MissingSampleText(missions, "\"__startup\"");
+    started.insert(at + third.size(),
+                   "<State>, [SetStateBoo, stage_started, TRUE\r\n<Frame>, [FrameArea], 0.0500, 0.0400\r\n");
+    WriteBytes(missions, started);
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMissionGroup.Click(), 20);
+    script.Click(kMissionEditMap.Click(), 10);
+    script.Click(kMissionSaveMap.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+
+    const std::string dialogSteps = "double:" + EntryListRow(0) + " double:" + kFourthEvent + " return double:" +
+                                    kFifthEvent + " return return click:" + kEntryListOk + " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(),
+                         "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"),
+              0)
+        << Output();
+
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 6u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CMissionEntryDlg ", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CMissionPropertyDlg ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CEventPropertyDlg \"MissionEvent Property\"", 0), 0u) << dialogs[2];
+    EXPECT_EQ(dialogs[3].rfind("dialog CEventPropertyDlg \"MissionEvent Property\"", 0), 0u) << dialogs[3];
+    EXPECT_EQ(dialogs[4].rfind("dialog CFilePickerDialog ", 0), 0u) << dialogs[4];
+    EXPECT_EQ(dialogs[5].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[5];
+
+    EXPECT_EQ(ReadBytes(missions), started);
 }
 
 }  // namespace

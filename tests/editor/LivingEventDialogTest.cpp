@@ -1,6 +1,7 @@
 // The living control event form on the scripted host: lines no table lays out come back as
-// they went in, a new event, short lines read by their groups, fields read by position after
-// another keyword is chosen, and the pickers of the action, state and sound slots.
+// they went in, a new event, short lines read by their groups (and kept as they are unless
+// edited), fields read by position after another keyword is chosen, and the pickers of the
+// action, state and sound slots.
 
 #include "editor/CLivingActionListDlg.h"
 #include "editor/CLivingControlEventPropertyDlg.h"
@@ -118,30 +119,46 @@ TEST_F(LivingEventDialogTest, ANewEventStartsUnknownAndEmpty)
     EXPECT_EQ(fixed.line, "[FixedCamera]");
 }
 
+// What a short line's groups read shows in the line an edit of another slot writes (no edit:
+// the line fills its keyword and is written as the form writes it). Confirmed as they are,
+// the short lines stay as they were.
 TEST_F(LivingEventDialogTest, ShortLinesReadOnlyTheGroupsTheyHoldWhole)
 {
     const struct {
         const char* tag;
         const char* line;
+        int id;   // 0: no edit
+        const char* typed;
         const char* expected;
     } rows[] = {
         // The coordinates are skipped and the flag is read where they would have begun.
-        {"<Move>", "[Inertia], true, 0", "[Inertia], \"\", \"\", \"\", TRUE"},
-        {"<Move>", "[Inertia], 1, 0", "[Inertia], \"\", \"\", \"\", FALSE"},
-        {"<Effect>", "[AddSubParts], \"a\", \"b\", \"c\", 1, 2",
-         "[AddSubParts], \"a\", \"b\", \"c\", 1.0000, 2.0000, 0.0000"},
-        {"<Effect>", "[ShadowEx], TRUE", "[ShadowEx], FALSE, FALSE"},
-        {"<Owner>", "[SetCollision], 1, 2, 3, 4, 5",
-         "[SetCollision], 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000"},
+        {"<Move>", "[Inertia], true, 0", Dlg::kStringIds[1], "y", "[Inertia], \"\", \"y\", \"\", TRUE"},
+        {"<Move>", "[Inertia], 1, 0", Dlg::kStringIds[1], "y", "[Inertia], \"\", \"y\", \"\", FALSE"},
+        {"<Effect>", "[AddSubParts], \"a\", \"b\", \"c\", 1, 2", Dlg::kFloatIds[2], "3",
+         "[AddSubParts], \"a\", \"b\", \"c\", 1.0000, 2.0000, 3.0000"},
+        {"<Effect>", "[ShadowEx], TRUE", 0, nullptr, nullptr},
+        {"<Owner>", "[SetCollision], 1, 2, 3, 4, 5", Dlg::kFloatIds[5], "6",
+         "[SetCollision], 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 6.0000"},
         // Single arguments stop at the first one missing.
-        {"<Owner>", "[Fire], \"Cannon\", 3", "[Fire], \"Cannon\", 3.0000, 0.0000, 0.0000, 0.0000"},
-        {"<Owner>", "[PlayerInput], \" true \"", "[PlayerInput], TRUE"},
-        {"<Owner>", "[PlayerInput], 1", "[PlayerInput], FALSE"},
-        {"<MissionState>", "[SetStateRandomFloat], \"k\", 1", "[SetStateRandomFloat], \"\", 0.0000, 0.0000"},
+        {"<Owner>", "[Fire], \"Cannon\", 3", Dlg::kFloatIds[2], "4",
+         "[Fire], \"Cannon\", 3.0000, 0.0000, 4.0000, 0.0000"},
+        {"<Owner>", "[PlayerInput], \" true \"", 0, nullptr, "[PlayerInput], TRUE"},
+        {"<Owner>", "[PlayerInput], 1", 0, nullptr, "[PlayerInput], FALSE"},
+        {"<MissionState>", "[SetStateRandomFloat], \"k\", 1", Dlg::kFloatIds[1], "6",
+         "[SetStateRandomFloat], \"\", 0.0000, 6.0000"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(RunOk(row.tag, row.line).line, row.expected);
+        if (!row.id) {
+            EXPECT_EQ(RunOk(row.tag, row.line).line, row.expected ? row.expected : row.line);
+            continue;
+        }
+        const Result edited = Run(row.tag, row.line, [&](CLivingControlEventPropertyDlg& d) {
+            d.TypeText(row.id, row.typed);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(edited.line, row.expected);
+        EXPECT_EQ(RunOk(row.tag, row.line).line, row.line);
     }
 }
 

@@ -1,6 +1,7 @@
 // The mission event form on the scripted host: what a new event opens on, comments, lines
 // no table knows, the entity name lookup, fields read by position after another keyword is
-// chosen, short lines and the reference pickers.
+// chosen, short lines (read by their groups, kept as they are unless edited) and the
+// reference pickers.
 
 #include "editor/CEntityListDlg.h"
 #include "editor/CEventPropertyDlg.h"
@@ -44,6 +45,14 @@ protected:
     Result RunOk(const char* category, const char* line)
     {
         return Run(category, line, [](CEventPropertyDlg& d) { d.ClickButton(IDOK); });
+    }
+    // The line confirmed after `text` was typed into control `id`.
+    Result RunEdited(const char* category, const char* line, int id, const char* text)
+    {
+        return Run(category, line, [&](CEventPropertyDlg& d) {
+            d.TypeText(id, text);
+            d.ClickButton(IDOK);
+        });
     }
     static bool AnySlotEnabled(CDialog& d)
     {
@@ -250,28 +259,37 @@ TEST_F(MissionEventDialogTest, PathSpeedDefaultsOnlyWhenThePathIsRead)
         {"[LookAtSetPath], 1, 2, 3, 0, 0, 1",
          "[LookAtSetPath], 1.0000, 2.0000, 3.0000, 0.0000, 0.0000, 1.0000, -1.0000"},
         {"[EyeSetPath], 1, 2, 3, 0, 0, 1, 4", "[EyeSetPath], 1.0000, 2.0000, 3.0000, 0.0000, 0.0000, 1.0000, 4.0000"},
-        // Too short for the path: nothing read, the speed keeps what it had.
-        {"[LookAtSetPath], 1, 2", "[LookAtSetPath], 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
         EXPECT_EQ(RunOk("<Camera>", row.line).line, row.expected);
     }
+    // Too short for the path: nothing read, the speed keeps what it had; confirmed as it is,
+    // the line stays as it was.
+    EXPECT_EQ(RunEdited("<Camera>", "[LookAtSetPath], 1, 2", Dlg::kFloatIds[0], "5").line,
+              "[LookAtSetPath], 5.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000");
+    EXPECT_EQ(RunOk("<Camera>", "[LookAtSetPath], 1, 2").line, "[LookAtSetPath], 1, 2");
 }
 
+// What a short line's groups read shows in the line an edit of another slot writes; confirmed
+// as they are, such lines stay as they were.
 TEST_F(MissionEventDialogTest, TwoGroupKeywordsReadTheSecondGroupWhereTheFirstWouldHaveBeen)
 {
     const struct {
         const char* line;
-        const char* expected;
+        int id;
+        const char* typed;
+        const char* edited;
     } rows[] = {
-        {"[FixedCamera], TRUE", "[FixedCamera], TRUE, \"\", \"\", \"\""},
-        {"[FixedCamera], \"a\", \"b\", \"c\"", "[FixedCamera], FALSE, \"\", \"\", \"\""},
-        {"[TargetEyeGimmickPos], \"Player\"", "[TargetEyeGimmickPos], \"Player\", 0.0000, 0.0000, 0.0000"},
+        {"[FixedCamera], TRUE", Dlg::kStringIds[1], "y", "[FixedCamera], TRUE, \"\", \"y\", \"\""},
+        {"[FixedCamera], \"a\", \"b\", \"c\"", Dlg::kStringIds[1], "y", "[FixedCamera], FALSE, \"\", \"y\", \"\""},
+        {"[TargetEyeGimmickPos], \"Player\"", Dlg::kFloatIds[1], "2",
+         "[TargetEyeGimmickPos], \"Player\", 0.0000, 2.0000, 0.0000"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(RunOk("<Camera>", row.line).line, row.expected);
+        EXPECT_EQ(RunEdited("<Camera>", row.line, row.id, row.typed).line, row.edited);
+        EXPECT_EQ(RunOk("<Camera>", row.line).line, row.line);
     }
 }
 
@@ -335,23 +353,30 @@ TEST_F(MissionEventDialogTest, AHandWrittenWaitReadIntoAnotherFrameKeyword)
     EXPECT_EQ(r.line, "[BGMFadeOut], 2.5000");
 }
 
+// The slots the short lines fill show in the line an edit of another slot writes; the game
+// skips these lines, and confirmed as they are they stay as they were.
 TEST_F(MissionEventDialogTest, FrameKeywordsWithTwoGroupsReadWhatTheShortLineHolds)
 {
     const struct {
         const char* line;
-        const char* expected;
+        int id;
+        const char* typed;
+        const char* edited;
     } rows[] = {
-        {"[FrameArea], 0, 0, 640", "[FrameArea], 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000"},
-        {"[FrameArea], 3, 4", "[FrameArea], 0.0000, 0.0000, 0.0000, 0.0000, 3.0000, 4.0000"},
-        {"[FrameArea], 1, 2, 3, 4, 5", "[FrameArea], 1.0000, 2.0000, 3.0000, 4.0000, 0.0000, 0.0000"},
-        {"[AddPrivateFont], TRUE, true",
-         "[AddPrivateFont], \"\", \"\", 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, TRUE, TRUE"},
-        {"[ImageRotate], \"face\", 90, 1", "[ImageRotate], \"face\", 90.0000, 1.0000"},
+        {"[FrameArea], 0, 0, 640", Dlg::kFloatIds[2], "1",
+         "[FrameArea], 0.0000, 0.0000, 1.0000, 0.0000, 0.0000, 0.0000"},
+        {"[FrameArea], 3, 4", Dlg::kFloatIds[2], "1", "[FrameArea], 0.0000, 0.0000, 1.0000, 0.0000, 3.0000, 4.0000"},
+        {"[FrameArea], 1, 2, 3, 4, 5", Dlg::kFloatIds[5], "6",
+         "[FrameArea], 1.0000, 2.0000, 3.0000, 4.0000, 0.0000, 6.0000"},
+        {"[AddPrivateFont], TRUE, true", Dlg::kStringIds[0], "m",
+         "[AddPrivateFont], \"m\", \"\", 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, TRUE, TRUE"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line);
-        EXPECT_EQ(RunOk("<Frame>", row.line).line, row.expected);
+        EXPECT_EQ(RunEdited("<Frame>", row.line, row.id, row.typed).line, row.edited);
+        EXPECT_EQ(RunOk("<Frame>", row.line).line, row.line);
     }
+    EXPECT_EQ(RunOk("<Frame>", "[ImageRotate], \"face\", 90, 1").line, "[ImageRotate], \"face\", 90.0000, 1.0000");
 }
 
 TEST_F(MissionEventDialogTest, FrameFileReferencesAskForTheirFiles)
@@ -374,19 +399,16 @@ TEST_F(MissionEventDialogTest, FrameFileReferencesAskForTheirFiles)
 
 TEST_F(MissionEventDialogTest, MissionAndSwitchLinesReadTheGroupsTheyHold)
 {
-    const struct {
-        const char* category;
-        const char* line;
-        const char* expected;
-    } rows[] = {
-        {"<Mission>", "[Enable], \"m1\"", "[Enable], \"m1\", FALSE"},
-        {"<Mission>", "[Enable], \"m1\", true", "[Enable], \"m1\", TRUE"},
-        {"<Cheat>", "[SetParam], \"FPS\"", "[SetParam], \"FPS\", \"\""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.line);
-        EXPECT_EQ(RunOk(row.category, row.line).line, row.expected);
-    }
+    EXPECT_EQ(RunOk("<Mission>", "[Enable], \"m1\", true").line, "[Enable], \"m1\", TRUE");
+    // Without their second field: the first is read, and the line stays unless edited.
+    const Result enabled = Run("<Mission>", "[Enable], \"m1\"", [](CEventPropertyDlg& d) {
+        d.ClickButton(Dlg::kCheckIds[0]);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(enabled.line, "[Enable], \"m1\", TRUE");
+    EXPECT_EQ(RunOk("<Mission>", "[Enable], \"m1\"").line, "[Enable], \"m1\"");
+    EXPECT_EQ(RunEdited("<Cheat>", "[SetParam], \"FPS\"", Dlg::kStringIds[1], "1").line, "[SetParam], \"FPS\", \"1\"");
+    EXPECT_EQ(RunOk("<Cheat>", "[SetParam], \"FPS\"").line, "[SetParam], \"FPS\"");
 }
 
 TEST_F(MissionEventDialogTest, ARandomIntegerStateIsBuiltWhenTypedAndLaidOutWhenOpened)
@@ -440,14 +462,17 @@ TEST_F(MissionEventDialogTest, ASaveLineKeepsTheStateItNames)
         SCOPED_TRACE(line);
         EXPECT_EQ(RunOk("<Frame>", line).line, line);
     }
-    EXPECT_EQ(RunOk("<Frame>", "[QuickSave], extra").line, "[QuickSave]");
+    // A field the keyword has no slot for stays while nothing is edited.
+    EXPECT_EQ(RunOk("<Frame>", "[QuickSave], extra").line, "[QuickSave], extra");
 }
 
 TEST_F(MissionEventDialogTest, OneFieldGroupsFillWhatTheLineHolds)
 {
-    EXPECT_EQ(RunOk("<Living>", "[SetHp], \"Player\"").line, "[SetHp], \"Player\", \"\"");
-    EXPECT_EQ(RunOk("<Living>", "[GetStateString], \"Player\", \"a\"").line,
-              "[GetStateString], \"Player\", \"a\", \"\"");
+    EXPECT_EQ(RunEdited("<Living>", "[SetHp], \"Player\"", Dlg::kStringIds[1], "3").line,
+              "[SetHp], \"Player\", \"3\"");
+    EXPECT_EQ(RunEdited("<Living>", "[GetStateString], \"Player\", \"a\"", Dlg::kStringIds[2], "b").line,
+              "[GetStateString], \"Player\", \"a\", \"b\"");
+    EXPECT_EQ(RunOk("<Living>", "[SetHp], \"Player\"").line, "[SetHp], \"Player\"");
 }
 
 TEST_F(MissionEventDialogTest, EntityKeywordsAreBuiltWhenTypedUnderAnyOtherTarget)

@@ -3,7 +3,7 @@
 // unchanged through the dialog; the same line as an author types it comes back canonical
 // (bare where the keyword writes a text as it came, kind "w");
 // the slots show the labels and Ref... buttons of the file; a line too short for a keyword's
-// fields reads none of them.
+// fields reads none of them and, confirmed as it is, stays as it was.
 
 #include "editor/CEventPropertyDlg.h"
 #include "platform/dialog/CScriptedDialogHost.h"
@@ -165,22 +165,6 @@ std::string LineOf(const Keyword& k, bool canonical, const std::string& keyword,
     return line + k.tail;
 }
 
-// The line of `k` from slots never filled: zeros, empty texts, cleared boxes.
-std::string EmptyLineOf(const Keyword& k)
-{
-    std::string line = WrittenAs(k.keyword);
-    for (const Argument& a : k.arguments) {
-        line += ", ";
-        switch (a.kind) {
-        case 0: line += a.fixed; break;
-        case 'f': line += "0.0000"; break;
-        case 'c': line += "FALSE"; break;
-        default: line += "\"\""; break;
-        }
-    }
-    return line + k.tail;
-}
-
 using Seen = ConfirmedForm;
 
 class MissionEventRoundTripTest : public ::testing::TestWithParam<const char*> {
@@ -192,6 +176,19 @@ protected:
             if (k)
                 CheckSlots(d, *k, problems);
         });
+    }
+
+    // Every slot of `k` shows what a slot never filled shows: 0, an empty text, a clear box.
+    static void CheckUnread(CEventPropertyDlg& d, const Keyword& k, std::vector<std::string>& problems)
+    {
+        for (const Argument& a : k.arguments) {
+            if (a.kind == 0)
+                continue;
+            const int id = ControlsOf(a.kind).ids[a.slot];
+            const std::string shown = a.kind == 'c' ? (d.IsDlgButtonChecked(id) ? "checked" : "") : ItemText(d, id);
+            if (shown != (a.kind == 'f' ? "0" : ""))
+                problems.push_back(std::string(1, a.kind) + std::to_string(a.slot + 1) + " shows " + shown);
+        }
     }
 
     static void CheckSlots(CEventPropertyDlg& d, const Keyword& k, std::vector<std::string>& problems)
@@ -229,14 +226,17 @@ TEST_P(MissionEventRoundTripTest, EveryKeywordComesBackAsWritten)
 
         EXPECT_EQ(Open(k.target, LineOf(k, false, k.keyword), nullptr).line, LineOf(k, true, WrittenAs(k.keyword), true));
 
-        // One field short: none of a single group's slots is read.
+        // One field short: none of a single group's slots is read, and the line stays.
         std::smatch m;
         static const std::regex atLeast(R"(^k at least (\d+)$)");
         if (std::regex_match(k.read, m, atLeast) && !k.arguments.empty()) {
             std::string shortLine = WrittenAs(k.keyword);
             for (size_t a = 0; a + 2 < static_cast<size_t>(std::stoi(m[1])); ++a)
                 shortLine += ", 7";
-            EXPECT_EQ(Open(k.target, shortLine, nullptr).line, EmptyLineOf(k)) << shortLine;
+            const Seen seen = ConfirmForm<CEventPropertyDlg>(
+                m_host, k.target, shortLine, [&](CEventPropertyDlg& d, Strings& problems) { CheckUnread(d, k, problems); });
+            EXPECT_EQ(seen.line, shortLine);
+            EXPECT_EQ(seen.problems, std::vector<std::string>{}) << shortLine;
         }
     }
 }
