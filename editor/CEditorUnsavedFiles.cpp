@@ -93,9 +93,16 @@ bool CEditorUnsavedFiles::IsStageFile(File file)
 
 uint64_t CEditorUnsavedFiles::DigestOfWrite(const std::function<BOOL(const char* path)>& write)
 {
+    // A save flushes its file to the disk, which takes a while there: the file goes to memory
+    // where the system has a folder for that.
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    std::string path = (error ? std::filesystem::path("/tmp") : folder).string() + "/tarvin-unsaved-XXXXXX";
+    std::filesystem::path folder = "/dev/shm";
+    if (!std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK) != 0) {
+        folder = std::filesystem::temp_directory_path(error);
+        if (error)
+            folder = "/tmp";
+    }
+    std::string path = (folder / "tarvin-unsaved-XXXXXX").string();
     const int fd = ::mkstemp(path.data());
     if (fd < 0)
         return 0;

@@ -6,11 +6,11 @@
 // table is saved (its Save command, or a Yes to the question before edits are dropped), loaded
 // again, or its edits are dropped.
 //
-// Whether an OK changed a table is told by what a save would write, as for the map (a digest
-// of the bytes, through a file of the temporary folder): an OK after which a save would write
-// what it wrote before is no edit, nor is one that brings the table back to the bytes last
-// saved or loaded. What the game's run changes in the tables is no edit either: only an OK
-// marks a file.
+// Whether an OK changed a table is told by what a save would write, as for the map: a digest
+// of the bytes the table's own save writes into a file of /dev/shm (or of the temporary folder
+// where there is none). An OK after which a save would write what it wrote before is no edit,
+// nor is one that brings the table back to the bytes last saved or loaded. What the game's run
+// changes in the tables is no edit either: only an OK marks a file.
 //
 // The map's own edits are the map editor's (CMapEditor::HasUnsavedEdits); the question that
 // names the map and these files together is the map-edit menu's
@@ -60,7 +60,7 @@ public:
     static bool IsStageFile(File file);
 
     // A digest of the bytes a save of the table would write now; 0 when they cannot be
-    // written (a value the file cannot keep, or no temporary file).
+    // written (a value the file cannot keep, or no file to write them into).
     uint64_t Digest(File file) const;
 
     // After a dialog's OK put its copy of the table back: `before` is the Digest taken before
@@ -110,8 +110,7 @@ public:
 private:
     CEditorUnsavedFiles() = default;
 
-    // The bytes `write` puts into a file of the temporary folder, as a digest; 0 when it
-    // writes none.
+    // The bytes `write` puts into a file of its own, as a digest; 0 when it writes none.
     static uint64_t DigestOfWrite(const std::function<BOOL(const char* path)>& write);
     // Marks the file after an edit that moved its digest from `before` to `after`.
     void Mark(File file, uint64_t before, uint64_t after);
