@@ -5,7 +5,6 @@
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSceneManager.h"
-#include "editor/CMapEditor.h"
 #include "editor/CMenuHighEditMapEdit.h"
 #include "platform/d3d/DeviceExtras.h"
 
@@ -173,9 +172,10 @@ void CAppFrameWnd::OnClose()
         m_bCloseRefused = TRUE;
         return;
     }
-    // The map editor's unsaved edits are asked for first, once the events of this pass are
-    // handled (the close box brings two closes); a signal ends the program at once.
-    if (!g_quitSignalled && CMapEditor::GetInstance()->HasUnsavedEdits()) {
+    // The editors' unsaved edits (the map's, the edited files') are asked for first, once the
+    // events of this pass are handled (the close box brings two closes); a signal ends the
+    // program at once.
+    if (!g_quitSignalled && CMenuHighEditMapEdit::HasUnsavedEdits()) {
         m_bCloseQuestion = TRUE;
         return;
     }

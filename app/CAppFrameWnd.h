@@ -50,11 +50,12 @@ public:
     void OnConfigDisplay();
     void OnConfigInput();
     // Refused while a loader thread runs, and carried out once the loads are over. With
-    // unsaved edits in the map editor the close waits for DispatchCloseQuestion; after
-    // SIGTERM or SIGINT it never waits. Otherwise the window closes.
+    // unsaved edits in the editors (the map's, the edited files') the close waits for
+    // DispatchCloseQuestion; after SIGTERM or SIGINT it never waits. Otherwise the window
+    // closes.
     void OnClose();
-    // The question a close with unsaved map edits waits for: save, drop or go back. TRUE
-    // when there was one to ask.
+    // The question a close with unsaved edits waits for, naming every file that has them:
+    // save, drop or go back. TRUE when there was one to ask.
     BOOL DispatchCloseQuestion();
     void OnPaint();
     void OnKillFocus();

@@ -5,7 +5,7 @@
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
 #include "editor/CEditorFileChoice.h"
-#include "editor/CEditorFileWrite.h"
+#include "editor/CEditorUnsavedFiles.h"
 #include "editor/CFieldMaterialEntryDlg.h"
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CLivingEntryDlg.h"
@@ -994,8 +994,6 @@ constexpr const char* kFieldMaterialFilter =
     "テキストFieldMaterial(*.txt)|*.txt|すべてのファイル(*.*)|*.*||";
 constexpr const char* kMissionFilter =
     "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
-constexpr const char* kEmptyMaterialsQuestion =
-    "The field material list is empty.\n%s holds field materials: replace them with an empty file?";
 
 // The program folder joined with the scenario folder, and with the map folder after it.
 CString ScenarioFolderPath()
@@ -1008,31 +1006,43 @@ CString MapFolderPath()
     return ScenarioFolderPath() + "\\" + CGeneral::GetInstance()->GetMapFolder();
 }
 
-// The mission list runs on a copy of the set; only OK puts the copy in its place.
-void EditMissions(CMissionManager* missions)
+using UnsavedFile = CEditorUnsavedFiles::File;
+
+CEditorUnsavedFiles* UnsavedFiles()
 {
+    return CEditorUnsavedFiles::GetInstance();
+}
+
+// The mission list runs on a copy of the set; only OK puts the copy in its place, and the
+// set's file has unsaved edits when the copy differs.
+void EditMissions(CMissionManager* missions, UnsavedFile file)
+{
+    const uint64_t before = UnsavedFiles()->Digest(file);
     CMissionEntryDlg dialog;
     dialog.m_missions.CopyFrom(*missions);
     dialog.SetEditedSet(missions);
-    if (dialog.DoModal() == IDOK)
-        missions->CopyFrom(dialog.m_missions);
+    if (dialog.DoModal() != IDOK)
+        return;
+    missions->CopyFrom(dialog.m_missions);
+    UnsavedFiles()->NoteEdit(file, before);
 }
 
-void LoadMissions(CMissionManager* missions, const CString& folder)
+void LoadMissions(CMissionManager* missions, const CString& folder, UnsavedFile file)
 {
     // Loading clears the set first, so only a file that exists may be chosen.
     const CString path = CEditorFileChoice::ToLoad(kMissionFilter, folder);
     if (path.IsEmpty())
         return;
     missions->Load(path);
+    UnsavedFiles()->KeepAsSaved(file);
 }
 
-void SaveMissions(const CMissionManager* missions, const CString& folder, const char* fileName)
+void SaveMissions(const CString& folder, const char* fileName, UnsavedFile file)
 {
     const CString path = CEditorFileChoice::ToSave(kMissionFilter, folder, fileName);
     if (path.IsEmpty())
         return;
-    CEditorFileWrite::Report(missions->Save(path), path);
+    UnsavedFiles()->SaveTo(file, path);
 }
 
 }  // namespace
@@ -1041,10 +1051,13 @@ void SaveMissions(const CMissionManager* missions, const CString& folder, const 
 void CMapEditor::EditLivingDefines()
 {
     CLivingManager* livings = CLivingManager::GetInstance();
+    const uint64_t before = UnsavedFiles()->Digest(CEditorUnsavedFiles::LIVINGS);
     CLivingEntryDlg dialog;
     dialog.m_livings.CopyFrom(*livings);
-    if (dialog.DoModal() == IDOK)
-        livings->CopyFrom(dialog.m_livings);
+    if (dialog.DoModal() != IDOK)
+        return;
+    livings->CopyFrom(dialog.m_livings);
+    UnsavedFiles()->NoteEdit(CEditorUnsavedFiles::LIVINGS, before);
 }
 
 void CMapEditor::LoadLivingDefines()
@@ -1055,6 +1068,7 @@ void CMapEditor::LoadLivingDefines()
     if (path.IsEmpty())
         return;
     CLivingManager::GetInstance()->LoadFrom(path);
+    UnsavedFiles()->KeepAsSaved(CEditorUnsavedFiles::LIVINGS);
 }
 
 void CMapEditor::SaveLivingDefines()
@@ -1062,7 +1076,7 @@ void CMapEditor::SaveLivingDefines()
     const CString path = CEditorFileChoice::ToSave(kLivingFilter, ScenarioFolderPath(), CLivingManager::kFileName);
     if (path.IsEmpty())
         return;
-    CEditorFileWrite::Report(CLivingManager::GetInstance()->Save(path), path);
+    UnsavedFiles()->SaveTo(CEditorUnsavedFiles::LIVINGS, path);
 }
 
 // The field material list runs on a copy of the materials; only OK puts the copy in their
@@ -1070,10 +1084,13 @@ void CMapEditor::SaveLivingDefines()
 void CMapEditor::EditFieldMaterials()
 {
     CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
+    const uint64_t before = UnsavedFiles()->Digest(CEditorUnsavedFiles::FIELD_MATERIALS);
     CFieldMaterialEntryDlg dialog;
     dialog.m_materials.CopyFrom(*materials);
-    if (dialog.DoModal() == IDOK)
-        materials->CopyFrom(dialog.m_materials);
+    if (dialog.DoModal() != IDOK)
+        return;
+    materials->CopyFrom(dialog.m_materials);
+    UnsavedFiles()->NoteEdit(CEditorUnsavedFiles::FIELD_MATERIALS, before);
 }
 
 void CMapEditor::LoadFieldMaterials()
@@ -1083,6 +1100,7 @@ void CMapEditor::LoadFieldMaterials()
     if (path.IsEmpty())
         return;
     CFieldMaterialManager::GetInstance()->Load(path);
+    UnsavedFiles()->KeepAsSaved(CEditorUnsavedFiles::FIELD_MATERIALS);
 }
 
 void CMapEditor::SaveFieldMaterials()
@@ -1090,49 +1108,38 @@ void CMapEditor::SaveFieldMaterials()
     const CString path = CEditorFileChoice::ToSave(kFieldMaterialFilter, MapFolderPath(), "fieldmaterial.txt");
     if (path.IsEmpty())
         return;
-    const CFieldMaterialManager* materials = CFieldMaterialManager::GetInstance();
-    // An empty list is most often one that was never loaded: the materials a file holds are
-    // not replaced by an empty file without a word.
-    if (materials->GetCount() == 0) {
-        CFieldMaterialManager onDisk;
-        if (onDisk.Load(path) && onDisk.GetCount() > 0) {
-            CString question;
-            question.Format(kEmptyMaterialsQuestion, path.GetString());
-            if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
-                return;
-        }
-    }
-    CEditorFileWrite::Report(materials->Save(path), path);
+    // An empty list does not replace the materials a file holds without a word.
+    UnsavedFiles()->SaveTo(CEditorUnsavedFiles::FIELD_MATERIALS, path);
 }
 
 void CMapEditor::EditScenarioMissions()
 {
-    EditMissions(CMissionManager::GetScenarioInstance());
+    EditMissions(CMissionManager::GetScenarioInstance(), CEditorUnsavedFiles::SCENARIO_MISSIONS);
 }
 
 void CMapEditor::LoadScenarioMissions()
 {
-    LoadMissions(CMissionManager::GetScenarioInstance(), ScenarioFolderPath());
+    LoadMissions(CMissionManager::GetScenarioInstance(), ScenarioFolderPath(), CEditorUnsavedFiles::SCENARIO_MISSIONS);
 }
 
 void CMapEditor::SaveScenarioMissions()
 {
-    SaveMissions(CMissionManager::GetScenarioInstance(), ScenarioFolderPath(), "scenario.mapmission");
+    SaveMissions(ScenarioFolderPath(), "scenario.mapmission", CEditorUnsavedFiles::SCENARIO_MISSIONS);
 }
 
 void CMapEditor::EditMapMissions()
 {
-    EditMissions(CMissionManager::GetStageInstance());
+    EditMissions(CMissionManager::GetStageInstance(), CEditorUnsavedFiles::STAGE_MISSIONS);
 }
 
 void CMapEditor::LoadMapMissions()
 {
-    LoadMissions(CMissionManager::GetStageInstance(), MapFolderPath());
+    LoadMissions(CMissionManager::GetStageInstance(), MapFolderPath(), CEditorUnsavedFiles::STAGE_MISSIONS);
 }
 
 void CMapEditor::SaveMapMissions()
 {
-    SaveMissions(CMissionManager::GetStageInstance(), MapFolderPath(), "stage.mapmission");
+    SaveMissions(MapFolderPath(), "stage.mapmission", CEditorUnsavedFiles::STAGE_MISSIONS);
 }
 
 // --- Opening a stage.

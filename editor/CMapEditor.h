@@ -249,7 +249,8 @@ public:
     // --- Editor data commands (the dialogs that edit, load and save the data files).
 
     // Each works on a copy of its data in its dialog, or loads or saves the data through a
-    // file dialog.
+    // file dialog. An OK that changed the data gives their file unsaved edits until a save or
+    // a load (CEditorUnsavedFiles).
     // Living types: the living list dialog, "living.txt" in the scenario folder.
     void EditLivingDefines();
     void LoadLivingDefines();

@@ -7,6 +7,7 @@
 #include "editor/CCaretSkipDlg.h"
 #include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CEditorUnsavedFiles.h"
 #include "editor/CMapEditor.h"
 #include "editor/CModelzEditDlg.h"
 #include "editor/CObjectDefineEntryDlg.h"
@@ -42,6 +43,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -745,16 +747,26 @@ void ResetPlacedObjects()
     field->RelocateAllObjects();
 }
 
+CEditorUnsavedFiles::File DefineFile(CObjectDefineEntryDlg::DefineTable table)
+{
+    return table == CObjectDefineEntryDlg::DefineTable::Stage ? CEditorUnsavedFiles::STAGE_DEFINES
+                                                               : CEditorUnsavedFiles::SCENARIO_DEFINES;
+}
+
 // The definition list runs on a copy of the table; only OK puts the copy in its place, and
 // the placed objects then take the definitions as they now are, even when nothing changed.
+// The table's file has unsaved edits when the copy differs.
 void EditDefines(CObjectDefineEntryDlg::DefineTable table)
 {
+    CEditorUnsavedFiles* files = CEditorUnsavedFiles::GetInstance();
+    const uint64_t before = files->Digest(DefineFile(table));
     CObjPartsManager* registry = CObjPartsManager::GetInstance();
     CObjectDefineEntryDlg dialog;
     dialog.CopyDefinesFrom(*registry, table);
     if (dialog.DoModal() != IDOK)
         return;
     dialog.CopyDefinesTo(*registry, table);
+    files->NoteEdit(DefineFile(table), before);
     ResetPlacedObjects();
 }
 
@@ -790,6 +802,7 @@ void CMenuHighEditMapEdit::LoadScenarioDefines()
     if (path.IsEmpty())
         return;
     CObjPartsManager::GetInstance()->LoadScenarioDefine(path);
+    CEditorUnsavedFiles::GetInstance()->KeepAsSaved(CEditorUnsavedFiles::SCENARIO_DEFINES);
     ResetPlacedObjects();
 }
 // An open dialog for "obj_define.txt" in the map folder.
@@ -799,6 +812,7 @@ void CMenuHighEditMapEdit::LoadMapDefines()
     if (path.IsEmpty())
         return;
     CObjPartsManager::GetInstance()->LoadStageDefine(path);
+    CEditorUnsavedFiles::GetInstance()->KeepAsSaved(CEditorUnsavedFiles::STAGE_DEFINES);
     ResetPlacedObjects();
 }
 // A save dialog for "scenario_obj_define.txt".
@@ -807,7 +821,7 @@ void CMenuHighEditMapEdit::SaveScenarioDefines()
     const CString path = ChooseDefineFileToSave(ScenarioDefineFolder(), kScenarioDefineFile);
     if (path.IsEmpty())
         return;
-    CEditorFileWrite::Report(CObjPartsManager::GetInstance()->SaveScenarioDefine(path), path);
+    CEditorUnsavedFiles::GetInstance()->SaveTo(CEditorUnsavedFiles::SCENARIO_DEFINES, path);
 }
 // A save dialog for "obj_define.txt" in the map folder.
 void CMenuHighEditMapEdit::SaveMapDefines()
@@ -815,7 +829,7 @@ void CMenuHighEditMapEdit::SaveMapDefines()
     const CString path = ChooseDefineFileToSave(MapDefineFolder(), kMapDefineFile);
     if (path.IsEmpty())
         return;
-    CEditorFileWrite::Report(CObjPartsManager::GetInstance()->SaveStageDefine(path), path);
+    CEditorUnsavedFiles::GetInstance()->SaveTo(CEditorUnsavedFiles::STAGE_DEFINES, path);
 }
 // The object generator; its definition goes on the clipboard.
 void CMenuHighEditMapEdit::GenerateObject()
@@ -862,9 +876,16 @@ void CMenuHighEditMapEdit::EditPlacedObjects()
 // The model table, then the placed objects take the reloaded models.
 void CMenuHighEditMapEdit::EditModelTable()
 {
+    CEditorUnsavedFiles* files = CEditorUnsavedFiles::GetInstance();
+    const uint64_t before = files->Digest(CEditorUnsavedFiles::MODEL_TABLE);
     CModelzEditDlg dialog;
     if (dialog.DoModal() != IDOK)
         return;
+    // Load reads modelz.txt again: rows not saved are gone. OK keeps rows that changed.
+    if (dialog.IsLoadStarted())
+        files->Drop(CEditorUnsavedFiles::MODEL_TABLE);
+    else
+        files->NoteModelRows(dialog.GetRows(), before);
     // Load started the model loader, which holds the GL context for its progress screen: this
     // frame makes no GL call until the loader has ended and the context is back. Meanwhile the
     // events are pumped with the input going nowhere, and sound and music go on.
@@ -986,20 +1007,55 @@ BOOL CMenuHighEditMapEdit::SaveMapToCurrentFile()
     return SaveMap();
 }
 
-BOOL CMenuHighEditMapEdit::AskToKeepEdits()
+BOOL CMenuHighEditMapEdit::HasUnsavedEdits()
 {
-    if (!CMapEditor::GetInstance()->HasUnsavedEdits())
+    return CMapEditor::GetInstance()->HasUnsavedEdits() || CEditorUnsavedFiles::GetInstance()->HasAny() ? TRUE : FALSE;
+}
+
+BOOL CMenuHighEditMapEdit::AskToKeepEdits(EditScope scope)
+{
+    using File = CEditorUnsavedFiles::File;
+    CEditorUnsavedFiles* files = CEditorUnsavedFiles::GetInstance();
+    const bool map = CMapEditor::GetInstance()->HasUnsavedEdits() != FALSE;
+    std::vector<File> unsaved;
+    for (int i = 0; scope != EditScope::Map && i < CEditorUnsavedFiles::kFileCount; ++i) {
+        const File file = static_cast<File>(i);
+        if (files->IsUnsaved(file) && (scope == EditScope::All || CEditorUnsavedFiles::IsStageFile(file)))
+            unsaved.push_back(file);
+    }
+    if (!map && unsaved.empty())
         return TRUE;
-    const CString file = CSceneManager::GetInstance()->GetMapFile();
-    CString question("The map has changes that are not saved.\n");
-    if (file.IsEmpty())
+
+    // One file is told as the map's question tells the map; several are named one a line.
+    const CString mapFile = CSceneManager::GetInstance()->GetMapFile();
+    CString question;
+    if (unsaved.empty()) {
+        question = "The map has changes that are not saved.\n";
+        question += mapFile.IsEmpty() ? CString("Save them?") : "Save them to " + ShownMapPath(mapFile) + "?";
+    } else if (!map && unsaved.size() == 1) {
+        question.Format("%s changes that are not saved.\nSave them to %s?", CEditorUnsavedFiles::GetWhat(unsaved[0]),
+                        ShownMapPath(CEditorUnsavedFiles::GetPath(unsaved[0])).GetString());
+    } else {
+        question = "These files have changes that are not saved:\n";
+        if (map)
+            question += (mapFile.IsEmpty() ? CString("the map (no file yet)") : ShownMapPath(mapFile)) + "\n";
+        for (const File file : unsaved)
+            question += ShownMapPath(CEditorUnsavedFiles::GetPath(file)) + "\n";
         question += "Save them?";
-    else
-        question += "Save them to " + ShownMapPath(file) + "?";
+    }
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONWARNING)) {
-    case IDYES:
-        return SaveMapToCurrentFile();
+    case IDYES: {
+        // Each is saved as its Save command saves it; one that fails is told, stays unsaved,
+        // and the caller goes back.
+        BOOL saved = map ? SaveMapToCurrentFile() : TRUE;
+        for (const File file : unsaved)
+            saved = files->Save(file) && saved;
+        return saved;
+    }
     case IDNO:
+        // The map's edits go with what the caller does next; the files' are let go here.
+        for (const File file : unsaved)
+            files->Drop(file);
         return TRUE;
     default:
         return FALSE;
@@ -1011,7 +1067,7 @@ BOOL CMenuHighEditMapEdit::AskToKeepEdits()
 void CMenuHighEditMapEdit::LoadMapFile()
 {
     const CString path = CEditorFileChoice::ToLoad(kMapFilter, MapCommandScenarioFolder());
-    if (path.IsEmpty() || !AskToKeepEdits())
+    if (path.IsEmpty() || !AskToKeepEdits(EditScope::Map))
         return;
     CMapEditor* editor = CMapEditor::GetInstance();
     editor->LoadMap(path);

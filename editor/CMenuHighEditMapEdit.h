@@ -8,8 +8,10 @@
 // usable from the editor's selection state. While a test play runs (TESTPILOT on) it runs the
 // game's play part instead, until Escape ends the test play.
 //
-// The map's unsaved edits are asked for before Map-> Load or Quit drops them (and before the
-// window closes, through the program's close): save, drop, or go back.
+// Unsaved edits are asked for before they are dropped: the map's before Map-> Load, the
+// stage's files' before a stage change (the scenario-edit menu), every file's before Quit and
+// the window's close (through the program's close): save, drop, or go back. The files are
+// those the data commands edit in memory (CEditorUnsavedFiles).
 //
 // Which command may run depends on the selection: nothing selected, one or several objects in
 // the selection box, records on the clipboard, an area selection being made. The operation
@@ -155,14 +157,24 @@ public:
     static BOOL SaveMap();
     // Ctrl+S: SaveMap to the current map file, or SaveMapAs when there is none.
     static BOOL SaveMapToCurrentFile();
-    // A map file of the author's choice loaded into the editor, once the unsaved edits are
-    // saved or dropped (AskToKeepEdits).
+    // A map file of the author's choice loaded into the editor, once the map's unsaved edits
+    // are saved or dropped (AskToKeepEdits).
     void LoadMapFile();
-    // Before the map's unsaved edits are dropped (Map-> Load, Quit, the window's close): a
-    // box asks whether to save them (Yes saves as Ctrl+S does), drop them (No) or go back
-    // (Cancel, Escape, or a close of the window while it asks). Answers TRUE when the caller
-    // may go on: there were none, they were saved, or they are to be dropped.
-    static BOOL AskToKeepEdits();
+    // Which unsaved edits a question is about: those that the caller drops. The map's alone
+    // (Map-> Load), the map's and the stage's files' (a stage change: missions, object
+    // definitions, field materials), or every file's (Quit, the window's close).
+    enum class EditScope { Map, Stage, All };
+    // The map has unsaved edits while the map-edit menu is open, or a file has them
+    // (CEditorUnsavedFiles).
+    static BOOL HasUnsavedEdits();
+    // Before unsaved edits are dropped: one box names the files of the scope that have them
+    // (the map as the program folder shows its file, "sample\stage1\stage.map", and the other
+    // files by the path their Save command proposes) and asks whether to save them (Yes saves
+    // each as its Save command does, the map as Ctrl+S does), drop them (No) or go back
+    // (Cancel, Escape, or a close of the window while it asks). Nothing is asked without
+    // unsaved edits. Answers TRUE when the caller may go on: there were none, they were
+    // saved, or they are to be dropped; FALSE on Cancel and when a save failed.
+    static BOOL AskToKeepEdits(EditScope scope = EditScope::All);
     // The caret sent to typed coordinates or to a placed object.
     void CaretJump();
     // Where the stage's data lives.

@@ -1,6 +1,7 @@
 #include "editor/CMenuHighEditScenerioEdit.h"
 
 #include "core/DataPath.h"
+#include "editor/CEditorUnsavedFiles.h"
 #include "editor/CMapEditor.h"
 #include "editor/CMenuHighEditMapEdit.h"
 #include "editor/CScenarioEditDlg.h"
@@ -52,8 +53,14 @@ int CMenuHighEditScenerioEdit::Update(float step)
             stageMenu = nullptr;
         }
     } else {
+        // OK and "Edit..." put the table into the game, and so does a Save, also when the
+        // dialog is then cancelled: what it left there is an edit when it differs.
+        CEditorUnsavedFiles* files = CEditorUnsavedFiles::GetInstance();
+        const uint64_t before = files->Digest(CEditorUnsavedFiles::SCENARIO_TABLE);
         CScenarioEditDlg dialog;
-        if (dialog.DoModal() == IDOK && !dialog.m_resultFolder.IsEmpty())
+        const INT_PTR result = dialog.DoModal();
+        files->NoteEdit(CEditorUnsavedFiles::SCENARIO_TABLE, before);
+        if (result == IDOK && !dialog.m_resultFolder.IsEmpty())
             StartStageEdit(dialog.m_resultFolder);
         leftWithoutStage = stageMenu == nullptr;
     }
@@ -79,8 +86,11 @@ int CMenuHighEditScenerioEdit::Update(float step)
     return m_bOpen ? 0 : 1;
 }
 
-void CMenuHighEditScenerioEdit::StartStageEdit(const char* folder)
+BOOL CMenuHighEditScenerioEdit::StartStageEdit(const char* folder)
 {
+    // The stage's data are loaded anew: their unsaved edits are asked for first.
+    if (!CMenuHighEditMapEdit::AskToKeepEdits(CMenuHighEditMapEdit::EditScope::Stage))
+        return FALSE;
     CFramedMessage::GetInstance()->Reset();
     CMp3::GetInstance()->Stop();
     CMapEditor* editor = CMapEditor::GetInstance();
@@ -109,10 +119,20 @@ void CMenuHighEditScenerioEdit::StartStageEdit(const char* folder)
         scenarioMissions->Clear();
         scenarioMissions->Load(ResolveDataPath(stage->GetMissionScenario(), nullptr, FALSE, TRUE));
     }
+    // What was loaded is what the files hold.
+    CEditorUnsavedFiles* unsaved = CEditorUnsavedFiles::GetInstance();
+    for (const CEditorUnsavedFiles::File file :
+         {CEditorUnsavedFiles::STAGE_DEFINES, CEditorUnsavedFiles::STAGE_MISSIONS, CEditorUnsavedFiles::FIELD_MATERIALS})
+        unsaved->KeepAsSaved(file);
+    if (stage != nullptr) {
+        unsaved->KeepAsSaved(CEditorUnsavedFiles::SCENARIO_DEFINES);
+        unsaved->KeepAsSaved(CEditorUnsavedFiles::SCENARIO_MISSIONS);
+    }
 
     // The stage in the first view: the caret where the player starts, or among the objects.
     editor->caretPosition = editor->FindStageStart();
     delete stageMenu;
     stageMenu = nullptr;
     stageMenu = new CMenuHighEditMapEdit;
+    return TRUE;
 }

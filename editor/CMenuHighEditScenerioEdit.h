@@ -31,8 +31,10 @@ public:
     // missions are those a row names by default ("stage.map", ...), the scenario's
     // definitions and missions stay. A map not found leaves the map empty, with the file of
     // its name in the folder as the current map file. The caret goes where the stage is
-    // (CMapEditor::FindStageStart) and a new map-edit menu starts.
-    void StartStageEdit(const char* folder);
+    // (CMapEditor::FindStageStart) and a new map-edit menu starts. Unsaved edits of the map
+    // and of the files it loads anew are asked for first (CMenuHighEditMapEdit::AskToKeepEdits):
+    // Cancel, or a save that fails, leaves everything as it was and answers FALSE.
+    BOOL StartStageEdit(const char* folder);
 
     CMenuHighEditMapEdit* GetStageMenu() const { return stageMenu; }
 

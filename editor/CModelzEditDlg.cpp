@@ -5,14 +5,13 @@
 #include "editor/CCommonEntryDlg.h"
 #include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CEditorUnsavedFiles.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "entity/CLivingDefine.h"
 #include "entity/CLivingManager.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/DDX.h"
-#include "platform/mfc/CStdioFile.h"
-#include "render/CBoneManager.h"
 #include "render/TModelFile.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
@@ -142,7 +141,8 @@ BOOL CModelzEditDlg::OnInitDialog()
     for (int column = 0; column < COLUMN_COUNT; ++column)
         m_modelList.InsertColumn(column, kHeadings[column], LVCFMT_LEFT, column < COL_SCALE ? 100 : 50);
 
-    const std::vector<TModelFile>& records = CBoneManager::GetInstance()->GetModelFiles();
+    // The rows of an OK not saved yet, else the bone manager's.
+    const std::vector<TModelFile> records = CEditorUnsavedFiles::GetInstance()->GetModelRows();
     for (const TModelFile& record : records) {
         const int row = m_modelList.InsertItem(m_modelList.GetItemCount(), record.strName);
         m_modelList.SetItemText(row, COL_FILE, record.strFile);
@@ -294,7 +294,7 @@ void CModelzEditDlg::OnRefModelFile()
     UpdateData(FALSE);
 }
 
-BOOL CModelzEditDlg::WriteModelzFile(const char* path) const
+std::vector<TModelFile> CModelzEditDlg::GetRows() const
 {
     const int count = m_modelList.GetItemCount();
     std::vector<TModelFile> records(count);
@@ -306,19 +306,13 @@ BOOL CModelzEditDlg::WriteModelzFile(const char* path) const
         record.strFile = m_modelList.GetItemText(row, COL_FILE);
         record.vFirst = D3DXVECTOR3(number(COL_OFFSET_X), number(COL_OFFSET_Y), number(COL_OFFSET_Z));
         record.vSecond = D3DXVECTOR3(number(COL_SIZE_X), number(COL_SIZE_Y), number(COL_SIZE_Z));
-        // A name or file that cannot stand between quotes would not read back: nothing is
-        // written.
-        if (!record.IsFormattable()) {
-            NoteRefusedRow("model " + record.strName);
-            return FALSE;
-        }
     }
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return FALSE;
-    for (const TModelFile& record : records)
-        file.WriteString(record.Format() + "\n");
-    return file.Close();
+    return records;
+}
+
+BOOL CModelzEditDlg::WriteModelzFile(const char* path) const
+{
+    return CEditorUnsavedFiles::WriteModelRows(GetRows(), path);
 }
 
 void CModelzEditDlg::OnSave()
@@ -331,7 +325,9 @@ void CModelzEditDlg::OnSave()
     const CString path = CEditorFileChoice::ToSave(kTextFilter, nullptr, proposed);
     if (path.IsEmpty())
         return;
-    CEditorFileWrite::Report(WriteModelzFile(path), path);
+    const std::vector<TModelFile> rows = GetRows();
+    if (CEditorFileWrite::Report(CEditorUnsavedFiles::WriteModelRows(rows, path), path))
+        CEditorUnsavedFiles::GetInstance()->KeepModelRowsAsSaved(rows);
 }
 
 void CModelzEditDlg::OnLoad()
@@ -340,5 +336,6 @@ void CModelzEditDlg::OnLoad()
     // screen, so the dialog ends here, before its host draws again; the caller waits for the
     // loader and hands the new models to the placed objects.
     CSceneManager::GetInstance()->StartModelLoader();
+    m_loadStarted = true;
     EndDialog(IDOK);
 }

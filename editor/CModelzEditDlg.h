@@ -3,7 +3,9 @@
 // file, scale, offset and size). The rows are a working copy that only Save writes, to a
 // modelz.txt of the author's choice; Load then reloads every model from the data folders on
 // the model loader thread and ends the dialog with IDOK, so the caller waits for the loader
-// and lets the placed objects take the new models. OK alone changes nothing in the game.
+// and lets the placed objects take the new models. OK alone changes nothing in the game: the
+// caller keeps rows it changed as the editor's unsaved model table, which the dialog opens
+// with until they are saved or dropped (CEditorUnsavedFiles).
 // Insert and Apply refuse a name another row has; Remove asks first when object definitions
 // or living types name the model.
 
@@ -11,6 +13,9 @@
 #include "platform/dialog/CListCtrl.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
+#include "render/TModelFile.h"
+
+#include <vector>
 
 class CModelzEditDlg : public CDialog {
 public:
@@ -48,6 +53,10 @@ public:
     // old one only once it is complete). FALSE when it could not be written, or a name or
     // file holds a quote (it would not read back) and nothing was written.
     BOOL WriteModelzFile(const char* path) const;
+    // The rows, in list order, as records (numbers read back from their cells).
+    std::vector<TModelFile> GetRows() const;
+    // Load ended the dialog.
+    bool IsLoadStarted() const { return m_loadStarted; }
 
     // The row whose values the fields show; -1 when the dialog opens.
     static int s_currentRow;
@@ -87,4 +96,6 @@ private:
     CStringArray RowNames() const;
     // Swaps every cell of two rows; the selection and the mark go to `markRow`.
     void SwapRows(int a, int b, int markRow);
+
+    bool m_loadStarted = false;
 };

@@ -4,12 +4,12 @@
 #include "core/DataPath.h"
 #include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CEditorUnsavedFiles.h"
 #include "engine/CGeneral.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
 #include "platform/dialog/DDX.h"
 #include "platform/mfc/CFileFind.h"
-#include "platform/mfc/CStdioFile.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -308,47 +308,25 @@ void CScenarioEditDlg::OnSave()
     if (path.IsEmpty())
         return;
     // What was saved is what the game and the next opening of this dialog use.
-    if (CEditorFileWrite::Report(WriteScenarioFile(path), path))
+    if (CEditorFileWrite::Report(WriteScenarioFile(path), path)) {
         PutTableIntoGame();
+        CEditorUnsavedFiles::GetInstance()->KeepAsSaved(CEditorUnsavedFiles::SCENARIO_TABLE);
+    }
 }
 
 BOOL CScenarioEditDlg::WriteScenarioFile(const char* path)
 {
     // The header as the stage manager writes it, with this dialog's name and title stage;
     // the icon file, which the dialog does not show, stays the scenario's.
-    CStageManager header;
-    header.SetTitle(m_scenarioName);
-    header.SetStartStageKey(m_titleStage);
-    header.SetIconFile(CStageManager::GetInstance()->GetIconFile());
-
-    // Every value is written between quotes: one that cannot stand there (a quote in it)
-    // would not read back, so nothing is written.
-    if (!IsQuotableText(header.GetTitle()) || !IsQuotableText(header.GetStartStageKey()) ||
-        !IsQuotableText(header.GetIconFile()))
-        return FALSE;
+    CStageManager table;
+    table.SetTitle(m_scenarioName);
+    table.SetStartStageKey(m_titleStage);
+    table.SetIconFile(CStageManager::GetInstance()->GetIconFile());
     for (int row = 0; row < m_stageList.GetItemCount(); ++row) {
-        if (m_stageList.GetItemText(row, COL_TYPE).IsEmpty())
-            continue;
-        for (int column = 0; column < kColumnCount; ++column) {
-            if (!IsQuotableText(m_stageList.GetItemText(row, column)))
-                return FALSE;
-        }
+        if (!m_stageList.GetItemText(row, COL_TYPE).IsEmpty())
+            RowToStage(row, *table.AddStage());
     }
-
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
-        return FALSE;
-    file.WriteString(header.FormatHeaderLine());
-    file.WriteString("\n\n");
-    for (int row = 0; row < m_stageList.GetItemCount(); ++row) {
-        if (m_stageList.GetItemText(row, COL_TYPE).IsEmpty())
-            continue;
-        CStage stage;
-        RowToStage(row, stage);
-        file.WriteString(stage.FormatLine());
-        file.WriteString("\n");
-    }
-    return file.Close();
+    return CEditorUnsavedFiles::WriteStageTable(table, path);
 }
 
 void CScenarioEditDlg::OnOK()

@@ -6,6 +6,8 @@
 // OK, "Edit..." and a Save that wrote its file put it back into the stage manager, so that
 // what was saved is what the game and the next opening of the dialog use. "Edit..." then
 // hands the marked row's folder to the caller (the scenario-edit menu opens that stage).
+// The caller tells whether the table it leaves in the stage manager differs from what was
+// last saved (CEditorUnsavedFiles); a Save here makes it the saved one.
 //
 // Only rows with a Type are stages: the others are written nowhere and not kept on OK.
 

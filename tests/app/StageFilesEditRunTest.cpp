@@ -214,8 +214,9 @@ TEST_F(ShippedSampleFilesEditRunTest, StageOneOpenedFromTheTitleSavesItsFieldMat
 
 // Scenario Edit keeps what it put into scenario.txt. "stage3", a new folder's row, is given a
 // Type, applied and saved, and the dialog left with Cancel; opened again, "stage4" is given a
-// Type, applied, and opened with "Edit..." (no Save); opened a third time, Save at once writes
-// both new stages after the sample's rows, which keep their bytes.
+// Type, applied, and opened with "Edit..." (no Save): the map editor's Quit asks for the
+// table, which is not saved, and No leaves it unwritten; opened a third time, Save at once
+// writes both new stages after the sample's rows, which keep their bytes.
 TEST_F(StageFilesEditRunTest, StageRowsSavedOrOpenedAreKeptByTheNextSave)
 {
     fs::create_directories(File("sample/stage3"));
@@ -239,16 +240,19 @@ TEST_F(StageFilesEditRunTest, StageRowsSavedOrOpenedAreKeptByTheNextSave)
                               " text:stage3 click:" + kApply + " click:" + kSave + " return return escape";
     const std::string second = " click:" + ScenarioRow(kFirstNewFolderRow + 1) + " click:" + kTypeEdit +
                                " text:stage4 click:" + kApply + " click:" + kEditStage;
+    const std::string quit =
+        " click:" + QuestionButton("The scenario table has changes that are not saved.\nSave them to sample\\scenario.txt?",
+                                   IDNO);
     const std::string third = " click:" + kSave + " return return escape";
     m_timeLimit = 240;
     ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + first +
-                                        second + third + "'"),
+                                        second + quit + third + "'"),
               0)
         << Output();
 
     ExpectDialogs(LinesStarting("dialog "),
                   {"CScenarioEditDlg \"Scenario Edit\"", "CFilePickerDialog \"Save As\"", "CMessageBoxDialog ",
-                   "CScenarioEditDlg \"Scenario Edit\"", "CScenarioEditDlg \"Scenario Edit\"",
+                   "CScenarioEditDlg \"Scenario Edit\"", "CMessageBoxDialog ", "CScenarioEditDlg \"Scenario Edit\"",
                    "CFilePickerDialog \"Save As\"", "CMessageBoxDialog "},
                   Report());
     const std::string empty10 = ", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"";

@@ -7,7 +7,10 @@
 #include "editor/CMenuHighEditScenerioEdit.h"
 
 #include "app/CSceneGame.h"
+#include "editor/CCommonEntryDlg.h"
+#include "editor/CEditorUnsavedFiles.h"
 #include "editor/CMenuHighEditMapEdit.h"
+#include "editor/CMissionEntryDlg.h"
 #include "editor/CScenarioEditDlg.h"
 #include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
@@ -120,6 +123,13 @@ std::ostream& operator<<(std::ostream& out, const Loaded& l)
     for (const std::string& s : l.materials)
         out << " " << s;
     return out << "; map file " << l.mapFile;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 Strings MissionNames(const CMissionManager* missions)
@@ -321,6 +331,68 @@ TEST_F(ScenarioEditMenuTest, EditOpensTheMapEditorOnTheChosenFolder)
         EXPECT_EQ(WhatIsLoaded(), c.loaded);
         CSoundRecording::Clear();
     }
+}
+
+// The table's OK is an edit of scenario.txt when it changed the table, and the question's Yes
+// writes the table there. A stage change with unsaved edits of the stage's missions asks
+// first, naming their file: Cancel leaves the stage being edited as it is, No drops the edits
+// and opens the other stage; neither writes a file.
+TEST_F(ScenarioEditMenuTest, TheTablesOkIsAnEditAndAStageChangeAsksForTheStagesUnsavedFiles)
+{
+    CEditorUnsavedFiles* files = CEditorUnsavedFiles::GetInstance();
+    files->Reset();
+    OpenAndAnswer([](CDialog& d) { d.ClickButton(IDOK); });
+    EXPECT_FALSE(files->HasAny());
+    OpenAndAnswer([](CDialog& d) {
+        d.TypeText(CScenarioEditDlg::IDC_SCENARIO_NAME, "Renamed");
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(dynamic_cast<CMenuHighEditScenerioEdit*>(m_scene->GetMenu()), nullptr);
+    ASSERT_TRUE(files->IsUnsaved(CEditorUnsavedFiles::SCENARIO_TABLE));
+    const std::string table = ReadBytes(Scenario("scenario.txt"));
+    m_host->QueueMessageBoxAnswer(IDYES);
+    EXPECT_TRUE(CMenuHighEditMapEdit::AskToKeepEdits());
+    EXPECT_EQ(m_host->MessageTexts().back(),
+              "The scenario table has changes that are not saved.\nSave them to scen\\scenario.txt?");
+    EXPECT_EQ(ReadBytes(Scenario("scenario.txt")), ReplaceAll(table, "Edit fixture", "Renamed"));
+    EXPECT_FALSE(files->HasAny());
+
+    CMenuHighEditScenerioEdit* menu = OpenAndAnswer([&](CDialog& d) {
+        d.ClickListRow(CScenarioEditDlg::IDC_STAGES, 0);
+        d.ClickButton(CScenarioEditDlg::IDC_EDIT_STAGE);
+    });
+    ASSERT_NE(menu->GetStageMenu(), nullptr);
+    ASSERT_EQ(std::string(CGeneral::GetInstance()->GetMapFolder().GetString()), "stage1");
+    m_host->Expect<CMissionEntryDlg>([](CDialog& d) {
+        d.ClickListRow(CCommonEntryDlg::IDC_LIST, 0);
+        d.ClickButton(CCommonEntryDlg::IDC_DUPLICATE);
+        d.ClickButton(IDOK);
+    });
+    CMapEditor::GetInstance()->EditMapMissions();
+    ASSERT_TRUE(files->IsUnsaved(CEditorUnsavedFiles::STAGE_MISSIONS));
+    const Loaded edited = WhatIsLoaded();
+    ASSERT_EQ(edited.stageMissions.size(), 2u);
+    const std::string stageFile = ReadBytes(Scenario("stage1/stage.mapmission"));
+
+    const size_t boxes = m_host->MessageBoxes().size();
+    m_host->QueueMessageBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(menu->StartStageEdit("stage2"));
+    EXPECT_EQ(std::string(CGeneral::GetInstance()->GetMapFolder().GetString()), "stage1");
+    EXPECT_EQ(WhatIsLoaded(), edited);
+    EXPECT_TRUE(files->IsUnsaved(CEditorUnsavedFiles::STAGE_MISSIONS));
+    m_host->QueueMessageBoxAnswer(IDNO);
+    EXPECT_TRUE(menu->StartStageEdit("stage2"));
+    EXPECT_EQ(WhatIsLoaded().stageMissions, Strings{"map2"});
+    EXPECT_FALSE(files->HasAny());
+    ASSERT_EQ(m_host->MessageBoxes().size(), boxes + 2);
+    for (size_t i = boxes; i < boxes + 2; ++i)
+        EXPECT_EQ(m_host->MessageBoxes()[i].text,
+                  "The stage's missions have changes that are not saved.\nSave them to scen\\stage1\\stage.mapmission?");
+    EXPECT_EQ(ReadBytes(Scenario("stage1/stage.mapmission")), stageFile);
+    // Nothing is left to ask for: Quit closes both menus.
+    RunFrame();
+    ClickOn(menu->GetStageMenu()->GetWidgets()->FindByName("QUIT_BTN"));
+    EXPECT_EQ(dynamic_cast<CMenuHighEditScenerioEdit*>(m_scene->GetMenu()), nullptr);
 }
 
 }  // namespace

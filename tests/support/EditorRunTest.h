@@ -161,14 +161,19 @@ inline std::string EntryListRow(int row)
 constexpr const char* kEntryListRemove = "470:160";
 constexpr const char* kEntryListOk = "470:370";
 
-// Where the map editor's question about unsaved edits ("Save them to <file>?", the file as
-// the program folder shows it: "sample\\stage1\\stage.map") has its button `id` (IDYES, IDNO,
-// IDCANCEL) on the run's window: a dialog-input place "x:y".
-inline std::string MapQuestionButton(const std::string& shownFile, int id)
+// Where the editors' question about unsaved edits with the text `text` has its button `id`
+// (IDYES, IDNO, IDCANCEL) on the run's window: a dialog-input place "x:y".
+inline std::string QuestionButton(const std::string& text, int id)
 {
-    const std::string text = "The map has changes that are not saved.\nSave them to " + shownFile + "?";
     CMessageBoxDialog box(text.c_str(), "", MB_YESNOCANCEL | MB_ICONWARNING);
     return dialog_place::Control(box, id);
+}
+
+// The same for the question about the map's edits alone ("Save them to <file>?", the file as
+// the program folder shows it: "sample\\stage1\\stage.map").
+inline std::string MapQuestionButton(const std::string& shownFile, int id)
+{
+    return QuestionButton("The map has changes that are not saved.\nSave them to " + shownFile + "?", id);
 }
 
 namespace editor_run {
