@@ -4,8 +4,8 @@
 // modelz.txt of the author's choice; Load then reloads every model from the data folders on
 // the model loader thread and ends the dialog with IDOK, so the caller waits for the loader
 // and lets the placed objects take the new models. OK alone changes nothing in the game.
-// Insert and Apply refuse a name another row has; Remove asks first when object definitions
-// or living types name the model.
+// Insert and Apply refuse a name another row has; Remove asks first when object definitions,
+// living types, their actions or script lines name the model (CNameUsers::OfModel).
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
