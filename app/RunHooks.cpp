@@ -15,7 +15,9 @@
 #include "mission/CFramedMessage.h"
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/dialog/CDialog.h"
+#include "platform/dialog/CDialogItem.h"
 #include "platform/dialog/CImGuiDialogHost.h"
+#include "platform/dialog/CMessageBoxDialog.h"
 #include "platform/input/InputBackend.h"
 #include "platform/sound/CSoundRecording.h"
 #include "render/CBillboardManager.h"
@@ -293,6 +295,14 @@ void RunHooks::InstallDialogHostHook()
                 line << "dialog " << dialog.GetClassName() << " \"" << caption.GetString()
                      << "\" game_frames=" << m_framesRun << " presented=" << (presented ? 1 : 0);
                 m_dialogReport.dialogs.push_back(line.str());
+                // A message box's text follows it, its line breaks written "\n".
+                const CDialogItem* text = dialog.FindItem(CMessageBoxDialog::kTextId);
+                if (text != nullptr && dialog.GetClassName() == "CMessageBoxDialog") {
+                    std::string shown;
+                    for (const char c : std::string(text->text.GetString()))
+                        shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+                    m_dialogReport.dialogs.push_back("box \"" + shown + "\"");
+                }
             }
             // A few frames in, the dialog has its final place and size.
             if (!m_dialogCapture.empty() && frame == 3) {

@@ -77,6 +77,10 @@
 //                                                                           frames run before it,
 //                                                                           whether the device
 //                                                                           had shown a frame)
+//                                       box "<text>"                        (after a message
+//                                                                           box's line: its
+//                                                                           text, a line break
+//                                                                           written "\n")
 //                                       mod="<folder>" title="<title>"      (the MOD and the
 //                                                                           scenario title at the
 //                                                                           first frame; none

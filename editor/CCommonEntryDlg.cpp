@@ -76,12 +76,11 @@ CString CCommonEntryDlg::FreeCopyName(const CStringArray& names, const CString& 
     return copy;
 }
 
-BOOL CCommonEntryDlg::ConfirmRemove(const char* question, const CString& name, int users, const char* one,
-                                    const char* many)
+BOOL CCommonEntryDlg::ConfirmRemove(const char* question, const CString& name, const CNameUsers& users)
 {
     CString text = question;
-    if (users > 0)
-        text.Format("%s is used by %d %s.\n%s", name.GetString(), users, users == 1 ? one : many, question);
+    if (users.Total() > 0)
+        text.Format("%s is used by %s.\n%s", name.GetString(), users.Describe().GetString(), question);
     return AfxMessageBox(text, MB_OKCANCEL) == IDOK;
 }
 

@@ -6,6 +6,7 @@
 // the working copy before DoModal and takes it back on IDOK; Cancel leaves its data untouched.
 // Every index given to or by the handlers is an entry index, never a list row.
 
+#include "editor/CNameUsers.h"
 #include "platform/dialog/CComboBox.h"
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
@@ -46,11 +47,10 @@ public:
     static BOOL RefuseTakenName(const CStringArray& names, const CString& name, int entry = -1);
     // `name` followed by "(copy)" as often as it takes to be free in `names`.
     static CString FreeCopyName(const CStringArray& names, const CString& name);
-    // Asks `question` (OK / Cancel) before an entry goes; when `users` things of the loaded
-    // data still name it, the box first says how many ("<name> is used by <users> <one or
-    // many>.").
-    static BOOL ConfirmRemove(const char* question, const CString& name, int users, const char* one,
-                              const char* many);
+    // Asks `question` (OK / Cancel) before an entry goes; when the loaded data still uses
+    // it, the box first says what ("<name> is used by 1 living in the field and 2 mission
+    // lines.", CNameUsers::Describe).
+    static BOOL ConfirmRemove(const char* question, const CString& name, const CNameUsers& users);
     // Runs `dlg` for entry `entry` of `names` (-1: a new entry) until it ends with Cancel
     // (FALSE) or with a name (`nameOf(dlg)`) that IsNameTaken lets through (TRUE). A refused
     // name is told with the box and the dialog opens again on what was entered.

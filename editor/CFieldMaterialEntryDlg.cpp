@@ -1,42 +1,17 @@
 #include "editor/CFieldMaterialEntryDlg.h"
 
 #include "editor/CFieldMaterialPropertyDlg.h"
+#include "editor/CNameUsers.h"
 #include "platform/win32/MessageBox.h"
-#include "world/CCompositeField.h"
 #include "world/CFieldMaterial.h"
-#include "world/CObjParts.h"
-#include "world/CObjPartsDefine.h"
-#include "world/CObjPartsManager.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
 CString NameOf(CFieldMaterialPropertyDlg& dlg)
 {
     return dlg.m_material.GetName();
-}
-
-// The object definitions of both tables and the placed objects (their own material) that
-// name the material `name`.
-int CountUsers(const CString& name)
-{
-    int count = 0;
-    const CObjPartsManager* registry = CObjPartsManager::GetInstance();
-    for (int i = 0; i < registry->GetScenarioDefineCount(); ++i) {
-        const CObjPartsDefine* define = registry->GetScenarioDefineAt(i);
-        count += define && define->GetFieldMaterial() == name ? 1 : 0;
-    }
-    for (int i = 0; i < registry->GetStageDefineCount(); ++i) {
-        const CObjPartsDefine* define = registry->GetStageDefineAt(i);
-        count += define && define->GetFieldMaterial() == name ? 1 : 0;
-    }
-    std::vector<CObjParts*> objects;
-    CCompositeField::GetInstance()->CollectAllObjects(objects);
-    for (const CObjParts* object : objects)
-        count += object && object->GetOwnFieldMaterial() == name ? 1 : 0;
-    return count;
 }
 
 }  // namespace
@@ -76,8 +51,7 @@ void CFieldMaterialEntryDlg::OnRemoveEntry(int index)
     if (index < 0 || index >= m_materials.GetCount())
         return;
     const CString name = m_entryNames[index];
-    if (!ConfirmRemove("FieldMaterial Remove?", name, CountUsers(name), "definition or placed object",
-                       "definitions and placed objects"))
+    if (!ConfirmRemove("FieldMaterial Remove?", name, CNameUsers::OfFieldMaterial(name)))
         return;
     m_materials.RemoveMaterial(index);
     RemoveEntryName(index);

@@ -1,10 +1,9 @@
 #include "editor/CLivingEntryDlg.h"
 
 #include "editor/CLivingPropertyDlg.h"
-#include "entity/CEntityLiving.h"
+#include "editor/CNameUsers.h"
 #include "entity/CLivingDefine.h"
 #include "platform/win32/MessageBox.h"
-#include "world/CCompositeField.h"
 
 #include <algorithm>
 
@@ -13,19 +12,6 @@ namespace {
 CString NameOf(CLivingPropertyDlg& dlg)
 {
     return dlg.m_livingDefine.GetName();
-}
-
-// The livings in the field of the type `name`, in `node` and below.
-int CountLivings(const CCompositeField* node, const CString& name)
-{
-    if (!node)
-        return 0;
-    int count = 0;
-    for (const CEntity* entity : node->GetEntities()) {
-        const auto* living = dynamic_cast<const CEntityLiving*>(entity);
-        count += living && living->HasLivingType() && living->GetLivingType() == name ? 1 : 0;
-    }
-    return count + CountLivings(node->GetFirstChild(), name) + CountLivings(node->GetSecondChild(), name);
 }
 
 }  // namespace
@@ -57,8 +43,7 @@ void CLivingEntryDlg::OnRemoveEntry(int index)
     if (index < 0 || !m_livings.GetAt(index))
         return;
     const CString name = m_entryNames[index];
-    if (!ConfirmRemove("Living Remove?", name, CountLivings(CCompositeField::GetInstance(), name), "living in the field",
-                       "livings in the field"))
+    if (!ConfirmRemove("Living Remove?", name, CNameUsers::OfLivingType(name, m_livings, index)))
         return;
     m_livings.RemoveAt(index);
     RemoveEntryName(index);

@@ -2,7 +2,8 @@
 // The living types, listed by name and added, edited (in the living property dialog),
 // duplicated, moved and removed on a working copy. The caller copies the living manager
 // into m_livings before DoModal and copies it back on IDOK. A name another type has is
-// refused, and Remove says how many livings of the type are in the field.
+// refused, and Remove says how many livings in the field and script lines still use the type
+// (CNameUsers::OfLivingType).
 
 #include "editor/CCommonEntryDlg.h"
 #include "entity/CLivingManager.h"

@@ -3,6 +3,7 @@
 #include "editor/CCommonEntryDlg.h"
 #include "editor/CEditorFileChoice.h"
 #include "editor/CLivingActionDlg.h"
+#include "editor/CNameUsers.h"
 #include "editor/CRootModelListDlg.h"
 #include "editor/PickName.h"
 #include "entity/CLivingAction.h"
@@ -226,7 +227,12 @@ void CLivingPropertyDlg::OnRemoveAction()
     if (!UpdateData(TRUE))
         return;
     const int index = ActionOfRow(SelectedRow());
-    if (index < 0)
+    const CLivingAction* action = m_livingDefine.GetAction(index);
+    if (!action)
+        return;
+    // An action that nothing of its type names goes without a question, as it always did.
+    const CNameUsers users = CNameUsers::OfAction(m_livingDefine, index);
+    if (users.Total() > 0 && !CCommonEntryDlg::ConfirmRemove("Action Remove?", action->GetName(), users))
         return;
     m_livingDefine.RemoveAction(index);
     RefreshFolder();

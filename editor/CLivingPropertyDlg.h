@@ -3,7 +3,9 @@
 // listed by folder (the folder of a name is its text up to and including the first "/";
 // names without one stand in the root) and edited in the living action dialog; a new
 // action goes after the selected one; an action's name is refused when another action of
-// the type has it. The folder list is made when the dialog opens. The caller copies the type
+// the type has it; an action that other actions of the type name (as their next action or in
+// control lines) is removed only after a question that says so, any other at once. The
+// folder list is made when the dialog opens. The caller copies the type
 // into m_livingDefine and reads it back on IDOK; the living list refuses a type's name that
 // another type has.
 

@@ -6,54 +6,17 @@
 #include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
 #include "editor/CEditorUnsavedFiles.h"
+#include "editor/CNameUsers.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
-#include "entity/CLivingDefine.h"
-#include "entity/CLivingManager.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/DDX.h"
 #include "render/TModelFile.h"
-#include "world/CObjPartsDefine.h"
-#include "world/CObjPartsManager.h"
 
 #include <utility>
 #include <vector>
 
 int CModelzEditDlg::s_currentRow = -1;
-
-namespace {
-
-// Whether the piece `piece` ("<model>:<piece>", as definitions and living types name their
-// model) is one of the model `model`'s.
-bool IsPieceOf(const CString& piece, const CString& model)
-{
-    const CString prefix = model + ":";
-    return piece.GetLength() >= prefix.GetLength() && piece.Left(prefix.GetLength()) == prefix;
-}
-
-// The object definitions of both tables and the living types that take a piece of the model
-// `name`.
-int CountModelUsers(const CString& name)
-{
-    int count = 0;
-    const CObjPartsManager* registry = CObjPartsManager::GetInstance();
-    for (int i = 0; i < registry->GetScenarioDefineCount(); ++i) {
-        const CObjPartsDefine* define = registry->GetScenarioDefineAt(i);
-        count += define && IsPieceOf(define->GetModelName(), name) ? 1 : 0;
-    }
-    for (int i = 0; i < registry->GetStageDefineCount(); ++i) {
-        const CObjPartsDefine* define = registry->GetStageDefineAt(i);
-        count += define && IsPieceOf(define->GetModelName(), name) ? 1 : 0;
-    }
-    const CLivingManager* livings = CLivingManager::GetInstance();
-    for (int i = 0; i < livings->GetCount(); ++i) {
-        const CLivingDefine* living = livings->GetAt(i);
-        count += living && IsPieceOf(living->GetRootModel(), name) ? 1 : 0;
-    }
-    return count;
-}
-
-}  // namespace
 
 CStringArray CModelzEditDlg::RowNames() const
 {
@@ -236,9 +199,9 @@ void CModelzEditDlg::OnRemove()
     if (mark < 0 || mark >= m_modelList.GetItemCount())
         return;
     const CString name = m_modelList.GetItemText(mark, COL_NAME);
-    const int users = CountModelUsers(name);
+    const CNameUsers users = CNameUsers::OfModel(name);
     // A model nothing names goes without a question, as it always did.
-    if (users > 0 && !CCommonEntryDlg::ConfirmRemove("Model Remove?", name, users, "definition", "definitions"))
+    if (users.Total() > 0 && !CCommonEntryDlg::ConfirmRemove("Model Remove?", name, users))
         return;
     m_modelList.DeleteItem(mark);
     // The fields no longer show a row of the list: the next row selected must load.

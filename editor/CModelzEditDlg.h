@@ -6,8 +6,8 @@
 // and lets the placed objects take the new models. OK alone changes nothing in the game: the
 // caller keeps rows it changed as the editor's unsaved model table, which the dialog opens
 // with until they are saved or dropped (CEditorUnsavedFiles).
-// Insert and Apply refuse a name another row has; Remove asks first when object definitions
-// or living types name the model.
+// Insert and Apply refuse a name another row has; Remove asks first when object definitions,
+// living types, their actions or script lines name the model (CNameUsers::OfModel).
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"

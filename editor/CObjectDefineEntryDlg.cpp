@@ -1,9 +1,8 @@
 #include "editor/CObjectDefineEntryDlg.h"
 
+#include "editor/CNameUsers.h"
 #include "editor/CObjectDefinePropertyDlg.h"
 #include "platform/win32/MessageBox.h"
-#include "world/CCompositeField.h"
-#include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
 
@@ -16,19 +15,6 @@ std::unique_ptr<CObjPartsDefine> CopyOf(const CObjPartsDefine& define)
     auto copy = std::make_unique<CObjPartsDefine>();
     copy->CopyFrom(define);
     return copy;
-}
-
-// The placed objects of the map that name the definition `name`.
-int CountPlacedObjects(const CString& name)
-{
-    std::vector<CObjParts*> objects;
-    CCompositeField::GetInstance()->CollectAllObjects(objects);
-    int count = 0;
-    for (const CObjParts* object : objects) {
-        if (object && object->GetDefineName() == name)
-            ++count;
-    }
-    return count;
 }
 
 CString NameOf(CObjectDefinePropertyDlg& dlg)
@@ -45,6 +31,7 @@ CObjectDefineEntryDlg::~CObjectDefineEntryDlg() = default;
 void CObjectDefineEntryDlg::CopyDefinesFrom(const CObjPartsManager& registry, DefineTable table)
 {
     m_defines.clear();
+    m_table = table;
     const bool scenario = table == DefineTable::Scenario;
     const int count = scenario ? registry.GetScenarioDefineCount() : registry.GetStageDefineCount();
     for (int i = 0; i < count; ++i) {
@@ -76,6 +63,23 @@ CObjPartsDefine* CObjectDefineEntryDlg::DefineAt(int index) const
     if (index < 0 || index >= static_cast<int>(m_defines.size()))
         return nullptr;
     return m_defines[index].get();
+}
+
+std::vector<const CObjPartsDefine*> CObjectDefineEntryDlg::DefinesBeside(int removed) const
+{
+    std::vector<const CObjPartsDefine*> defines;
+    for (int i = 0; i < static_cast<int>(m_defines.size()); ++i) {
+        if (i != removed && m_defines[i])
+            defines.push_back(m_defines[i].get());
+    }
+    if (!m_table)
+        return defines;
+    const CObjPartsManager* registry = CObjPartsManager::GetInstance();
+    const bool otherIsStage = *m_table == DefineTable::Scenario;
+    const int count = otherIsStage ? registry->GetStageDefineCount() : registry->GetScenarioDefineCount();
+    for (int i = 0; i < count; ++i)
+        defines.push_back(otherIsStage ? registry->GetStageDefineAt(i) : registry->GetScenarioDefineAt(i));
+    return defines;
 }
 
 void CObjectDefineEntryDlg::InsertDefine(int index, std::unique_ptr<CObjPartsDefine> define)
@@ -114,7 +118,7 @@ void CObjectDefineEntryDlg::OnRemoveEntry(int index)
     if (index < 0 || index >= static_cast<int>(m_defines.size()))
         return;
     const CString name = m_entryNames[index];
-    if (!ConfirmRemove("Define Remove?", name, CountPlacedObjects(name), "placed object", "placed objects"))
+    if (!ConfirmRemove("Define Remove?", name, CNameUsers::OfDefine(name, DefinesBeside(index))))
         return;
     m_defines.erase(m_defines.begin() + index);
     RemoveEntryName(index);

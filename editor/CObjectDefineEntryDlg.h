@@ -4,11 +4,13 @@
 // caller copies one table of the definition registry in with CopyDefinesFrom before DoModal
 // and, on IDOK only, puts the working copy in its place with CopyDefinesTo. A name another
 // definition of the list has is refused (placed objects find their definition by name), and
-// Remove says how many placed objects still use the definition.
+// Remove says how many placed objects and script lines still use the definition
+// (CNameUsers::OfDefine).
 
 #include "editor/CCommonEntryDlg.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CObjPartsDefine;
@@ -41,5 +43,10 @@ protected:
 
 private:
     CObjPartsDefine* DefineAt(int index) const;
+    // The definitions whose functions stay when entry `removed` goes: the rest of the working
+    // copy and the registry's other table (when the copy came from one).
+    std::vector<const CObjPartsDefine*> DefinesBeside(int removed) const;
+
+    std::optional<DefineTable> m_table;
     void InsertDefine(int index, std::unique_ptr<CObjPartsDefine> define);
 };

@@ -5,6 +5,8 @@
 // folder through the window's file dialog and its overwrite question. The written file lacks
 // only the enemy's lines, and in a second run in the same folder the enemy the start mission
 // bears names a type no longer defined: it is not borne, so no enemy turns to face the player.
+// On stage 2, the question before removing "Guard" names the guard in the field and the line
+// of the mission that bears it; Cancel keeps the type.
 // Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
 
 #include "tests/support/EditorRunTest.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -53,6 +56,33 @@ Trace ReadTrace(const std::string& path)
             trace[frame].insert(name);
     }
     return trace;
+}
+
+// Every file below `folder`, by its path from there, with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+// The files are those expected, byte for byte; a difference is told by file.
+void ExpectFiles(const std::map<std::string, std::string>& actual, const std::map<std::string, std::string>& expected)
+{
+    for (const auto& [name, bytes] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end())
+            ADD_FAILURE() << name << " is gone";
+        else
+            EXPECT_TRUE(found->second == bytes) << name << " changed";
+    }
+    for (const auto& [name, bytes] : actual) {
+        if (expected.find(name) == expected.end())
+            ADD_FAILURE() << name << " is new";
+    }
 }
 
 using LivingEditRunTest = EditorRunTest;
@@ -114,6 +144,50 @@ TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAn
         EXPECT_EQ(names.count("Enemy"), 0u) << "frame " << f;
     }
     EXPECT_GE(frames, 400);
+}
+
+// Stage 2's guard mission bears the living type "Guard" at the stage's start. In the stage's
+// map editor, Living->, Edit, "Guard" (the third type) and Remove: the question says what
+// still uses the type, the guard in the field and the mission's line, and is answered
+// Cancel; the list is committed with Guard, and Save writes living.txt as it was. No file of
+// the sample changed.
+TEST_F(LivingEditRunTest, RemovingATypeAMissionBearsSaysSoAndCancelKeepsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, "stage2"));
+    const std::string sample = File("sample");
+    const std::map<std::string, std::string> before = FilesBelow(sample);
+    const std::string livings = File("sample/living.txt");
+    ASSERT_NE(ReadBytes(livings).find("\r\n\"Guard\"\r\n"), std::string::npos)
+        << MissingSampleText(livings, "\r\n\"Guard\"\r\n");
+    const std::string missions = File("sample/stage2/stage.mapmission");
+    ASSERT_NE(ReadBytes(missions).find("<Living>, [Born], \"Guard\", \"-6\", \"-0.5\", \"2.5\", [LivingType], \"Guard\","),
+              std::string::npos)
+        << MissingSampleText(missions, "<Living>, [Born], \"Guard\", ... [LivingType], \"Guard\",");
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kLivingGroup.Click(), 20);
+    script.Click(kLivingEdit.Click(), 10);
+    script.Click(kLivingSave.Click(), 10);
+    script.Click(kQuit.Click(), 10);
+    // "Guard" selected and removed, its question cancelled with Escape; the list committed.
+    // The save dialog's Return saves over living.txt, Return answers its question.
+    const std::string dialogSteps =
+        "click:" + EntryListRow(2) + " click:" + kEntryListRemove + " escape click:" + kEntryListOk + " return return";
+    m_timeLimit = 120;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + dialogSteps + "'"),
+              0)
+        << Output();
+
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 4u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CLivingEntryDlg \"Living Entry\"", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[1];
+    EXPECT_EQ(dialogs[2].rfind("dialog CFilePickerDialog ", 0), 0u) << dialogs[2];
+    const std::vector<std::string> boxes = LinesStarting("box ");
+    ASSERT_EQ(boxes.size(), 2u) << Report();
+    EXPECT_EQ(boxes[0], "box \"Guard is used by 1 living in the field and 1 mission line.\\nLiving Remove?\"");
+    ExpectFiles(FilesBelow(sample), before);
 }
 
 // A NUL byte in a text of living.txt (a damaged file) ends the text there: the types read and

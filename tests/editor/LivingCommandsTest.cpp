@@ -55,9 +55,11 @@ TEST_F(LivingCommandsTest, EditRunsTheListOnACopyThatOnlyOkPutsBack)
             auto& list = static_cast<CLivingEntryDlg&>(d);
             EXPECT_EQ(Saved(list.m_livings), before);
             EXPECT_NE(list.m_livings.GetAt(0), Live().GetAt(0));
-            m_host.Expect<CLivingPropertyDlg>([](CDialog& p) {
+            m_host.Expect<CLivingPropertyDlg>([this](CDialog& p) {
                 p.TypeText(CLivingPropertyDlg::IDC_NAME, "Hero");
                 p.ClickListRow(CLivingPropertyDlg::IDC_ACTIONS, 1);
+                // ActionIdle changes into ActionWalk: asked first, and answered OK.
+                m_host.QueueMessageBoxAnswer(IDOK);
                 p.ClickButton(CLivingPropertyDlg::IDC_REMOVE);
                 p.ClickButton(IDOK);
             });

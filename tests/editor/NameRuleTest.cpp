@@ -648,7 +648,7 @@ TEST_F(NameRuleTest, RemovingWhatTheLoadedDataNamesSaysHowManyUseIt)
 
     EXPECT_EQ(m_host.MessageTexts(),
               (Strings{"crate is used by 2 placed objects.\nDefine Remove?", "lamp is used by 1 placed object.\nDefine Remove?",
-                       "Define Remove?", "ice is used by 2 definitions and placed objects.\nFieldMaterial Remove?",
+                       "Define Remove?", "ice is used by 1 definition and 1 placed object.\nFieldMaterial Remove?",
                        "lamp is used by 1 definition.\nModel Remove?"}));
 }
 

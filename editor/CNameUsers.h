@@ -1,0 +1,72 @@
+#pragma once
+// What of the loaded data still uses a name that an editor list is about to remove, counted
+// by kind: what stands in the game (livings in the field, placed objects), the entries of
+// other lists that name it (definitions, living types, actions) and the script lines that
+// bear or name it (the lines of the stage and scenario missions, of the object definitions'
+// functions and of the living types' actions). One counter per kind of name; Describe words
+// the counts for the question a list asks before a Remove.
+//
+// The lines counted, by kind of name:
+// - a living type: a line holding "[LivingType]" followed by the type (a mission's "[Born]",
+//   or an entity line that gives a living a type), and an action line "<Effect>,
+//   [AddSubParts]" whose living type it is;
+// - an object definition: a mission line "<Object>, [TempCreate]" that creates an object of
+//   it;
+// - a model: a line holding "[EntityModel]" followed by the model or one of its pieces, a
+//   frame line "[ModelSet]" showing one of its pieces and an action line "<Effect>,
+//   [RootModel]" taking one;
+// - an action of a living type: its type's control lines "<Owner>, [ChangeAction]",
+//   "[JudgeAction]" and "[IsAction]" naming it.
+// A function's "[Command]" runs a mission line, so it is counted as that line would be.
+
+#include "platform/mfc/CString.h"
+
+#include <vector>
+
+class CLivingDefine;
+class CLivingManager;
+class CObjPartsDefine;
+
+class CNameUsers {
+public:
+    // The entries of other lists, what stands in the game, then the lines.
+    enum Kind {
+        Definitions,
+        LivingTypes,
+        Actions,
+        LivingsInField,
+        PlacedObjects,
+        MissionLines,
+        FunctionLines,
+        ActionLines,
+        KindCount
+    };
+
+    int Count(Kind kind) const { return m_counts[kind]; }
+    int Total() const;
+    // The non-zero counts with their words, in the order of Kind: "1 living in the field and
+    // 2 mission lines"; "" when nothing uses the name.
+    CString Describe() const;
+
+    // The living type `name`: the livings in the field of that type, the mission lines of
+    // both sets, the lines of every definition's functions, and the action lines of the
+    // types of `types` other than the one at `removed` (the list's working copy).
+    static CNameUsers OfLivingType(const CString& name, const CLivingManager& types, int removed);
+    // The object definition `name`: the placed objects made from it, the mission lines of
+    // both sets and the function lines of `defines` (the definitions that stay).
+    static CNameUsers OfDefine(const CString& name, const std::vector<const CObjPartsDefine*>& defines);
+    // The field material `name`: the definitions of both tables and the placed objects (their
+    // own material) that name it.
+    static CNameUsers OfFieldMaterial(const CString& name);
+    // The model `name` (definitions and living types take a piece "<model>:<piece>", actions a
+    // motion "<model>:<set>"): the definitions of both tables, the living types and their
+    // actions, the mission lines of both sets, the definitions' function lines and the living
+    // types' action lines.
+    static CNameUsers OfModel(const CString& name);
+    // The action at `index` of the living type `type`: the type's other actions that go on to
+    // it (their next action) and the control lines of its other actions that name it.
+    static CNameUsers OfAction(const CLivingDefine& type, int index);
+
+private:
+    int m_counts[KindCount] = {};
+};
