@@ -104,6 +104,14 @@ bool ParseFrameNumber(const std::string& text, int& frame)
     return error == std::errc() && last == end && frame >= 1;
 }
 
+// A count of 0 or more, the whole text; false otherwise.
+bool ParseCount(const std::string& text, int& count)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, count);
+    return !text.empty() && error == std::errc() && last == end && count >= 0;
+}
+
 // The play state as the exit report and its checkpoints show it: the scene manager's stage
 // key, the mission state store in key order and every developer switch in table order.
 std::vector<std::string> PlayStateLines()
@@ -240,6 +248,20 @@ RunHooks::RunHooks(CApp& app)
     CSoundRecording::Enable(m_recordSound);
     const char* dialogCapture = std::getenv("TARVIN_DIALOG_CAPTURE");
     m_dialogCapture = dialogCapture != nullptr ? dialogCapture : "";
+    // "<n>:<file>" or "<n>@<frame>:<file>": another dialog than the first, or another frame.
+    const size_t colon = m_dialogCapture.find(':');
+    if (colon != std::string::npos && colon > 0) {
+        const std::string which = m_dialogCapture.substr(0, colon);
+        const size_t at = which.find('@');
+        int index = 0;
+        int frame = m_dialogCaptureFrame;
+        if (ParseCount(which.substr(0, at), index) && index > 0 &&
+            (at == std::string::npos || ParseCount(which.substr(at + 1), frame))) {
+            m_dialogCaptureIndex = static_cast<size_t>(index);
+            m_dialogCaptureFrame = frame;
+            m_dialogCapture.erase(0, colon + 1);
+        }
+    }
     m_report = std::getenv("TARVIN_EXIT_REPORT");
     if (IsSet(m_report)) {
         CGeneral::SetMessageHook([this](const char* text) {
@@ -305,7 +327,8 @@ void RunHooks::InstallDialogHostHook()
                 }
             }
             // A few frames in, the dialog has its final place and size.
-            if (!m_dialogCapture.empty() && frame == 3) {
+            if (!m_dialogCapture.empty() && frame == m_dialogCaptureFrame &&
+                m_dialogReport.dialogs.size() == m_dialogCaptureIndex) {
                 std::vector<uint8_t> rgb;
                 int width = 0;
                 int height = 0;

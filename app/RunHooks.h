@@ -23,6 +23,10 @@
 //                                     (platform/dialog/CDialogInputScript.h);
 //   TARVIN_DIALOG_CAPTURE=<file>      the first dialog's picture in the window, once drawn, is
 //                                     written to <file> as a binary PPM (top row first);
+//                                     "<n>:<file>" the picture of the n-th dialog shown
+//                                     (counted from 1, message boxes among them),
+//                                     "<n>@<frame>:<file>" at that frame of it (from 0;
+//                                     3 unless given);
 //   TARVIN_GAME_INPUT=<script>        keys and mouse steps pushed into the event queue between
 //                                     game frames, so they travel the event pump, the input
 //                                     layer and the console as the player's do: "<frame>:<step>,..." groups
@@ -166,6 +170,10 @@ private:
     const char* m_soundRecording = nullptr;
     bool m_recordSound = false;
     std::string m_dialogCapture;
+    // Which dialog's picture is captured, counted from 1 in the order they were shown, and
+    // at which of its frames: a few frames in, a dialog has its final place and size.
+    size_t m_dialogCaptureIndex = 1;
+    int m_dialogCaptureFrame = 3;
     // Message lines come from the loader threads too.
     std::mutex m_messagesMutex;
     std::vector<std::string> m_messages;

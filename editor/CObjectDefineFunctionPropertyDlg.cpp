@@ -8,6 +8,21 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+bool SameTokens(const CStringArray& a, const CStringArray& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (int i = 0; i < a.GetSize(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 CObjectDefineFunctionPropertyDlg::CObjectDefineFunctionPropertyDlg(CWnd* parent) : CDialog(IDD, parent)
 {
     MapCommand(IDC_NAME_REF, BN_CLICKED, &CObjectDefineFunctionPropertyDlg::OnNameRef);
@@ -105,7 +120,10 @@ BOOL CObjectDefineFunctionPropertyDlg::OnInitDialog()
     m_eventList.InsertColumn(0, "Request", LVCFMT_LEFT, 100);
     m_eventList.InsertColumn(1, "Parameter", LVCFMT_LEFT, 400);
     m_eventList.SetExtendedStyle(m_eventList.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-    m_events = SplitEvents(m_function.GetArguments());
+    if (m_okTaken && SameTokens(m_okTokens, m_function.GetArguments()))
+        m_events = m_okEvents;
+    else
+        m_events = SplitEvents(m_function.GetArguments());
     m_eventList.DeleteAllItems();
     for (size_t i = 0; i < m_events.size(); ++i)
         InsertRow(static_cast<int>(i), m_events[i]);
@@ -120,6 +138,9 @@ void CObjectDefineFunctionPropertyDlg::OnOK()
         return;
     m_function.SetName(m_name);
     JoinEvents(m_events, m_function.GetArguments());
+    m_okEvents = m_events;
+    m_okTokens.Copy(m_function.GetArguments());
+    m_okTaken = true;
     CDialog::OnOK();
 }
 

@@ -4,7 +4,10 @@
 // are edited one at a time in the object-function event dialog.
 //
 // Caller: copy the function into m_function (or only set its name for a new one), DoModal;
-// on IDOK m_function holds the edited name and tokens. Cancel leaves it as it was.
+// on IDOK m_function holds the edited name and tokens. Cancel leaves it as it was. Opened
+// again on the function its OK wrote (a caller that refused what was entered), the dialog
+// shows the rows as they stood at that OK, not the tokens grouped anew: an argument that is
+// itself a keyword would start a row of its own, and a parameter text would be quoted anew.
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
@@ -66,10 +69,16 @@ protected:
     CString m_name;
     int m_selectedEvent = -1;
     CListCtrl m_eventList;
-    // The events being edited, filled from the function's tokens each time the dialog opens.
+    // The events being edited, filled from the function's tokens each time the dialog opens
+    // (from the rows of the last OK while the function still holds the tokens they gave).
     std::vector<TEvent> m_events;
 
 private:
+    // The rows as they stood at the last OK and the tokens that OK wrote from them.
+    std::vector<TEvent> m_okEvents;
+    CStringArray m_okTokens;
+    bool m_okTaken = false;
+
     void OnNameRef() {}
     void OnEventChanged(NMHDR*, LRESULT*);
     void OnEventDblClk(NMHDR*, LRESULT*) { OnEditEvent(); }

@@ -1,7 +1,8 @@
 #pragma once
 // Shows dialogs, message boxes and file dialogs in the program's window with ImGui. A modal
 // runs a nested loop: SDL events go to ImGui only (the game gets none), the last game frame
-// stays on screen frozen under every open dialog, only the top dialog takes input, and a
+// stays on screen frozen under every open dialog, only the top dialog takes input (clicks on
+// the dialogs under it reach none of them, and it stays in front of them), and a
 // per-iteration hook keeps the rest of the program alive (sound, music). When the last dialog
 // closes, the keys pressed in it are forgotten and the keys still held read as up until
 // released, so they do not reach the game. A close of the window (or a quit, such as SIGTERM)

@@ -217,9 +217,15 @@ void CImGuiDialogView::Draw(bool interactive, int displayWidth, int displayHeigh
         ImGui::SetNextWindowSizeConstraints(shown, ImVec2(std::max(shown.x, static_cast<float>(displayWidth)),
                                                           std::max(shown.y, static_cast<float>(displayHeight))));
     }
-    if (interactive && m_frames < 2)
+    // The dialog that takes input keeps the focus, and so stays in front of every dialog
+    // under it: focused as it appears, and again whenever a click took the focus away (on the
+    // frozen frame, say). A dialog under it takes no mouse input at all: a click on it would
+    // otherwise bring it to the front, over the box or dialog that waits for an answer.
+    if (interactive && (m_frames < 2 || !m_focused))
         ImGui::SetNextWindowFocus();
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    if (!interactive)
+        flags |= ImGuiWindowFlags_NoInputs;
     if (layout.Fits())
         flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
     else
@@ -239,6 +245,8 @@ void CImGuiDialogView::Draw(bool interactive, int displayWidth, int displayHeigh
     ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, static_cast<float>(layout.ScrollbarSize()));
     constexpr int kStyleVars = 6;
     ImGui::Begin(title.c_str(), nullptr, flags);
+    // A list or combo popup the dialog opened counts as the dialog.
+    m_focused = interactive && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
     ImGui::BeginDisabled(!interactive);
 
     const ImVec2 avail = ImGui::GetContentRegionAvail();

@@ -81,5 +81,6 @@ private:
     int m_displayHeight = 0;
     float m_scale = 1.0f;   // of the frame being built
     bool m_multilineActive = false;
+    bool m_focused = false;   // the dialog's window had the focus in the last frame
     bool m_refusedCharacter = false;   // set by the text inputs' character filter
 };

@@ -294,4 +294,83 @@ TEST_F(ObjectDefineFunctionDlgTest, TheListEditsItsCopyOfTheFunctions)
     EXPECT_EQ(names, (Strings{"Shut(copy)", "Open", "Shut"}));
 }
 
+// A function the list refuses at its OK opens the function dialog again on every row as it
+// stood at that OK, byte for byte: an argument that is itself a keyword does not start a row
+// of its own, and a parameter text as the event dialog wrote it is not quoted anew. Cancel
+// then leaves the function as it was.
+TEST_F(ObjectDefineFunctionDlgTest, ARefusedOkOpensTheDialogAgainOnItsRowsAsTheyWere)
+{
+    struct Case {
+        const char* what;
+        const char* name;       // typed into the name
+        const char* request;    // the first row edited to this event
+        const char* parameter;
+        const char* box;        // the refusal
+    };
+    const Case cases[] = {
+        {"the keyword [Function] as an argument", "Shift", "[Play3DSound]", "\"[Function]\", 1.0000",
+         "Value: [Function]\nThe definition file cannot keep the keyword [Function] as an argument."},
+        {"a name another function has", "Glow", "[Wait]", " 4.0000", "Glow is Already Exists."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScriptedDialogHost host;
+        host.Expect<EventForm>([&c](CDialog& d) {
+            auto& form = static_cast<EventForm&>(d);
+            form.m_request = c.request;
+            form.m_resultLine = c.parameter;
+            d.EndDialog(IDOK);
+        });
+        Strings atOk;
+        host.Expect<Property>([&c, &atOk](CDialog& d) {
+            d.ClickListRow(Property::IDC_EVENTS, 0);
+            d.ClickButton(Property::IDC_EDIT);
+            d.TypeText(Property::IDC_NAME, c.name);
+            atOk = Rows(d, Property::IDC_EVENTS);
+            d.ClickButton(IDOK);
+        });
+        host.Expect<Property>([&c, &atOk](CDialog& d) {
+            EXPECT_EQ(Text(d, Property::IDC_NAME), c.name);
+            EXPECT_EQ(Rows(d, Property::IDC_EVENTS), atOk);
+            d.ClickButton(IDCANCEL);
+        });
+        Entry dlg;
+        dlg.m_functions.Add(MakeFunction("Shift", {"[Play3DSound]", "clang.wav", "1.0000", "[Wait]", "2.0000"}));
+        dlg.m_functions.Add(MakeFunction("Glow", {"[Backlight]", "1"}));
+        host.Expect<Entry>([](CDialog& d) {
+            d.ClickListRow(Entry::IDC_LIST, 0);
+            d.ClickButton(Entry::IDC_EDIT);
+            d.ClickButton(IDOK);
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(host.PendingResponders(), 0u);
+        EXPECT_EQ(host.MessageTexts(), Strings{c.box});
+        ASSERT_EQ(atOk.size(), 2u);
+        EXPECT_EQ(atOk[0], std::string(c.request) + "|" + c.parameter);
+        EXPECT_EQ(dlg.m_functions.GetAt(0)->GetName(), "Shift");
+        EXPECT_EQ(ToStrings(dlg.m_functions.GetAt(0)->GetArguments()),
+                  (Strings{"[Play3DSound]", "clang.wav", "1.0000", "[Wait]", "2.0000"}));
+    }
+}
+
+// The dialog opened again on another function than the one its OK wrote shows that function's
+// rows, not those it kept.
+TEST_F(ObjectDefineFunctionDlgTest, OpenedAgainOnAnotherFunctionTheDialogShowsThatOne)
+{
+    ExpectEvent("[Wait]", " 4.0000");
+    Property dlg;
+    EXPECT_EQ(RunProperty(dlg, "Shift", {"[Wait]", "2"}, [](CDialog& d) {
+                  d.ClickListRow(Property::IDC_EVENTS, 0);
+                  d.ClickButton(Property::IDC_EDIT);
+                  d.ClickButton(IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(ToStrings(dlg.m_function.GetArguments()), (Strings{"[Wait]", "4.0000"}));
+    EXPECT_EQ(RunProperty(dlg, "Glow", {"[Wait]", "4.0000", "[Backlight]", "1"}, [](CDialog& d) {
+                  EXPECT_EQ(Rows(d, Property::IDC_EVENTS), (Strings{"[Wait]|\"4.0000\"", "[Backlight]|\"1\""}));
+                  d.ClickButton(IDCANCEL);
+              }),
+              IDCANCEL);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The ImGui dialog host run for real under Xvfb: message boxes over a frozen frame, answered
 // by SDL key events pushed through the real event pump.
 
+#include "platform/dialog/CComboBox.h"
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CDialogInputScript.h"
 #include "platform/dialog/CDialogLayout.h"
@@ -23,7 +24,9 @@
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -377,6 +380,181 @@ TEST_F(DialogImGuiHostTest, ACloseUnderANestedBoxCancelsEveryDialogAndReachesThe
     EXPECT_EQ(m_sink.closes, 1);
     EXPECT_FALSE(m_window.Sdl().IsCloseHeld());
     EXPECT_FALSE(m_window.IsQuitRequested());
+}
+
+// A dialog that asks with a box on its first Enter, and counts the Cancels it gets while the
+// box is open.
+class CAskDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9306;
+
+    CAskDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Ask", 300, 190);
+        t.Add(DialogControlKind::PushButton, IDOK, "OK", 120, 160, 80, 24, BS_DEFPUSHBUTTON)
+            .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", 210, 160, 80, 24);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    BOOL PreTranslateKeyDown(UINT vk) override
+    {
+        if (vk != VK_RETURN || m_asking || m_answer != 0)
+            return FALSE;
+        m_asking = true;
+        m_answer = AfxMessageBox("Stop here?", MB_OK | MB_ICONEXCLAMATION);
+        m_asking = false;
+        return TRUE;
+    }
+
+    void OnCancel() override
+    {
+        if (m_asking)
+            ++m_cancelsWhileAsking;
+        CDialog::OnCancel();
+    }
+
+    bool m_asking = false;
+    int m_answer = 0;
+    int m_cancelsWhileAsking = 0;
+};
+
+// A box over a dialog stays in front of it and keeps the keys: clicks on the dialog under it
+// (on its Cancel, and on a blank place of it) neither reach the dialog nor bring it over the
+// box, whose picture stays as it was; Escape answers the box, and then the dialog's own
+// Escape cancels it.
+TEST_F(DialogImGuiHostTest, ABoxStaysInFrontOfItsDialogThroughClicksOnTheDialog)
+{
+    PresentFrame(0.0f, 0.0f, 1.0f);
+    const CDialogLayout layout(300, 190, 320, 240);
+    ASSERT_FALSE(layout.IsScaled());
+    const POINT cancel = layout.CentreOf(RECT{210, 160, 290, 184});
+    const POINT blank = layout.CentreOf(RECT{0, 160, 40, 184});
+    std::vector<unsigned char> before;
+    std::vector<unsigned char> after;
+    RECT boxPlace{320, 240, 0, 0};
+    // The pixels of the box's controls, and of what lies between them.
+    const auto readBox = [&](std::vector<unsigned char>& pixels) {
+        std::vector<uint8_t> rgb;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(m_host->ReadDrawnFrame(rgb, width, height));
+        pixels.clear();
+        for (LONG y = boxPlace.top; y < boxPlace.bottom; ++y) {
+            for (LONG x = boxPlace.left; x < boxPlace.right; ++x) {
+                const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+                pixels.insert(pixels.end(), rgb.begin() + static_cast<long>(at), rgb.begin() + static_cast<long>(at) + 3);
+            }
+        }
+    };
+    int boxFrames = 0;
+    bool boxShown = false;
+    m_host->SetFrameHook([&](CDialog& top, int frame) {
+        if (top.GetClassName() != "CMessageBoxDialog") {
+            // The dialog: Enter asks; once the box was answered, Escape.
+            if (frame == 2)
+                PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+            if (boxShown && frame % 4 == 0)
+                PushTap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            if (frame == 200)
+                top.EndDialog(IDABORT);   // a step went astray
+            return;
+        }
+        boxShown = true;
+        boxFrames = frame;
+        if (frame == 3) {
+            for (const DialogDrawnControl& control : m_host->GetDrawnControls()) {
+                boxPlace.left = std::min(boxPlace.left, control.place.left);
+                boxPlace.top = std::min(boxPlace.top, control.place.top);
+                boxPlace.right = std::max(boxPlace.right, control.place.right);
+                boxPlace.bottom = std::max(boxPlace.bottom, control.place.bottom);
+            }
+            readBox(before);
+            PushClick(cancel.x, cancel.y);
+        }
+        if (frame == 6)
+            PushClick(blank.x, blank.y);
+        if (frame == 10) {
+            readBox(after);
+            PushTap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        }
+        if (frame == 100)
+            top.EndDialog(IDABORT);   // a step went astray
+    });
+    CAskDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    m_host->SetFrameHook(nullptr);
+    EXPECT_EQ(dlg.m_answer, IDOK);
+    EXPECT_EQ(dlg.m_cancelsWhileAsking, 0);
+    EXPECT_GE(boxFrames, 10);
+    // Both clicks missed the box: it is clear of the dialog's Cancel and of the blank place.
+    ASSERT_LT(boxPlace.left, boxPlace.right);
+    for (const POINT& p : {cancel, blank})
+        EXPECT_FALSE(p.x >= boxPlace.left && p.x < boxPlace.right && p.y >= boxPlace.top && p.y < boxPlace.bottom);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(before == after) << "the box's picture changed after the clicks on the dialog under it";
+}
+
+// A dialog with a drop-down list.
+class CChoiceDlg : public CDialog {
+public:
+    static constexpr UINT IDD = 9307;
+    static constexpr int IDC_CHOICE = 3007;
+
+    CChoiceDlg() : CDialog(IDD)
+    {
+        CDialogTemplate t("Choice", 260, 160);
+        t.Add(DialogControlKind::ComboBox, IDC_CHOICE, "", 10, 10, 200, 22, CBS_DROPDOWNLIST)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", 80, 130, 80, 24, BS_DEFPUSHBUTTON)
+            .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", 170, 130, 80, 24);
+        CDialogTemplate::Register(IDD, t);
+    }
+
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, IDC_CHOICE, m_combo);
+        DDX_CBIndex(pDX, IDC_CHOICE, m_chosen);
+    }
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        for (const char* name : {"first", "second", "third"})
+            m_combo.AddString(name);
+        m_chosen = 0;
+        UpdateData(FALSE);
+        return TRUE;
+    }
+
+    CComboBox m_combo;
+    int m_chosen = -1;
+};
+
+// The drop-down list a dialog opens is the dialog's own: it stays open while the dialog keeps
+// the focus, and a click on its second entry chooses it.
+TEST_F(DialogImGuiHostTest, ADropDownListOfTheTopDialogStaysOpenAndPicks)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    const CDialogLayout layout(260, 160, 320, 240);
+    const POINT combo = layout.CentreOf(RECT{10, 10, 210, 32});
+    const RECT shown = layout.ToScreen(RECT{10, 10, 210, 32});
+    // The list opens below the field: its entries a line of text apart, inside the popup's
+    // padding.
+    const int line = CDialogLayout::kFontPixels + layout.ItemSpacingY();
+    const int second = shown.bottom + layout.WindowPadding() + line + CDialogLayout::kFontPixels / 2;
+    m_host->SetFrameHook([&](CDialog& top, int frame) {
+        if (frame == 2)
+            PushClick(combo.x, combo.y);
+        if (frame == 12)
+            PushClick(combo.x, second);
+        if (frame == 20)
+            PushTap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        if (frame == 100)
+            top.EndDialog(IDABORT);   // a step went astray
+    });
+    CChoiceDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    m_host->SetFrameHook(nullptr);
+    EXPECT_EQ(dlg.m_chosen, 1);
 }
 
 // A list to pick from, as the start-up's MOD choice is.
