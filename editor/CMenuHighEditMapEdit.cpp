@@ -31,6 +31,7 @@
 #include "platform/win32/HeapTrim.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/window/CAppWindow.h"
+#include "platform/window/CKeyPressQueue.h"
 #include "platform/window/WinWindow.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
@@ -230,6 +231,8 @@ const THighEditDesc CMenuHighEditMapEdit::DefaultMapEditLayout[kDefaultMapEditLa
 
 CMenuHighEditMapEdit::CMenuHighEditMapEdit()
 {
+    // The shortcuts take the keys pressed once the menu is open.
+    shortcutPresses = CKeyPressQueue::GetInstance().GetLast();
     LoadLayout();
     CCheat::GetInstance()->SetEnabled(CheatId::MANUALCAMERA, TRUE);
     CMapEditor* editor = CMapEditor::GetInstance();
@@ -259,8 +262,11 @@ void CMenuHighEditMapEdit::Render()
 
 int CMenuHighEditMapEdit::Update(float step)
 {
-    if (CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT))
+    if (CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT)) {
+        // The keys pressed during a test play are the play's, not the shortcuts'.
+        shortcutPresses = CKeyPressQueue::GetInstance().GetLast();
         return UpdateTestPilot(step);
+    }
     return DispatchCommands(step);
 }
 
@@ -301,30 +307,52 @@ int CMenuHighEditMapEdit::IsTypingIntoField() const
 
 void CMenuHighEditMapEdit::RunShortcuts()
 {
-    const int ctrl = IsKeyDown(kVkControl) ? 1 : 0;
-    const int shift = IsKeyDown(kVkShift) ? 1 : 0;
-    const int alt = IsKeyDown(kVkMenu) ? 1 : 0;
     // A field being typed into keeps its keys: Delete must not delete the objects at the
     // caret, nor a typed C move the keyboard to the caret control.
-    const bool typing = IsTypingIntoField() != 0;
+    auto quiet = [](const TMapEditOperation& row, int ctrl, int shift, int alt, bool typing) {
+        if (row.key == 0 || row.ctrl != ctrl || row.shift != shift || row.alt != alt)
+            return true;
+        return typing && !row.ctrl && !row.alt && row.key != kVkTab;
+    };
 
+    // The widgets read the keys' state after the shortcuts: the rows still take the hits of
+    // their keys with the modifiers held now, as they always did, so that a key a row owns
+    // does not also reach a widget (Alt+Up begins an area and does not move the caret too).
+    {
+        const int ctrl = IsKeyDown(kVkControl) ? 1 : 0;
+        const int shift = IsKeyDown(kVkShift) ? 1 : 0;
+        const int alt = IsKeyDown(kVkMenu) ? 1 : 0;
+        const bool typing = IsTypingIntoField() != 0;
+        for (const TMapEditOperation& row : MapEditOperations) {
+            if (!quiet(row, ctrl, shift, alt, typing))
+                IsKeyHit(row.key);
+        }
+    }
+
+    // The commands run for the keys pressed since the frame before, in order, each with the
+    // modifiers held as it was pressed: a Ctrl+S whose S came and went between two frames
+    // saves, once.
+    CKeyPressQueue& presses = CKeyPressQueue::GetInstance();
     const int outer = inPass;
     inPass = 1;
-    selection = ReadSelectionState();
-    for (const TMapEditOperation& row : MapEditOperations) {
-        if (row.key == 0)
+    for (const TKeyPress& press : presses.ReadAfter(shortcutPresses)) {
+        // A dialog that a command opened forgot what was pressed before it closed.
+        if (presses.IsTaken(press.sequence))
             continue;
-        if (row.ctrl != ctrl || row.shift != shift || row.alt != alt)
-            continue;
-        if (typing && !row.ctrl && !row.alt && row.key != kVkTab)
-            continue;
-        if (!IsKeyHit(row.key))
-            continue;
-        if (!IsOperationAllowed(row.op))
-            continue;
-        RunOperation(row.op);
-        // A copy lets a paste of the same frame through.
+        const int ctrl = press.IsHeld(kVkControl) ? 1 : 0;
+        const int shift = press.IsHeld(kVkShift) ? 1 : 0;
+        const int alt = press.IsHeld(kVkMenu) ? 1 : 0;
+        const bool typing = IsTypingIntoField() != 0;
         selection = ReadSelectionState();
+        for (const TMapEditOperation& row : MapEditOperations) {
+            if (row.key != press.vk || quiet(row, ctrl, shift, alt, typing))
+                continue;
+            if (!IsOperationAllowed(row.op))
+                continue;
+            RunOperation(row.op);
+            // A copy lets a paste pressed after it through.
+            selection = ReadSelectionState();
+        }
     }
     inPass = outer;
 }

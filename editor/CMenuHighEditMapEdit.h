@@ -88,10 +88,11 @@ public:
     // widget refresh the state taken at the pass's start (and after each operation that ran)
     // is used; outside one it is taken anew.
     int IsOperationAllowed(int op);
-    // The keyboard shortcuts: every row whose modifiers match exactly, whose key was hit and
-    // whose operation is allowed runs, in table order. While an edit field is being typed
-    // into, rows without Ctrl or Alt stay quiet (Tab and Shift+Tab excepted), so that the
-    // field gets its keys.
+    // The keyboard shortcuts: for every key pressed since the frame before, in order (the
+    // window's presses, so a tap between two frames counts), the row of that key whose
+    // modifiers match the ones held at the press exactly and whose operation is allowed runs.
+    // While an edit field is being typed into, rows without Ctrl or Alt stay quiet (Tab and
+    // Shift+Tab excepted), so that the field gets its keys.
     void RunShortcuts();
     // The command of an operation number; numbers without one do nothing.
     void RunOperation(int op);
@@ -206,4 +207,5 @@ private:
 
     SelectionState selection;  // valid while inPass
     int inPass = 0;            // a shortcut or refresh pass is running
+    uint64_t shortcutPresses = 0;  // the newest of the window's presses the shortcuts have read
 };

@@ -2,7 +2,6 @@
 
 #include "core/DataLine.h"
 #include "core/DataPath.h"
-#include "core/DebugUtil.h"
 #include "core/IniFile.h"
 #include "engine/CEffectForce.h"
 #include "engine/CGeneral.h"
@@ -13,6 +12,8 @@
 #include "engine/CSoundEffect.h"
 #include "engine/CStateManager.h"
 #include "platform/mfc/CArchive.h"
+#include "platform/window/CKeyPressQueue.h"
+#include "platform/window/CKeyStateTable.h"
 #include "platform/window/WinWindow.h"
 
 #include <utility>
@@ -225,6 +226,8 @@ CCheat* CCheat::GetInstance()
 }
 
 CCheat::CCheat()
+    // The console reads the presses made after the registry was made.
+    : m_nConsolePresses(CKeyPressQueue::GetInstance().GetLast())
 {
     // Made first, so that it outlives the registry: the settings written at destruction
     // name a failure through it.
@@ -481,21 +484,50 @@ void CCheat::CloseConsole()
     m_bConsoleOpen = FALSE;
     if (g_consoleClosedHook)
         g_consoleClosedHook();
+    // Nothing typed in the console acts once it is closed: its presses are forgotten, and the
+    // keys still held (the Escape or Enter that closed it) read as up until they are released.
+    ForgetModalKeys();
     // The game input was not read while the console was open: start it from nothing.
     CInput::GetInstance()->Flush();
 }
 
 void CCheat::UpdateConsole()
 {
-    if (!m_bConsoleOpen) {
-        if (!(IsKeyDown(VK_F11) && IsKeyDown(VK_ESCAPE)))
-            return;
-        m_bConsoleOpen = TRUE;
-        m_strConsoleText.Empty();
-        m_nConsoleCursor = -1;
+    // The window's presses in the order they came, every one of them also when a frame comes
+    // late: a key pressed and released between two frames is typed too, and two keys typed
+    // in one frame keep their order.
+    CKeyPressQueue& presses = CKeyPressQueue::GetInstance();
+    for (const TKeyPress& press : presses.ReadAfter(m_nConsolePresses)) {
+        // A dialog that a command opened forgot what was pressed before it closed.
+        if (presses.IsTaken(press.sequence))
+            continue;
+        if (!m_bConsoleOpen) {
+            // F11 and Escape held together open it: the one of them pressed while the other
+            // is held. A key pressed while it was closed is not typed into it.
+            const bool chord = (press.vk == VK_ESCAPE && press.IsHeld(VK_F11)) ||
+                               (press.vk == VK_F11 && press.IsHeld(VK_ESCAPE));
+            if (!chord)
+                continue;
+            m_bConsoleOpen = TRUE;
+            m_strConsoleText.Empty();
+            m_nConsoleCursor = -1;
+            continue;
+        }
+        RunConsoleKey(press.vk);
+        // Closing forgot the presses that came after the one that closed it.
+        if (!m_bConsoleOpen)
+            break;
     }
+    // The keys that opened it and what was typed while it is open are the console's alone:
+    // no other reader of the presses or of the keys' latches gets them, also when something
+    // else than a key closes it (a loaded game).
+    if (m_bConsoleOpen)
+        ClearKeyLatches();
+}
 
-    if (IsKeyHit(VK_ESCAPE)) {
+void CCheat::RunConsoleKey(int vk)
+{
+    if (vk == VK_ESCAPE) {
         if (!m_strConsoleText.IsEmpty())
             m_strConsoleText.Empty();
         else
@@ -503,19 +535,19 @@ void CCheat::UpdateConsole()
         return;
     }
 
-    if (IsKeyHit(VK_LEFT)) {
+    if (vk == VK_LEFT) {
         m_wConsoleCategory = m_wConsoleCategory == 0 ? CategoryCount - 1 : m_wConsoleCategory - 1;
         m_nConsoleCursor = -1;
         return;
     }
-    if (IsKeyHit(VK_RIGHT)) {
+    if (vk == VK_RIGHT) {
         m_wConsoleCategory = m_wConsoleCategory >= CategoryCount - 1 ? 0 : m_wConsoleCategory + 1;
         m_nConsoleCursor = -1;
         return;
     }
 
-    const BOOL up = IsKeyHit(VK_UP);
-    const BOOL down = !up && IsKeyHit(VK_DOWN);
+    const bool up = vk == VK_UP;
+    const bool down = vk == VK_DOWN;
     if (up || down) {
         if (up)
             m_nConsoleCursor = m_nConsoleCursor < 0 ? CountInCategory(m_wConsoleCategory) - 1
@@ -533,27 +565,32 @@ void CCheat::UpdateConsole()
         return;
     }
 
-    // Typing. Every typing key is asked every frame, also when the text is full: a press
-    // that does not fit is dropped, not kept latched until a character is deleted.
-    static const char kTypingKeys[] = "-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (const char* key = kTypingKeys; *key; ++key) {
-        const int vk = *key == '-' ? VK_OEM_MINUS : *key;
-        if (!IsKeyHit(vk) || m_strConsoleText.GetLength() >= ConsoleTextLimit)
-            continue;
-        m_strConsoleText += *key;
-        PlayConsoleSound("input_key.wav");
-        m_nConsoleCursor = -1;
+    // Typing: minus, the digits and the letters type themselves. A press that does not fit
+    // is dropped, not kept until a character is deleted.
+    char typed = 0;
+    if (vk == VK_OEM_MINUS)
+        typed = '-';
+    else if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        typed = static_cast<char>(vk);
+    if (typed != 0) {
+        if (m_strConsoleText.GetLength() < ConsoleTextLimit) {
+            m_strConsoleText += typed;
+            PlayConsoleSound("input_key.wav");
+            m_nConsoleCursor = -1;
+        }
+        return;
     }
 
-    const BOOL backspace = IsKeyHit(VK_BACK);
-    const BOOL del = IsKeyHit(VK_DELETE);
-    if ((backspace || del) && !m_strConsoleText.IsEmpty()) {
-        m_strConsoleText.Delete(m_strConsoleText.GetLength() - 1);
-        PlayConsoleSound("input_delete.wav");
-        m_nConsoleCursor = -1;
+    if (vk == VK_BACK || vk == VK_DELETE) {
+        if (!m_strConsoleText.IsEmpty()) {
+            m_strConsoleText.Delete(m_strConsoleText.GetLength() - 1);
+            PlayConsoleSound("input_delete.wav");
+            m_nConsoleCursor = -1;
+        }
+        return;
     }
 
-    if (IsKeyHit(VK_RETURN)) {
+    if (vk == VK_RETURN) {
         if (m_strConsoleText.IsEmpty()) {
             CloseConsole();
         } else {

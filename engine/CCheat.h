@@ -250,7 +250,8 @@ public:
     void SaveChangedIniSwitches();
 
     // The developer console: keyboard handling for one frame (F11 with Escape opens it).
-    // ui/CConsoleView draws it.
+    // It reads every key pressed since the frame before, in order, from the window's presses
+    // (CKeyPressQueue), not the keys' state at the frame. ui/CConsoleView draws it.
     void UpdateConsole();
     // The console's text: the command line, the category and its switches.
     CString BuildConsoleText() const;
@@ -277,6 +278,8 @@ private:
     const TCheat* FindInCategory(int category, int position) const;
     int CountInCategory(int category) const;
     void CloseConsole();
+    // What one key press does in the open console.
+    void RunConsoleKey(int vk);
     void PlayConsoleSound(const char* name);
     const TCheat* Find(int id) const;
     // Rebuilds m_indexById from the switches, after the list was replaced.
@@ -295,6 +298,8 @@ private:
     WORD m_wConsoleCategory = 0;
     int32_t m_nConsoleCursor = -1;
     CString m_strConsoleText;
+    // The newest of the window's presses the console has read.
+    uint64_t m_nConsolePresses = 0;
     CString m_strProfileTarget;
     // The kept switches' texts as tarvin.ini was last read or written with them.
     std::map<std::string, std::string> m_iniTexts;

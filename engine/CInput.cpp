@@ -301,6 +301,13 @@ void CInput::Poll()
 void CInput::Flush()
 {
     Poll();
+    // A poll reads ten changes of a device; what waits behind them was pressed before the
+    // flush too and must not act after it (the keys typed in the console, say, while it was
+    // open and nothing was polled).
+    for (const TDeviceInfo& info : CInputDevices::GetInstance()->GetDevices()) {
+        DWORD all = 0xFFFFFFFF;
+        info.pdidDevice->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), nullptr, &all, 0);
+    }
     ClearSlots();
 }
 

@@ -56,7 +56,8 @@ public:
     int Create(HWND hwnd);
     // Reads every device into the slots.
     void Poll();
-    // Poll, then every slot reads 0 (the analog values stay).
+    // Poll, then every slot reads 0 (the analog values stay). Changes still buffered beyond
+    // what the poll read are dropped.
     void Flush();
     // Flush, then the device manager finds the devices again.
     void ReenumerateDevices();

@@ -1,6 +1,9 @@
 #include "platform/window/CKeyStateTable.h"
 
+#include "platform/window/CKeyPressQueue.h"
 #include "platform/window/WinWindow.h"
+
+#include <bitset>
 
 CKeyStateTable& CKeyStateTable::GetInstance()
 {
@@ -47,16 +50,22 @@ void CKeyStateTable::KeyDown(int vk)
     vk &= 0xFF;
     if (vk == 0)
         return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Entry& key = m_keys[vk];
-    if (key.down)
-        return;
-    key.down = true;
-    key.latched = true;
-    if (int generic = GenericOf(vk)) {
-        m_keys[generic].latched = true;
-        UpdateGeneric(generic);
+    std::bitset<256> held;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Entry& key = m_keys[vk];
+        if (key.down)
+            return;
+        key.down = true;
+        key.latched = true;
+        if (int generic = GenericOf(vk)) {
+            m_keys[generic].latched = true;
+            UpdateGeneric(generic);
+        }
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            held[i] = m_keys[i].down && !m_keys[i].heldBack;
     }
+    CKeyPressQueue::GetInstance().Add(vk, held);
 }
 
 void CKeyStateTable::KeyUp(int vk)
@@ -83,9 +92,12 @@ SHORT CKeyStateTable::Query(int vk)
 
 void CKeyStateTable::ClearLatches()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (Entry& key : m_keys)
-        key.latched = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Entry& key : m_keys)
+            key.latched = false;
+    }
+    CKeyPressQueue::GetInstance().TakeAll();
 }
 
 void CKeyStateTable::HoldBackHeldKeys()

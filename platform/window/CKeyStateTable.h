@@ -13,13 +13,14 @@ public:
 
     // A key or button went down or up. Repeats of a key already down do not latch again.
     // A left/right-specific code (VK_LSHIFT...) also drives its generic code (VK_SHIFT...).
+    // Each press is also added to CKeyPressQueue, with the keys held at that moment.
     void KeyDown(int vk);
     void KeyUp(int vk);
     // GetAsyncKeyState: 0x8000 down now, 0x0001 pressed since the previous query; the query
     // clears the pressed bit of that code.
     SHORT Query(int vk);
     // Forgets every press not yet queried (after a modal dialog, so the key that closed it
-    // does not reach the game).
+    // does not reach the game), the presses waiting in CKeyPressQueue too.
     void ClearLatches();
     // Every key down now reads as up until it is released: the Return that answered a dialog,
     // still held when the dialog closes, must not act again on what is under the dialog.

@@ -5,91 +5,24 @@
 // opened again with Escape, thirteen presses bring 終了 (the seventh item of seven) to the
 // front, and Return on it ends the game.
 
+#include "tests/support/BusyLoops.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/XTestKeys.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// <chrono> does not compile under the game's execution character set.
-long long NowMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-void SleepMicroseconds(long long us)
-{
-    if (us <= 0)
-        return;
-    timespec span{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
-    clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
-}
-
-// The first two cores this process may run on: the program runs there, beside the busy loops.
-std::vector<int> ProgramCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cores;
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        for (int cpu = 0; cpu < CPU_SETSIZE && cores.size() < 2; ++cpu) {
-            if (CPU_ISSET(cpu, &set))
-                cores.push_back(cpu);
-        }
-    }
-    return cores;
-}
-
-// One thread spinning on each core given, until the object goes.
-class BusyLoops {
-public:
-    explicit BusyLoops(const std::vector<int>& cores)
-    {
-        for (int core : cores) {
-            m_threads.emplace_back([this] {
-                volatile unsigned long spin = 0;
-                while (!m_stop.load(std::memory_order_relaxed))
-                    spin = spin + 1;
-            });
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(core, &set);
-            pthread_setaffinity_np(m_threads.back().native_handle(), sizeof(set), &set);
-        }
-    }
-    ~BusyLoops()
-    {
-        m_stop = true;
-        for (std::thread& t : m_threads)
-            t.join();
-    }
-    BusyLoops(const BusyLoops&) = delete;
-    BusyLoops& operator=(const BusyLoops&) = delete;
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::thread> m_threads;
-};
 
 // The longest a key may have been down in the X server for the press to count as shorter
 // than a turn of the ring (0.3 s): the program turns again only for a key held longer.
@@ -111,7 +44,7 @@ protected:
         std::filesystem::remove(folder + "/report.txt");
         std::filesystem::remove(folder + "/sound.txt");
         std::filesystem::remove(folder + "/ready.ppm");
-        const std::vector<int> cores = ProgramCores();
+        const std::vector<int> cores = BusyLoops::ProgramCores();
         std::string coreList;
         for (int core : cores)
             coreList += (coreList.empty() ? "" : ",") + std::to_string(core);
@@ -138,26 +71,19 @@ protected:
         for (int waited = 0; waited < 1200 && !ready; ++waited) {
             ready = std::filesystem::exists(folder + "/ready.ppm");
             if (!ready)
-                SleepMicroseconds(100000);
+                XTestKeys::SleepMicroseconds(100000);
         }
         EXPECT_TRUE(ready) << "the title's frame 240 never came";
-        Display* display = ready ? XOpenDisplay(m_server.Display().c_str()) : nullptr;
-        if (display != nullptr) {
+        if (ready) {
+            XTestKeys keys(m_server.Display());
+            EXPECT_TRUE(keys.IsOpen());
             for (const Press& press : presses) {
-                const KeyCode code = XKeysymToKeycode(display, press.key);
-                const long long start = NowMicroseconds();
-                XTestFakeKeyEvent(display, code, True, CurrentTime);
-                XSync(display, False);
-                SleepMicroseconds(press.milliseconds * 1000LL - (NowMicroseconds() - start));
-                XTestFakeKeyEvent(display, code, False, CurrentTime);
-                XSync(display, False);
                 // The key was down in the server for no longer than this.
-                const long long held = NowMicroseconds() - start;
+                const long long held = keys.Tap(press.key, press.milliseconds);
                 if (press.key == XK_Right && held > kShortPressBound)
                     ++unsure;
-                SleepMicroseconds(700000);
+                XTestKeys::SleepMicroseconds(700000);
             }
-            XCloseDisplay(display);
         }
 
         // Return on 終了 ends the game; a ring turned too far or not far enough leaves it
@@ -167,7 +93,7 @@ protected:
         for (int waited = 0; waited < 300 && ended == 0; ++waited) {
             ended = waitpid(pid, &status, WNOHANG);
             if (ended == 0)
-                SleepMicroseconds(100000);
+                XTestKeys::SleepMicroseconds(100000);
         }
         m_ended = ended != 0;
         if (ended == 0) {
@@ -175,7 +101,7 @@ protected:
             for (int waited = 0; waited < 100 && ended == 0; ++waited) {
                 ended = waitpid(pid, &status, WNOHANG);
                 if (ended == 0)
-                    SleepMicroseconds(100000);
+                    XTestKeys::SleepMicroseconds(100000);
             }
             if (ended == 0) {
                 kill(pid, SIGKILL);

@@ -16,6 +16,7 @@
 #include "world/CObjParts.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -237,6 +238,112 @@ TEST_F(MapEditMenuTest, ShortcutsNeedTheirExactModifiersAndTheirOperationAllowed
         EXPECT_EQ(ObjectCount(), row.objects);
     }
     ASSERT_EQ(m_scene->GetMenu(), menu);
+}
+
+TEST_F(MapEditMenuTest, ShortcutsTakeEveryPressInItsOrderAndNoKeyTypedInTheConsole)
+{
+    const Key kS = {SDLK_s, SDL_SCANCODE_S};
+    auto down = [](const Key& key) { PushKey(key.sym, key.scancode, true); };
+    auto up = [](const Key& key) { PushKey(key.sym, key.scancode, false); };
+    auto tap = [&](const Key& key) {
+        down(key);
+        up(key);
+    };
+    std::vector<std::string> saves;
+    CGeneral::SetMessageHook([&saves](const char* text) {
+        if (std::string(text).rfind("Map saved", 0) == 0)
+            saves.push_back(text);
+    });
+    const std::string map = ProgramFolderEnvironment::Folder() + "/tapped.map";
+    std::filesystem::remove(map);
+    CSceneManager::GetInstance()->SetMapFile(map.c_str());
+
+    // Ctrl held over several frames, S pressed and released between two of them: saved, once.
+    down(kCtrl);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    tap(kS);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    up(kCtrl);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    EXPECT_TRUE(std::filesystem::exists(map));
+    EXPECT_EQ(saves.size(), 1u);
+    // Ctrl and S both tapped between two frames.
+    std::filesystem::remove(map);
+    down(kCtrl);
+    tap(kS);
+    up(kCtrl);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    EXPECT_TRUE(std::filesystem::exists(map));
+    EXPECT_EQ(saves.size(), 2u);
+
+    // Taps in one frame act in their order: Ctrl+C then Ctrl+V copies, then pastes; Ctrl+V
+    // then Ctrl+C pastes nothing (the clipboard is still empty) and copies.
+    struct Row {
+        const char* what;
+        Key first;
+        Key second;
+        int clipboard;
+        int objects;
+    };
+    for (const Row& row : {Row{"copy, paste", kC, kV, 1, 5}, Row{"paste, copy", kV, kC, 1, 4}}) {
+        SCOPED_TRACE(row.what);
+        m_stage->Load({Define("box", "")}, {Place("single", "box", 0, 0, 0), Place("t1", "box", 20, 0, 0),
+                                             Place("t2", "box", 20.5, 0, 0), Place("t3", "box", 20, 0.5, 0)});
+        Select(kAtOne, false, 0);
+        ASSERT_NO_FATAL_FAILURE(RunFrame());
+        down(kCtrl);
+        tap(row.first);
+        tap(row.second);
+        up(kCtrl);
+        ASSERT_NO_FATAL_FAILURE(RunFrame());
+        ASSERT_NO_FATAL_FAILURE(RunFrame());
+        EXPECT_EQ(static_cast<int>(editor->clipboard.size()), row.clipboard);
+        EXPECT_EQ(ObjectCount(), row.objects);
+    }
+
+    // Nothing typed in the console acts in the editor once it is closed: not C and V (the
+    // panels' keys), not Ctrl+S, not the Escapes that emptied its line and closed it (Escape
+    // empties the clipboard in the editor).
+    Select(kAtOne, false, 1);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    ASSERT_FALSE(Widget("CARET_CONTROL")->IsActive());
+    ASSERT_FALSE(Widget("VIEW_CONTROL")->IsActive());
+    std::filesystem::remove(map);
+    CCheat* cheat = CCheat::GetInstance();
+    down(kF11);
+    tap(kEscape);
+    up(kF11);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    ASSERT_TRUE(cheat->IsConsoleOpen());
+    tap(kC);
+    tap(kV);
+    down(kCtrl);
+    tap(kS);
+    up(kCtrl);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    EXPECT_EQ(std::string(cheat->GetConsoleText().GetString()), "CVS");
+    tap(kEscape);
+    down(kF11);
+    tap(kEscape);
+    up(kF11);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    EXPECT_FALSE(cheat->IsConsoleOpen());
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_NO_FATAL_FAILURE(RunFrame());
+    EXPECT_FALSE(cheat->IsConsoleOpen());
+    EXPECT_FALSE(Widget("CARET_CONTROL")->IsActive());
+    EXPECT_FALSE(Widget("VIEW_CONTROL")->IsActive());
+    EXPECT_EQ(editor->clipboard.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(map));
+    EXPECT_EQ(saves.size(), 2u);
+    // The editor's keys work again.
+    tap(kC);
+    ASSERT_NO_FATAL_FAILURE(RunFrame());
+    EXPECT_TRUE(Widget("CARET_CONTROL")->IsActive());
+    CGeneral::SetMessageHook(nullptr);
+    CSceneManager::GetInstance()->SetMapFile("");
 }
 
 TEST_F(MapEditMenuTest, AFieldBeingTypedIntoKeepsItsLettersDeleteAndEscape)

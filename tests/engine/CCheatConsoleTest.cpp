@@ -3,10 +3,13 @@
 
 #include "engine/CCheat.h"
 
+#include "core/DebugUtil.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSceneManager.h"
 #include "platform/music/CMciCommandRecording.h"
+#include "platform/window/CKeyPressQueue.h"
+#include "platform/window/WinWindow.h"
 #include "render/CTextFont.h"
 #include "render/ITextGlyphBackend.h"
 #include "ui/CConsoleView.h"
@@ -131,13 +134,13 @@ TEST_F(CheatConsoleTest, TypingIsLimitedToThirtyTwoCharacters)
     Tap(kDelete);
     EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-012");
 
-    // Keys hit in one frame are typed in the order minus, digits, letters, and the text
+    // Keys pressed in one frame are typed in the order they were pressed, and the text
     // still ends at 32 characters.
     Push(KeyOf('Z'), true);
     Push(KeyOf('1'), true);
     Push(KeyOf('-'), true);
     Frame();
-    EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-012-1");
+    EXPECT_EQ(Text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ-012Z1");
 }
 
 TEST_F(CheatConsoleTest, BackspaceOnEmptyTextAndTypingResetTheCursor)
@@ -224,6 +227,114 @@ TEST_F(CheatConsoleTest, EscapeClearsThenCloses)
     Tap(kEnter);
     EXPECT_FALSE(m_cheat->IsConsoleOpen());
     EXPECT_EQ(IsActionDown(ActionSlot::JUMP), 0);
+}
+
+TEST_F(CheatConsoleTest, EveryKeyTappedBetweenTwoFramesIsTakenInItsOrder)
+{
+    Open();
+    // Every key goes down and up again before the next frame comes, all of them in one.
+    for (const char* p = "MAPEDITMENU"; *p; ++p) {
+        Push(KeyOf(*p), true);
+        Push(KeyOf(*p), false);
+    }
+    Frame();
+    EXPECT_EQ(Text(), "MAPEDITMENU");
+    // Backspace and Delete in one frame take two characters off; a key typed after them
+    // comes after them.
+    for (ConsoleKey key : {kBackspace, kDelete, KeyOf('N')}) {
+        Push(key, true);
+        Push(key, false);
+    }
+    Frame();
+    EXPECT_EQ(Text(), "MAPEDITMEN");
+    // A key held over several frames types once.
+    Push(KeyOf('U'), true);
+    Frame();
+    Frame();
+    Push(KeyOf('U'), false);
+    Frame();
+    EXPECT_EQ(Text(), "MAPEDITMENU");
+    // Browsing and the category keys do not stop the keys behind them in the same frame.
+    for (ConsoleKey key : {kRight, kLeft, kEnter, KeyOf('F'), KeyOf('P'), KeyOf('S')}) {
+        Push(key, true);
+        Push(key, false);
+    }
+    Frame();
+    EXPECT_TRUE(m_cheat->IsEnabled(CheatId::MAPEDITMENU));
+    EXPECT_EQ(m_cheat->GetConsoleCategory(), 0);
+    EXPECT_EQ(Text(), "FPS");
+    EXPECT_TRUE(m_cheat->IsConsoleOpen());
+}
+
+TEST_F(CheatConsoleTest, OnlyKeysPressedOnceItIsOpenAreTypedIn)
+{
+    // Typed while it is closed, in the frame that opens it: not the console's. F11 and
+    // Escape tapped together between two frames open it, and a key after them is typed.
+    Push(KeyOf('A'), true);
+    Push(KeyOf('A'), false);
+    Frame();
+    Push(KeyOf('B'), true);
+    Push(KeyOf('B'), false);
+    Push(kF11, true);
+    Push(kEscape, true);
+    Push(kEscape, false);
+    Push(kF11, false);
+    Push(KeyOf('C'), true);
+    Push(KeyOf('C'), false);
+    Frame();
+    EXPECT_TRUE(m_cheat->IsConsoleOpen());
+    EXPECT_EQ(Text(), "C");
+    // Escape first, then F11 opens it too.
+    Tap(kEscape);
+    Tap(kEscape);
+    ASSERT_FALSE(m_cheat->IsConsoleOpen());
+    Push(kEscape, true);
+    Push(kF11, true);
+    Push(kEscape, false);
+    Push(kF11, false);
+    Frame();
+    EXPECT_TRUE(m_cheat->IsConsoleOpen());
+    EXPECT_EQ(Text(), "");
+}
+
+TEST_F(CheatConsoleTest, NothingTypedInItActsOnceItIsClosed)
+{
+    // A reader of the presses that was there before the console opened, as the map editor's
+    // shortcuts are.
+    uint64_t game = CKeyPressQueue::GetInstance().GetLast();
+    Open();
+    Type("CV");
+    Tap(kEnter);  // no such switch: the text stays
+    Tap(kEscape);
+    ASSERT_EQ(Text(), "");
+    // Closed with F11 and Escape, both held on for a few frames: it stays closed.
+    Push(kF11, true);
+    Push(kEscape, true);
+    Frame();
+    EXPECT_FALSE(m_cheat->IsConsoleOpen());
+    Frame();
+    Frame();
+    EXPECT_FALSE(m_cheat->IsConsoleOpen());
+    // The keys that closed it read as up until they are let go, and no key typed in it is
+    // left pressed for the game.
+    EXPECT_FALSE(IsKeyDown(VK_ESCAPE));
+    EXPECT_FALSE(IsKeyDown(VK_F11));
+    for (int vk : {int('C'), int('V'), VK_RETURN, VK_ESCAPE, VK_F11})
+        EXPECT_EQ(GetAsyncKeyState(vk) & 1, 0) << vk;
+    EXPECT_TRUE(CKeyPressQueue::GetInstance().ReadAfter(game).empty());
+    Push(kF11, false);
+    Push(kEscape, false);
+    Frame();
+    EXPECT_FALSE(m_cheat->IsConsoleOpen());
+
+    // A key pressed after the close is the game's again.
+    Push(KeyOf('C'), true);
+    Push(KeyOf('C'), false);
+    Frame();
+    const std::vector<TKeyPress> after = CKeyPressQueue::GetInstance().ReadAfter(game);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].vk, 'C');
+    EXPECT_EQ(Text(), "");
 }
 
 TEST(CheatConsoleText, ListsTheCategoryWithCursorStateAndValues)

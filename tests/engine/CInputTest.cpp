@@ -363,6 +363,22 @@ TEST_F(CInputTest, TenChangesArePolledAtATime)
     EXPECT_EQ(IsActionPressed(ActionSlot::VIEW), 0);
 }
 
+TEST_F(CInputTest, FlushDropsTheChangesAPollLeavesBuffered)
+{
+    Start();
+    // Twelve changes: a poll reads ten of them, the flush forgets the other two as well.
+    for (int i = 0; i < 6; ++i)
+        Tap(DIK_RETURN);
+    CInput::GetInstance()->Flush();
+    Poll();
+    EXPECT_TRUE(PressedSlots().empty());
+    EXPECT_TRUE(DownSlots().empty());
+    // What comes after the flush is read.
+    Tap(DIK_RETURN);
+    Poll();
+    EXPECT_EQ(IsActionPressed(ActionSlot::APPLY), 1);
+}
+
 TEST_F(CInputTest, NamesAndLetters)
 {
     struct LetterCase {
