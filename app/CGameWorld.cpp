@@ -114,10 +114,10 @@ void CGameWorld::LoadStageFiles(const CStage& stage)
 
     CMissionManager* stageMissions = CMissionManager::GetStageInstance();
     stageMissions->Clear();
-    stageMissions->Load(ResolveRootDataPath(stage.GetMissionMap()));
+    stageMissions->LoadStageFile(stage.GetMissionMap());
     CMissionManager* scenarioMissions = CMissionManager::GetScenarioInstance();
     scenarioMissions->Clear();
-    scenarioMissions->Load(ResolveRootDataPath(stage.GetMissionScenario()));
+    scenarioMissions->LoadStageFile(stage.GetMissionScenario());
 }
 
 void CGameWorld::StartStageMissions()

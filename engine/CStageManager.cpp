@@ -1,6 +1,7 @@
 #include "engine/CStageManager.h"
 
 #include "engine/CSceneManager.h"
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "platform/mfc/CArchive.h"
@@ -69,28 +70,44 @@ BOOL CStageManager::Load()
 BOOL CStageManager::LoadFile(const char* path)
 {
     RemoveAll();
-    return ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
-        ReadLine(line);
+    CDataFileReport report("Scenario table", "Scenario line", GetPathFileName(path));
+    report.SetEncoding(CheckFileEncoding(path));
+    const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
+        const CString reason = ReadLine(line);
+        if (reason.IsEmpty())
+            report.AddUsable();
+        else
+            report.AddUnusable(number, reason);
         return true;
     });
+    if (opened) {
+        for (const CString& line : report.GetLines())
+            AddMessageOnce("%s", line);
+    }
+    return opened;
 }
 
-void CStageManager::ReadLine(const CString& line)
+CString CStageManager::ReadLine(const CString& line)
 {
     CStringArray fields;
     const int count = SplitFields(line, fields, ",", TRUE);
+    CString reason;
     if (count < 1 || fields[0] != kHeaderTag) {
         // A row also when the line is malformed: it keeps its defaults but still counts.
-        AddStage()->ParseLine(line);
-        return;
+        if (!AddStage()->ParseLine(line))
+            reason.Format("%d fields, not %d", count, CStage::FieldCount);
+        return reason;
     }
     // A header of three fields is what older editors wrote: it names no icon. Shorter
     // headers are dropped whole.
-    if (count < 3)
-        return;
+    if (count < 3) {
+        reason.Format("%d fields, not 3 or 4", count);
+        return reason;
+    }
     m_strTitle = fields[1];
     m_strStartStageKey = fields[2];
     m_strIconFile = count >= 4 ? fields[3] : CString();
+    return reason;
 }
 
 void CStageManager::RemoveAll()

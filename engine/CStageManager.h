@@ -35,11 +35,14 @@ public:
     // RemoveAll, then reads scenario.txt from the data roots. A missing file leaves the
     // table empty and answers FALSE.
     BOOL Load();
-    // RemoveAll, then reads the stage table from `path`.
+    // RemoveAll, then reads the stage table from `path`. A table in UTF-16 or UTF-8, mostly of
+    // lines of no use (random bytes), or with such lines (one cut short) is named in message
+    // lines (CDataFileReport: "Scenario table ...", "Scenario line ...").
     BOOL LoadFile(const char* path);
     // One data line of scenario.txt: the "__scenario" line sets the title, start key and
-    // icon; any other line appends a row.
-    void ReadLine(const CString& line);
+    // icon; any other line appends a row. Answers why the line is of no use (a row without
+    // its twelve fields, a header too short), "" when it is used.
+    CString ReadLine(const CString& line);
 
     // Empties the title and the start stage key (the icon file stays) and removes every row.
     void RemoveAll();

@@ -1,12 +1,14 @@
 #include "mission/CMissionManager.h"
 
 #include "core/CDataFileReport.h"
+#include "core/CDataFolders.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CEvent.h"
 #include "engine/CGeneral.h"
 #include "mission/CMission.h"
 #include "mission/ScriptCommandFactory.h"
+#include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 
@@ -255,7 +257,24 @@ BOOL CMissionManager::Load(const char* path)
     file.Close();
     for (const CString& line : report.GetLines())
         CGeneral::GetInstance()->AddMessageOnce(line);
+    // Deleted by hand or saved over with nothing: the stage would run without its player.
+    if (!report.IsUtf16() && report.GetLineCount() == 0)
+        AddMessageOnce("Mission file empty : %s", m_strSource);
     return report.IsUtf16() ? FALSE : TRUE;
+}
+
+BOOL CMissionManager::LoadStageFile(const char* name)
+{
+    const CString path = ResolveRootDataPath(name);
+    // A refused name was named by the resolver; a stage without a mission file names none.
+    if (path.IsEmpty() && name != nullptr && name[0] != '\0' && HostPath::IsContentNameSafe(name)) {
+        const CString folder = CDataFolders::GetInstance()->GetMapFolder();
+        CString shown(name);
+        if (!folder.IsEmpty())
+            shown = folder + "\\" + shown;
+        AddMessageOnce("Mission file not found : %s", shown);
+    }
+    return Load(path);
 }
 
 void CMissionManager::CopyFrom(const CMissionManager& other)

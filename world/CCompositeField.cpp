@@ -1669,8 +1669,10 @@ void CCompositeField::LoadObjectFileNow(const char* path)
 
     // Every line is a step of the progress bar, blank ones too.
     int lines = 0;
-    const BOOL opened = ForEachDataLine(path, DataLineRule::EveryLine, [&](int number, const CString&) {
+    CString last;
+    const BOOL opened = ForEachDataLine(path, DataLineRule::EveryLine, [&](int number, const CString& line) {
         lines = number;
+        last = line;
         return true;
     });
     if (opened) {
@@ -1680,7 +1682,18 @@ void CCompositeField::LoadObjectFileNow(const char* path)
         report.SetEncoding(CheckFileEncoding(path));
         CStdioFile file;
         if (file.Open(path, CFile::modeRead)) {
-            root->LoadObject(file, &report);
+            // A file saved or copied only in part ends inside a line: every map line the
+            // program writes ends in "," and a line end.
+            int cutLine = 0;
+            char end = '\n';
+            if (file.GetLength() > 0 && file.Seek(-1, CFile::end) != static_cast<uint64_t>(-1) && file.Read(&end, 1) == 1 &&
+                end != '\n' && end != '\r') {
+                const CString text = CString(last).Trim(" \t");
+                if (!text.IsEmpty() && text.Right(1) != ",")
+                    cutLine = lines;
+            }
+            file.SeekToBegin();
+            root->LoadObject(file, &report, cutLine);
             file.Close();
         }
         for (const CString& line : report.GetLines())
@@ -1689,7 +1702,7 @@ void CCompositeField::LoadObjectFileNow(const char* path)
     CSceneManager::GetInstance()->SetMapFile(path);
 }
 
-void CCompositeField::LoadObject(CStdioFile& file, CDataFileReport* report)
+void CCompositeField::LoadObject(CStdioFile& file, CDataFileReport* report, int cutLine)
 {
     CCompositeField* root = GetInstance();
     CGeneral* general = CGeneral::GetInstance();
@@ -1727,7 +1740,10 @@ void CCompositeField::LoadObject(CStdioFile& file, CDataFileReport* report)
                 report->AddUnusable(number, "no [Profile]");
             return true;
         }
-        if (report != nullptr)
+        // A line cut short still places its object, as far as it goes.
+        if (report != nullptr && number == cutLine)
+            report->AddUnusable(number, "cut short");
+        else if (report != nullptr)
             report->AddUsable();
         CFurniture* object = new CFurniture;
         object->SetRecordLine(line);

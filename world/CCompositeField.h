@@ -259,12 +259,15 @@ public:
     // files its objects and remembers the path as the current map file. While the root is
     // walked, the load waits for the end of the walk. A file that cannot be opened leaves
     // the tree empty. A map that is mostly unusable, in UTF-16 or UTF-8, and its lines
-    // without a profile are named in message lines (CDataFileReport).
+    // without a profile are named in message lines (CDataFileReport), and so is a last line
+    // cut short: the file ends inside it (no line end, and not on the "," every written map
+    // line ends with).
     void LoadObjectFile(const char* path);
     // One furniture object for every line holding a "[Profile]" group, appended to the
     // root; then Rebuild. Blank lines are skipped; other lines are counted in `report`,
-    // when given, as unusable, the rest as usable.
-    void LoadObject(CStdioFile& file, CDataFileReport* report = nullptr);
+    // when given, as unusable, the rest as usable. Line `cutLine` (0: none) is loaded as
+    // any other but counted as unusable, "cut short".
+    void LoadObject(CStdioFile& file, CDataFileReport* report = nullptr, int cutLine = 0);
     // The subtree's objects, one map line each, in their map order (CObjParts::GetMapOrder):
     // the lines of the map they were read from keep their order whichever nodes now hold
     // them, and objects placed since follow in the order they were placed. A saved game

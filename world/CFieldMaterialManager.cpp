@@ -1,9 +1,11 @@
 #include "world/CFieldMaterialManager.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
+#include "platform/fs/HostPath.h"
 #include "platform/mfc/CStdioFile.h"
 #include "world/CFieldMaterial.h"
 #include "world/CMaterialAction.h"
@@ -37,16 +39,37 @@ void CFieldMaterialManager::LoadStageFile(const CStage* stage)
     const CString name = stage != nullptr ? stage->GetFieldMaterial() : CString(kDefaultFile);
     // The resolver keeps the name inside the data roots; a refused or missing file is no
     // file at all.
-    Load(ResolveRootDataPath(name));
+    const CString path = ResolveRootDataPath(name);
+    // A refused name was named by the resolver; a stage without materials names none, and
+    // without a stage the default file is only looked for.
+    if (path.IsEmpty() && stage != nullptr && !name.IsEmpty() && HostPath::IsContentNameSafe(name.View())) {
+        CString shown = stage->GetFolder();
+        shown = shown.IsEmpty() ? name : shown + "\\" + name;
+        AddMessageOnce("Field material file not found : %s", shown);
+    }
+    Load(path);
 }
 
 BOOL CFieldMaterialManager::Load(const char* path)
 {
     RemoveAll();
-    return ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
-        ParseLine(line);
+    CDataFileReport report("Field material file", "Field material line", GetPathFileName(path));
+    report.SetEncoding(CheckFileEncoding(path));
+    const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
+        if (ParseLine(line))
+            report.AddUsable();
+        else
+            report.AddUnusable(number, "no material line");
         return true;
     });
+    if (!opened)
+        return FALSE;
+    for (const CString& line : report.GetLines())
+        AddMessageOnce("%s", line);
+    // Without its materials every floor loses its steps and dust.
+    if (report.GetLineCount() == 0 && !report.IsUtf16())
+        AddMessageOnce("Field material file empty : %s", GetPathFileName(path));
+    return TRUE;
 }
 
 BOOL CFieldMaterialManager::Save(const char* path) const
@@ -65,15 +88,19 @@ BOOL CFieldMaterialManager::Save(const char* path) const
     return file.Close();
 }
 
-void CFieldMaterialManager::ParseLine(const CString& line)
+BOOL CFieldMaterialManager::ParseLine(const CString& line)
 {
     CStringArray fields;
-    if (SplitFields(line, fields, ";,", TRUE) < 1)
-        return;
+    const int count = SplitFields(line, fields, ";,", TRUE);
+    if (count < 1)
+        return FALSE;
     CFieldMaterial* material = FindMaterial(fields[0]);
     if (material == nullptr)
         material = AddMaterial(fields[0]);
     material->ParseLine(fields);
+    if (count < 3)
+        return FALSE;
+    return fields[1] == "[SlipFallDegree]" || fields[1] == "[GripFactor]" || CMaterialAction::IsEffectKeyword(fields[2]);
 }
 
 void CFieldMaterialManager::RemoveAll()

@@ -43,15 +43,19 @@ public:
     // the row it loads.
     void LoadStageFile(const CStage* stage);
     // Deletes every material, then reads the file. A file that cannot be opened leaves the
-    // manager empty and answers FALSE.
+    // manager empty and answers FALSE. A file with no data line, in UTF-16 or UTF-8, mostly
+    // of lines no material uses (random bytes), or with such lines, is named in message
+    // lines ("Field material file empty : <file>", CDataFileReport); a stage's file that is
+    // not there is named by LoadStageFile ("Field material file not found : <folder>\<name>").
     BOOL Load(const char* path);
     // Writes every material: its slope and grip lines, then one line per effect of each
     // action (one with an empty effect keyword for an action without effects). An empty
     // manager writes an empty file. A material whose lines would not read back
     // (CFieldMaterial::IsWritable) writes nothing: FALSE, the old file stays.
     BOOL Save(const char* path) const;
-    // Reads one line of the file into the materials.
-    void ParseLine(const CString& line);
+    // Reads one line of the file into the materials; FALSE when the line is of no use: fewer
+    // than three fields, or an effect keyword no effect has.
+    BOOL ParseLine(const CString& line);
     // Deletes every material.
     void RemoveAll();
 

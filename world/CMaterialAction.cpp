@@ -60,6 +60,11 @@ void CMaterialAction::CreateEffect(const CStringArray& fields)
     m_effects.push_back(std::move(effect));
 }
 
+BOOL CMaterialAction::IsEffectKeyword(const CString& keyword)
+{
+    return keyword.IsEmpty() || MakeEffect(keyword) != nullptr;
+}
+
 void CMaterialAction::ExecuteAll(float x, float y, float z, float parameter, CEntity* entity) const
 {
     for (const auto& effect : m_effects)

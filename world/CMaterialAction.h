@@ -27,6 +27,9 @@ public:
     // it read its values from the fields (0 and 1 are the material and action names) and
     // appends it. Fewer than three fields or an unknown keyword add nothing.
     void CreateEffect(const CStringArray& fields);
+    // Whether field 2 of a line names an effect CreateEffect makes, or is empty (an action
+    // line without effects).
+    static BOOL IsEffectKeyword(const CString& keyword);
     // Fires every effect, in order, with the same arguments.
     void ExecuteAll(float x, float y, float z, float parameter, CEntity* entity) const;
     // Copies the name and replaces the effects by copies of `other`'s, made through their

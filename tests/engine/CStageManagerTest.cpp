@@ -15,12 +15,14 @@
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,6 +118,72 @@ TEST(CStageManagerTest, ReadsHeaderAndRowsOfScenarioText)
             EXPECT_EQ(Str(manager.GetStage(static_cast<int>(i))->GetSaveFile()), "");
         }
     }
+}
+
+// Bytes that are no text, the same on every run.
+std::string NoiseBytes(size_t count)
+{
+    std::string bytes;
+    uint32_t x = 2026;
+    for (size_t i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(x >> 24));
+    }
+    return bytes;
+}
+
+// A damaged table is named in one line saying what is wrong; a table cut short names its cut
+// line. What is read of it stays as it was.
+TEST(CStageManagerTest, ADamagedTableIsNamedInOneLine)
+{
+    const std::string header = "\"__scenario\", \"Title\", \"s1\", \"icon.ico\"\r\n";
+    const std::string good = header + kFullRow + "\r\n" + kFullRow + "\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : good) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const std::string full(kFullRow);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int rows;  // -1: not checked
+        std::vector<std::string> lines;  // one ending " : " only starts its line
+    };
+    const std::vector<Case> cases = {
+        {"a good table", "// stages\r\n\r\n" + good, 2, {}},
+        {"its last line cut", good + full.substr(0, full.size() / 2), 3,
+         {"Scenario line not usable : scenario.txt line 4 : 7 fields, not 12"}},
+        // Its only line of no use: the table as a whole.
+        {"cut in the header", header.substr(0, 20), 0, {"Scenario table not usable : scenario.txt : 1 of 1 lines"}},
+        {"a short header", header.substr(0, 20) + "\r\n" + kFullRow + "\r\n" + kFullRow + "\r\n", 2,
+         {"Scenario line not usable : scenario.txt line 1 : 2 fields, not 3 or 4"}},
+        {"UTF-8", header + "s2, \xE3\x81\xAF, splash2.bmp, m2, o, o, s.map, sm, mm, f, , \"\"\r\n", 1,
+         {"Scenario table not Shift-JIS : scenario.txt : UTF-8"}},
+        {"UTF-16", utf16, -1, {"Scenario table not Shift-JIS : scenario.txt : UTF-16"}},
+        {"random bytes", NoiseBytes(4000), -1, {"Scenario table not usable : scenario.txt : "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        AddedMessageLines added;
+        CStageManager manager;
+        ASSERT_TRUE(LoadBytes(manager, c.bytes));
+        if (c.rows >= 0)
+            EXPECT_EQ(manager.GetStageCount(), c.rows);
+        ASSERT_EQ(added.Lines().size(), c.lines.size()) << (added.Count() ? added.Lines()[0] : "");
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            if (c.lines[i].back() == ' ')
+                EXPECT_EQ(added.Lines()[i].rfind(c.lines[i], 0), 0u) << added.Lines()[i];
+            else
+                EXPECT_EQ(added.Lines()[i], c.lines[i]);
+        }
+    }
+    // The rows before the cut read as they did.
+    CStageManager manager;
+    ASSERT_TRUE(LoadBytes(manager, good + full.substr(0, full.size() / 2)));
+    EXPECT_EQ(Str(manager.GetStartStageKey()), "s1");
+    EXPECT_NE(manager.FindStage("s1", 0), nullptr);
 }
 
 TEST(CStageManagerTest, ReloadReplacesTheTableButKeepsTheIcon)

@@ -376,3 +376,24 @@ TEST(MissionFileTest, AFileOfMostlyUnusableLinesOrNotInShiftJisIsNamed)
         EXPECT_EQ(added.Lines(), std::vector<std::string>{});
     }
 }
+
+// A mission file with no mission in it (saved over with nothing, or only comments) is named:
+// without it a stage has no player and no gauge. It still reads as an empty list.
+TEST(MissionFileTest, AFileWithNoMissionLineIsNamedEmpty)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/test.mapmission";
+    for (const char* text : {"", "// nothing yet\r\n\r\n"}) {
+        SCOPED_TRACE(text);
+        WriteBytes(path, text);
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        AddedMessageLines added;
+        CMissionManager manager;
+        EXPECT_TRUE(manager.Load(path.c_str()));
+        EXPECT_EQ(manager.GetCount(), 0);
+        ASSERT_EQ(added.Count(), 1);
+        const std::string& line = added.Lines()[0];
+        EXPECT_EQ(line.rfind("Mission file empty : ", 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - 15), "test.mapmission") << line;
+    }
+}

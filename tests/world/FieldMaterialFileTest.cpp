@@ -7,6 +7,7 @@
 #include "core/DataLine.h"
 #include "engine/CGeneral.h"
 #include "render/CVisualEffect.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TempFolder.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -140,9 +142,17 @@ TEST_F(FieldMaterialFile, EveryKindRoundTripsAndTheForgivenLinesReadAsTheyShould
                   "[ForceFeedBack], \"impact.txt\"",
                   "[DustCloud], \"d.dds\", -1.5000, 0.0000, 1.0000, 0, 0.5000, 1.0000, TRUE",
               }));
-    // The reader reports the clamped count only.
-    ASSERT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 1);
-    EXPECT_EQ(CGeneral::GetInstance()->GetMessages()[0], "Effect count clamped to 1024 : iron, land, [WaterColumn]");
+    // The reader reports the clamped count, and names the lines that make no slope, grip or
+    // effect (a bare material, an unknown keyword): a file cut short ends in such a line.
+    std::vector<std::string> messages;
+    for (int i = 0; i < CGeneral::GetInstance()->GetMessages().GetSize(); ++i)
+        messages.emplace_back(CGeneral::GetInstance()->GetMessages()[i].GetString());
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Effect count clamped to 1024 : iron, land, [WaterColumn]",
+                            "Field material line not usable : in.txt line 8 : no material line",
+                            "Field material line not usable : in.txt line 9 : no material line",
+                            "Field material line not usable : in.txt line 10 : no material line",
+                        }));
 
     // Written: per material the slope and grip lines first, then the effects; an effect-less
     // action writes one line with an empty effect keyword, a bare material none.
@@ -490,3 +500,79 @@ TEST_F(FieldMaterialFile, CopiesGoThroughTheTextFormAndStandAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that are no text, the same on every run.
+std::string NoiseBytes(size_t count)
+{
+    std::string bytes;
+    uint32_t x = 2026;
+    for (size_t i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(x >> 24));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A damaged material file is named in one message line, saying what is wrong with it; what
+// is read of it is what was read before.
+TEST_F(FieldMaterialFile, ADamagedFileIsNamedInOneLine)
+{
+    const std::string good = "\"grass\", \"[SlipFallDegree]\", 45.0000\r\n\"grass\", \"[GripFactor]\", 10.0000\r\n"
+                             "\"grass\", \"walk\", [Play3D], \"step.wav\"\r\n\"sand\", \"land\", [Play3D], \"s.wav\"\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : good) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    struct Case {
+        const char* what;
+        std::string text;
+        int materials;
+        // The lines; one ending " : " only starts the line.
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a good file", "// materials\r\n\r\n" + good, 2, {}},
+        {"empty", "", 0, {"Field material file empty : fm.txt"}},
+        {"only comments and blank lines", "// none yet\r\n\r\n  \r\n", 0, {"Field material file empty : fm.txt"}},
+        {"its last line cut", good + "\"sand\", \"wa", 2,
+         {"Field material line not usable : fm.txt line 5 : no material line"}},
+        {"an unknown effect", good + "\"sand\", \"walk\", [Sparkle], 1\r\n", 2,
+         {"Field material line not usable : fm.txt line 5 : no material line"}},
+        {"random bytes", NoiseBytes(4000), -1, {"Field material file not "}},
+        {"UTF-16", utf16, -1, {"Field material file not Shift-JIS : fm.txt : UTF-16"}},
+        {"UTF-8", good + "\"\xE3\x81\xAF\", \"walk\", [Play3D], \"a.wav\"\r\n", 3,
+         {"Field material file not Shift-JIS : fm.txt : UTF-8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write("fm.txt", c.text);
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        AddedMessageLines added;
+        EXPECT_TRUE(materials.Load(path.c_str()));
+        if (c.materials >= 0)
+            EXPECT_EQ(materials.GetCount(), c.materials);
+        ASSERT_EQ(added.Lines().size(), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            if (c.lines[i].back() == ' ')
+                EXPECT_EQ(added.Lines()[i].rfind(c.lines[i], 0), 0u) << added.Lines()[i];
+            else
+                EXPECT_EQ(added.Lines()[i], c.lines[i]);
+            EXPECT_NE(added.Lines()[i].find("fm.txt"), std::string::npos) << added.Lines()[i];
+        }
+    }
+    // Cut or not, the lines before the cut read as they did.
+    Write("fm.txt", good + "\"sand\", \"wa");
+    materials.Load((folder.path + "/fm.txt").c_str());
+    ASSERT_NE(materials.FindMaterial("grass"), nullptr);
+    EXPECT_EQ(materials.FindMaterial("grass")->GetGripFactor(), 10.0f);
+
+    // A file that is not there says nothing here: the stage loader names it.
+    AddedMessageLines added;
+    EXPECT_FALSE(materials.Load((folder.path + "/missing.txt").c_str()));
+    EXPECT_EQ(added.Count(), 0);
+}

@@ -206,6 +206,39 @@ TEST_F(StageMapTest, LinesWithoutAProfilePlaceNothingAndAreNamed)
     EXPECT_EQ(added.Lines()[0].rfind("Map not usable : random.map : ", 0), 0u) << added.Lines()[0];
 }
 
+// A map that ends inside a line (saved or copied in part) names that line; the line still
+// places what it holds. A last line without a line end that ends as written lines do, or one
+// a hand kept without its ",", says nothing.
+TEST_F(StageMapTest, AMapCutShortNamesItsLastLine)
+{
+    const std::string first = "[Profile], \"a\", \"box\", [Position], 0, 0, 0, \r\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"cut inside its last line", first + "[Profile], \"c\", \"box\", [Position], 9, 0", {"Map line not usable : cut.map line 2 : cut short"}},
+        {"cut inside a quoted name", first + "[Profile], \"c", {"Map line not usable : cut.map line 2 : cut short"}},
+        {"no line end after a whole line", first + "[Profile], \"c\", \"box\", [Position], 9, 0, 9, ", {}},
+        {"a whole file", first + "[Profile], \"c\", \"box\", [Position], 9, 0, 9\r\n", {}},
+    };
+    TempFolder folder;
+    const std::string path = folder.path + "/cut.map";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.text);
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        AddedMessageLines added;
+        root->LoadObjectFile(path.c_str());
+        EXPECT_EQ(added.Lines(), c.lines);
+        std::vector<CObjParts*> objects;
+        root->CollectAllObjects(objects);
+        EXPECT_EQ(objects.size(), 2u);
+        EXPECT_NE(root->FindObject("a"), nullptr);
+    }
+}
+
 TEST_F(StageMapTest, AMissingMapLeavesAnEmptyTreeAndIsRemembered)
 {
     Add("old", "box", 0, 0, 0);
