@@ -119,6 +119,8 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
     const CString scenario = setting("Scenario", "Default", "");
     general->SetScenarioFolder(scenario);
     general->SetMapFolder("!");
+    // A save the last run was stopped in the middle of is finished before any slot is read.
+    CSceneManager::FinishInterruptedSaves();
 
     // Without the file, or without the key, the scenario folder is the program folder.
     if (iniState == IniFileState::NotSettings) {

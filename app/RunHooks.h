@@ -47,7 +47,8 @@
 //                                     a game save, once its slot file is renamed into place
 //                                     and before its companion is, writes the process id to
 //                                     <file> and waits there until the process is killed (a
-//                                     test kills it to show the previous save survives);
+//                                     test kills it to show the next start finishes the
+//                                     save);
 //   TARVIN_FAIL_DIRECT3D=1            the Direct3D object cannot be created: start-up fails
 //                                     with its error box;
 //   TARVIN_CHECKPOINTS=<frame>,...    with TARVIN_EXIT_REPORT: after each frame named (1 or

@@ -583,6 +583,8 @@ CString ReadNamedDataLines(const char* what, const char* name, const char* path,
 
 namespace {
 
+constexpr char kEndOfFileMark = '\x1A';
+
 bool IsShiftJisLead(unsigned char byte)
 {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -613,6 +615,18 @@ size_t FindShiftJisBreak(std::string_view bytes)
         }
     }
     return std::string_view::npos;
+}
+
+// Whether every byte of `bytes` beyond ASCII is a letter Shift-JIS writes in one byte: the
+// half-width kana and their marks, 0xA1 to 0xDF.
+bool IsSingleByteShiftJisText(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && (byte < 0xA1 || byte > 0xDF))
+            return false;
+    }
+    return true;
 }
 
 // Whether `bytes` is UTF-8 text holding at least one character beyond ASCII.
@@ -653,6 +667,10 @@ bool IsUtf8Text(std::string_view bytes)
 TextEncodingCheck CheckTextEncoding(std::string_view bytes)
 {
     TextEncodingCheck check;
+    // The end-of-file mark old DOS and Windows editors put after the text (Ctrl+Z) is no
+    // part of it; the text readers leave it too (CStdioFile).
+    if (!bytes.empty() && bytes.back() == kEndOfFileMark)
+        bytes.remove_suffix(1);
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
         check.encoding = TextEncoding::Utf16LE;
@@ -682,7 +700,9 @@ TextEncodingCheck CheckTextEncoding(std::string_view bytes)
     }
     // UTF-8 first: its Japanese often pairs up into valid Shift-JIS, while Shift-JIS kana and
     // most kanji begin with a byte that UTF-8 never starts a character with.
-    if (IsUtf8Text(bytes)) {
+    // Half-width kana alone pair up as UTF-8 now and then ("\xC3\xBD", two kana, reads as
+    // one accented letter): a text of no other bytes beyond ASCII is Shift-JIS.
+    if (IsUtf8Text(bytes) && !IsSingleByteShiftJisText(bytes)) {
         check.encoding = TextEncoding::Utf8;
         return check;
     }

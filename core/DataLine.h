@@ -79,6 +79,10 @@ struct TextEncodingCheck {
 // Which encoding `bytes`, a whole text file, is in. Text that is valid UTF-8 with a
 // character beyond ASCII is taken for UTF-8, though it may also pair up as Shift-JIS:
 // Japanese in Shift-JIS (kana, most kanji) begins with bytes no UTF-8 character begins with.
+// Only a text whose bytes beyond ASCII are all half-width kana (0xA1 to 0xDF, Shift-JIS's
+// letters of one byte) is Shift-JIS though it pairs up as UTF-8. One end-of-file mark
+// (Ctrl+Z, 0x1A) as the very last byte is no part of the text; anywhere else it is a
+// control byte.
 TextEncodingCheck CheckTextEncoding(std::string_view bytes);
 // The same on the file at `path`; Shift-JIS when it does not open (its reader says so).
 TextEncodingCheck CheckFileEncoding(const char* path);

@@ -7,6 +7,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CMp3.h"
+#include "engine/CSaveJournal.h"
 #include "engine/CScene.h"
 #include "engine/CSceneWorld.h"
 #include "engine/CSoundEffect.h"
@@ -597,7 +598,8 @@ BOOL CSceneManager::SaveGame(const char* name, BOOL systemOnly)
     scene.Format("<Scene>, %s\n", QuoteString(m_strStageKey).GetString());
     slot.WriteString(scene);
 
-    // Both halves are complete before either replaces its file.
+    // Both halves are complete before either replaces its file, and they take their places
+    // together (CSaveJournal).
     CFile companion;
     BOOL ok = companion.Open(path + "bin", CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
     if (ok) {
@@ -611,19 +613,22 @@ BOOL CSceneManager::SaveGame(const char* name, BOOL systemOnly)
         CGeneral::GetInstance()->AddMessage(line);
         return FALSE;
     }
-    // A load reads only the companion, so until its rename the previous game still loads.
-    if (!slot.Close()) {
-        companion.Abort();
-        CGeneral::GetInstance()->AddMessage(line);
-        return FALSE;
-    }
-    if (g_saveRenameHook)
-        g_saveRenameHook();
-    if (!companion.Close()) {
+    if (!CSaveJournal::CommitPair(slot, companion, g_saveRenameHook)) {
         CGeneral::GetInstance()->AddMessage(line);
         return FALSE;
     }
     return TRUE;
+}
+
+void CSceneManager::FinishInterruptedSaves()
+{
+    const CString scenario = CGeneral::GetInstance()->GetScenarioFolder();
+    CString folder = GetExeFolder();
+    if (!scenario.IsEmpty())
+        folder += "\\" + scenario;
+    const std::string host = HostPath::Find(folder.GetString());
+    if (!host.empty())
+        CSaveJournal::FinishInterruptedSaves(host);
 }
 
 BOOL CSceneManager::HasSaveCompanion(const char* name, BOOL report)
@@ -631,8 +636,11 @@ BOOL CSceneManager::HasSaveCompanion(const char* name, BOOL report)
     const CString path = GetSavePath(name);
     CFile companion;
     if (companion.Open(path + "bin", CFile::modeRead | CFile::typeBinary)) {
+        // An empty file holds no game: every save writes its thirteen records.
+        const BOOL empty = companion.GetLength() == 0 ? TRUE : FALSE;
         companion.Close();
-        return TRUE;
+        if (!empty)
+            return TRUE;
     }
     if (report)
         ReportMissingCompanion(name);

@@ -131,10 +131,14 @@ public:
     // slot's path + "bin") holding the thirteen records in their fixed order.
     //
     // Both files of a pair go to temporaries beside their targets and are renamed only once
-    // both are complete, the slot file first and the companion last (a load reads only the
-    // companion). Any failure keeps the previous pair, removes the temporaries and adds one
+    // both are complete, the slot file first and the companion last, with a journal beside
+    // them meanwhile (CSaveJournal): a save stopped between the renames is finished at the
+    // next start. Any failure keeps the previous pair, removes the temporaries and adds one
     // message line naming the slot; answers FALSE then.
     BOOL SaveGame(const char* name, BOOL systemOnly);
+    // At start-up, once the scenario folder is known: a save the program was stopped in the
+    // middle of is finished, and the temporaries of saves it left are removed.
+    static void FinishInterruptedSaves();
     // The slot file's "<MissionState>" lines, then the companion. A damaged companion is not
     // taken: the game is put back as it was before the load (it was first written to
     // memory), one message line names the file, and the answer is FALSE. Missing files are
@@ -143,10 +147,12 @@ public:
     // the load instead: nothing is read, not even the slot file's lines, a message line names
     // the companion (as HasSaveCompanion reports it) and the answer is FALSE.
     BOOL LoadGame(const char* name, BOOL reportMissing = FALSE);
-    // Whether the binary companion of the slot file `name` opens for reading (a missing
-    // file, a folder or an unreadable file does not). With `report`, one that does not is
-    // named in a message line: as a damaged saved game when the slot file is there (a load
-    // of it would restore nothing of what the slot lists), else as no saved game.
+    // Whether the binary companion of the slot file `name` opens for reading and holds
+    // anything (a missing file, a folder, an unreadable or an empty file does not). A
+    // companion damaged otherwise (cut short, other bytes) is found only by a load. With
+    // `report`, one that does not is named in a message line: as a damaged saved game when
+    // the slot file is there (a load of it would restore nothing of what the slot lists),
+    // else as no saved game.
     static BOOL HasSaveCompanion(const char* name, BOOL report = FALSE);
     // The thirteen records into a new file at `path` (a full path). FALSE when it cannot be
     // written (the old file then stays).

@@ -124,9 +124,11 @@ void CMenuLoadMenu::FillSlots(CRingMenu* ring)
         CSceneManager::ReadSaveHeader(fileName, stageKey, date);
         CString description;
         WORD index = kNoSlot;
-        // A slot file whose companion is missing, a folder or unreadable holds no game a load
-        // could restore: it reads as a slot without a save, yet keeps its number, so that
-        // choosing it says why it cannot be loaded.
+        // A slot file whose companion is missing, a folder, unreadable or empty holds no game
+        // a load could restore: it reads as a slot without a save, yet keeps its number, so
+        // that choosing it says why it cannot be loaded. A companion damaged otherwise (cut
+        // short, other bytes) is listed with its stage and date: only a load tells it, and
+        // that load is refused.
         if (!date.IsEmpty())
             index = static_cast<WORD>(number);
         if (!date.IsEmpty() && CSceneManager::HasSaveCompanion(fileName)) {

@@ -202,6 +202,7 @@ HostFileWriter::~HostFileWriter()
 bool HostFileWriter::Begin(const std::string& hostTarget)
 {
     Abort();
+    m_finished.clear();
     if (hostTarget.empty() || hostTarget.back() == '/')
         return false;
     std::string target;
@@ -272,6 +273,24 @@ bool HostFileWriter::Write(const void* data, size_t size)
 
 bool HostFileWriter::Commit()
 {
+    if (!Finish())
+        return false;
+    const std::string temp = m_finished;
+    m_finished.clear();
+    if (Replace(temp, m_target))
+        return true;
+    // Not renamed, or renamed and its folder not flushed.
+    struct stat st;
+    if (::lstat(temp.c_str(), &st) == 0)
+        ::unlink(temp.c_str());
+    SetActive(temp, false);
+    HostPath::InvalidateFolder(FolderOf(m_target));
+    return false;
+}
+
+bool HostFileWriter::Finish()
+{
+    m_finished.clear();
     if (m_fd < 0)
         return false;
     // The bytes reach the disk before the name does: a rename flushed ahead of its file's
@@ -280,21 +299,54 @@ bool HostFileWriter::Commit()
     if (::close(m_fd) != 0)
         ok = false;
     m_fd = -1;
-    if (ok && (g_failCommits.load() || FailsCommit(m_target) || !StepAllowed(Step::Rename, m_target))) {
+    if (!ok) {
+        ::unlink(m_temp.c_str());
+        SetActive(m_temp, false);
+        HostPath::InvalidateFolder(FolderOf(m_target));
+    } else {
+        // Still no leftover to the other writers of its target here, until it is renamed.
+        m_finished = m_temp;
+    }
+    m_temp.clear();
+    return ok;
+}
+
+bool HostFileWriter::Replace(const std::string& temp, const std::string& target)
+{
+    bool ok = true;
+    if (g_failCommits.load() || FailsCommit(target) || !StepAllowed(Step::Rename, target)) {
         errno = EIO;
         ok = false;
     }
-    if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
         ok = false;
-    if (!ok)
-        ::unlink(m_temp.c_str());
-    const std::string folder = FolderOf(m_target);
-    if (ok && !SyncFolder(folder, m_target))
-        ok = false;
-    SetActive(m_temp, false);
+    const std::string folder = FolderOf(target);
+    if (ok) {
+        SetActive(temp, false);
+        if (!SyncFolder(folder, target))
+            ok = false;
+    }
     HostPath::InvalidateFolder(folder);
-    m_temp.clear();
     return ok;
+}
+
+bool HostFileWriter::Remove(const std::string& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return false;
+    SetActive(path, false);
+    const std::string folder = FolderOf(path);
+    HostPath::InvalidateFolder(folder);
+    return SyncFolder(folder, path);
+}
+
+std::string HostFileWriter::TemporaryTarget(const std::string& name)
+{
+    // "." + target + "." + six letters or digits.
+    if (name.size() < 1 + 1 + 1 + kTempRandom || name[0] != '.')
+        return std::string();
+    const std::string target = name.substr(1, name.size() - 1 - 1 - kTempRandom);
+    return IsTemporaryName(name, target) ? target : std::string();
 }
 
 void HostFileWriter::Abort()

@@ -41,6 +41,24 @@ public:
     // The file that Commit replaces: the final target of a symbolic link.
     const std::string& Target() const { return m_target; }
 
+    // For files that replace their targets together (a saved game's pair): flushes the
+    // temporary to the disk and closes it without renaming it, and lets go of it. The caller
+    // then renames it with Replace, or removes it; FinishedTemp names it. False when anything
+    // failed: the temporary is then removed.
+    bool Finish();
+    // The temporary Finish handed over ("" before that).
+    const std::string& FinishedTemp() const { return m_finished; }
+    // Commit's last steps on a finished temporary: renames `temp` over `target` (a final
+    // target, as Target() names it) and flushes the folder. False when either failed; the
+    // temporary is kept when the rename failed.
+    static bool Replace(const std::string& temp, const std::string& target);
+    // Removes the file at the host path `path` and flushes its folder. True when the file is
+    // gone and its folder flushed (also when it was not there).
+    static bool Remove(const std::string& path);
+    // The name of the file a writer's temporary called `name` stands for ("x" for ".x.Ab12Cd"),
+    // or "" when `name` is no such temporary's.
+    static std::string TemporaryTarget(const std::string& name);
+
     // The steps of a write that touch the disk, in their order.
     enum class Step { Write, SyncFile, Rename, SyncFolder };
     // Tests only: called before each step with the final target; an answer of false fails
@@ -58,4 +76,5 @@ private:
     bool m_failed = false;
     std::string m_target;
     std::string m_temp;
+    std::string m_finished;
 };

@@ -176,6 +176,28 @@ void CFile::Abort()
     m_hostPath.clear();
 }
 
+BOOL CFile::Finish(std::string& temp, std::string& target)
+{
+    temp.clear();
+    target.clear();
+    BOOL ok = FALSE;
+    if (m_writer.IsActive()) {
+        // The writer closes its own descriptor, whatever the answer.
+        m_fd = -1;
+        if (m_writer.Finish()) {
+            temp = m_writer.FinishedTemp();
+            target = m_writer.Target();
+            ok = TRUE;
+        }
+    } else {
+        Abort();
+    }
+    m_fd = -1;
+    m_flags = 0;
+    m_hostPath.clear();
+    return ok;
+}
+
 BOOL CFile::IsOpen() const
 {
     return m_fd >= 0;

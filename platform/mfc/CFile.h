@@ -46,6 +46,12 @@ public:
     // file stays as it was (so a half-written file is never committed by the destructor).
     virtual void Abort();
     virtual BOOL IsOpen() const;
+    // For files that replace their targets together: closes a file opened for writing with
+    // its bytes flushed to the disk, without renaming its temporary over the target. Answers
+    // the temporary's and the target's host paths, for the caller to rename the one over the
+    // other (HostFileWriter::Replace) or to remove the temporary; FALSE when anything failed
+    // (the temporary is then removed and the old file stays).
+    BOOL Finish(std::string& temp, std::string& target);
 
     void SeekToBegin() { Seek(0, begin); }
     uint64_t SeekToEnd() { return Seek(0, end); }

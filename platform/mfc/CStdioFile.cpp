@@ -85,6 +85,11 @@ BOOL CStdioFile::ReadString(CString& line)
             break;
         searchFrom = m_bufPos + scanned;
     }
+    // port: in text mode an end-of-file mark (Ctrl+Z) as the file's very last byte, as old
+    // DOS and Windows editors put it after the text, is not read, as Windows' text mode
+    // does not read it. One anywhere else stays a byte of its line.
+    if (m_text && m_bufPos < m_buf.size() && m_buf.back() == '\x1A')
+        m_buf.pop_back();
     if (m_bufPos >= m_buf.size()) {
         m_buf.clear();
         m_bufPos = 0;

@@ -20,6 +20,8 @@ public:
 
     // The next line without its line end ("\r\n", "\n" or a lone "\r"). FALSE only at the
     // end of the file with nothing read; a last line without a line end is still answered.
+    // In text mode an end-of-file mark (Ctrl+Z, 0x1A) that is the file's last byte is not
+    // read: a file ending "\r\n\x1A" has no line after its last line end.
     BOOL ReadString(CString& line);
     // In text mode every "\n" is written as "\r\n" (an "\r\n" becomes "\r\r\n", as on
     // Windows). A failed write makes Close answer FALSE.

@@ -81,9 +81,17 @@ Line ParseLine(std::string text, std::string eol)
     return line;
 }
 
-bool ReadLines(const std::string& hostPath, std::vector<Line>& lines)
+// The UTF-8 byte order mark some editors put at the start of a text file.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr size_t kUtf8MarkSize = sizeof(kUtf8Mark) - 1;
+
+// The lines of the file; `mark` gets a UTF-8 byte order mark it begins with, which is no
+// part of its first line (so "[Screen]" there is found) and is written back as it was.
+bool ReadLines(const std::string& hostPath, std::vector<Line>& lines, std::string* mark = nullptr)
 {
     lines.clear();
+    if (mark != nullptr)
+        mark->clear();
     FILE* f = std::fopen(hostPath.c_str(), "rb");
     if (!f)
         return false;
@@ -96,8 +104,13 @@ bool ReadLines(const std::string& hostPath, std::vector<Line>& lines)
     std::fclose(f);
     if (!ok)
         return false;
-    // Lines end in CRLF, LF or a lone CR; each keeps its own end when the file is written.
     size_t pos = 0;
+    if (data.compare(0, kUtf8MarkSize, kUtf8Mark) == 0) {
+        pos = kUtf8MarkSize;
+        if (mark != nullptr)
+            *mark = kUtf8Mark;
+    }
+    // Lines end in CRLF, LF or a lone CR; each keeps its own end when the file is written.
     while (pos < data.size()) {
         const size_t end = data.find_first_of("\r\n", pos);
         if (end == std::string::npos) {
@@ -181,11 +194,12 @@ DWORD CopyList(const std::vector<std::string>& names, char* buf, DWORD size)
     return size - 2;
 }
 
-bool WriteLines(const std::string& hostPath, std::vector<Line>& lines)
+bool WriteLines(const std::string& hostPath, std::vector<Line>& lines, const std::string& mark)
 {
     HostFileWriter writer;
     if (!writer.Begin(hostPath))
         return false;
+    writer.Write(mark.data(), mark.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         Line& l = lines[i];
         // A last line without its newline gains one when something follows it.
@@ -199,9 +213,10 @@ bool WriteLines(const std::string& hostPath, std::vector<Line>& lines)
 
 // The file's host path and lines before a write; a missing file has none yet. False when
 // there is no path or the file cannot be read.
-bool ReadForWrite(const char* path, std::string& host, std::vector<Line>& lines)
+bool ReadForWrite(const char* path, std::string& host, std::vector<Line>& lines, std::string& mark)
 {
     lines.clear();
+    mark.clear();
     if (!path)
         return false;
     host = HostPath::Find(path);
@@ -209,7 +224,7 @@ bool ReadForWrite(const char* path, std::string& host, std::vector<Line>& lines)
         host = HostPath::ForWrite(path);
         return !host.empty();
     }
-    return ReadLines(host, lines);
+    return ReadLines(host, lines, &mark);
 }
 
 // Sets `key` of `section` to `value` in the lines, adding the section or the key as needed.
@@ -290,7 +305,8 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
 {
     std::vector<Line> lines;
     std::string host;
-    if (!section || !ReadForWrite(path, host, lines))
+    std::string mark;
+    if (!section || !ReadForWrite(path, host, lines, mark))
         return FALSE;
 
     size_t header = FindSection(lines, section);
@@ -299,7 +315,7 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
             return TRUE;
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
                     lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(lines, header)));
-        return WriteLines(host, lines) ? TRUE : FALSE;
+        return WriteLines(host, lines, mark) ? TRUE : FALSE;
     }
     if (!value) {
         if (header == lines.size())
@@ -308,11 +324,11 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
         if (at == lines.size())
             return TRUE;
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
-        return WriteLines(host, lines) ? TRUE : FALSE;
+        return WriteLines(host, lines, mark) ? TRUE : FALSE;
     }
 
     SetKey(lines, section, key, value);
-    return WriteLines(host, lines) ? TRUE : FALSE;
+    return WriteLines(host, lines, mark) ? TRUE : FALSE;
 }
 
 BOOL WritePrivateProfileStringsA(const char* section,
@@ -321,9 +337,10 @@ BOOL WritePrivateProfileStringsA(const char* section,
 {
     std::vector<Line> lines;
     std::string host;
-    if (!section || !ReadForWrite(path, host, lines))
+    std::string mark;
+    if (!section || !ReadForWrite(path, host, lines, mark))
         return FALSE;
     for (const auto& [key, value] : values)
         SetKey(lines, section, key, value);
-    return WriteLines(host, lines) ? TRUE : FALSE;
+    return WriteLines(host, lines, mark) ? TRUE : FALSE;
 }

@@ -161,6 +161,40 @@ TEST_P(DamagedContentRunTest, TheFileIsNamedInOneLineAndNoFileIsChanged)
         EXPECT_EQ(before.count(name), 1u) << name << " was written";
 }
 
+// Shift-JIS text an old editor saved: half-width kana whose bytes also pair up as UTF-8, and
+// the end-of-file mark (Ctrl+Z) after the last line. No line names these files.
+class OldEditorContentRunTest : public ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.path.empty());
+        ASSERT_NO_FATAL_FAILURE(CopyProgramInto(m_folder.path));
+        CopyTwoRoomsInto(m_folder.path);
+    }
+};
+
+TEST_F(OldEditorContentRunTest, HalfWidthKanaAndAnEndOfFileMarkAreNamedNowhere)
+{
+    // A map object named in two half-width kana ("te su"), in a map of no other bytes beyond
+    // ASCII; the stage's mission file ends in the mark.
+    const std::string map = m_folder.path + "/sample/stage1/stage.map";
+    std::string text = ReadBytes(map);
+    const size_t name = text.find("\"floor_0_0\"");
+    ASSERT_NE(name, std::string::npos);
+    text.replace(name, 11, "\"floor_\xC3\xBD\"");
+    WriteBytes(map, text);
+    const std::string missions = m_folder.path + "/sample/stage1/stage.mapmission";
+    WriteBytes(missions, ReadBytes(missions) + "\x1A");
+    const std::map<std::string, std::string> before = ProgramFolderFiles(m_folder.path);
+
+    ASSERT_EQ(RunProgram(60, ""), 0) << Output();
+    EXPECT_EQ(m_report[0], "frames=60 width=640 height=480") << Report();
+    EXPECT_EQ(LinesStarting("message "), std::vector<std::string>{}) << Report();
+    EXPECT_EQ(Output().find("Shift-JIS"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("not usable"), std::string::npos) << Output();
+    EXPECT_TRUE(ProgramFolderFiles(m_folder.path) == before) << "a file was written";
+}
+
 INSTANTIATE_TEST_SUITE_P(Damaged, DamagedContentRunTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

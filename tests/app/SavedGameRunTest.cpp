@@ -1,6 +1,7 @@
 // Quick save (F12) and quick load (F9) in the real program with keys pushed through the event
-// pump, and a program killed between the two renames of a save: the previous pair is then
-// still on disk, byte for byte, and loads. A mission's own "[QuickSave]" and "[QuickLoad]"
+// pump, and a program killed between the two renames of a save, over a previous pair and as
+// the slot's first save: the next start finishes that save, whose game then loads, and leaves
+// no temporary. A mission's own "[QuickSave]" and "[QuickLoad]"
 // bring its story back to where it saved, and that save loaded in a fresh program saves the
 // same bytes again.
 
@@ -38,6 +39,28 @@ protected:
         return std::find(m_report.begin(), m_report.end(), line) != m_report.end();
     }
 
+    // A run that saves with F12 at step three, killed once the save's slot file is in place
+    // and before its companion is (TARVIN_STOP_BETWEEN_SAVE_RENAMES). Answers its process id,
+    // 0 when the save never got there.
+    pid_t KillASaveBetweenItsRenames()
+    {
+        const std::string marker = m_folder.path + "/stopped.txt";
+        std::thread run([&] {
+            RunProgram(400, "TARVIN_GAME_INPUT='10:Return 20:Return 30:F12' TARVIN_STOP_BETWEEN_SAVE_RENAMES='" +
+                                marker + "'");
+        });
+        pid_t pid = 0;
+        for (int i = 0; i < 1200 && pid <= 0; ++i) {
+            ::usleep(100000);
+            pid = static_cast<pid_t>(std::atol(ReadBytes(marker).c_str()));
+        }
+        if (pid > 0)
+            ::kill(pid, SIGKILL);
+        run.join();
+        fs::remove(marker);
+        return pid;
+    }
+
     // Names in the scenario folder that start with "." (the writers' temporaries).
     std::vector<std::string> Temporaries() const
     {
@@ -52,7 +75,7 @@ protected:
     }
 };
 
-TEST_F(SavedGameRunTest, TheKeysSaveAndLoadAndAKillBetweenTheRenamesKeepsThePreviousPair)
+TEST_F(SavedGameRunTest, TheKeysSaveAndLoadAndAKillBetweenTheRenamesIsFinishedAtTheNextStart)
 {
     // The story moves on with each Return; F12 saves it at step two.
     ASSERT_EQ(RunProgram(40, "TARVIN_GAME_INPUT='10:Return 20:F12 30:Return'"), 0) << Output();
@@ -63,35 +86,43 @@ TEST_F(SavedGameRunTest, TheKeysSaveAndLoadAndAKillBetweenTheRenamesKeepsThePrev
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
 
     // A save at step three, killed once its slot file is in place and before its companion is.
-    const std::string marker = m_folder.path + "/stopped.txt";
-    std::thread run([&] {
-        RunProgram(400, "TARVIN_GAME_INPUT='10:Return 20:Return 30:F12' TARVIN_STOP_BETWEEN_SAVE_RENAMES='" +
-                            marker + "'");
-    });
-    pid_t pid = 0;
-    for (int i = 0; i < 1200 && pid <= 0; ++i) {
-        ::usleep(100000);
-        pid = static_cast<pid_t>(std::atol(ReadBytes(marker).c_str()));
-    }
-    if (pid > 0)
-        ::kill(pid, SIGKILL);
-    run.join();
-    ASSERT_GT(pid, 0) << "the save never reached its second rename\n" << Output();
-
-    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.savbin")), previous) << "the companion is the previous one";
-    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.sav")), "<Scene>, \"room\"\r\n");
-    // Only the companion's finished temporary is left by the kill.
+    ASSERT_GT(KillASaveBetweenItsRenames(), 0) << "the save never reached its second rename\n" << Output();
+    EXPECT_TRUE(ReadBytes(Scenario("__SaveSlot99.savbin")) == previous) << "the companion is the previous one";
+    EXPECT_TRUE(fs::exists(Scenario("__SaveSlot99.sav.journal")));
+    // The companion's finished temporary is left by the kill.
     const std::vector<std::string> left = Temporaries();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].rfind(".__SaveSlot99.savbin.", 0), 0u) << left[0];
-    fs::remove(m_folder.path + "/saves/" + left[0]);
+    const std::string stopped = ReadBytes(m_folder.path + "/saves/" + left[0]);
+    ASSERT_FALSE(stopped.empty());
 
-    // F9 brings back the game of the previous pair: step two, where the fresh stage is at one.
+    // The next start finishes that save: F9 brings back its game, step three, and nothing is
+    // left of the stopped save.
     ASSERT_EQ(RunProgram(20, "TARVIN_GAME_INPUT='10:F9'"), 0) << Output();
-    EXPECT_TRUE(Has("state \"step\" \"two\"")) << Report();
+    EXPECT_TRUE(Has("state \"step\" \"three\"")) << Report();
     for (const std::string& line : m_report)
-        EXPECT_EQ(line.find("LoadGame"), std::string::npos) << line;
-    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.savbin")), previous) << "a quick load saves nothing";
+        EXPECT_EQ(line.find("Game :"), std::string::npos) << line;
+    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.sav")), "<Scene>, \"room\"\r\n");
+    EXPECT_TRUE(ReadBytes(Scenario("__SaveSlot99.savbin")) == stopped) << "the stopped save's companion";
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(Scenario("__SaveSlot99.sav.journal")));
+}
+
+TEST_F(SavedGameRunTest, AFirstSaveKilledBetweenItsRenamesIsWholeAtTheNextStart)
+{
+    ASSERT_GT(KillASaveBetweenItsRenames(), 0) << "the save never reached its second rename\n" << Output();
+    // The slot file alone is in place.
+    EXPECT_EQ(ReadBytes(Scenario("__SaveSlot99.sav")), "<Scene>, \"room\"\r\n");
+    EXPECT_FALSE(fs::exists(Scenario("__SaveSlot99.savbin")));
+    ASSERT_EQ(Temporaries().size(), 1u);
+
+    ASSERT_EQ(RunProgram(20, "TARVIN_GAME_INPUT='10:F9'"), 0) << Output();
+    EXPECT_TRUE(Has("state \"step\" \"three\"")) << Report();
+    for (const std::string& line : m_report)
+        EXPECT_EQ(line.find("Game :"), std::string::npos) << line;
+    EXPECT_FALSE(ReadBytes(Scenario("__SaveSlot99.savbin")).empty());
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(Scenario("__SaveSlot99.sav.journal")));
 }
 
 // The stage's missions replaced: the text as content writes it, CRLF line ends.

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,31 @@ TEST_F(SettingsWriteRunTest, AWritableSettingsFileKeepsTheVolumeAndBothHalvesOfT
     EXPECT_EQ(ReadBytes(Ini()), "[Screen]\r\nWidth=720\r\nHeight=576\r\n[Scenario]\r\nDefault=sample\r\n"
                                 "[Cheat]\r\nMUSICVOLUME=50\r\nSOUNDVOLUME=60\r\nSCREENMOVE=X-1\r\n"
                                 "PLAYERLISTENER=X-1\r\nFORCEFEEDBACK=-1\r\n");
+}
+
+// A settings file saved with a UTF-8 byte order mark, as some editors save it: its [Screen]
+// is read, a run that changes nothing leaves it byte for byte, and F4 changes only the size,
+// in the one [Screen], with the mark kept.
+TEST_F(SettingsWriteRunTest, ASettingsFileWithAUtf8MarkIsReadAndWrittenWithTheMarkKept)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string rest = "[Scenario]\r\nDefault=sample\r\n[Cheat]\r\nMUSICVOLUME=50\r\nSOUNDVOLUME=50\r\n"
+                             "SCREENMOVE=X-1\r\nPLAYERLISTENER=X-1\r\nFORCEFEEDBACK=-1\r\n";
+    const std::string before = mark + "[Screen]\r\nWidth=800\r\nHeight=600\r\n" + rest;
+    WriteBytes(Ini(), before);
+
+    ASSERT_EQ(RunProgram(30, ""), 0) << Output();
+    EXPECT_EQ(m_report[0], "frames=30 width=800 height=600") << Report();
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << Report();
+    EXPECT_EQ(ReadBytes(Ini()), before);
+
+    ASSERT_EQ(RunProgram(30, "TARVIN_GAME_INPUT='10:F4'"), 0) << Output();
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(m_report[0].c_str(), "frames=30 width=%d height=%d", &width, &height), 2) << Report();
+    EXPECT_NE(width, 800) << Report();
+    EXPECT_EQ(ReadBytes(Ini()), mark + "[Screen]\r\nWidth=" + std::to_string(width) + "\r\nHeight=" +
+                                    std::to_string(height) + "\r\n" + rest);
 }
 
 }  // namespace

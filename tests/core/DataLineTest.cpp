@@ -505,6 +505,19 @@ TEST(DataLineTest, TextEncodingTellsShiftJisFromUtf8Utf16AndRandomBytes)
         {"one bad byte", "a\r\nb\r\ncaf\xE9, 1\r\n", TextEncoding::Other, 3},
         {"a lead byte at the very end", "ab\x82", TextEncoding::Other, 1},
         {"a control byte", "ab\r\n\x01", TextEncoding::Other, 2},
+        // Half-width kana ("te su") alone: the two bytes also pair up as one UTF-8 letter.
+        {"half-width kana alone", "name, \"\xC3\xBD\"\r\n", TextEncoding::ShiftJis, 0},
+        // A kana, the long vowel mark, the voicing mark and the full stop: two UTF-8 letters.
+        {"half-width kana and marks", "\xD3\xB0\xDE\xA1\r\n", TextEncoding::ShiftJis, 0},
+        // A two-byte UTF-8 letter whose second byte is no kana ("A" with a grave accent).
+        {"UTF-8 letters beyond the kana's bytes", "\xC3\xBD \xC3\x80\r\n", TextEncoding::Utf8, 0},
+        // An end-of-file mark (Ctrl+Z) as the last byte is no part of the text.
+        {"a trailing end-of-file mark", "a\r\nb\r\n\x1A", TextEncoding::ShiftJis, 0},
+        {"half-width kana and a trailing end-of-file mark", "\xC3\xBD\r\n\x1A", TextEncoding::ShiftJis, 0},
+        {"UTF-8 Japanese and a trailing end-of-file mark", "\xE3\x81\xAF\r\n\x1A", TextEncoding::Utf8, 0},
+        {"UTF-16 and a trailing end-of-file mark", utf16le + "\x1A", TextEncoding::Utf16LE, 0},
+        {"an end-of-file mark in the middle", "a\r\n\x1A\r\nb\r\n", TextEncoding::Other, 2},
+        {"two end-of-file marks at the end", "a\r\n\x1A\x1A", TextEncoding::Other, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -39,6 +39,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -483,7 +484,6 @@ struct FailingWrite {
     const char* name;
     const char* writesOf;
     const char* commitOf;
-    bool slotIsNew;   // the slot file is renamed before the companion's rename fails
 };
 
 TEST_F(SavedGameTest, AFailingWriteKeepsThePreviousPairAndLeavesNoTemporary)
@@ -496,10 +496,11 @@ TEST_F(SavedGameTest, AFailingWriteKeepsThePreviousPairAndLeavesNoTemporary)
     CStateManager::GetInstance()->SetState("pair_probe", "new");
 
     for (const FailingWrite& row : {
-             FailingWrite{"the companion's write", "/__SaveSlot03.savbin", "", false},
-             FailingWrite{"the slot file's write", "/__SaveSlot03.sav", "", false},
-             FailingWrite{"the slot file's commit", "", "/__SaveSlot03.sav", false},
-             FailingWrite{"the companion's commit", "", "/__SaveSlot03.savbin", true},
+             FailingWrite{"the companion's write", "/__SaveSlot03.savbin", ""},
+             FailingWrite{"the slot file's write", "/__SaveSlot03.sav", ""},
+             FailingWrite{"the slot file's commit", "", "/__SaveSlot03.sav"},
+             // The slot file is in place by then: the previous one is put back.
+             FailingWrite{"the companion's commit", "", "/__SaveSlot03.savbin"},
          }) {
         SCOPED_TRACE(row.name);
         WriteBytes(SlotPath(), oldSlot);
@@ -512,14 +513,137 @@ TEST_F(SavedGameTest, AFailingWriteKeepsThePreviousPairAndLeavesNoTemporary)
 
         EXPECT_EQ(SaveLines(), std::vector<std::string>{"SaveGame : __SaveSlot03.sav could not be written"});
         EXPECT_TRUE(SameBytes(ReadBytes(CompanionPath()), oldBin));
-        EXPECT_EQ(ReadBytes(SlotPath()), row.slotIsNew ? "<Scene>, \"stage2\"\r\n" : oldSlot);
+        EXPECT_EQ(ReadBytes(SlotPath()), oldSlot);
         EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(SlotPath() + ".journal"));
     }
+
+    // A first save of the slot whose companion cannot follow its slot file leaves neither.
+    CGeneral::GetInstance()->RemoveAllMessages();
+    HostFileWriter::FailCommitOfForTests("/__SaveSlot04.savbin");
+    EXPECT_FALSE(m_scenes->SaveGame("__SaveSlot04.sav", FALSE));
+    HostFileWriter::FailCommitOfForTests("");
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{"SaveGame : __SaveSlot04.sav could not be written"});
+    EXPECT_FALSE(fs::exists(SlotPath("__SaveSlot04.sav")));
+    EXPECT_FALSE(fs::exists(CompanionPath("__SaveSlot04.sav")));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(SlotPath("__SaveSlot04.sav") + ".journal"));
     m_scenes->SetStageName(key);
 
     // The previous game still loads.
     EXPECT_TRUE(m_scenes->LoadGame(kSlot));
     EXPECT_EQ(Text(CStateManager::GetInstance()->GetState("pair_probe")), "old");
+}
+
+// --- A save stopped at any point, then a start.
+
+// The files of slot 3 in the scenario folder, its temporaries and journal among them.
+using SlotFiles = std::map<std::string, std::string>;
+
+SlotFiles SlotThreeFiles()
+{
+    SlotFiles files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ScenarioFolder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("__SaveSlot03.sav") != std::string::npos)
+            files[name] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+void PutSlotThreeFiles(const SlotFiles& files)
+{
+    for (const auto& [name, bytes] : SlotThreeFiles())
+        fs::remove(ScenarioFolder() + "/" + name);
+    for (const auto& [name, bytes] : files)
+        WriteBytes(ScenarioFolder() + "/" + name, bytes);
+}
+
+// The folder as a program killed there would leave it, at every step of one save: before each
+// write, flush, rename and folder flush, and between the two renames.
+std::vector<SlotFiles> SaveStoppedAtEveryStep(CSceneManager* scenes)
+{
+    std::vector<SlotFiles> stops;
+    const auto stop = [&stops] {
+        SlotFiles files = SlotThreeFiles();
+        if (stops.empty() || stops.back() != files)
+            stops.push_back(std::move(files));
+    };
+    HostFileWriter::SetStepHookForTests([&stop](HostFileWriter::Step, const std::string&) {
+        stop();
+        return true;
+    });
+    CSceneManager::SetSaveRenameHook(stop);
+    EXPECT_TRUE(scenes->SaveGame(kSlot, FALSE));
+    HostFileWriter::SetStepHookForTests(nullptr);
+    CSceneManager::SetSaveRenameHook(nullptr);
+    stop();
+    return stops;
+}
+
+TEST_F(SavedGameTest, ASaveStoppedAnywhereIsFinishedOrUndoneWholeAtTheNextStart)
+{
+    CStateManager::GetInstance()->SetState("pair_probe", "old");
+    const std::string oldBin = Save();
+    const std::string oldSlot = ReadBytes(SlotPath());
+    const CString key = m_scenes->GetStageName();
+    m_scenes->SetStageName("stage2");
+    CStateManager::GetInstance()->SetState("pair_probe", "new");
+    const SlotFiles oldPair = SlotThreeFiles();
+    ASSERT_EQ(oldPair.size(), 2u);
+
+    // Over a previous pair, and as the slot's first save.
+    for (const bool first : {false, true}) {
+        SCOPED_TRACE(first ? "a first save" : "over a previous pair");
+        PutSlotThreeFiles(first ? SlotFiles() : oldPair);
+        const std::vector<SlotFiles> stops = SaveStoppedAtEveryStep(m_scenes);
+        const SlotFiles newPair = SlotThreeFiles();
+        ASSERT_EQ(newPair.size(), 2u);
+        ASSERT_NE(newPair.at("__SaveSlot03.sav"), oldSlot);
+        ASSERT_GE(stops.size(), 8u);
+
+        int finished = 0;
+        int undone = 0;
+        int index = 0;
+        for (const SlotFiles& stop : stops) {
+            SCOPED_TRACE("stop " + std::to_string(index++));
+            // The journal stands while the slot file is new and the companion is not.
+            if (stop.count("__SaveSlot03.sav") && stop.at("__SaveSlot03.sav") == newPair.at("__SaveSlot03.sav") &&
+                (!stop.count("__SaveSlot03.savbin") || stop.at("__SaveSlot03.savbin") != newPair.at("__SaveSlot03.savbin"))) {
+                EXPECT_EQ(stop.count("__SaveSlot03.sav.journal"), 1u);
+            }
+            PutSlotThreeFiles(stop);
+            CSceneManager::FinishInterruptedSaves();
+            const SlotFiles after = SlotThreeFiles();
+            if (after == newPair)
+                ++finished;
+            else if (after == (first ? SlotFiles() : oldPair))
+                ++undone;
+            else
+                ADD_FAILURE() << "neither pair whole: " << after.size() << " files";
+            EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+        }
+        EXPECT_GT(finished, 0);
+        EXPECT_GT(undone, 0);
+
+        // Stopped between the two renames, as TARVIN_STOP_BETWEEN_SAVE_RENAMES stops it: the
+        // save is finished and its game loads.
+        SlotFiles between;
+        CSceneManager::SetSaveRenameHook([&between] { between = SlotThreeFiles(); });
+        PutSlotThreeFiles(first ? SlotFiles() : oldPair);
+        EXPECT_TRUE(m_scenes->SaveGame(kSlot, FALSE));
+        CSceneManager::SetSaveRenameHook(nullptr);
+        EXPECT_EQ(between.at("__SaveSlot03.sav"), newPair.at("__SaveSlot03.sav"));
+        EXPECT_EQ(between.count("__SaveSlot03.savbin"), first ? 0u : 1u);
+        PutSlotThreeFiles(between);
+        CSceneManager::FinishInterruptedSaves();
+        EXPECT_EQ(SlotThreeFiles(), newPair);
+        CStateManager::GetInstance()->SetState("pair_probe", "changed");
+        EXPECT_TRUE(m_scenes->LoadGame(kSlot));
+        EXPECT_EQ(Text(CStateManager::GetInstance()->GetState("pair_probe")), "new");
+    }
+    m_scenes->SetStageName(key);
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{});
 }
 
 // --- The slot files as the menus and the system save read them.

@@ -351,6 +351,12 @@ TEST(MissionFileTest, AFileOfMostlyUnusableLinesOrNotInShiftJisIsNamed)
          {"Mission file not usable : test.mapmission : 6 of 11 lines"}},
         {"UTF-8", utf8, 1, {"Mission file not Shift-JIS : test.mapmission : UTF-8"}},
         {"UTF-16", utf16, 0, {"Mission file not Shift-JIS : test.mapmission : UTF-16"}},
+        // An old editor's end-of-file mark as the file's last byte, after the blank line that
+        // ends a mission or on the line after its last event, makes no mission and no event.
+        {"an end-of-file mark after a blank line", good + good + "\x1A", 2, {}},
+        {"an end-of-file mark on the line after the last event", good.substr(0, good.size() - 2) + "\x1A", 1, {}},
+        // Two half-width kana ("te su") as the comment: bytes that also pair up as UTF-8.
+        {"half-width kana", "\"m\"\r\n\"\xC3\xBD\"\r\nCONDITION:\r\nEVENT:\r\n<Frame>, e\r\n", 1, {}},
     };
     TempFolder folder;
     const std::string path = folder.path + "/test.mapmission";
@@ -363,6 +369,13 @@ TEST(MissionFileTest, AFileOfMostlyUnusableLinesOrNotInShiftJisIsNamed)
         EXPECT_EQ(manager.Load(path.c_str()) != FALSE, c.missions > 0);
         EXPECT_EQ(manager.GetCount(), c.missions);
         EXPECT_EQ(added.Lines(), c.lines);
+        // No mission or event holds the mark.
+        for (int i = 0; i < manager.GetCount(); ++i) {
+            const CMission* mission = manager.GetMission(i);
+            EXPECT_EQ(std::string(mission->GetName().GetString()).find('\x1A'), std::string::npos);
+            for (int e = 0; e < mission->GetEventCount(); ++e)
+                EXPECT_EQ(std::string(mission->GetEvent(e)->GetText().GetString()).find('\x1A'), std::string::npos);
+        }
     }
 
     for (const std::string file : {kFixtures + "edge-cases.mapmission", std::string(TARVIN_DATA "/sample/scenario.mapmission"),

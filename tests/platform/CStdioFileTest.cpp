@@ -52,6 +52,13 @@ TEST(CStdioFileTest, ReadStringEndsLinesAtCrlfLfOrALoneCr)
         {"CRLF across chunks", longLine + "\r\ny", {longLine, "y"}},
         {"a lone CR at the end of a chunk", longLine + "\ry", {longLine, "y"}},
         {"a lone CR at the end of the file", longLine + "\r", {longLine}},
+        // An end-of-file mark (Ctrl+Z) as the file's last byte is not read; elsewhere it is.
+        {"an end-of-file mark after the last line end", "a\r\nb\r\n\x1A", {"a", "b"}},
+        {"an end-of-file mark ending the last line", "a\r\nb\x1A", {"a", "b"}},
+        {"an end-of-file mark alone", "\x1A", {}},
+        {"an end-of-file mark after a chunk", longLine + "\n\x1A", {longLine}},
+        {"an end-of-file mark inside", "a\x1A\r\nb\r\n", {"a\x1A", "b"}},
+        {"two end-of-file marks", "a\r\n\x1A\x1A", {"a", "\x1A"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -252,3 +252,51 @@ TEST(HostFileWriterTest, TheNextWriteOfATargetRemovesOnlyItsOwnLeftoverTemporari
     // The target, the look-alikes, the folder and the link.
     EXPECT_EQ(t.Count(), 1 + others.size() + 2);
 }
+
+// Files that replace their targets together: a finished temporary is the caller's, whole on
+// the disk beside the untouched target, until the caller renames it; it is told by its name.
+TEST(HostFileWriterTest, AFinishedTemporaryWaitsBesideItsTargetForTheCallersRename)
+{
+    TempFolder t;
+    const std::string target = t.path + "/__SaveSlot03.savbin";
+    WriteBytes(target, "old");
+    std::string temp;
+    {
+        HostFileWriter writer;
+        ASSERT_TRUE(writer.Begin(target));
+        ASSERT_TRUE(writer.Write("new", 3));
+        ASSERT_TRUE(writer.Finish());
+        temp = writer.FinishedTemp();
+        EXPECT_FALSE(writer.IsActive());
+    }
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(ReadBytes(temp), "new") << "kept when its writer is gone";
+    const std::string name = temp.substr(t.path.size() + 1);
+    EXPECT_EQ(HostFileWriter::TemporaryTarget(name), "__SaveSlot03.savbin");
+
+    // A failing rename keeps both files; the next one puts the new bytes in place.
+    HostFileWriter::FailCommitOfForTests("/__SaveSlot03.savbin");
+    EXPECT_FALSE(HostFileWriter::Replace(temp, target));
+    HostFileWriter::FailCommitOfForTests("");
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(ReadBytes(temp), "new");
+    EXPECT_TRUE(HostFileWriter::Replace(temp, target));
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(t.Count(), 1u);
+    EXPECT_TRUE(HostFileWriter::Remove(target));
+    EXPECT_TRUE(HostFileWriter::Remove(target)) << "a file that is not there is gone";
+    EXPECT_EQ(t.Count(), 0u);
+
+    // A failed write is never finished, and leaves no temporary.
+    HostFileWriter failing;
+    ASSERT_TRUE(failing.Begin(target));
+    failing.MarkFailed();
+    EXPECT_FALSE(failing.Finish());
+    EXPECT_EQ(failing.FinishedTemp(), "");
+    EXPECT_EQ(t.Count(), 0u);
+
+    for (const char* other : {"__SaveSlot03.savbin", ".__SaveSlot03.savbin.Ab12C", ".__SaveSlot03.savbin.Ab-2Cd",
+                              ".x.Ab12Cde", "..Ab12Cd", ""})
+        EXPECT_EQ(HostFileWriter::TemporaryTarget(other), "") << other;
+    EXPECT_EQ(HostFileWriter::TemporaryTarget(".x.Ab12Cd"), "x");
+}

@@ -200,6 +200,31 @@ TEST(ProfileTest, SeveralKeysGoInOneWriteOrNotAtAll)
     EXPECT_FALSE(WritePrivateProfileStringsA("Screen", {{"Width", "640"}}, (t.path + "/missing/x.ini").c_str()));
 }
 
+// A file that begins with a UTF-8 byte order mark, as some editors save it: its first
+// section is found, and a write changes only the value, the mark kept.
+TEST(ProfileTest, AUtf8MarkIsNoPartOfTheFirstLineAndStaysOnWrite)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string before = mark + "[Screen]\r\nWidth=800\r\nHeight=600\r\n[Scenario]\r\nDefault=sample\r\n";
+    TempFolder t;
+    const std::string path = t.path + "/tarvin.ini";
+    WriteBytes(path, before);
+    char buf[16];
+    EXPECT_EQ(GetPrivateProfileStringA("Screen", "Width", "640", buf, sizeof buf, path.c_str()), 3u);
+    EXPECT_STREQ(buf, "800");
+    char list[64];
+    const DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, path.c_str());
+    EXPECT_EQ(std::string(list, n), std::string("Screen\0Scenario\0", 16)) << "the sections' names";
+
+    EXPECT_TRUE(WritePrivateProfileStringA("Screen", "Width", "1024", path.c_str()));
+    EXPECT_EQ(ReadBytes(path), mark + "[Screen]\r\nWidth=1024\r\nHeight=600\r\n[Scenario]\r\nDefault=sample\r\n");
+    EXPECT_TRUE(WritePrivateProfileStringsA("Screen", {{"Width", "800"}, {"Height", "600"}}, path.c_str()));
+    EXPECT_EQ(ReadBytes(path), before);
+    // A section removed takes its lines, not the mark.
+    EXPECT_TRUE(WritePrivateProfileStringA("Screen", nullptr, nullptr, path.c_str()));
+    EXPECT_EQ(ReadBytes(path), mark + "[Scenario]\r\nDefault=sample\r\n");
+}
+
 TEST(ProfileTest, WriteCreatesTheFileAndReadsBack)
 {
     TempFolder t;

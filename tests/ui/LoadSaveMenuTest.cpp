@@ -126,8 +126,10 @@ protected:
               "stage2, \"Crystal Cave\", \"\", \"stage2\", \"\", \"\", \"\", \"\", \"\", \"\", \"\", \"\"\r\n");
         Touch(s_folder + "/item_define.txt", kItemDefine);
         // Slot 03 is a whole saved game; slot 05 a slot file whose companion is missing and
-        // whose stage is in no row; slot 02's companion is a folder; the sixth slot's files
-        // are named with two digits, as the frame loop writes them.
+        // whose stage is in no row; slot 02's companion is a folder, slot 01's an empty file;
+        // the sixth slot's files are named with two digits, as the frame loop writes them.
+        Touch(s_folder + "/__SaveSlot01.sav", "<Scene>, \"stage2\"\r\n");
+        Touch(s_folder + "/__SaveSlot01.savbin", "");
         Touch(s_folder + "/__SaveSlot02.sav", "<Scene>, \"stage1\"\r\n");
         ::mkdir((s_folder + "/__SaveSlot02.savbin").c_str(), 0755);
         Touch(s_folder + "/__SaveSlot03.sav", "<MissionState>, \"a\", \"1\"\r\n<Scene>, \"stage2\"\r\n");
@@ -262,9 +264,9 @@ TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFile
         }
         const std::string noData = g.noDataShown;
         const std::vector<Slot> expected = {
-            {"01", "Slot 1", -1, "_a_box:", "slot1.bmp", 0.5f, kNoSlot, "First slot\n" + noData},
-            // A slot file whose companion is a folder, or missing, restores nothing: it reads
-            // as a slot without a save, but keeps its number, so choosing it says why.
+            // A slot file whose companion is empty, a folder, or missing, restores nothing: it
+            // reads as a slot without a save, but keeps its number, so choosing it says why.
+            {"01", "Slot 1", -1, "_a_box:", "slot1.bmp", 0.5f, 1, "First slot\n" + noData},
             {"02", "Slot 2", -1, "_a_box:", "slot2.bmp", 0.5f, 2, "Second slot\n" + noData},
             {"03", "Slot 3", -1, "_a_ball:", "slot3.bmp", 1.5f, 3,
              SlotText("Third slot", "Crystal Cave", g.titleShown, "2024/03/05 07:08'09")},
@@ -336,6 +338,8 @@ TEST_F(LoadSaveMenuTest, ChoosingASlotAsksTheFrameLoopOrRefusesWithTheFailSound)
          nullptr, {"LoadGame : damaged saved game __SaveSlot05.savbin (not loaded)"}},
         {"load a slot whose companion is a folder", Load, {"__SaveSlot02"}, "", Apply, 0, {"input_fail.wav"}, -1, -1,
          true, nullptr, {"LoadGame : damaged saved game __SaveSlot02.savbin (not loaded)"}},
+        {"load a slot whose companion is empty", Load, {"__SaveSlot01"}, "", Apply, 0, {"input_fail.wav"}, -1, -1,
+         true, nullptr, {"LoadGame : damaged saved game __SaveSlot01.savbin (not loaded)"}},
         {"load with no slot", Load, {}, "", Apply, 0, {"input_fail.wav"}, -1, -1, true, nullptr},
         {"cancel the load menu", Load, {}, "", Cancel, 1, {}, -1, -1, true, nullptr},
         {"load slot 03", Load, {"__SaveSlot03"}, "", Apply, 1, {"input_apply.wav"}, 3, -1, false, nullptr},
