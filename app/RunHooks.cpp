@@ -238,6 +238,12 @@ RunHooks::RunHooks(CApp& app)
     CSoundRecording::Enable(m_recordSound);
     const char* dialogCapture = std::getenv("TARVIN_DIALOG_CAPTURE");
     m_dialogCapture = dialogCapture != nullptr ? dialogCapture : "";
+    // "<n>:<file>" names the n-th dialog opened instead of the first.
+    const size_t digits = m_dialogCapture.find_first_not_of("0123456789");
+    if (digits != std::string::npos && digits > 0 && digits < 9 && m_dialogCapture[digits] == ':') {
+        m_dialogCaptureIndex = std::stoi(m_dialogCapture.substr(0, digits));
+        m_dialogCapture.erase(0, digits + 1);
+    }
     m_report = std::getenv("TARVIN_EXIT_REPORT");
     if (IsSet(m_report)) {
         CGeneral::SetMessageHook([this](const char* text) {
@@ -295,7 +301,8 @@ void RunHooks::InstallDialogHostHook()
                 m_dialogReport.dialogs.push_back(line.str());
             }
             // A few frames in, the dialog has its final place and size.
-            if (!m_dialogCapture.empty() && frame == 3) {
+            if (!m_dialogCapture.empty() && frame == 3 &&
+                static_cast<int>(m_dialogReport.dialogs.size()) >= m_dialogCaptureIndex) {
                 std::vector<uint8_t> rgb;
                 int width = 0;
                 int height = 0;

@@ -23,6 +23,8 @@
 //                                     (platform/dialog/CDialogInputScript.h);
 //   TARVIN_DIALOG_CAPTURE=<file>      the first dialog's picture in the window, once drawn, is
 //                                     written to <file> as a binary PPM (top row first);
+//                                     "<n>:<file>" keeps the n-th dialog opened instead, over
+//                                     the dialogs it was opened from;
 //   TARVIN_GAME_INPUT=<script>        keys and mouse steps pushed into the event queue between
 //                                     game frames, so they travel the event pump, the input
 //                                     layer and the console as the player's do: "<frame>:<step>,..." groups
@@ -162,6 +164,7 @@ private:
     const char* m_soundRecording = nullptr;
     bool m_recordSound = false;
     std::string m_dialogCapture;
+    int m_dialogCaptureIndex = 1;  // which dialog opened, from 1
     // Message lines come from the loader threads too.
     std::mutex m_messagesMutex;
     std::vector<std::string> m_messages;
