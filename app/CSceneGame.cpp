@@ -257,11 +257,14 @@ void CSceneGame::Render()
         camera->SetLookAt(lookAt);
         // The game and save menus' wallpaper covers the play screen's message lines, and
         // what is chosen in them (a load refused, settings not kept) says why in one. The
-        // map editor's buttons cover their start: the file a map save wrote is read above
-        // them.
+        // map editor's widgets cover their place: there they stand where its widgets leave
+        // room, so that the file a map save wrote is read in full.
         const bool editorShown = CMapEditor::GetInstance()->IsEditing() &&
                                  !CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT);
-        if (m_nSubState == kGameMenu || m_nSubState == kSaveMenu || editorShown)
+        const auto* mapEdit = dynamic_cast<const CMenuHighEditMapEdit*>(m_pMenu);
+        if (editorShown && mapEdit != nullptr)
+            CGeneral::GetInstance()->DrawMessages(mapEdit->GetMessageArea());
+        else if (m_nSubState == kGameMenu || m_nSubState == kSaveMenu || editorShown)
             CGeneral::GetInstance()->DrawMessages();
     }
 

@@ -109,11 +109,35 @@ void InstallGeneralHooks()
             device->SetTransform(D3DTS_PROJECTION, &camera->GetProjectionMatrix());
             CFog::GetInstance()->Disable();
         });
-    CGeneral::SetMessageBoxHook([](const CString& text) {
-        const TTextFont box(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, 0x80FF, 0.03f);
-        const float lineSpacing = 0.1f;
+    CGeneral::SetMessageBoxHook([](const CString& text, const CFloatRect& area) {
+        const float lineSpacing = CGeneral::kMessageLineSpacing;
         const float annotationRatio = 1.0f;
-        CTextFont::GetInstance()->DrawTextBox(box, &lineSpacing, &annotationRatio);
+        CTextFont* font = CTextFont::GetInstance();
+        const auto boxOf = [&](const CString& lines) {
+            return TTextFont(area.left, area.right, area.top, area.bottom, lines, TTextFont::ALIGN_LEFT, 0x80FF,
+                             CGeneral::kMessageTextHeight);
+        };
+        if (area.left <= 0.0f && area.top <= 0.0f && area.right >= 1.0f && area.bottom >= 1.0f) {
+            font->DrawTextBox(boxOf(text), &lineSpacing, &annotationRatio);
+            return;
+        }
+        // In a part of the screen long lines wrap, and the oldest lines give way until the
+        // rest fits (the newest is kept whatever its length).
+        CString shown = text;
+        if (const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc()) {
+            const auto width = static_cast<int16_t>(static_cast<float>(desc->Width) * (area.right - area.left));
+            const auto height = static_cast<int>(static_cast<float>(desc->Height) * (area.bottom - area.top));
+            for (;;) {
+                SIZE extent = {0, 0};
+                font->DrawTextWrapped(&extent, FALSE, boxOf(shown), 0, width, 0, &lineSpacing, &annotationRatio,
+                                      FALSE, FALSE, TRUE);
+                const int end = shown.Find('\n');
+                if (extent.cy <= height || end < 0 || end + 1 >= shown.GetLength())
+                    break;
+                shown = shown.Mid(end + 1);
+            }
+        }
+        font->DrawTextBox(boxOf(shown), &lineSpacing, &annotationRatio, FALSE, FALSE, TRUE);
     });
 }
 

@@ -317,6 +317,7 @@ void RunHooks::InstallDialogHostHook()
                 line << "dialog " << dialog.GetClassName() << " \"" << caption.GetString()
                      << "\" game_frames=" << m_framesRun << " presented=" << (presented ? 1 : 0);
                 m_dialogReport.dialogs.push_back(line.str());
+                ++m_dialogsShown;
                 // A message box's text follows it, its line breaks written "\n".
                 const CDialogItem* text = dialog.FindItem(CMessageBoxDialog::kTextId);
                 if (text != nullptr && dialog.GetClassName() == "CMessageBoxDialog") {
@@ -328,7 +329,7 @@ void RunHooks::InstallDialogHostHook()
             }
             // A few frames in, the dialog has its final place and size.
             if (!m_dialogCapture.empty() && frame == m_dialogCaptureFrame &&
-                m_dialogReport.dialogs.size() == m_dialogCaptureIndex) {
+                m_dialogsShown == m_dialogCaptureIndex) {
                 std::vector<uint8_t> rgb;
                 int width = 0;
                 int height = 0;

@@ -175,6 +175,8 @@ private:
     // at which of its frames: a few frames in, a dialog has its final place and size.
     size_t m_dialogCaptureIndex = 1;
     int m_dialogCaptureFrame = 3;
+    // The dialogs shown so far (the report's lines also hold the message boxes' texts).
+    size_t m_dialogsShown = 0;
     // Message lines come from the loader threads too.
     std::mutex m_messagesMutex;
     std::vector<std::string> m_messages;

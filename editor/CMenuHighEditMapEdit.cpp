@@ -39,6 +39,7 @@
 #include "ui/CHighEditComposite.h"
 #include "ui/CHighEditEdit.h"
 #include "ui/CHighEditManager.h"
+#include "ui/FreeScreenArea.h"
 #include "world/CCompositeField.h"
 #include "world/CObjPartsManager.h"
 
@@ -135,7 +136,9 @@ const CMenuHighEditMapEdit::TMapEditOperation CMenuHighEditMapEdit::MapEditOpera
 
 // x, y, width, height in screen fractions at scale 1.0. The bottom rows keep their distance
 // to the bottom edge, the panel at the top right its distance to the right edge, and the two
-// controls both.
+// controls both. No two widgets (nor the parts of the two pads) overlap, whichever groups are
+// open: the Path group's value rows stand right of the Object group's row, and the caret pad
+// stands above the view pad at the right edge, clear of the long Mission and Object-> rows.
 const THighEditDesc CMenuHighEditMapEdit::DefaultMapEditLayout[kDefaultMapEditLayoutCount] = {
     {THighEditDesc::BUTTON, "OBJECT_BTN", "Object", 1, 0.0f, 0.05f, 0.15f, 0.04f, 0, 0},
     {THighEditDesc::BUTTON, "OBJECT_GENERATE_BTN", "Generate", 0, 0.15f, 0.05f, 0.15f, 0.04f, 0, 0},
@@ -174,24 +177,24 @@ const THighEditDesc CMenuHighEditMapEdit::DefaultMapEditLayout[kDefaultMapEditLa
     {THighEditDesc::BUTTON, "PATH_ADD_BTN", "Add", 0, 0.25f, 0.0f, 0.1f, 0.04f, 0, 0},
     {THighEditDesc::BUTTON, "PATH_PREV_BTN", "<", 0, 0.35f, 0.0f, 0.05f, 0.04f, 0, 0},
     {THighEditDesc::BUTTON, "PATH_NEXT_BTN", ">", 0, 0.4f, 0.0f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_X_BTN", "X", 0, 0.15f, 0.04f, 0.1f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_X_DEC_BTN", "<", 0, 0.25f, 0.04f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_X_INC_BTN", ">", 0, 0.3f, 0.04f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_Y_BTN", "Y", 0, 0.15f, 0.08f, 0.1f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_Y_DEC_BTN", "<", 0, 0.25f, 0.08f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_Y_INC_BTN", ">", 0, 0.3f, 0.08f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_Z_BTN", "Z", 0, 0.15f, 0.12f, 0.1f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_Z_DEC_BTN", "<", 0, 0.25f, 0.12f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_Z_INC_BTN", ">", 0, 0.3f, 0.12f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HX_BTN", "HdlX", 0, 0.15f, 0.16f, 0.1f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HX_DEC_BTN", "<", 0, 0.25f, 0.16f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HX_INC_BTN", ">", 0, 0.3f, 0.16f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HY_BTN", "HdlY", 0, 0.15f, 0.2f, 0.1f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HY_DEC_BTN", "<", 0, 0.25f, 0.2f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HY_INC_BTN", ">", 0, 0.3f, 0.2f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HZ_BTN", "HdlZ", 0, 0.15f, 0.24f, 0.1f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HZ_DEC_BTN", "<", 0, 0.25f, 0.24f, 0.05f, 0.04f, 0, 0},
-    {THighEditDesc::BUTTON, "PATH_HZ_INC_BTN", ">", 0, 0.3f, 0.24f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_X_BTN", "X", 0, 0.45f, 0.04f, 0.1f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_X_DEC_BTN", "<", 0, 0.55f, 0.04f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_X_INC_BTN", ">", 0, 0.6f, 0.04f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_Y_BTN", "Y", 0, 0.45f, 0.08f, 0.1f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_Y_DEC_BTN", "<", 0, 0.55f, 0.08f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_Y_INC_BTN", ">", 0, 0.6f, 0.08f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_Z_BTN", "Z", 0, 0.45f, 0.12f, 0.1f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_Z_DEC_BTN", "<", 0, 0.55f, 0.12f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_Z_INC_BTN", ">", 0, 0.6f, 0.12f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HX_BTN", "HdlX", 0, 0.45f, 0.16f, 0.1f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HX_DEC_BTN", "<", 0, 0.55f, 0.16f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HX_INC_BTN", ">", 0, 0.6f, 0.16f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HY_BTN", "HdlY", 0, 0.45f, 0.2f, 0.1f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HY_DEC_BTN", "<", 0, 0.55f, 0.2f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HY_INC_BTN", ">", 0, 0.6f, 0.2f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HZ_BTN", "HdlZ", 0, 0.45f, 0.24f, 0.1f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HZ_DEC_BTN", "<", 0, 0.55f, 0.24f, 0.05f, 0.04f, 0, 0},
+    {THighEditDesc::BUTTON, "PATH_HZ_INC_BTN", ">", 0, 0.6f, 0.24f, 0.05f, 0.04f, 0, 0},
     {THighEditDesc::BUTTON, "MODELZ_BTN", "Modelz", 0, 0.0f, 0.7f, 0.2f, 0.04f, 0, 1},
     {THighEditDesc::BUTTON, "MAP_BTN", "Map->", 1, 0.0f, 0.74f, 0.2f, 0.04f, 0, 1},
     {THighEditDesc::BUTTON, "MAP_NEW_BTN", "New", 0, 0.2f, 0.74f, 0.1f, 0.04f, 0, 1},
@@ -220,7 +223,7 @@ const THighEditDesc CMenuHighEditMapEdit::DefaultMapEditLayout[kDefaultMapEditLa
     {THighEditDesc::BUTTON, "DEFINE_LOAD_BTN_MAP", "MLoad", 0, 0.6f, 0.9f, 0.1f, 0.04f, 0, 1},
     {THighEditDesc::BUTTON, "DEFINE_EDIT_BTN_MAP", "MEdit", 0, 0.7f, 0.9f, 0.1f, 0.04f, 0, 1},
     {THighEditDesc::BUTTON, "QUIT_BTN", "Quit", 0, 0.0f, 0.95f, 0.2f, 0.04f, 0, 1},
-    {THighEditDesc::CARET, "CARET_CONTROL", "CaretCtrl", 0, 0.36f, 0.79f, 0.5f, 0.2f, 1, 1},
+    {THighEditDesc::CARET, "CARET_CONTROL", "CaretCtrl", 0, 0.47f, 0.53f, 0.52f, 0.2f, 1, 1},
     {THighEditDesc::VIEW, "VIEW_CONTROL", "ViewCtrl", 0, 0.86f, 0.79f, 0.13f, 0.2f, 1, 1},
     {THighEditDesc::BUTTON, "TESTPILOT_BTN", "TestPilot", 0, 0.8f, 0.01f, 0.2f, 0.04f, 1, 0},
     {THighEditDesc::BUTTON, "SHADE_BTN", "Shade", 1, 0.8f, 0.06f, 0.2f, 0.04f, 1, 0},
@@ -1139,6 +1142,19 @@ void CMenuHighEditMapEdit::LoadLayout()
         ParseLayoutLine(line);
         return true;
     });
+}
+
+CFloatRect CMenuHighEditMapEdit::GetMessageArea() const
+{
+    // Room around the lines, so that they do not touch the widgets.
+    constexpr float kMargin = 0.01f;
+    constexpr float kLeastWidth = 0.2f;
+    const float line = CGeneral::kMessageTextHeight * (1.0f + CGeneral::kMessageLineSpacing);
+    const CFloatRect free = FindFreeArea(WidgetRects(*widgetManager), 2.0f * line + 2.0f * kMargin,
+                                         4.0f * line + 2.0f * kMargin);
+    if (free.right - free.left < kLeastWidth + 2.0f * kMargin)
+        return CFloatRect(0.0f, 1.0f, 0.0f, 1.0f);
+    return CFloatRect(free.left + kMargin, free.right - kMargin, free.top + kMargin, free.bottom - kMargin);
 }
 
 void CMenuHighEditMapEdit::ParseLayoutLine(const char* line)

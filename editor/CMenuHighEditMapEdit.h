@@ -18,6 +18,7 @@
 // table holds, per operation, its keyboard shortcut and the states it is allowed in; the
 // buttons are enabled from the same table, so a command cannot start in the wrong state.
 
+#include "core/CFloatRect.h"
 #include "editor/CMenuHighEdit.h"
 #include "ui/THighEditDesc.h"
 
@@ -189,6 +190,12 @@ public:
     // height, split at "," and ";" (quotes protect). Fewer than eight fields make nothing;
     // further fields are ignored.
     void ParseLayoutLine(const char* line);
+
+    // Where the message lines stand while the menu is shown: the part of the screen its
+    // widgets leave free (every widget counts, shown or not, so the lines stay put when a
+    // group opens), less a margin; the whole screen when no part holds two lines of a
+    // fifth of the screen's width.
+    CFloatRect GetMessageArea() const;
 
     // The built-in layout: left column, bottom rows and the top right.
     static constexpr int kDefaultMapEditLayoutCount = 90;

@@ -19,6 +19,15 @@ struct SortContext {
     int column;
 };
 
+// The template: the folder combo and OK and Cancel in the top row, the list below them.
+constexpr int kClientWidth = 624;
+constexpr int kClientHeight = 400;
+constexpr int kRowHeight = 22;
+constexpr int kFolderWidth = 240;
+constexpr int kButtonWidth = 76;
+constexpr int kButtonGap = 8;
+constexpr int kListTop = 28;
+
 }  // namespace
 
 int CStringListDlg::s_nSortAscending = 1;
@@ -35,10 +44,16 @@ CStringListDlg::~CStringListDlg() = default;
 const CDialogTemplate* CStringListDlg::GetTemplate() const
 {
     static const CDialogTemplate dialogTemplate = [] {
-        CDialogTemplate t("String List", 624, 400);
+        CDialogTemplate t("String List", kClientWidth, kClientHeight);
         t.SetResizable();
-        t.Add(DialogControlKind::ComboBox, IDC_FOLDER, "", 0, 0, 240, 22, CBS_DROPDOWNLIST | CBS_SORT)
-            .Add(DialogControlKind::ListCtrl, IDC_LIST, "", 0, 28, 624, 372, LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+        t.Add(DialogControlKind::ComboBox, IDC_FOLDER, "", 0, 0, kFolderWidth, kRowHeight,
+              CBS_DROPDOWNLIST | CBS_SORT)
+            .Add(DialogControlKind::PushButton, IDOK, "OK", kClientWidth - 2 * kButtonWidth - kButtonGap, 0,
+                 kButtonWidth, kRowHeight)
+            .Add(DialogControlKind::PushButton, IDCANCEL, "Cancel", kClientWidth - kButtonWidth, 0, kButtonWidth,
+                 kRowHeight)
+            .Add(DialogControlKind::ListCtrl, IDC_LIST, "", 0, kListTop, kClientWidth, kClientHeight - kListTop,
+                 LVS_SINGLESEL | LVS_SHOWSELALWAYS);
         return t;
     }();
     return &dialogTemplate;
@@ -181,6 +196,11 @@ void CStringListDlg::PickSelected()
     EndDialog(IDOK);
 }
 
+void CStringListDlg::OnOK()
+{
+    PickSelected();
+}
+
 void CStringListDlg::OnListDoubleClick(NMHDR*, LRESULT* result)
 {
     PickSelected();
@@ -238,6 +258,12 @@ void CStringListDlg::OnSize(UINT type, int cx, int cy)
     m_list.GetWindowRect(&rect);
     m_list.MoveWindow(rect.left, rect.top, std::max(0, static_cast<int>(cx - rect.left)),
                       std::max(0, static_cast<int>(cy - rect.top)));
+    // OK and Cancel keep to the right edge, right of the folder combo.
+    const int cancelLeft = std::max(kFolderWidth + 2 * kButtonGap + kButtonWidth, cx - kButtonWidth);
+    if (CWnd* cancel = GetDlgItem(IDCANCEL))
+        cancel->MoveWindow(cancelLeft, 0, kButtonWidth, kRowHeight);
+    if (CWnd* ok = GetDlgItem(IDOK))
+        ok->MoveWindow(cancelLeft - kButtonGap - kButtonWidth, 0, kButtonWidth, kRowHeight);
     Invalidate();
     UpdateWindow();
 }

@@ -2,7 +2,8 @@
 // The name picker every editor picker is built on. A subclass fills the names and, for each
 // name, an optional comma-separated detail line whose fields fill columns 1, 2, ...; the
 // dialog shows them in a report list, narrows it to a "folder" (a name prefix up to its first
-// "/"), sorts on a header click and picks with a double click or Enter. A list of one name is
+// "/"), sorts on a header click and picks with a double click, Enter or OK; Cancel (Escape)
+// picks nothing. A list of one name is
 // shown like any other; a picker with no names says so in a message box and ends with IDOK
 // and nothing picked. After IDOK the caller reads the picked name and index: an empty name
 // (index -1) means nothing was picked, and callers leave their field as it was then.
@@ -26,6 +27,8 @@ public:
     ~CStringListDlg() override;
 
     BOOL OnInitDialog() override;
+    // OK picks the selected row, as Enter does.
+    void OnOK() override;
 
     // Filled by the subclass: columns, names, detail lines and the window title.
     virtual void FillList();

@@ -21,7 +21,7 @@ struct THooks {
     std::function<void()> releaseDevice;
     std::function<void()> setLights;
     std::function<void()> setView;
-    std::function<void(const CString&)> drawMessageBox;
+    std::function<void(const CString&, const CFloatRect&)> drawMessageBox;
     std::function<void(const char*)> message;
 };
 
@@ -330,7 +330,7 @@ void CGeneral::SetSceneStatesHooks(std::function<void()> lights, std::function<v
     Hooks().setView = std::move(view);
 }
 
-void CGeneral::SetMessageBoxHook(std::function<void(const CString& text)> textBox)
+void CGeneral::SetMessageBoxHook(std::function<void(const CString& text, const CFloatRect& area)> textBox)
 {
     Hooks().drawMessageBox = std::move(textBox);
 }
@@ -341,6 +341,11 @@ void CGeneral::SetMessageHook(std::function<void(const char*)> hook)
 }
 
 void CGeneral::DrawMessages() const
+{
+    DrawMessages(CFloatRect(0.0f, 1.0f, 0.0f, 1.0f));
+}
+
+void CGeneral::DrawMessages(const CFloatRect& area) const
 {
     CString text;
     {
@@ -354,7 +359,7 @@ void CGeneral::DrawMessages() const
         return;
     }
     if (Hooks().drawMessageBox)
-        Hooks().drawMessageBox(text);
+        Hooks().drawMessageBox(text, area);
 }
 
 void CGeneral::AgeMessages(float seconds)

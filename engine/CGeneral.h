@@ -6,6 +6,7 @@
 // routines shared across the renderer (default states, stage material, world transform).
 
 #include "core/CDataFolders.h"
+#include "core/CFloatRect.h"
 #include "platform/d3d/IDirect3D9.h"
 #include "platform/d3d/IDirect3DDevice9.h"
 #include "platform/d3dx/D3DXMATRIX.h"
@@ -90,11 +91,11 @@ public:
     // each does the services' part only. `world` releases the object tree, pieces, textures
     // and dynamic models and `device` the application's 3D environment (Shutdown);
     // `lights` sets the lights and `view` the camera's transforms and the fog
-    // (SetDefaultRenderStates); `textBox` draws the message lines' text (DrawMessages).
-    // Setting them does not make the instance.
+    // (SetDefaultRenderStates); `textBox` draws the message lines' text in its area of the
+    // screen (DrawMessages). Setting them does not make the instance.
     static void SetShutdownHooks(std::function<void()> world, std::function<void()> device);
     static void SetSceneStatesHooks(std::function<void()> lights, std::function<void()> view);
-    static void SetMessageBoxHook(std::function<void(const CString& text)> textBox);
+    static void SetMessageBoxHook(std::function<void(const CString& text, const CFloatRect& area)> textBox);
 
     // While MENUAPPLYDELAY is enabled the frame loop holds the game clock and the scene
     // requests. Sets only the switch's enabled flag.
@@ -123,8 +124,16 @@ public:
     // Sees every report line each time it is added, so tools that watch a run collect them.
     static void SetMessageHook(std::function<void(const char*)> hook);
     const CStringArray& GetMessages() const { return m_messages; }
+    // The message lines' character height and the spacing added between them, in fractions of
+    // the screen's height and of a line's height.
+    static constexpr float kMessageTextHeight = 0.03f;
+    static constexpr float kMessageLineSpacing = 0.1f;
     // Draws the message lines over the whole screen with the text font; they stay.
     void DrawMessages() const;
+    // The same in a part of the screen (screen fractions), such as the part the map editor's
+    // widgets leave free: long lines wrap there, and when the lines do not all fit the oldest
+    // are left out.
+    void DrawMessages(const CFloatRect& area) const;
     // Counts `seconds` of play off every line; lines whose time is up go.
     void AgeMessages(float seconds);
     // Forgets every message line.

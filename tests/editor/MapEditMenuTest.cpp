@@ -567,9 +567,8 @@ void TakeClicks(CHighEdit* widget)
 }
 
 // The built-in layout at 640 x 480 with every group open and the caret panel's spin fields
-// shown: wherever two of its widgets overlap (a button and a part of the caret or view pad,
-// or two buttons of different groups) a click lands on the one drawn on top there. The pads
-// lie under every button; of two buttons the later one is drawn over the earlier.
+// shown: a click in the middle of a button lands on that button alone, neither on another
+// button nor on a part of the caret or view pad (MapEditLayoutFitTest: none of them overlap).
 TEST_F(MapEditMenuTest, EveryButtonOfTheBuiltInLayoutTakesAClickWhereItIsDrawn)
 {
     CHighEditManager* widgets = menu->GetWidgets();
@@ -584,69 +583,28 @@ TEST_F(MapEditMenuTest, EveryButtonOfTheBuiltInLayoutTakesAClickWhereItIsDrawn)
     caret->UpdateDetailVisibility();
     ASSERT_TRUE(caret->FindChild("PosYSpin")->IsVisible());
 
-    // What can be clicked: each button, and each visible part of a pad, with its place among
-    // the widgets and whether it belongs to a pad.
-    struct Part {
-        const CHighEdit* widget;
-        int owner;
-        bool pad;
-    };
-    std::vector<Part> parts;
-    for (int i = 0; i < widgets->GetCount(); ++i) {
-        const CHighEdit* widget = widgets->GetAt(i);
-        const auto* composite = dynamic_cast<const CHighEditComposite*>(widget);
-        if (composite == nullptr) {
-            parts.push_back({widget, i, false});
-            continue;
-        }
-        for (int c = 0; c < composite->GetChildren()->GetCount(); ++c) {
-            const CHighEdit* child = composite->GetChildren()->GetAt(c);
-            if (child->IsVisible())
-                parts.push_back({child, i, true});
-        }
-    }
-
-    int pairs = 0;
-    int padPairs = 0;
+    // The pads' parts would act at once (the caret steps, the view turns): only the buttons
+    // are clicked, and their clicks are taken before any frame runs a command.
     const CDoubleVector caretBefore = editor->caretPosition;
-    for (size_t a = 0; a < parts.size(); ++a) {
-        for (size_t b = a + 1; b < parts.size(); ++b) {
-            const Part& first = parts[a];
-            const Part& second = parts[b];
-            if (first.owner == second.owner || (first.pad && second.pad))
-                continue;
-            // The overlap in pixels; a common edge is no overlap.
-            const float left = std::max(first.widget->GetX(), second.widget->GetX()) * kWidth;
-            const float right = std::min(first.widget->GetX() + first.widget->GetWidth(),
-                                         second.widget->GetX() + second.widget->GetWidth()) * kWidth;
-            const float top = std::max(first.widget->GetY(), second.widget->GetY()) * kHeight;
-            const float bottom = std::min(first.widget->GetY() + first.widget->GetHeight(),
-                                          second.widget->GetY() + second.widget->GetHeight()) * kHeight;
-            if (right - left < 1.0f || bottom - top < 1.0f)
-                continue;
-            const Part& onTop = first.pad ? second : second.pad ? first : second;
-            const Part& under = &onTop == &first ? second : first;
-            ++pairs;
-            padPairs += under.pad ? 1 : 0;
-            SCOPED_TRACE(std::string(onTop.widget->GetName().GetString()) + " over " +
-                         widgets->GetAt(under.owner)->GetName().GetString() + " " +
-                         under.widget->GetName().GetString());
-            const float px = (left + right) * 0.5f / kWidth;
-            const float py = (top + bottom) * 0.5f / kHeight;
-            widgets->DispatchMouseMove(px, py);
-            widgets->DispatchLButtonDown(px, py);
-            widgets->DispatchLButtonUp(px, py);
-            for (int i = 0; i < widgets->GetCount(); ++i) {
-                CHighEdit* widget = widgets->GetAt(i);
-                EXPECT_EQ(HoldsClick(widget), i == onTop.owner) << widget->GetName().GetString();
-                TakeClicks(widget);
-            }
+    int buttons = 0;
+    for (int owner = 0; owner < widgets->GetCount(); ++owner) {
+        const CHighEdit* button = widgets->GetAt(owner);
+        if (dynamic_cast<const CHighEditComposite*>(button) != nullptr)
+            continue;
+        ++buttons;
+        SCOPED_TRACE(button->GetName().GetString());
+        const float px = button->GetX() + button->GetWidth() * 0.5f;
+        const float py = button->GetY() + button->GetHeight() * 0.5f;
+        widgets->DispatchMouseMove(px, py);
+        widgets->DispatchLButtonDown(px, py);
+        widgets->DispatchLButtonUp(px, py);
+        for (int i = 0; i < widgets->GetCount(); ++i) {
+            CHighEdit* widget = widgets->GetAt(i);
+            EXPECT_EQ(HoldsClick(widget), i == owner) << widget->GetName().GetString();
+            TakeClicks(widget);
         }
     }
-    // The Object and Path groups of the top left overlap each other; the bottom rows' buttons
-    // overlap the caret pad's spin fields, backdrop, detail button and arrows.
-    EXPECT_EQ(pairs - padPairs, 6);
-    EXPECT_EQ(padPairs, 19);
+    EXPECT_EQ(buttons, CMenuHighEditMapEdit::kDefaultMapEditLayoutCount - 2);
     EXPECT_TRUE(VectorNear(editor->caretPosition, caretBefore)) << "a click went to the caret pad";
     EXPECT_TRUE(caret->FindChild("DetailButton")->IsDown());
 }

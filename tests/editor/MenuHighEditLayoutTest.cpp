@@ -114,14 +114,14 @@ TEST_F(MenuHighEditLayoutTest, DescriptorsScaleTowardsTheEdgesTheyAreAnchoredTo)
     const Case cases[] = {
         {100, TRUE, "COPY_BTN", {0.0f, 0.17f, 0.15f, 0.04f}},
         {100, TRUE, "TESTPILOT_BTN", {0.8f, 0.01f, 0.2f, 0.04f}},
-        {100, TRUE, "CARET_CONTROL", {0.36f, 0.79f, 0.5f, 0.2f}},
+        {100, TRUE, "CARET_CONTROL", {0.47f, 0.53f, 0.52f, 0.2f}},
         {50, TRUE, "COPY_BTN", {0.0f, 0.085f, 0.075f, 0.02f}},
         {50, TRUE, "TESTPILOT_BTN", {0.9f, 0.005f, 0.1f, 0.02f}},   // right edge kept
-        {50, FALSE, "CARET_CONTROL", {0.68f, 0.895f, 0.25f, 0.1f}},  // both edges kept
+        {50, FALSE, "CARET_CONTROL", {0.735f, 0.765f, 0.26f, 0.1f}},  // both edges kept
         {50, TRUE, "QUIT_BTN", {0.0f, 0.975f, 0.1f, 0.02f}},         // bottom edge kept
         {200, TRUE, "COPY_BTN", {0.0f, 0.34f, 0.3f, 0.08f}},
         {200, FALSE, "TESTPILOT_BTN", {0.6f, 0.02f, 0.4f, 0.08f}},
-        {200, TRUE, "CARET_CONTROL", {-0.28f, 0.58f, 1.0f, 0.4f}},
+        {200, TRUE, "CARET_CONTROL", {-0.06f, 0.06f, 1.04f, 0.4f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row) + " at " + std::to_string(c.scale));

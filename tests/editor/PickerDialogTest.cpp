@@ -1,14 +1,17 @@
 // Each picker lists the names of its source, over the real managers: what it lists, in which
 // order, what it leaves out, the detail columns and the window title. Then the guide files
 // of the state pickers, reference buttons whose pickers have one name or none, "[Born]"'s
-// living types, and the text dialog's replace button.
+// living types, the text dialog's replace button, and OK and Cancel of every picker inside
+// the sample's window.
 
 #include "editor/CActiveMissionListDlg.h"
 #include "editor/CCheatListDlg.h"
+#include "editor/CCheatMissionStateListDlg.h"
 #include "editor/CEntityListDlg.h"
 #include "editor/CEventPropertyDlg.h"
 #include "editor/CFieldMaterialListDlg.h"
 #include "editor/CFurnitureListDlg.h"
+#include "editor/CItemListDlg.h"
 #include "editor/CLivingActionListDlg.h"
 #include "editor/CLivingStateListDlg.h"
 #include "editor/CLivingTypeListDlg.h"
@@ -30,6 +33,7 @@
 #include "entity/CLivingManager.h"
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
+#include "platform/dialog/CFilePickerDialog.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "render/CBoneManager.h"
@@ -41,6 +45,7 @@
 #include "world/CFieldMaterialManager.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsManager.h"
+#include "tests/support/DialogPlaces.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/ResetGameSingletons.h"
 #include "tests/support/TestFiles.h"
@@ -398,6 +403,62 @@ TEST_F(PickerDialogTest, TextEditReplacesEveryBracketPairWithTheChosenWord)
         EXPECT_EQ(std::string(dialog.m_strText), row.result);
         ASSERT_EQ(host.Dialogs().size(), 1u);
         EXPECT_EQ(host.Dialogs()[0].caption, "TextEdit");
+    }
+}
+
+// Where the dialog host draws `dialog` in the sample's 640 x 480 window: its OK and Cancel
+// lie inside the window, clear of its other controls.
+void ExpectOkAndCancelInTheWindow(CDialog& dialog, const char* what)
+{
+    SCOPED_TRACE(what);
+    const CDialogLayout layout = dialog_place::LayoutOf(dialog, 640, 480);
+    for (int id : {IDOK, IDCANCEL}) {
+        const RECT button = dialog_place::TemplateRect(dialog, id);
+        const RECT shown = layout.ToScreen(button);
+        EXPECT_TRUE(shown.right > shown.left && shown.bottom > shown.top) << "no button " << id;
+        EXPECT_TRUE(shown.left >= 0 && shown.top >= 0 && shown.right <= 640 && shown.bottom <= 480)
+            << id << " at " << shown.left << ", " << shown.top << ", " << shown.right << ", " << shown.bottom;
+        for (const CDialogItem* item : dialog.Items()) {
+            const RECT& r = item->rect;
+            if (item->id != id && r.left < button.right && button.left < r.right && r.top < button.bottom &&
+                button.top < r.bottom)
+                ADD_FAILURE() << id << " overlaps control " << item->id;
+        }
+    }
+}
+
+template <class T>
+void ExpectPickerOkAndCancelInTheWindow(const char* what)
+{
+    T picker;
+    ExpectOkAndCancelInTheWindow(picker, what);
+}
+
+TEST_F(PickerDialogTest, EveryPickerShowsOkAndCancelInsideTheSamplesWindow)
+{
+    ExpectPickerOkAndCancelInTheWindow<CActiveMissionListDlg>("CActiveMissionListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CCheatListDlg>("CCheatListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CCheatMissionStateListDlg>("CCheatMissionStateListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CEntityListDlg>("CEntityListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CFieldMaterialListDlg>("CFieldMaterialListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CFurnitureListDlg>("CFurnitureListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CItemListDlg>("CItemListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CLivingActionListDlg>("CLivingActionListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CLivingStateListDlg>("CLivingStateListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CLivingTypeListDlg>("CLivingTypeListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CMaterialEffectListDlg>("CMaterialEffectListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CMissionListDlg>("CMissionListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CMissionStateListDlg>("CMissionStateListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CModelListDlg>("CModelListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CMotionListDlg>("CMotionListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CObjectDefineListDlg>("CObjectDefineListDlg");
+    ExpectPickerOkAndCancelInTheWindow<CRootModelListDlg>("CRootModelListDlg");
+    // The file dialog the editors pick files in.
+    for (bool open : {true, false}) {
+        FileDialogRequest request;
+        request.open = open;
+        CFilePickerDialog files(request);
+        ExpectOkAndCancelInTheWindow(files, open ? "open file" : "save file");
     }
 }
 

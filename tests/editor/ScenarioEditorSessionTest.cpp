@@ -322,22 +322,14 @@ protected:
         return menu != nullptr ? menu->GetWidgets()->FindByName(name) : nullptr;
     }
 
-    // A click on a widget of the map editor, where it is drawn and clear of the caret
-    // control's pad, which covers parts of some bottom-row buttons.
+    // A click on the middle of a widget of the map editor.
     void Click(const char* name)
     {
         const CHighEdit* widget = Widget(name);
         ASSERT_NE(widget, nullptr) << name;
         ASSERT_TRUE(widget->IsVisible() && widget->IsEnabled()) << name << " cannot be clicked";
-        const CHighEdit* pad = Widget("CARET_CONTROL");
-        float fx = 0.0f;
+        const float fx = widget->GetX() + widget->GetWidth() * 0.5f;
         const float fy = widget->GetY() + widget->GetHeight() * 0.5f;
-        for (const float across : {0.5f, 0.25f, 0.1f}) {
-            fx = widget->GetX() + widget->GetWidth() * across;
-            if (pad == nullptr || fx < pad->GetX() || fx >= pad->GetX() + pad->GetWidth() || fy < pad->GetY() ||
-                fy >= pad->GetY() + pad->GetHeight())
-                break;
-        }
         const int x = static_cast<int>(fx * kWidth);
         const int y = static_cast<int>(fy * kHeight);
         m_input->PointerTo(x, y);

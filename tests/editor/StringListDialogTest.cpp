@@ -1,6 +1,6 @@
 // The name picker base on the scripted dialog host: folders, the rows a folder shows, picks
-// by double click and Enter, short and empty lists, header sorting with its
-// run-wide direction, and the list following the dialog's size.
+// by double click, Enter and OK, Cancel, short and empty lists, header sorting with its
+// run-wide direction, and the list and the buttons following the dialog's size.
 
 #include "editor/CStringListDlg.h"
 
@@ -168,25 +168,39 @@ TEST_F(StringListDialogTest, AListOfOneNameIsShownWhereverTheNameLies)
     }
 }
 
-TEST_F(StringListDialogTest, EnterPicksTheSelectedRowOrNothing)
+TEST_F(StringListDialogTest, EnterAndOkPickTheSelectedRowOrNothingAndCancelPicksNothing)
 {
-    {
+    struct Case {
+        const char* what;
+        int downs;     // presses of Down before the answer: the second press selects "two"
+        UINT key;      // the answer: a key, or a click on `button`
+        int button;
+        INT_PTR result;
+        const char* name;
+        int index;
+    };
+    const Case cases[] = {
+        {"Enter on a row", 2, VK_RETURN, 0, IDOK, "two", 1},
+        {"Enter on no row", 0, VK_RETURN, 0, IDOK, "", -1},
+        {"OK on a row", 2, 0, IDOK, IDOK, "two", 1},
+        {"OK on no row", 0, 0, IDOK, IDOK, "", -1},
+        {"Cancel on a row", 2, 0, IDCANCEL, IDCANCEL, "", -1},
+        {"Escape on a row", 2, VK_ESCAPE, 0, IDCANCEL, "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         FixedNamesDlg picker({"one", "two", "three"});
-        host.Expect<FixedNamesDlg>([](CDialog& dialog) {
-            dialog.PressKey(VK_DOWN);
-            dialog.PressKey(VK_DOWN);
-            dialog.PressKey(VK_RETURN);
+        host.Expect<FixedNamesDlg>([&c](CDialog& dialog) {
+            for (int i = 0; i < c.downs; ++i)
+                dialog.PressKey(VK_DOWN);
+            if (c.key != 0)
+                dialog.PressKey(c.key);
+            else
+                dialog.ClickButton(c.button);
         });
-        EXPECT_EQ(picker.DoModal(), IDOK);
-        EXPECT_EQ(std::string(picker.GetPickedName()), "two");
-        EXPECT_EQ(picker.GetPickedIndex(), 1);
-    }
-    {
-        FixedNamesDlg picker({"one", "two"});
-        host.Expect<FixedNamesDlg>([](CDialog& dialog) { dialog.PressKey(VK_RETURN); });
-        EXPECT_EQ(picker.DoModal(), IDOK);
-        EXPECT_EQ(std::string(picker.GetPickedName()), "");
-        EXPECT_EQ(picker.GetPickedIndex(), -1);
+        EXPECT_EQ(picker.DoModal(), c.result);
+        EXPECT_EQ(std::string(picker.GetPickedName()), c.name);
+        EXPECT_EQ(picker.GetPickedIndex(), c.index);
     }
 }
 
@@ -238,20 +252,36 @@ TEST_F(StringListDialogTest, SortComparesBytesUnsignedAndAPrefixFirst)
     picker.DoModal();
 }
 
-TEST_F(StringListDialogTest, TheListFillsTheClientAreaWhenTheDialogIsResized)
+TEST_F(StringListDialogTest, TheListFillsTheClientAreaAndOkAndCancelKeepToTheRightWhenTheDialogIsResized)
 {
     FixedNamesDlg picker({"one", "two"});
     host.Expect<FixedNamesDlg>([](CDialog& dialog) {
         EXPECT_TRUE(dialog.IsResizable());
-        RECT before{};
-        List(dialog).GetWindowRect(&before);
+        const auto rectOf = [&dialog](int id) {
+            RECT r{};
+            dialog.GetDlgItem(id)->GetWindowRect(&r);
+            return r;
+        };
+        const RECT before = rectOf(CStringListDlg::IDC_LIST);
+        const RECT okBefore = rectOf(IDOK);
+        const RECT cancelBefore = rectOf(IDCANCEL);
+        // In the top row, right of the folders, above the list, Cancel at the right edge.
+        EXPECT_GT(okBefore.left, rectOf(CStringListDlg::IDC_FOLDER).right);
+        EXPECT_LT(okBefore.right, cancelBefore.left);
+        EXPECT_EQ(cancelBefore.right, dialog.GetClientWidth());
+        EXPECT_LE(cancelBefore.bottom, before.top);
         dialog.Resize(900, 700);
-        RECT after{};
-        List(dialog).GetWindowRect(&after);
+        const RECT after = rectOf(CStringListDlg::IDC_LIST);
         EXPECT_EQ(after.left, before.left);
         EXPECT_EQ(after.top, before.top);
         EXPECT_EQ(after.right, 900);
         EXPECT_EQ(after.bottom, 700);
+        const RECT ok = rectOf(IDOK);
+        const RECT cancel = rectOf(IDCANCEL);
+        EXPECT_EQ(cancel.right, 900);
+        EXPECT_EQ(ok.right - cancel.left, okBefore.right - cancelBefore.left);
+        EXPECT_EQ(ok.top, okBefore.top);
+        EXPECT_EQ(cancel.bottom - cancel.top, cancelBefore.bottom - cancelBefore.top);
         dialog.PressKey(VK_ESCAPE);
     });
     picker.DoModal();

@@ -450,6 +450,38 @@ TEST_F(TextFontLayout, MessageLinesAreDrawnAsOneBoxAndKept)
     }
 }
 
+// In a part of the screen (the room the map editor's widgets leave) the lines stay inside it:
+// a long one wraps at its right edge, and the oldest lines give way when they do not all fit.
+TEST_F(TextFontLayout, MessageLinesInAPartOfTheScreenWrapAndKeepTheNewestThatFit)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    // 160 x 64 pixels at (320, 128): four lines 16 apart, 22 characters 7 wide each.
+    const CFloatRect area(0.5f, 0.75f, 0.25f, 0.375f);
+    const std::string digits = Repeat("0123456789", 3);
+    for (const char* text : {"first", "second", digits.c_str()})
+        general->AddMessage(text);
+    general->DrawMessages(area);
+    EXPECT_EQ(m_backend.runs.front(), (GlyphRun{320, 128, "f", 15}));
+    // The long line's 23rd character starts its second row.
+    EXPECT_NE(std::find(m_backend.runs.begin(), m_backend.runs.end(), GlyphRun{320, 160, "0", 15}),
+              m_backend.runs.end());
+    EXPECT_NE(std::find(m_backend.runs.begin(), m_backend.runs.end(), GlyphRun{320, 176, "2", 15}),
+              m_backend.runs.end());
+
+    general->AddMessage("last");
+    m_backend.runs.clear();
+    general->DrawMessages(area);
+    ASSERT_FALSE(m_backend.runs.empty());
+    EXPECT_EQ(m_backend.runs.front(), (GlyphRun{320, 128, "s", 15}));
+    EXPECT_EQ(m_backend.runs.back(), (GlyphRun{341, 176, "t", 15}));
+    for (const GlyphRun& run : m_backend.runs) {
+        EXPECT_TRUE(run.x >= 320 && run.x + 7 <= 480 && run.y >= 128 && run.y + 15 <= 192) << run;
+    }
+    EXPECT_EQ(m_backend.color, RGB(0xFF, 0x80, 0x00));
+    general->RemoveAllMessages();
+}
+
 TEST_F(TextFontLayout, NothingWithoutASurface)
 {
     m_backend.available = false;

@@ -45,14 +45,14 @@ struct ScreenWidget {
 
 // The map editor's buttons in its built-in layout (screen fractions: left, top, width,
 // height), and the left, right and down arrows and the centre (a step along z) of the caret
-// control's pad (its rectangle 0.36, 0.79, 0.5, 0.2: twelve columns, four rows) and the right
+// control's pad (its rectangle 0.47, 0.53, 0.52, 0.2: twelve columns, four rows) and the right
 // and down arrows of the view control's pad (0.86, 0.79, 0.13, 0.2: three columns).
 namespace built_in_layout {
 inline const ScreenWidget kPathGroup = {0.0f, 0.0f, 0.15f, 0.04f, "PATH_BTN"};
 inline const ScreenWidget kPathEdit = {0.15f, 0.0f, 0.1f, 0.04f};
 inline const ScreenWidget kPathAdd = {0.25f, 0.0f, 0.1f, 0.04f};
 inline const ScreenWidget kPathPrevious = {0.35f, 0.0f, 0.05f, 0.04f};
-inline const ScreenWidget kPathYUp = {0.3f, 0.08f, 0.05f, 0.04f};
+inline const ScreenWidget kPathYUp = {0.6f, 0.08f, 0.05f, 0.04f};
 inline const ScreenWidget kObject = {0.0f, 0.05f, 0.15f, 0.04f, "OBJECT_BTN"};
 inline const ScreenWidget kClearSelection = {0.0f, 0.09f, 0.15f, 0.04f};
 inline const ScreenWidget kAreaSelect = {0.0f, 0.13f, 0.15f, 0.04f};
@@ -79,12 +79,12 @@ inline const ScreenWidget kDefineGroup = {0.0f, 0.9f, 0.2f, 0.04f};
 inline const ScreenWidget kDefineSaveMap = {0.5f, 0.9f, 0.1f, 0.04f};
 inline const ScreenWidget kDefineEditMap = {0.7f, 0.9f, 0.1f, 0.04f};
 inline const ScreenWidget kQuit = {0.0f, 0.95f, 0.2f, 0.04f, "QUIT_BTN"};
-constexpr float kPadColumn = 0.5f / 12.0f;
-inline const ScreenWidget kCaretRight = {0.36f + kPadColumn * 11.0f, 0.89f, kPadColumn, 0.05f,
+constexpr float kPadColumn = 0.52f / 12.0f;
+inline const ScreenWidget kCaretRight = {0.47f + kPadColumn * 11.0f, 0.63f, kPadColumn, 0.05f,
                                          "CARET_CONTROL RightButton"};
-inline const ScreenWidget kCaretDown = {0.36f + kPadColumn * 10.0f, 0.94f, kPadColumn, 0.05f};
-inline const ScreenWidget kCaretLeft = {0.36f + kPadColumn * 9.0f, 0.89f, kPadColumn, 0.05f};
-inline const ScreenWidget kCaretForward = {0.36f + kPadColumn * 10.0f, 0.89f, kPadColumn, 0.05f};
+inline const ScreenWidget kCaretDown = {0.47f + kPadColumn * 10.0f, 0.68f, kPadColumn, 0.05f};
+inline const ScreenWidget kCaretLeft = {0.47f + kPadColumn * 9.0f, 0.63f, kPadColumn, 0.05f};
+inline const ScreenWidget kCaretForward = {0.47f + kPadColumn * 10.0f, 0.63f, kPadColumn, 0.05f};
 inline const ScreenWidget kViewRight = {0.86f + 0.13f * 2.0f / 3.0f, 0.89f, 0.13f / 3.0f, 0.05f,
                                         "VIEW_CONTROL RightButton"};
 inline const ScreenWidget kViewDown = {0.86f + 0.13f / 3.0f, 0.94f, 0.13f / 3.0f, 0.05f, "VIEW_CONTROL DownButton"};
