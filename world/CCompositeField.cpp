@@ -14,6 +14,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/window/WinWindow.h"
+#include "render/CBoneManager.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
 #include "render/CRoomLight.h"
@@ -1597,7 +1598,8 @@ void CCompositeField::RegisterObjects()
             groups->AddByLightingMode(node, alpha, light, colour);
         node.fDistance = keptDistance;
 
-        if (node.wPartsId == TPartsNode::kNoParts) {
+        // With the model list unusable its one line stands for every model missing here.
+        if (node.wPartsId == TPartsNode::kNoParts && !CBoneManager::GetInstance()->IsListUnusable()) {
             CString message;
             message.Format("Invalid Data : %s (%s) [%s]", object->GetName().GetString(),
                            object->GetDefineName().GetString(), object->GetModelName().GetString());
