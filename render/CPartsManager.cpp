@@ -261,8 +261,10 @@ void CPartsManager::RenderProfiles(const TPartsNodeList& nodes)
         if (type == CParts::kDrawableType) {
             general->SetWorldTransform(node.matWorld);
             RenderParts(node.wPartsId);
-        } else if (type == 0 && !CBoneManager::GetInstance()->IsListUnusable()) {
-            // An unusable model list is named once for all the models it lacks.
+        } else if (type == 0 && !node.strPartsName.IsEmpty() && !CBoneManager::GetInstance()->IsListUnusable()) {
+            // An unusable model list is named once for all the models it lacks; a piece
+            // without a name was asked for by nothing (an object without its definition,
+            // named by the field).
             CString message;
             message.Format("Model not found : %s", node.strPartsName.GetString());
             general->AddMessage(message);
