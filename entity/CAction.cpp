@@ -519,8 +519,16 @@ BOOL CAction::ExecuteCommand(const char* text)
                                        v[7], v[8], n >= 14 ? fields[13].GetString() : "");
             }
         } else if (verb == "AddCustomTexture") {
-            if (n >= 3)
+            if (n >= 3) {
+                // The texture's own line does not say which script asked for it.
+                if (!fields[2].IsEmpty() && ResolveTexturePath(fields[2]).IsEmpty()) {
+                    CString message;
+                    message.Format("Texture not found : %s (animation\\%s)", fields[2].GetString(),
+                                   m_strScriptName.GetString());
+                    CGeneral::GetInstance()->AddMessageOnce(message);
+                }
                 living->AddCustomTexture(fields[1], fields[2]);
+            }
         } else if (verb == "HideParts") {
             if (n >= 2)
                 living->HideParts(fields[1]);
