@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 // The hooks installed from outside the services: the floors above (SetShutdownHooks and the
@@ -252,11 +253,25 @@ BOOL CGeneral::Serialize(CArchive& ar)
     return TRUE;
 }
 
-void CGeneral::AddMessage(const char* text)
+void CGeneral::AddMessage(const char* raw)
 {
-    if (text == nullptr) {
+    if (raw == nullptr) {
         return;
     }
+    // A name read from a damaged file may hold control bytes: they are shown as \xNN, never
+    // sent raw to the screen or the terminal.
+    std::string escaped;
+    for (const char* at = raw; *at != '\0'; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            escaped += hex;
+        } else {
+            escaped += *at;
+        }
+    }
+    const char* text = escaped.c_str();
     bool first = false;
     {
         const std::lock_guard<std::mutex> lock(m_messageLock);

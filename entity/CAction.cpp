@@ -1,5 +1,6 @@
 #include "entity/CAction.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/DebugUtil.h"
@@ -29,6 +30,36 @@
 #include <cstring>
 
 namespace {
+
+// A control byte other than tab: no line of a script holds one.
+bool HoldsControlBytes(const CString& line)
+{
+    for (const char c : line.View()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+// Names a script that cannot be used as a whole in one line, once a stage.
+void ReportUnusableScript(const char* path, const CString& shown, CDataFileReport& report)
+{
+    report.SetEncoding(CheckFileEncoding(path));
+    // Nothing to run: the living goes on without what the script would have done, so the
+    // line says why. Its single bad lines are not named: a script's lines are commands.
+    CString only;
+    if (report.GetLineCount() == 0 && !report.IsUtf16()) {
+        only = "Action script is empty : " + shown;
+    } else if (report.IsUtf16() || report.IsMostlyUnusable()) {
+        only = report.GetLines().front();
+    } else {
+        for (const CString& line : report.GetLines())
+            CGeneral::GetInstance()->AddMessageOnce(line);
+        return;
+    }
+    CGeneral::GetInstance()->AddMessageOnce(only);
+}
 
 const char* const kActionDemo = "ActionDemo";
 const char* const kActionIdle = "ActionIdle";
@@ -488,8 +519,16 @@ BOOL CAction::ExecuteCommand(const char* text)
                                        v[7], v[8], n >= 14 ? fields[13].GetString() : "");
             }
         } else if (verb == "AddCustomTexture") {
-            if (n >= 3)
+            if (n >= 3) {
+                // The texture's own line does not say which script asked for it.
+                if (!fields[2].IsEmpty() && ResolveTexturePath(fields[2]).IsEmpty()) {
+                    CString message;
+                    message.Format("Texture not found : %s (animation\\%s)", fields[2].GetString(),
+                                   m_strScriptName.GetString());
+                    CGeneral::GetInstance()->AddMessageOnce(message);
+                }
                 living->AddCustomTexture(fields[1], fields[2]);
+            }
         } else if (verb == "HideParts") {
             if (n >= 2)
                 living->HideParts(fields[1]);
@@ -669,10 +708,16 @@ BOOL CAction::LoadScript(const char* fileName)
     m_wProgramCounter = 0;
     const CString path = ResolveAnimationPath(name);
     bool tooLong = false;
-    const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+    const CString shown = "animation\\" + name;
+    CDataFileReport report("Action script", nullptr, shown);
+    const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
         tooLong = m_scriptLines.GetSize() >= kMaxScriptLines;
         if (!tooLong)
             m_scriptLines.Add(line);
+        if (HoldsControlBytes(line))
+            report.AddUnusable(number, "bytes that are no text");
+        else
+            report.AddUsable();
         return !tooLong;
     });
     if (!opened) {
@@ -691,6 +736,7 @@ BOOL CAction::LoadScript(const char* fileName)
         AddMessage(message);
         return FALSE;
     }
+    ReportUnusableScript(path, shown, report);
     m_strAction = kActionDemo;
     m_strScriptName = name;
     if (m_bInRunScript)

@@ -105,7 +105,9 @@ public:
 
     // Loads the "animation" file and enters "ActionDemo" (category, motion and clocks
     // untouched). A missing file, or one of more than kMaxScriptLines lines (refused with a
-    // message line), answers FALSE and leaves no lines and the action as it was.
+    // message line), answers FALSE and leaves no lines and the action as it was. A script
+    // that is empty, in UTF-16, mostly lines of bytes that are no text, or not Shift-JIS is
+    // loaded as it is and named in one message line, once a stage.
     BOOL LoadScript(const char* fileName);
     // The counter stands on the line ":label:" (trimmed); none found: past the end. The
     // current motion is ended.

@@ -1,5 +1,6 @@
 #include "entity/CLivingManager.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
@@ -27,6 +28,7 @@ void CLivingManager::Load()
     const CString path = ResolveRootDataPath(kFileName);
     if (path.IsEmpty()) {
         RemoveAll();
+        m_fileReport.Empty();
         ReportFileNotFound(kFileName);
         return;
     }
@@ -38,12 +40,52 @@ void CLivingManager::ReportFileNotFound(const char* name)
     // Without its types no living of the stage can be borne; the births name each type.
     CString line;
     line.Format("Living file not found : %s", name ? name : "");
+    m_fileReport = line;
     CGeneral::GetInstance()->AddMessageOnce(line);
+}
+
+namespace {
+
+// A control byte other than tab: no line of a living file holds one.
+bool HoldsControlBytes(const CString& line)
+{
+    for (const char c : line.View()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CLivingManager::CheckFile(const char* path, const char* name)
+{
+    CDataFileReport report("Living file", nullptr, name);
+    report.SetEncoding(CheckFileEncoding(path));
+    ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
+        if (HoldsControlBytes(line))
+            report.AddUnusable(number, "bytes that are no text");
+        else
+            report.AddUsable();
+        return true;
+    });
+    std::vector<CString> lines;
+    if (report.GetLineCount() == 0 && !report.IsUtf16()) {
+        lines.push_back(CString("Living file is empty : ") + name);
+    } else {
+        lines = report.GetLines();
+    }
+    if (report.GetLineCount() == 0 || report.IsUtf16() || report.IsMostlyUnusable())
+        m_fileReport = lines.front();
+    for (const CString& line : lines)
+        CGeneral::GetInstance()->AddMessageOnce(line);
 }
 
 void CLivingManager::LoadFrom(const char* path)
 {
     RemoveAll();
+    m_fileReport.Empty();
     CStdioFile file;
     if (path == nullptr || path[0] == '\0') {
         return;
@@ -61,6 +103,7 @@ void CLivingManager::LoadFrom(const char* path)
         InsertAt(GetCount(), define.release());
     }
     file.Close();
+    CheckFile(path, GetFileBaseName(path) + "." + GetFileExtension(path));
 }
 
 BOOL CLivingManager::Save(const char* path) const

@@ -35,6 +35,11 @@ public:
     // written, or a control of a type would not read back (CLivingActionControl::IsWritable)
     // and nothing was written.
     BOOL Save(const char* path) const;
+    // The line naming the file when the last load found it missing, empty, in UTF-16 or
+    // mostly unusable; "" when it could be used. While it is set, the types the stage asks
+    // for and cannot find are covered by it and not named one by one.
+    const CString& GetFileReport() const { return m_fileReport; }
+    BOOL IsFileUnusable() const { return !m_fileReport.IsEmpty(); }
     // Replaces the list with copies of `other`'s types.
     void CopyFrom(const CLivingManager& other);
 
@@ -53,7 +58,12 @@ public:
     void RemoveAll();
 
 private:
-    static void ReportFileNotFound(const char* name);
+    void ReportFileNotFound(const char* name);
+    // Names the file at `path` in a message line when it is empty, in UTF-16, mostly lines
+    // of bytes that are no text, or not Shift-JIS; keeps the line when the file as a whole
+    // could not be used.
+    void CheckFile(const char* path, const char* name);
 
     std::vector<std::unique_ptr<CLivingDefine>> m_defines;
+    CString m_fileReport;
 };

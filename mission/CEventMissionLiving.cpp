@@ -224,16 +224,21 @@ void CEventMissionLiving::BornLiving(int index, const CStringArray& fields)
     const CString type = living->GetLivingType();
     const BOOL typed = living->HasLivingType();
     if (typed && CLivingManager::GetInstance()->FindByName(type) == nullptr) {
-        CString line;
-        line.Format("Living type not found : %s", type.GetString());
-        CGeneral::GetInstance()->AddMessageOnce(line);
+        // A living file that could not be used has been named once for all of its types.
+        if (!CLivingManager::GetInstance()->IsFileUnusable()) {
+            CString line;
+            line.Format("Living type not found : %s", type.GetString());
+            CGeneral::GetInstance()->AddMessageOnce(line);
+        }
         delete living;
         return;
     }
     living->Reset();
     // A type whose model is missing still acts, but is not seen: say so.
     const CString model = living->GetRootModel();
-    if (typed && CBoneManager::GetInstance()->FindModel(model) == CBoneManager::kNoModel &&
+    // An unusable model list has been named once for all of its models.
+    if (typed && !CBoneManager::GetInstance()->IsListUnusable() &&
+        CBoneManager::GetInstance()->FindModel(model) == CBoneManager::kNoModel &&
         CPartsManager::GetInstance()->GetPartsType(living->GetRootPartsId()) == 0) {
         CString line;
         line.Format("Model not found : %s (%s)", model.GetString(), type.GetString());

@@ -1,5 +1,6 @@
 #include "render/CBoneManager.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
@@ -20,6 +21,19 @@ namespace {
 
 // The loading screen is redrawn at most this often while the list is read.
 constexpr DWORD kRedrawInterval = 100;
+
+constexpr const char* kListName = "modelz.txt";
+
+// A control byte other than tab: no line of a model list holds one.
+bool HoldsControlBytes(const CString& line)
+{
+    for (const char c : line.View()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -62,7 +76,8 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
 
     CBoneManager* manager = GetInstance();
     CPartsManager* parts = CPartsManager::GetInstance();
-    const CString path = ResolveDataPath("modelz.txt", nullptr, FALSE, TRUE);
+    const CString path = ResolveDataPath(kListName, nullptr, FALSE, TRUE);
+    manager->CheckModelList(path);
 
     int count = 0;
     ForEachDataLine(path, DataLineRule::SkipComments, [&](int, const CString&) {
@@ -79,7 +94,13 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
     ForEachDataLine(path, DataLineRule::SkipComments, [&](int, const CString& line) {
         if (TModelFile::Parse(line, record)) {
             const CString& name = record.strName;
-            if (std::strncmp(name, "!rink_", 6) == 0)
+            const bool noText =
+                manager->IsListUnusable() && (HoldsControlBytes(name) || HoldsControlBytes(record.strFile));
+            if (noText) {
+                // In a list that could not be used, an entry of bytes that are no text names
+                // no file anyone made: it is recorded, but not looked for, which would name
+                // each such entry once more.
+            } else if (std::strncmp(name, "!rink_", 6) == 0)
                 parts->CreateRink(name + ":", record.strFile);
             else if (std::strncmp(name, "!mirror_", 8) == 0)
                 parts->CreateMirror(name + ":", record.strFile);
@@ -113,6 +134,44 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
     // Last: the main thread may use everything the moment the flag is clear.
     CGeneral::GetInstance()->SetModelLoaderRunning(FALSE);
     return 0;
+}
+
+void CBoneManager::CheckModelList(const char* path)
+{
+    m_listReport.Empty();
+    CDataFileReport report("Model list", "Model line", kListName);
+    std::vector<CString> lines;
+    if (path == nullptr || path[0] == '\0') {
+        lines.push_back(CString("Model list not found : ") + kListName);
+    } else {
+        report.SetEncoding(CheckFileEncoding(path));
+        TModelFile record;
+        ForEachDataLine(path, DataLineRule::SkipComments, [&](int number, const CString& line) {
+            if (IsSkippedDataLine(line.View(), TRUE))
+                return true;
+            if (HoldsControlBytes(line))
+                report.AddUnusable(number, "bytes that are no text");
+            else if (!TModelFile::Parse(line, record))
+                report.AddUnusable(number, "fewer than 3 fields");
+            else
+                report.AddUsable();
+            return true;
+        });
+        if (report.GetLineCount() == 0 && !report.IsUtf16()) {
+            lines.push_back(CString("Model list is empty : ") + kListName);
+        } else {
+            // A few short lines are skipped as they always were; only the list as a whole,
+            // or its encoding, is named.
+            for (const CString& line : report.GetLines()) {
+                if (report.IsUtf16() || report.IsMostlyUnusable() || line.Find("Model list ") == 0)
+                    lines.push_back(line);
+            }
+        }
+    }
+    if (report.GetLineCount() == 0 || report.IsUtf16() || report.IsMostlyUnusable())
+        m_listReport = lines.front();
+    for (const CString& line : lines)
+        AddMessageOnce("%s", line);
 }
 
 void CBoneManager::RemoveAll()

@@ -67,6 +67,16 @@ public:
     // The piece registry's count when the loader ended (it keeps no mark of its own).
     int GetLoadedPartsCount() const { return m_nLoadedPartsCount; }
 
+    // The line naming modelz.txt when the loader found it missing, empty, in UTF-16 or
+    // mostly unusable; "" when the list could be used. While it is set, the models the
+    // stage asks for and cannot find are covered by it and not named one by one.
+    const CString& GetListReport() const { return m_listReport; }
+    BOOL IsListUnusable() const { return !m_listReport.IsEmpty(); }
+    // Reads the list at `path` ("" when it was not found) for what keeps it from being used,
+    // adds its message lines and keeps the one naming the whole list (GetListReport).
+    // Loads nothing.
+    void CheckModelList(const char* path);
+
 private:
     CBoneManager() = default;
 
@@ -74,4 +84,5 @@ private:
     int m_nLoadedCount = 0;
     int m_nLoadedPartsCount = 0;
     std::vector<TModelFile> m_modelFiles;
+    CString m_listReport;
 };

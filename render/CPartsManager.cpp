@@ -2,6 +2,7 @@
 
 #include "engine/CGeneral.h"
 #include "core/DataLine.h"
+#include "render/CBoneManager.h"
 #include "render/CParts.h"
 #include "render/CPartsCornerBottom.h"
 #include "render/CPartsCornerTop.h"
@@ -260,7 +261,10 @@ void CPartsManager::RenderProfiles(const TPartsNodeList& nodes)
         if (type == CParts::kDrawableType) {
             general->SetWorldTransform(node.matWorld);
             RenderParts(node.wPartsId);
-        } else if (type == 0) {
+        } else if (type == 0 && !node.strPartsName.IsEmpty() && !CBoneManager::GetInstance()->IsListUnusable()) {
+            // An unusable model list is named once for all the models it lacks; a piece
+            // without a name was asked for by nothing (an object without its definition,
+            // named by the field).
             CString message;
             message.Format("Model not found : %s", node.strPartsName.GetString());
             general->AddMessage(message);

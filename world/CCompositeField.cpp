@@ -14,6 +14,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/window/WinWindow.h"
+#include "render/CBoneManager.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
 #include "render/CRoomLight.h"
@@ -22,6 +23,7 @@
 #include "world/CFurniture.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
 #include "world/CObjectGrid.h"
 
 #include <algorithm>
@@ -1571,6 +1573,7 @@ void CCompositeField::RegisterObjects()
     CCompositeField* root = GetInstance();
     CPartsRenderer* groups = CPartsRenderer::GetInstance();
     const CDoubleVector eye = CCamera::GetInstance()->GetEye();
+    std::vector<CString> missingDefines;
     for (CObjParts* object : m_objects) {
         if (!object->IsInView())
             continue;
@@ -1597,13 +1600,25 @@ void CCompositeField::RegisterObjects()
             groups->AddByLightingMode(node, alpha, light, colour);
         node.fDistance = keptDistance;
 
-        if (node.wPartsId == TPartsNode::kNoParts) {
-            CString message;
-            message.Format("Invalid Data : %s (%s) [%s]", object->GetName().GetString(),
-                           object->GetDefineName().GetString(), object->GetModelName().GetString());
-            CGeneral::GetInstance()->AddMessage(message);
+        // With the model list or a definition file unusable, its one line stands for every
+        // model missing here.
+        if (node.wPartsId == TPartsNode::kNoParts && !CBoneManager::GetInstance()->IsListUnusable() &&
+            !CObjPartsManager::GetInstance()->IsDefineFileUnusable()) {
+            if (object->GetDefine() == nullptr) {
+                // Gathered below into one line naming the definition file.
+                const CString& name = object->GetDefineName();
+                if (std::find(missingDefines.begin(), missingDefines.end(), name) == missingDefines.end())
+                    missingDefines.push_back(name);
+            } else {
+                CString message;
+                message.Format("Invalid Data : %s (%s) [%s]", object->GetName().GetString(),
+                               object->GetDefineName().GetString(), object->GetModelName().GetString());
+                CGeneral::GetInstance()->AddMessage(message);
+            }
         }
     }
+    if (!missingDefines.empty())
+        CGeneral::GetInstance()->AddMessage(CObjPartsManager::GetInstance()->DescribeMissingDefines(missingDefines));
 }
 
 void CCompositeField::Render()

@@ -1,7 +1,9 @@
 #include "world/CObjPartsManager.h"
 
 #include "engine/CGeneral.h"
+#include "core/CDataFileReport.h"
 #include "core/CIdentify.h"
+#include "core/DataPath.h"
 #include "core/DataLine.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/mfc/CStringArray.h"
@@ -10,8 +12,20 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
+
+// A control byte other than tab: no line of a definition file holds one.
+bool HoldsControlBytes(const CString& line)
+{
+    for (const char c : line.View()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
 
 // A piece of less than this on any axis has no usable volume.
 constexpr float kSmallestSize = 0.000125f;
@@ -122,6 +136,9 @@ void CObjPartsManager::TDefineTable::Clear()
     entries.clear();
     firstByName.clear();
     indexed = false;
+    fileReport.Empty();
+    fileName.Empty();
+    fileEmpty = false;
     // Cached ids now lead to nothing, or to another definition once the table is filled.
     CCollision::NoteShapeChanged();
 }
@@ -341,12 +358,57 @@ void CObjPartsManager::RemoveAllDefines()
 void CObjPartsManager::LoadTable(TDefineTable& table, const char* path, const char* tableName)
 {
     table.Clear();
-    ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+    const CString name =
+        path != nullptr && path[0] != '\0' ? GetFileBaseName(path) + "." + GetFileExtension(path) : CString();
+    CDataFileReport report("Object definition file", nullptr, name);
+    const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
         auto define = std::make_unique<CObjPartsDefine>();
         define->LoadFromLine(line);
+        if (define->GetName().IsEmpty() || HoldsControlBytes(line))
+            report.AddUnusable(number, "no definition");
+        else
+            report.AddUsable();
         // A full table refuses every further line: report the first, read no more.
         return AddLimited(table, std::move(define), tableName) != FALSE;
     });
+    if (!opened)
+        return;
+    table.fileName = name;
+    report.SetEncoding(CheckFileEncoding(path));
+    // An empty table is what a scenario without shared definitions ships: it is named only
+    // when objects ask it for definitions (DescribeMissingDefines).
+    if (report.GetLineCount() == 0 && !report.IsUtf16()) {
+        table.fileEmpty = true;
+        return;
+    }
+    const std::vector<CString> lines = report.GetLines();
+    if (report.IsUtf16() || report.IsMostlyUnusable())
+        table.fileReport = lines.front();
+    for (const CString& line : lines)
+        CGeneral::GetInstance()->AddMessageOnce(line);
+}
+
+CString CObjPartsManager::DescribeMissingDefines(const std::vector<CString>& names) const
+{
+    const CString& file = m_stageDefines.fileName;
+    if (m_stageDefines.fileEmpty)
+        return "Object definition file is empty : " + file;
+    // A few names, and how many more: one line however many objects lack theirs.
+    constexpr size_t kNamesShown = 3;
+    CString list;
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
+        if (i > 0)
+            list += ", ";
+        list += names[i];
+    }
+    if (names.size() > kNamesShown) {
+        CString more;
+        more.Format(" and %d more", static_cast<int>(names.size() - kNamesShown));
+        list += more;
+    }
+    if (file.IsEmpty())
+        return "Object definitions not found : " + list;
+    return "Object definitions not found : " + file + " : " + list;
 }
 
 void CObjPartsManager::LoadStageDefine(const char* path)

@@ -65,9 +65,22 @@ public:
 
     // Replace the table by the definitions of the file (a full path), one per data line;
     // comment and blank lines are skipped, equal names are all kept (lookups find the
-    // first). A file that cannot be opened leaves the table empty, silently.
+    // first). A file that cannot be opened leaves the table empty, silently. A file that is
+    // empty, in UTF-16, mostly lines that give no definition, or not Shift-JIS is read as it
+    // is and named in a message line.
     void LoadStageDefine(const char* path);
     void LoadScenarioDefine(const char* path);
+    // The line for objects that found no definition, `names` their distinct definition
+    // names in order: "Object definition file is empty : <stage file>" when the stage's file
+    // was read and held none, else "Object definitions not found : <stage file> : a, b, c and
+    // <n> more" (without the file when the stage's file was not there).
+    CString DescribeMissingDefines(const std::vector<CString>& names) const;
+    // Whether a table was last read from a file that could not be used as a whole (named in
+    // its line): objects that find no definition are then covered by that line.
+    BOOL IsDefineFileUnusable() const
+    {
+        return !m_stageDefines.fileReport.IsEmpty() || !m_scenarioDefines.fileReport.IsEmpty();
+    }
     // Write the table, one definition per line. FALSE when the file could not be written,
     // or a definition's line would not read back (CObjPartsDefine::IsWritable) and nothing
     // was written: the old file is then kept.
@@ -99,6 +112,12 @@ private:
         bool indexed = false;
         // CObjPartsDefine::GetHeldRenameCount when the index was built.
         unsigned renamesSeen = 0;
+        // The line naming the file it was read from when that could not be used as a whole.
+        CString fileReport;
+        // The name of the file it was read from ("" when none was), and whether that held
+        // no definition line.
+        CString fileName;
+        bool fileEmpty = false;
 
         int Count() const { return static_cast<int>(entries.size()); }
         void Append(std::unique_ptr<CObjPartsDefine> define);

@@ -135,8 +135,8 @@ TEST_F(ObjectDefineRunTest, ARemovedDefinitionStopsDrawingItsObjectAtOnceAndIsSa
             << Describe(MeasureRect(shotBefore, kept)) << " then " << Describe(MeasureRect(shotAfter, kept));
 
     // The placed crate stays in the map, but nothing is left to draw it: no definition of its
-    // name, and so no model.
-    EXPECT_FALSE(LinesStarting("message Invalid Data : crate (crate) []").empty()) << Report();
+    // name, and so no model; one line names the definitions not found.
+    EXPECT_FALSE(LinesStarting("message Object definitions not found : crate").empty()) << Report();
 
     // The save went to stage 1's folder, over its file, and nowhere else.
     EXPECT_EQ(ReadBytes(defines), expected);

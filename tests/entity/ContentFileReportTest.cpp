@@ -222,6 +222,67 @@ TEST_F(ContentFileReport, AFileThatIsNotThereIsNamedOnceAndTheGameGoesOn)
     ExpectNamedOnce([] { PlaySound("gone_2d.wav"); }, "Sound not found : gone_2d.wav");
 }
 
+// An action script that is there but cannot be used as a whole (empty, random bytes, UTF-16)
+// is named in one line with what is wrong, however often it is loaded; it is loaded as it
+// always was. A whole script, or one cut in its last line, is named in none.
+TEST_F(ContentFileReport, AnActionScriptThatCannotBeUsedIsNamedOnce)
+{
+    const std::string script =
+        "// dress the walker\r\n"
+        "AddCustomTexture, walker:hips, solid_white.bmp\r\n"
+        "AddCustomTexture, walker:torso, solid_white.bmp\r\n"
+        "AddCustomTexture, walker:head, solid_white.bmp\r\n"
+        "AddCustomTexture, walker:arml, solid_white.bmp\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : script) {
+        utf16.push_back(c);
+        utf16.push_back('\0');
+    }
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* line;   // a prefix when it ends in " : "
+        int scriptLines;    // loaded; -1 when any count will do
+    };
+    const Case cases[] = {
+        {"empty", "", "Action script is empty : animation\\s_empty.txt", 0},
+        {"only comments", "// nothing yet\r\n\r\n", "Action script is empty : animation\\s_comments.txt", 0},
+        {"random bytes", NoiseBytes(4000), "Action script not usable : animation\\s_random.txt : ", -1},
+        {"UTF-16", utf16, "Action script not Shift-JIS : animation\\s_utf16.txt : UTF-16", -1},
+        {"whole", script, "", 4},
+        {"cut in its last line", script.substr(0, script.size() - 20), "", 4},
+    };
+    const char* const names[] = {"s_empty.txt", "s_comments.txt", "s_random.txt", "s_utf16.txt", "s_whole.txt",
+                                 "s_cut.txt"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        Touch(CommonFile("animation", names[i]), c.bytes);
+        int loaded = -1;
+        CGeneral::GetInstance()->RemoveAllMessages();
+        for (int n = 0; n < 3; ++n) {
+            CAction action;
+            EXPECT_TRUE(action.LoadScript(names[i]));
+            loaded = action.GetScriptLines().GetSize();
+        }
+        const std::vector<std::string> lines = MessageLines();
+        const std::string expected = c.line;
+        if (expected.empty()) {
+            EXPECT_EQ(lines, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            if (expected.back() == ' ')
+                EXPECT_EQ(lines[0].rfind(expected, 0), 0u) << lines[0];
+            else
+                EXPECT_EQ(lines[0], expected);
+            for (const char ch : lines[0])
+                EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << lines[0];
+        }
+        if (c.scriptLines >= 0)
+            EXPECT_EQ(loaded, c.scriptLines);
+    }
+}
+
 TEST_F(ContentFileReport, AFileThatIsThereButCannotBeDecodedIsNamedOnce)
 {
     const std::string bitmap = SolidBitmap(8, 8, 0x336699);

@@ -370,10 +370,10 @@ std::string Noise(size_t size)
     return bytes;
 }
 
-// A living.txt that is missing or cannot be used, a type it does not define, and a type
-// whose model is not loaded: each is named in a message line, once a stage; a living of a
-// type that is not there is not borne (it would hang unseen and frozen), while a living with
-// no type, or a type whose model is missing, is.
+// A living.txt that is missing or cannot be used (named once, for all of its types), a type
+// it does not define, and a type whose model is not loaded: each is named in a message line,
+// once a stage; a living of a type that is not there is not borne (it would hang unseen and
+// frozen), while a living with no type, or a type whose model is missing, is.
 TEST_F(LivingMissionEventTest, LivingsWhoseTypeCannotBeUsedAreNamed)
 {
     CGeneral* general = CGeneral::GetInstance();
@@ -391,33 +391,43 @@ TEST_F(LivingMissionEventTest, LivingsWhoseTypeCannotBeUsedAreNamed)
                                                zero, zero);
 
     const char* const bornPlayer = "[Born], Player, 0, 1, 0, [LivingType], Player";
+    // The file saved as UTF-16: no line of it reads as text.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : player) {
+        utf16.push_back(c);
+        utf16.push_back('\0');
+    }
     struct Row {
         const char* what;
-        const char* content;   // null: no living.txt anywhere
+        const std::string* content;   // null: no living.txt anywhere
         const char* born;
         bool borne;
         std::vector<std::string> messages;
     };
     const std::string noise = Noise(700);
+    const std::string empty;
+    const std::string cutInName = "\"Pla";
+    const std::string cutAfterModel = "\"Player\"\r\n\"nobody:Root\"";
+    // A file that cannot be used as a whole is named once, and the types it lacks are not
+    // named one by one after it.
     const Row rows[] = {
-        {"no file", nullptr, bornPlayer, false,
-         {"Living file not found : living.txt", "Living type not found : Player"}},
-        {"an empty file", "", bornPlayer, false, {"Living type not found : Player"}},
-        {"random bytes", noise.c_str(), bornPlayer, false, {"Living type not found : Player"}},
-        {"cut in the name line", "\"Pla", bornPlayer, false, {"Living type not found : Player"}},
-        {"cut after the model line", "\"Player\"\r\n\"nobody:Root\"", bornPlayer, true,
-         {"Model not found : nobody:Root (Player)"}},
-        {"a type it does not define", player.c_str(), "[Born], Player, 0, 1, 0, [LivingType], Nobody", false,
+        {"no file", nullptr, bornPlayer, false, {"Living file not found : living.txt"}},
+        {"an empty file", &empty, bornPlayer, false, {"Living file is empty : living.txt"}},
+        {"random bytes", &noise, bornPlayer, false, {"Living file not usable : living.txt : 7 of 7 lines"}},
+        {"UTF-16", &utf16, bornPlayer, false, {"Living file not Shift-JIS : living.txt : UTF-16"}},
+        {"cut in the name line", &cutInName, bornPlayer, false, {"Living type not found : Player"}},
+        {"cut after the model line", &cutAfterModel, bornPlayer, true, {"Model not found : nobody:Root (Player)"}},
+        {"a type it does not define", &player, "[Born], Player, 0, 1, 0, [LivingType], Nobody", false,
          {"Living type not found : Nobody"}},
-        {"a model that is not loaded", unknownModel.c_str(), bornPlayer, true, {"Model not found : nobody:Root (Player)"}},
-        {"a usable type", player.c_str(), bornPlayer, true, {}},
-        {"no type at all", player.c_str(), "[Born], Player, 0, 1, 0", true, {}},
+        {"a model that is not loaded", &unknownModel, bornPlayer, true, {"Model not found : nobody:Root (Player)"}},
+        {"a usable type", &player, bornPlayer, true, {}},
+        {"no type at all", &player, "[Born], Player, 0, 1, 0", true, {}},
     };
     for (const Row& row : rows) {
         CEntityManager::GetInstance()->RemoveAll();
         std::filesystem::remove(file);
         if (row.content != nullptr)
-            Touch(file, row.content);
+            Touch(file, *row.content);
         HostPath::InvalidateCache();
         general->ForgetReportedOnce();
         const int before = g_added.Count();

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -185,6 +187,77 @@ TEST_F(ModelList, TheFirstModelListFoundIsRead)
         EXPECT_EQ(CBoneManager::GetInstance()->GetCount(), 0);
         EXPECT_EQ(CMotionManager::GetInstance()->GetCount(), 0);
         EXPECT_FALSE(CGeneral::GetInstance()->IsModelLoaderRunning());
+    }
+}
+
+// A list that cannot be used as a whole is named in one line with what is wrong, once, and
+// only then; the entries it yields are recorded as before, and no line holds a raw byte.
+TEST_F(ModelList, AListThatCannotBeUsedIsNamedInOneLine)
+{
+    const std::string good =
+        "// models\r\n"
+        "1, \"man\", \"man.x\"\r\n"
+        "1, \"box\", \"box.x\"\r\n"
+        "1, \"tree\", \"tree.x\"\r\n"
+        "1, \"rock\", \"rock.x\"\r\n";
+    std::string noise;
+    uint32_t x = 7;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise.push_back(static_cast<char>(x >> 24));
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : good) {
+        utf16.push_back(c);
+        utf16.push_back('\0');
+    }
+    struct Case {
+        const char* name;
+        bool present;
+        std::string bytes;
+        const char* line;     // the line naming the list (a prefix when it ends in " : "), none when null
+        int entries;          // recorded, -1 when any count will do
+    };
+    const Case cases[] = {
+        {"missing", false, "", "Model list not found : modelz.txt", 0},
+        {"empty", true, "// nothing\r\n\r\n", "Model list is empty : modelz.txt", 0},
+        {"random bytes", true, noise, "Model list not usable : modelz.txt : ", -1},
+        {"UTF-16", true, utf16, "Model list not Shift-JIS : modelz.txt : UTF-16", -1},
+        {"cut in its last line", true, good.substr(0, good.size() - 12), nullptr, 3},
+        {"whole", true, good, nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.present)
+            Touch(Folder() + "/models/modelz.txt", c.bytes);
+        Load();
+
+        const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+        std::vector<std::string> naming;
+        for (int i = 0; i < messages.GetSize(); ++i) {
+            const std::string message = messages[i].GetString();
+            for (const char ch : message)
+                EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << message;
+            if (message.find("modelz.txt") != std::string::npos)
+                naming.push_back(message);
+        }
+        EXPECT_LE(messages.GetSize(), 3);
+        CBoneManager* manager = CBoneManager::GetInstance();
+        if (c.line == nullptr) {
+            EXPECT_TRUE(naming.empty()) << naming.front();
+            EXPECT_FALSE(manager->IsListUnusable());
+        } else {
+            ASSERT_EQ(naming.size(), 1u);
+            const std::string expected = c.line;
+            if (expected.back() == ' ')
+                EXPECT_EQ(naming[0].rfind(expected, 0), 0u) << naming[0];
+            else
+                EXPECT_EQ(naming[0], expected);
+            EXPECT_EQ(std::string(manager->GetListReport().GetString()), naming[0]);
+        }
+        if (c.entries >= 0)
+            EXPECT_EQ(static_cast<int>(manager->GetModelFiles().size()), c.entries);
     }
 }
 

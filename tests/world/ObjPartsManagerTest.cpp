@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -341,6 +344,84 @@ TEST_F(ObjPartsManager, TablesRefuseDefinitionsBeyondTheirIdRange)
     EXPECT_EQ(Str(messages[0]), "Invalid Data : d10000 (collision_box:) [scenario]");
     CIdentify refused = Named("d10000");
     EXPECT_EQ(manager->GetDefine(refused), nullptr);
+}
+
+// A definition file that cannot be used as a whole is named in one line with what is wrong;
+// an empty one, which a scenario without shared definitions ships, only when objects ask it
+// for definitions. The table holds what it held before, and no line holds a raw byte.
+TEST_F(ObjPartsManager, ADefinitionFileThatCannotBeUsedIsNamedInOneLine)
+{
+    const std::string good = ReadBytes(std::string(TARVIN_FIXTURES) + "/world/obj_define.txt");
+    ASSERT_FALSE(good.empty());
+    std::string noise;
+    uint32_t x = 99;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise.push_back(static_cast<char>(x >> 24));
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : good) {
+        utf16.push_back(c);
+        utf16.push_back('\0');
+    }
+    TempFolder folder;
+    const std::string path = folder.path + "/obj_define.txt";
+    struct Case {
+        const char* what;
+        const std::string* bytes;   // null: no file
+        const char* line;           // a prefix when it ends in " : "; none when null
+        bool unusable;
+    };
+    const std::string empty;
+    const std::string cut = good.substr(0, good.size() / 2);
+    const Case cases[] = {
+        {"missing", nullptr, nullptr, false},
+        {"empty", &empty, nullptr, false},
+        {"random bytes", &noise, "Object definition file not usable : obj_define.txt : ", true},
+        {"UTF-16", &utf16, "Object definition file not Shift-JIS : obj_define.txt : UTF-16", true},
+        {"cut in half", &cut, nullptr, false},
+        {"whole", &good, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        if (c.bytes != nullptr)
+            WriteBytes(path, *c.bytes);
+        CGeneral::GetInstance()->RemoveAllMessages();
+        CGeneral::GetInstance()->ForgetReportedOnce();
+        manager->LoadStageDefine(c.bytes != nullptr ? path.c_str() : "");
+        const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+        EXPECT_LE(messages.GetSize(), 3);
+        for (int i = 0; i < messages.GetSize(); ++i) {
+            for (const char ch : Str(messages[i]))
+                EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << Str(messages[i]);
+        }
+        if (c.line == nullptr) {
+            EXPECT_EQ(messages.GetSize(), 0);
+        } else {
+            ASSERT_EQ(messages.GetSize(), 1);
+            const std::string expected = c.line;
+            const std::string line = Str(messages[0]);
+            if (expected.back() == ' ')
+                EXPECT_EQ(line.rfind(expected, 0), 0u) << line;
+            else
+                EXPECT_EQ(line, expected);
+        }
+        EXPECT_EQ(manager->IsDefineFileUnusable() != FALSE, c.unusable);
+    }
+
+    // Objects that find no definition are gathered into one line naming the file, or its
+    // being empty.
+    const std::vector<CString> names = {"crate", "switch", "gem", "door", "lift"};
+    WriteBytes(path, empty);
+    manager->LoadStageDefine(path.c_str());
+    EXPECT_EQ(Str(manager->DescribeMissingDefines(names)), "Object definition file is empty : obj_define.txt");
+    WriteBytes(path, cut);
+    manager->LoadStageDefine(path.c_str());
+    EXPECT_EQ(Str(manager->DescribeMissingDefines(names)),
+              "Object definitions not found : obj_define.txt : crate, switch, gem and 2 more");
+    manager->LoadStageDefine("");
+    EXPECT_EQ(Str(manager->DescribeMissingDefines({"crate"})), "Object definitions not found : crate");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
 #include "platform/mfc/CStdioFile.h"
+#include "render/CBoneManager.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
 #include "tests/support/AddedMessageLines.h"
@@ -347,6 +348,10 @@ TEST_F(RenderGroupTest, EachObjectJoinsExactlyOneGroup)
 
 TEST_F(RenderGroupTest, TheCopyCarriesTheSquaredEyeDistanceAndAnUnresolvedModelIsReported)
 {
+    // A usable model list: without one, its own line stands for every model missing.
+    const std::string list = ProgramFolderEnvironment::Folder() + "/usable_modelz.txt";
+    WriteBytes(list, "1, \"box\", \"box.x\"\r\n");
+    CBoneManager::GetInstance()->CheckModelList(list.c_str());
     CFurniture* piece = Add("piece", "floor/4x4", 0, 0, 0);
     Add("model", "box", 4, 0, 0);
     Add("hidden", "floor/4x4", 8, 0, 0)->SetVisible(FALSE);
