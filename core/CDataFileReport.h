@@ -14,6 +14,17 @@ public:
     // Lines naming one line of a file, one by one, up to this many; past it one line
     // gathers them all.
     static constexpr int kLineReportLimit = 3;
+    // Whether a data line holds a control byte other than tab: no line of a text file does,
+    // so the line is random bytes, not text.
+    static bool HoldsControlBytes(const CString& line)
+    {
+        for (const char c : line.View()) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+                return true;
+        }
+        return false;
+    }
 
     // `fileWhat` names the file in lines ("Map", "Mission file"), `lineWhat` one of its lines
     // ("Map line"; null when its lines are only counted), `name` the file as shown.

@@ -31,17 +31,6 @@
 
 namespace {
 
-// A control byte other than tab: no line of a script holds one.
-bool HoldsControlBytes(const CString& line)
-{
-    for (const char c : line.View()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 // Names a script that cannot be used as a whole in one line, once a stage.
 void ReportUnusableScript(const char* path, const CString& shown, CDataFileReport& report)
 {
@@ -714,7 +703,7 @@ BOOL CAction::LoadScript(const char* fileName)
         tooLong = m_scriptLines.GetSize() >= kMaxScriptLines;
         if (!tooLong)
             m_scriptLines.Add(line);
-        if (HoldsControlBytes(line))
+        if (CDataFileReport::HoldsControlBytes(line))
             report.AddUnusable(number, "bytes that are no text");
         else
             report.AddUsable();

@@ -44,27 +44,12 @@ void CLivingManager::ReportFileNotFound(const char* name)
     CGeneral::GetInstance()->AddMessageOnce(line);
 }
 
-namespace {
-
-// A control byte other than tab: no line of a living file holds one.
-bool HoldsControlBytes(const CString& line)
-{
-    for (const char c : line.View()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void CLivingManager::CheckFile(const char* path, const char* name)
 {
     CDataFileReport report("Living file", nullptr, name);
     report.SetEncoding(CheckFileEncoding(path));
     ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
-        if (HoldsControlBytes(line))
+        if (CDataFileReport::HoldsControlBytes(line))
             report.AddUnusable(number, "bytes that are no text");
         else
             report.AddUsable();

@@ -24,16 +24,6 @@ constexpr DWORD kRedrawInterval = 100;
 
 constexpr const char* kListName = "modelz.txt";
 
-// A control byte other than tab: no line of a model list holds one.
-bool HoldsControlBytes(const CString& line)
-{
-    for (const char c : line.View()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
-            return true;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -95,7 +85,7 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
         if (TModelFile::Parse(line, record)) {
             const CString& name = record.strName;
             const bool noText =
-                manager->IsListUnusable() && (HoldsControlBytes(name) || HoldsControlBytes(record.strFile));
+                manager->IsListUnusable() && (CDataFileReport::HoldsControlBytes(name) || CDataFileReport::HoldsControlBytes(record.strFile));
             if (noText) {
                 // In a list that could not be used, an entry of bytes that are no text names
                 // no file anyone made: it is recorded, but not looked for, which would name
@@ -149,7 +139,7 @@ void CBoneManager::CheckModelList(const char* path)
         ForEachDataLine(path, DataLineRule::SkipComments, [&](int number, const CString& line) {
             if (IsSkippedDataLine(line.View(), TRUE))
                 return true;
-            if (HoldsControlBytes(line))
+            if (CDataFileReport::HoldsControlBytes(line))
                 report.AddUnusable(number, "bytes that are no text");
             else if (!TModelFile::Parse(line, record))
                 report.AddUnusable(number, "fewer than 3 fields");

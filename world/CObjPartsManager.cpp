@@ -16,17 +16,6 @@
 
 namespace {
 
-// A control byte other than tab: no line of a definition file holds one.
-bool HoldsControlBytes(const CString& line)
-{
-    for (const char c : line.View()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
-            return true;
-    }
-    return false;
-}
-
 // A piece of less than this on any axis has no usable volume.
 constexpr float kSmallestSize = 0.000125f;
 // The thickness of a wall, floor or roof piece.
@@ -364,7 +353,7 @@ void CObjPartsManager::LoadTable(TDefineTable& table, const char* path, const ch
     const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
         auto define = std::make_unique<CObjPartsDefine>();
         define->LoadFromLine(line);
-        if (define->GetName().IsEmpty() || HoldsControlBytes(line))
+        if (define->GetName().IsEmpty() || CDataFileReport::HoldsControlBytes(line))
             report.AddUnusable(number, "no definition");
         else
             report.AddUsable();
