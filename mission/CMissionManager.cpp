@@ -266,9 +266,11 @@ BOOL CMissionManager::Load(const char* path)
 BOOL CMissionManager::LoadStageFile(const char* name)
 {
     const CString path = ResolveRootDataPath(name);
-    // A refused name was named by the resolver; a stage without a mission file names none.
-    if (path.IsEmpty() && name != nullptr && name[0] != '\0' && HostPath::IsContentNameSafe(name)) {
-        const CString folder = CDataFolders::GetInstance()->GetMapFolder();
+    // A refused name or stage folder was named by the resolver; a stage without a mission
+    // file names none.
+    const CString folder = CDataFolders::GetInstance()->GetMapFolder();
+    if (path.IsEmpty() && name != nullptr && name[0] != '\0' && HostPath::IsContentNameSafe(name) &&
+        (folder.IsEmpty() || HostPath::IsContentNameSafe(folder.View()))) {
         CString shown(name);
         if (!folder.IsEmpty())
             shown = folder + "\\" + shown;

@@ -40,10 +40,12 @@ void CFieldMaterialManager::LoadStageFile(const CStage* stage)
     // The resolver keeps the name inside the data roots; a refused or missing file is no
     // file at all.
     const CString path = ResolveRootDataPath(name);
-    // A refused name was named by the resolver; a stage without materials names none, and
-    // without a stage the default file is only looked for.
-    if (path.IsEmpty() && stage != nullptr && !name.IsEmpty() && HostPath::IsContentNameSafe(name.View())) {
-        CString shown = stage->GetFolder();
+    // A refused name or stage folder was named by the resolver; a stage without materials
+    // names none, and without a stage the default file is only looked for.
+    const CString folder = stage != nullptr ? stage->GetFolder() : CString();
+    if (path.IsEmpty() && stage != nullptr && !name.IsEmpty() && HostPath::IsContentNameSafe(name.View()) &&
+        (folder.IsEmpty() || HostPath::IsContentNameSafe(folder.View()))) {
+        CString shown = folder;
         shown = shown.IsEmpty() ? name : shown + "\\" + name;
         AddMessageOnce("Field material file not found : %s", shown);
     }

@@ -84,10 +84,11 @@ protected:
 
 TEST_F(MenuLayoutRunTest, TheLoadMenusSlotLinesStayInThePictureAtTheTextsSize)
 {
-    // Slot 1 holds a game of the first stage; slot 2 none.
+    // Slot 1 holds a game of the first stage (the menu lists a slot whose companion is not
+    // empty; it reads the companion only when the slot is chosen); slot 2 none.
     const std::string slot = "<Scene>, \"stage1\"\r\n";
     WriteBytes(Path("sample/__SaveSlot01.sav"), slot);
-    WriteBytes(Path("sample/__SaveSlot01.savbin"), "");
+    WriteBytes(Path("sample/__SaveSlot01.savbin"), "records");
     const std::string ini = ReadBytes(Path("tarvin.ini"));
     const std::string size = "Width=640\r\nHeight=480\r\n";
     ASSERT_NE(ini.find(size), std::string::npos) << ini;
@@ -118,7 +119,7 @@ TEST_F(MenuLayoutRunTest, TheLoadMenusSlotLinesStayInThePictureAtTheTextsSize)
     }
     // The menu reads the slots and writes none.
     EXPECT_EQ(ReadBytes(Path("sample/__SaveSlot01.sav")), slot);
-    EXPECT_EQ(ReadBytes(Path("sample/__SaveSlot01.savbin")), "");
+    EXPECT_EQ(ReadBytes(Path("sample/__SaveSlot01.savbin")), "records");
     EXPECT_FALSE(std::filesystem::exists(Path("sample/__SaveSlot02.sav")));
 }
 

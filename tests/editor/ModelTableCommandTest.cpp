@@ -221,9 +221,10 @@ TEST_F(ModelTableCommandTest, AfterLoadTheCommandWaitsForTheLoaderPumpingEventsA
     EXPECT_FALSE(general->IsModelLoaderRunning());
     EXPECT_FALSE(CSceneManager::IsContextHandedOver());
     EXPECT_TRUE(CAppWindow::GetInstance()->IsContextOwner());
-    // One load: the loader opens modelz.txt twice (count, then read).
+    // One load: modelz.txt is opened four times (its check reads its encoding and its lines,
+    // then the loader counts and reads).
     feeder.Stop();
-    EXPECT_EQ(feeder.Served(), 2);
+    EXPECT_EQ(feeder.Served(), 4);
     ASSERT_EQ(m_host.Dialogs().size(), 1u);
     EXPECT_EQ(m_host.Dialogs()[0].result, IDOK);
 

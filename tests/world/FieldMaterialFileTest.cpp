@@ -27,6 +27,20 @@
 
 namespace {
 
+// The message lines, less the line that names the model list: the effects that draw models
+// ask for it, and the test's program folder holds none.
+std::vector<std::string> MaterialLines()
+{
+    std::vector<std::string> lines;
+    const auto& messages = CGeneral::GetInstance()->GetMessages();
+    for (int i = 0; i < messages.GetSize(); ++i) {
+        const std::string line = messages[i].GetString();
+        if (line.rfind("Model list ", 0) != 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 std::string Crlf(const std::vector<std::string>& lines)
@@ -144,10 +158,7 @@ TEST_F(FieldMaterialFile, EveryKindRoundTripsAndTheForgivenLinesReadAsTheyShould
               }));
     // The reader reports the clamped count, and names the lines that make no slope, grip or
     // effect (a bare material, an unknown keyword): a file cut short ends in such a line.
-    std::vector<std::string> messages;
-    for (int i = 0; i < CGeneral::GetInstance()->GetMessages().GetSize(); ++i)
-        messages.emplace_back(CGeneral::GetInstance()->GetMessages()[i].GetString());
-    EXPECT_EQ(messages, (std::vector<std::string>{
+    EXPECT_EQ(MaterialLines(), (std::vector<std::string>{
                             "Effect count clamped to 1024 : iron, land, [WaterColumn]",
                             "Field material line not usable : in.txt line 8 : no material line",
                             "Field material line not usable : in.txt line 9 : no material line",
@@ -340,10 +351,7 @@ TEST_F(FieldMaterialFile, CountsPastTheBoundAreClampedAndTheLineNamedOnce)
         "Effect count clamped to 1024 : stone, walk, [DustCloud]",
         "Effect count clamped to 1024 : water, land, [Splash]",
     };
-    std::vector<std::string> messages;
-    for (int i = 0; i < general->GetMessages().GetSize(); ++i)
-        messages.emplace_back(general->GetMessages()[i].GetString());
-    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(MaterialLines(), expected);
 
     EXPECT_EQ(EffectTexts(*materials.FindMaterial("stone")->FindAction("land")),
               (std::vector<std::string>{"[Tinkerbell], \"spark.dds\", 4294967296.0000, 4294967296.0000, "
@@ -556,13 +564,19 @@ TEST_F(FieldMaterialFile, ADamagedFileIsNamedInOneLine)
         EXPECT_TRUE(materials.Load(path.c_str()));
         if (c.materials >= 0)
             EXPECT_EQ(materials.GetCount(), c.materials);
-        ASSERT_EQ(added.Lines().size(), c.lines.size());
+        // The model list's own line (the effects ask for it; the test's folder has none) aside.
+        std::vector<std::string> lines;
+        for (const std::string& line : added.Lines()) {
+            if (line.rfind("Model list ", 0) != 0)
+                lines.push_back(line);
+        }
+        ASSERT_EQ(lines.size(), c.lines.size());
         for (size_t i = 0; i < c.lines.size(); ++i) {
             if (c.lines[i].back() == ' ')
-                EXPECT_EQ(added.Lines()[i].rfind(c.lines[i], 0), 0u) << added.Lines()[i];
+                EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << lines[i];
             else
-                EXPECT_EQ(added.Lines()[i], c.lines[i]);
-            EXPECT_NE(added.Lines()[i].find("fm.txt"), std::string::npos) << added.Lines()[i];
+                EXPECT_EQ(lines[i], c.lines[i]);
+            EXPECT_NE(lines[i].find("fm.txt"), std::string::npos) << lines[i];
         }
     }
     // Cut or not, the lines before the cut read as they did.
