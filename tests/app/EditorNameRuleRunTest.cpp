@@ -52,33 +52,6 @@ const std::string kMissionDescription = [] {
 constexpr const char* kEntryListInsert = "470:130";
 constexpr const char* kEntryListEdit = "470:190";
 
-// Every file below `folder`, by its path from there, with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
-
-// The files below the sample are those expected, byte for byte; a difference is told by file.
-void ExpectFiles(const std::map<std::string, std::string>& actual, const std::map<std::string, std::string>& expected)
-{
-    for (const auto& [name, bytes] : expected) {
-        const auto found = actual.find(name);
-        if (found == actual.end())
-            ADD_FAILURE() << name << " is gone";
-        else
-            EXPECT_TRUE(found->second == bytes) << name << " is:\n" << found->second << "\nexpected:\n" << bytes;
-    }
-    for (const auto& [name, bytes] : actual) {
-        if (expected.find(name) == expected.end())
-            ADD_FAILURE() << name << " is new";
-    }
-}
-
 // What ran, in order: the class and caption of every dialog shown.
 void ExpectDialogs(const std::vector<std::string>& dialogs, const std::vector<std::string>& expected,
                    const std::string& report)

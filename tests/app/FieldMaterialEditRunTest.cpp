@@ -54,18 +54,6 @@ const std::string kDensity = [] {
     return dialog_place::Control(dialog, CCommonPropertyDlg::kFloatIds[3]);
 }();
 
-// Every file below `folder` (paths relative to it) with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
-
 // grass's walk effect line as shipped, and with its Density 3.
 const std::string kShippedDust =
     "\"grass\", \"walk\", [DustCloud], \"dust.dds\", 0.3000, 0.4000, 0.8000, 2, 0.3000, 1.0000, FALSE\r\n";

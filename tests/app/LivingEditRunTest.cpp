@@ -58,33 +58,6 @@ Trace ReadTrace(const std::string& path)
     return trace;
 }
 
-// Every file below `folder`, by its path from there, with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
-
-// The files are those expected, byte for byte; a difference is told by file.
-void ExpectFiles(const std::map<std::string, std::string>& actual, const std::map<std::string, std::string>& expected)
-{
-    for (const auto& [name, bytes] : expected) {
-        const auto found = actual.find(name);
-        if (found == actual.end())
-            ADD_FAILURE() << name << " is gone";
-        else
-            EXPECT_TRUE(found->second == bytes) << name << " changed";
-    }
-    for (const auto& [name, bytes] : actual) {
-        if (expected.find(name) == expected.end())
-            ADD_FAILURE() << name << " is new";
-    }
-}
-
 using LivingEditRunTest = EditorRunTest;
 
 TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAndTheNextRun)

@@ -72,32 +72,6 @@ const std::string kWave = [] {
 
 const char* const kRefusal = "Value: [Function]\nThe definition file cannot keep the keyword [Function] as an argument.";
 
-// Every file below `folder`, by its path from there, with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
-
-void ExpectFiles(const std::map<std::string, std::string>& actual, const std::map<std::string, std::string>& expected)
-{
-    for (const auto& [name, bytes] : expected) {
-        const auto found = actual.find(name);
-        if (found == actual.end())
-            ADD_FAILURE() << name << " is gone";
-        else
-            EXPECT_TRUE(found->second == bytes) << name << " is:\n" << found->second << "\nexpected:\n" << bytes;
-    }
-    for (const auto& [name, bytes] : actual) {
-        if (expected.find(name) == expected.end())
-            ADD_FAILURE() << name << " is new";
-    }
-}
-
 void ExpectDialogs(const std::vector<std::string>& dialogs, const std::vector<std::string>& expected,
                    const std::string& report)
 {

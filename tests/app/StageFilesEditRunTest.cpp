@@ -58,17 +58,6 @@ const std::string kPickerFirstRow = [] {
     return dialog_place::ListRow(dialog, CStringListDlg::IDC_LIST, 0, 75);
 }();
 
-// Every file below `folder` (paths relative to it) with its bytes.
-std::map<std::string, std::string> FilesBelow(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path().string());
-    }
-    return files;
-}
-
 // The names of the files that differ between two such sets, or are in one only.
 std::vector<std::string> Differing(const std::map<std::string, std::string>& a,
                                    const std::map<std::string, std::string>& b)

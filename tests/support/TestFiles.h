@@ -4,9 +4,12 @@
 
 #include "tests/support/TempFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,4 +43,32 @@ inline std::vector<std::string> CrLfLinesOf(const std::string& text)
         at = next;
     }
     return lines;
+}
+
+// Every file below `folder`, by its path from there, with its bytes.
+inline std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
+    }
+    return files;
+}
+
+// The files are those expected, byte for byte; a difference is told by file, with its bytes.
+inline void ExpectFiles(const std::map<std::string, std::string>& actual,
+                        const std::map<std::string, std::string>& expected)
+{
+    for (const auto& [name, bytes] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end())
+            ADD_FAILURE() << name << " is gone";
+        else
+            EXPECT_TRUE(found->second == bytes) << name << " is:\n" << found->second << "\nexpected:\n" << bytes;
+    }
+    for (const auto& [name, bytes] : actual) {
+        if (expected.find(name) == expected.end())
+            ADD_FAILURE() << name << " is new";
+    }
 }
