@@ -143,13 +143,7 @@ TEST_F(KeyTapRunTest, TappedKeysAreTypedInTheConsoleAndCtrlSSavesOnABusyMachine)
 
         // A quit signal closes the program at once, whatever the map.
         kill(pid, SIGTERM);
-        pid_t ended = 0;
-        for (int waited = 0; waited < 300 && ended == 0; ++waited) {
-            ended = waitpid(pid, &status, WNOHANG);
-            if (ended == 0)
-                XTestKeys::SleepMicroseconds(100000);
-        }
-        if (ended == 0) {
+        if (!XTestKeys::WaitForExit(pid, status, 300)) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
         }

@@ -89,21 +89,10 @@ protected:
         // Return on 終了 ends the game; a ring turned too far or not far enough leaves it
         // running on another item.
         int status = 0;
-        pid_t ended = 0;
-        for (int waited = 0; waited < 300 && ended == 0; ++waited) {
-            ended = waitpid(pid, &status, WNOHANG);
-            if (ended == 0)
-                XTestKeys::SleepMicroseconds(100000);
-        }
-        m_ended = ended != 0;
-        if (ended == 0) {
+        m_ended = XTestKeys::WaitForExit(pid, status, 300);
+        if (!m_ended) {
             kill(pid, SIGTERM);
-            for (int waited = 0; waited < 100 && ended == 0; ++waited) {
-                ended = waitpid(pid, &status, WNOHANG);
-                if (ended == 0)
-                    XTestKeys::SleepMicroseconds(100000);
-            }
-            if (ended == 0) {
+            if (!XTestKeys::WaitForExit(pid, status, 100)) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
             }

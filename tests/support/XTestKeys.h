@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <string>
@@ -26,6 +28,17 @@ public:
             return;
         timespec span{static_cast<time_t>(us / 1000000), static_cast<long>(us % 1000000) * 1000};
         clock_nanosleep(CLOCK_MONOTONIC, 0, &span, nullptr);
+    }
+    // Waits up to `tenths` tenths of a second for the program `pid` to end; true when it
+    // ended, its status in `status`.
+    static bool WaitForExit(pid_t pid, int& status, int tenths)
+    {
+        for (int waited = 0; waited < tenths; ++waited) {
+            if (waitpid(pid, &status, WNOHANG) != 0)
+                return true;
+            SleepMicroseconds(100000);
+        }
+        return false;
     }
 
     explicit XTestKeys(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
