@@ -105,6 +105,7 @@ void CImGuiDialogHost::Open()
     m_pendingKeys.clear();
     m_heldKeyChanges.clear();
     m_keysPressedThisFrame.clear();
+    m_systemDoubleClick = false;
     CaptureFrozenFrame();
 }
 
@@ -248,6 +249,8 @@ void CImGuiDialogHost::OnEvent(const void* sdlEvent)
     } else {
         ImGui_ImplSDL2_ProcessEvent(&event);
     }
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 2)
+        m_systemDoubleClick = true;
     if (event.type != SDL_KEYDOWN)
         return;
     const SDL_Keycode key = event.key.keysym.sym;
@@ -316,6 +319,14 @@ void CImGuiDialogHost::DrawFrame()
             m_renderer->CreateFontTexture(*font->ContainerAtlas);
     }
     ImGui::NewFrame();
+    // ImGui times a double click by its frames, and two slow frames part any double click;
+    // the window system counts it by the presses' own times.
+    if (m_systemDoubleClick && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        ImGuiIO& mouse = ImGui::GetIO();
+        mouse.MouseDoubleClicked[ImGuiMouseButton_Left] = true;
+        mouse.MouseClickedCount[ImGuiMouseButton_Left] = std::max<ImU16>(mouse.MouseClickedCount[ImGuiMouseButton_Left], 2);
+    }
+    m_systemDoubleClick = false;
     if (m_frozenTexture) {
         // GL rows run bottom-up.
         ImGui::GetBackgroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(m_frozenTexture)),

@@ -98,6 +98,9 @@ private:
     std::vector<unsigned> m_pendingKeys;
     std::vector<KeyChange> m_heldKeyChanges;
     std::vector<int> m_keysPressedThisFrame;
+    // A left press that the window system counted as the second of a double click, since
+    // the last frame.
+    bool m_systemDoubleClick = false;
     std::function<void()> m_iterationHook;
     std::function<void()> m_glStateChanged;
     FrozenFrameSource m_frozenFrameSource;

@@ -25,6 +25,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -1133,6 +1134,26 @@ TEST_F(DialogImGuiHostTest, ScriptedClicksDoubleClicksAndTextReachTheDialog)
         EXPECT_EQ(dlg.m_headerClicks, c.headerClicks);
         EXPECT_EQ(std::string(dlg.m_text), c.text);
     }
+    m_host->SetFrameHook(nullptr);
+}
+
+// A double click is the window system's to count: over frames slower than ImGui's own
+// double-click time (a loaded machine, software drawing) the second press still picks the row.
+TEST_F(DialogImGuiHostTest, ADoubleClickOverSlowFramesStillPicksTheRow)
+{
+    PresentFrame(0.0f, 0.0f, 0.0f);
+    CDialogInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("click:150:62 double:60:131", error)) << error;
+    m_host->SetFrameHook([&](CDialog& top, int frame) {
+        script.OnDialogFrame(frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (frame == 60)
+            top.EndDialog(IDABORT);   // the double click went astray
+    });
+    CSortPickDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_picked, "c");
     m_host->SetFrameHook(nullptr);
 }
 
