@@ -1,6 +1,7 @@
 #include "app/CServiceHooks.h"
 
 #include "app/CD3DApplication.h"
+#include "app/CGameRenderWorld.h"
 #include "app/CGameWorld.h"
 #include "editor/CActiveMissionListDlg.h"
 #include "editor/CEntityListDlg.h"
@@ -149,5 +150,6 @@ void CServiceHooks::Install()
     InstallConsoleHooks();
     InstallGeneralHooks();
     CSceneManager::SetWorld(CGameWorld::GetInstance());
+    CRenderWorld::Install(CGameRenderWorld::GetInstance());
 }
 

@@ -8,9 +8,9 @@
 #include "render/CModelLoader.h"
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
+#include "render/CRenderWorld.h"
 #include "render/CTextureManager.h"
 #include "render/TModelFile.h"
-#include "world/CFieldLoader.h"
 
 #include "platform/window/CAppWindow.h"
 #include "platform/window/WinWindow.h"
@@ -44,7 +44,7 @@ std::thread CBoneManager::LoadModels(const std::function<BOOL()>& handOver)
     CPartsManager::GetInstance()->RemoveAll();
     CMotionManager::GetInstance()->RemoveAll();
     // Loaded here, on the thread that holds the context, so the loader only draws it.
-    CTextureManager::GetInstance()->SetTexture(CFieldLoader::GetInstance()->GetImageName());
+    CTextureManager::GetInstance()->SetTexture(CRenderWorld::Get().GetLoadingImage());
     CGeneral* general = CGeneral::GetInstance();
     general->SetModelLoaderRunning(TRUE);
     // The context goes along only for the progress screen: without a device there is none.
@@ -58,10 +58,10 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
     if (window != nullptr && !window->AcquireContext())
         window = nullptr;
     // The progress screen is drawn only with the context in hand.
-    CFieldLoader* loader = CFieldLoader::GetInstance();
+    CRenderWorld& screen = CRenderWorld::Get();
     auto draw = [&]() {
         if (window != nullptr)
-            loader->Draw();
+            screen.DrawLoadingScreen();
     };
 
     CBoneManager* manager = GetInstance();
@@ -74,8 +74,7 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
         ++count;
         return true;
     });
-    loader->SetTotal(count);
-    loader->SetRatio(0.0f);
+    screen.StartLoadingSteps(count);
     draw();
 
     DWORD lastDraw = 0;
@@ -99,7 +98,7 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
                                                            record.vFirst, record.vSecond);
             manager->AddModelFile(record.fScale, name, record.strFile, record.vFirst, record.vSecond);
         }
-        loader->Step(1);
+        screen.StepLoading();
         const DWORD now = timeGetTime();
         if (!drawn || now - lastDraw > kRedrawInterval) {
             draw();

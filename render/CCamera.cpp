@@ -2,22 +2,17 @@
 
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
-#include "editor/CMapEditor.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CInput.h"
 #include "engine/CSoundEffect.h"
-#include "entity/CEntity.h"
-#include "entity/CEntityLiving.h"
-#include "entity/CEntityManager.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/window/WinWindow.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
+#include "render/CRenderWorld.h"
 #include "render/CTextureManager.h"
-#include "world/CCompositeField.h"
-#include "world/CObjParts.h"
 
 namespace {
 
@@ -95,11 +90,12 @@ void GetScreenSize(double* width, double* height)
     }
 }
 
-CEntity* FindTargetEntity(const CString& name)
+// Whether an entity of the target name is there (no name names none).
+BOOL HasTargetEntity(const CString& name)
 {
     if (name.IsEmpty())
-        return nullptr;
-    return CEntityManager::GetInstance()->FindEntity(name);
+        return FALSE;
+    return CRenderWorld::Get().HasEntity(name);
 }
 
 }  // namespace
@@ -148,9 +144,8 @@ void CCamera::Reset()
 
 void CCamera::ResetTargetCameraPath() const
 {
-    CEntity* entity = FindTargetEntity(m_strTargetName);
-    if (auto* living = dynamic_cast<CEntityLiving*>(entity))
-        living->ResetCameraPath();
+    if (!m_strTargetName.IsEmpty())
+        CRenderWorld::Get().ResetEntityCameraPath(m_strTargetName);
 }
 
 void CCamera::SetTargetEntity(const char* name)
@@ -246,17 +241,18 @@ void CCamera::AddVibration(float startAmplitude, float endAmplitude, float durat
 void CCamera::UpdateTarget(float dt)
 {
     if (!m_strTargetName.IsEmpty()) {
-        CEntity* entity = CEntityManager::GetInstance()->FindEntity(m_strTargetName);
-        if (!entity) {
-            CObjParts* object = CCompositeField::GetInstance()->FindObject(m_strTargetName);
-            if (object && !m_bLookAtPathOn)
-                m_vecTargetLookAt = object->GetCollisionCenter();
+        CRenderWorld& world = CRenderWorld::Get();
+        CDoubleVector center;
+        if (!world.HasEntity(m_strTargetName)) {
+            if (world.GetObjectCenter(m_strTargetName, &center) && !m_bLookAtPathOn)
+                m_vecTargetLookAt = center;
         } else if (m_nTargetMode != 0) {
             // The entity steers the camera on its own; the offset, orbit and paths below
             // still apply.
-            entity->UpdateCamera(dt);
+            world.UpdateEntityCamera(m_strTargetName, dt);
         } else if (!m_bLookAtPathOn) {
-            m_vecTargetLookAt = entity->GetCenter();
+            if (world.GetEntityCenter(m_strTargetName, &center))
+                m_vecTargetLookAt = center;
         }
     }
 
@@ -351,9 +347,9 @@ void CCamera::UpdateVibrations(float dt)
 
 BOOL CCamera::IsWallAvoidanceActive() const
 {
-    if (FindTargetEntity(m_strTargetName) && m_nTargetMode != 0)
+    if (HasTargetEntity(m_strTargetName) && m_nTargetMode != 0)
         return FALSE;
-    if (CMapEditor::GetInstance()->IsEditing() && !CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT))
+    if (CRenderWorld::Get().IsMapEditing() && !CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT))
         return IsActionDown(kEditorWallSlot) != 0;
     return m_bOrbit || DoubleVectorLengthSq(m_vecTargetEyeOffset) >= kNearlyEqualEpsilon;
 }
@@ -365,11 +361,8 @@ void CCamera::AvoidWalls()
     const CDoubleVector size(2.0 * r, 2.0 * r, 2.0 * r);
     const CDoubleVector move = m_vecEye - m_vecLookAt;
     CDoubleVector allowed = move * kCollisionUnits;
-    CDoubleVector normal;
-    double ground = 0.0;
-    const BYTE hit = CCompositeField::GetInstance()->CollideObjects(
-        corner * kCollisionUnits, size * kCollisionUnits, move * kCollisionUnits, &allowed, &normal,
-        &ground, "", nullptr, TRUE, 0, 0.0);
+    const BYTE hit = CRenderWorld::Get().CollideCameraObjects(corner * kCollisionUnits, size * kCollisionUnits,
+                                                              move * kCollisionUnits, &allowed);
     if (hit != 0)
         m_vecEye = m_vecLookAt + allowed / kCollisionUnits;
 }
@@ -381,11 +374,8 @@ void CCamera::UpdateListener(const CDoubleVector& previousEye)
     CDoubleVector front = m_vecLookAt - m_vecEye;
     front.Normalize();
     if (CCheat::GetInstance()->IsEnabled(CheatId::PLAYERLISTENER)) {
-        if (const CEntity* entity = FindTargetEntity(m_strTargetName)) {
-            position = entity->GetPosition();
-            velocity = entity->GetInertia();
-            front = entity->GetDirection();
-        }
+        if (!m_strTargetName.IsEmpty())
+            CRenderWorld::Get().GetEntityMotion(m_strTargetName, &position, &velocity, &front);
     }
     m_vecListenerPosition = ToFloat(position);
     m_vecListenerVelocity = ToFloat(velocity);
@@ -491,14 +481,14 @@ BOOL CCamera::IsBoxVisible(const D3DXVECTOR3& origin, const D3DXVECTOR3& size) c
 
 BOOL CCamera::TestEyeSweep() const
 {
-    CCompositeField* field = CCompositeField::GetInstance();
+    CRenderWorld& world = CRenderWorld::Get();
 
     const CDoubleVector firstCorner(m_vecEye.x - 0.03125, m_vecEye.y, m_vecEye.z - 0.03125);
     const CDoubleVector firstSize(0.0625, 0.0625, 0.0625);
     const CDoubleVector firstMove = (m_vecLookAt - m_vecEye) * kCollisionUnits;
-    CDoubleVector forward = firstMove;
-    field->Collide(TRUE, "", firstCorner * kCollisionUnits, firstSize * kCollisionUnits, firstMove,
-                   &forward, nullptr, nullptr, kEyeSweepFlags, nullptr, nullptr, 0, 0.0);
+    CDoubleVector forward;
+    world.SweepCameraBox(firstCorner * kCollisionUnits, firstSize * kCollisionUnits, firstMove, kEyeSweepFlags,
+                         &forward);
     const double forwardLength = DoubleVectorLength(forward);
 
     // Back from where the first sweep stopped, with a cube half the size.
@@ -506,9 +496,9 @@ BOOL CCamera::TestEyeSweep() const
     const CDoubleVector secondCorner(stop.x - 0.015625, stop.y, stop.z - 0.015625);
     const CDoubleVector secondSize(0.03125, 0.03125, 0.03125);
     const CDoubleVector secondMove = -forward;
-    CDoubleVector back = secondMove;
-    field->Collide(TRUE, "", secondCorner * kCollisionUnits, secondSize * kCollisionUnits, secondMove,
-                   &back, nullptr, nullptr, kEyeSweepFlags, nullptr, nullptr, 0, 0.0);
+    CDoubleVector back;
+    world.SweepCameraBox(secondCorner * kCollisionUnits, secondSize * kCollisionUnits, secondMove,
+                         kEyeSweepFlags, &back);
     const double backLength = DoubleVectorLength(back);
 
     return forwardLength - backLength >= kNearlyEqualEpsilon;

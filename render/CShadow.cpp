@@ -3,7 +3,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
-#include "entity/CEntityManager.h"
+#include "render/CRenderWorld.h"
 #include "render/CTextureManager.h"
 
 #include "platform/d3d/IDirect3DDevice9.h"
@@ -60,7 +60,7 @@ int CShadow::RenderVolumes()
     m_bVolumesDrawn = FALSE;
     if (!device)
         return 0;
-    CEntityManager* entities = CEntityManager::GetInstance();
+    CRenderWorld& entities = CRenderWorld::Get();
 
     CTextureManager::GetInstance()->SetTexture("solid_white.bmp");
     // The volumes are in world units, like the pieces before the world scale.
@@ -93,15 +93,15 @@ int CShadow::RenderVolumes()
         device->SetRenderState(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_DECR);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         device->SetFVF(kVolumeFvf);
-        m_bVolumesDrawn = entities->RenderShadowVolumes() > 0;
+        m_bVolumesDrawn = entities.RenderShadowVolumes() > 0;
         device->SetRenderState(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
     } else {
         // Front faces count up with the usual culling, then back faces count down.
         device->SetFVF(kVolumeFvf);
-        m_bVolumesDrawn = entities->RenderShadowVolumes() > 0;
+        m_bVolumesDrawn = entities.RenderShadowVolumes() > 0;
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         device->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_DECR);
-        entities->RenderShadowVolumes();
+        entities.RenderShadowVolumes();
     }
 
     device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);

@@ -1,15 +1,13 @@
 #include "render/CVisualEffect.h"
 
 #include "core/MathUtil.h"
-#include "entity/CEntity.h"
-#include "entity/CEntityManager.h"
 #include "render/CBillboardBase.h"
 #include "render/CBillboardManager.h"
+#include "render/CRenderWorld.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -116,12 +114,7 @@ void CVisualEffect::Spawn(const CDoubleVector& position, const D3DXMATRIX& matri
         SpawnBurnEffect(x, y, z, texture, scale, 0.5f, 1.0f, 1.0f, fSpread, 0.5f, 0, 0.0f);
     } else if (std::strcmp(type, "Attack") == 0) {
         // Collision units are 1/4096 of a world unit; the box stands still.
-        std::vector<CEntity*> hit;
-        CEntityManager::GetInstance()->HitTestSegment(boxCorner * 4096.0, boxSize * 4096.0, CDoubleVector(),
-                                                      kAttackClanMask, nullptr, nullptr, nullptr, &hit, nullptr,
-                                                      FALSE);
-        for (CEntity* entity : hit)
-            entity->TakeDamage(scale);
+        CRenderWorld::Get().DamageEntitiesInBox(boxCorner * 4096.0, boxSize * 4096.0, kAttackClanMask, scale);
     } else if (std::strcmp(type, "Particle") == 0) {
         const D3DXVECTOR3 velocity(static_cast<float>(vecDirection.x), static_cast<float>(vecDirection.y),
                                    static_cast<float>(vecDirection.z));

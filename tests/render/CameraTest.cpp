@@ -1,6 +1,7 @@
 // The camera: view and projection against hand-computed left-handed matrices, screen
 // projection and box visibility, the approach of the targets, speed ramps, shakes, the
-// target updates, the listener values and the saved record.
+// target updates, the listener values, what the camera asks of the world installed above the
+// renderer, and the saved record.
 
 #include "core/CDoubleVector.h"
 #include "core/MathUtil.h"
@@ -10,6 +11,7 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "render/CCamera.h"
+#include "render/CRenderWorld.h"
 #include "render/CSmoothPath.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/world/FieldTestSupport.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -573,6 +576,171 @@ TEST_F(CameraWorldTest, AnObjectTargetAimsAtItsCollisionCentre)
     m_camera->SetLookAtPathOn(TRUE);
     m_camera->UpdateTarget(0.1f);
     ExpectPoint(m_camera->GetTargetLookAt(), 1, 1, 1, "look-at path");
+}
+
+// A world that names one entity "hero" (centre (1, 2, 3)) and objects "hero" and "crate"
+// (centres (9, 9, 9) and (4, 5, 6)), stops every camera box at half its move and records what
+// the camera asks of it.
+class FakeRenderWorld : public CRenderWorld {
+public:
+    BOOL HasEntity(const char* name) const override { return IsHero(name); }
+    void ResetEntityCameraPath(const char* name) override { resetPaths.emplace_back(name); }
+    void UpdateEntityCamera(const char* name, float dt) override { steered.emplace_back(name, dt); }
+    BOOL GetEntityCenter(const char* name, CDoubleVector* center) const override
+    {
+        if (!IsHero(name))
+            return FALSE;
+        *center = CDoubleVector(1, 2, 3);
+        return TRUE;
+    }
+    BOOL GetEntityMotion(const char* name, CDoubleVector* position, CDoubleVector* inertia,
+                         CDoubleVector* direction) const override
+    {
+        if (!IsHero(name))
+            return FALSE;
+        *position = CDoubleVector(10, 0, 0);
+        *inertia = CDoubleVector(0, 1, 0);
+        *direction = CDoubleVector(0, 0, -1);
+        return TRUE;
+    }
+    BOOL GetObjectCenter(const char* name, CDoubleVector* center) const override
+    {
+        if (IsHero(name))
+            *center = CDoubleVector(9, 9, 9);
+        else if (std::strcmp(name, "crate") == 0)
+            *center = CDoubleVector(4, 5, 6);
+        else
+            return FALSE;
+        return TRUE;
+    }
+    BOOL IsMapEditing() const override { return editing; }
+    BYTE CollideCameraObjects(const CDoubleVector&, const CDoubleVector&, const CDoubleVector& move,
+                              CDoubleVector* allowed) override
+    {
+        *allowed = move * 0.5;
+        return 1;
+    }
+
+    BOOL editing = FALSE;
+    std::vector<std::string> resetPaths;
+    std::vector<std::pair<std::string, float>> steered;
+
+private:
+    static BOOL IsHero(const char* name) { return std::strcmp(name, "hero") == 0 ? TRUE : FALSE; }
+};
+
+class CameraFakeWorldTest : public CameraTest {
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        m_previous = &CRenderWorld::Get();
+        CRenderWorld::Install(&m_world);
+    }
+    void TearDown() override
+    {
+        m_camera->SetTargetEntity("");
+        m_camera->SetTargetMode(0);
+        m_camera->SetTargetEyeOffset(CDoubleVector());
+        m_camera->Reset();
+        CRenderWorld::Install(m_previous);
+        CameraTest::TearDown();
+    }
+
+    // Look-at (0, 0, 0), the eye kept 4 units behind it, every move done in one frame.
+    void PlaceOffsetEye()
+    {
+        m_camera->SetSpeed(1000.0f, 1000.0f);
+        m_camera->SetLookAt(CDoubleVector());
+        m_camera->SetTargetLookAt(CDoubleVector());
+        m_camera->SetTargetEyeOffset(CDoubleVector(0, 0, 4));
+        m_camera->UpdateTarget(0.1f);
+    }
+
+    FakeRenderWorld m_world;
+    CRenderWorld* m_previous = nullptr;
+};
+
+TEST_F(CameraFakeWorldTest, FollowsTheTargetTheWorldNames)
+{
+    struct Row {
+        const char* name;
+        int mode;
+        CDoubleVector lookAt;
+        bool steered;
+    };
+    // An entity goes before an object of the same name; a steering entity is asked to steer
+    // and its centre is not taken.
+    const Row rows[] = {
+        {"hero", 0, CDoubleVector(1, 2, 3), false},
+        {"crate", 0, CDoubleVector(4, 5, 6), false},
+        {"hero", 1, CDoubleVector(7, 7, 7), true},
+        {"crate", 1, CDoubleVector(4, 5, 6), false},
+        {"nobody", 0, CDoubleVector(7, 7, 7), false},
+    };
+    for (const Row& row : rows) {
+        const std::string what = std::string(row.name) + " mode " + std::to_string(row.mode);
+        m_world.steered.clear();
+        m_world.resetPaths.clear();
+        m_camera->SetTargetEntity(row.name);
+        EXPECT_EQ(m_world.resetPaths, std::vector<std::string>{row.name}) << what;
+        m_camera->SetTargetMode(row.mode);
+        m_camera->SetTargetLookAt(CDoubleVector(7, 7, 7));
+        m_camera->UpdateTarget(0.25f);
+        ExpectPoint(m_camera->GetTargetLookAt(), row.lookAt.x, row.lookAt.y, row.lookAt.z, what);
+        if (row.steered) {
+            ASSERT_EQ(m_world.steered.size(), 1U) << what;
+            EXPECT_EQ(m_world.steered[0].first, row.name) << what;
+            EXPECT_FLOAT_EQ(m_world.steered[0].second, 0.25f) << what;
+        } else {
+            EXPECT_TRUE(m_world.steered.empty()) << what;
+        }
+    }
+
+    // No name asks the world nothing.
+    m_world.resetPaths.clear();
+    m_camera->SetTargetEntity("");
+    EXPECT_TRUE(m_world.resetPaths.empty());
+}
+
+TEST_F(CameraFakeWorldTest, WallsTheEditorAndTheListenerComeFromTheWorld)
+{
+    Switch(CheatId::TESTPILOT, FALSE, -1);
+    PlaceOffsetEye();
+    m_camera->FrameMove(0.1f);
+    ExpectPoint(m_camera->GetEye(), 0, 0, 2, "stopped at half the way");
+
+    // In the map editor the eye goes where it is sent (the wall key is not held).
+    m_world.editing = TRUE;
+    m_camera->Reset();
+    PlaceOffsetEye();
+    m_camera->FrameMove(0.1f);
+    ExpectPoint(m_camera->GetEye(), 0, 0, 4, "editing");
+
+    // The listener stands on the followed entity.
+    Switch(CheatId::PLAYERLISTENER, TRUE, -1);
+    m_camera->SetTargetEntity("hero");
+    m_camera->FrameMove(0.1f);
+    const D3DXVECTOR3 position = m_camera->GetListenerPosition();
+    const D3DXVECTOR3 velocity = m_camera->GetListenerVelocity();
+    const D3DXVECTOR3 front = m_camera->GetListenerFront();
+    EXPECT_FLOAT_EQ(position.x, 10.0f);
+    EXPECT_FLOAT_EQ(velocity.y, 1.0f);
+    EXPECT_FLOAT_EQ(front.z, -1.0f);
+}
+
+TEST_F(CameraFakeWorldTest, WithoutAWorldTheCameraMeetsNothing)
+{
+    CRenderWorld::Install(nullptr);
+    m_camera->SetTargetEntity("hero");
+    m_camera->SetTargetLookAt(CDoubleVector(7, 7, 7));
+    m_camera->UpdateTarget(0.1f);
+    ExpectPoint(m_camera->GetTargetLookAt(), 7, 7, 7, "no target");
+
+    PlaceOffsetEye();
+    m_camera->FrameMove(0.1f);
+    ExpectPoint(m_camera->GetEye(), 0, 0, 4, "no wall");
+    EXPECT_FALSE(m_camera->TestEyeSweep());
 }
 
 TEST_F(CameraTest, ArchiveRoundTripIsExact)

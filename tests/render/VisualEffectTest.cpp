@@ -9,6 +9,7 @@
 #include "platform/win32/WinRandom.h"
 #include "render/CBillboardBase.h"
 #include "render/CBillboardManager.h"
+#include "render/CRenderWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -550,6 +551,51 @@ TEST_F(VisualEffect, AnyOtherTypeOrLetterCaseEmitsNothing)
         EXPECT_EQ(GetRandom(), kDrawsFromSeed0[0]) << "\"" << type << "\"";
         WinSRand(0);
     }
+}
+
+// Records the blows the world is asked to deal.
+class BlowRecorder : public CRenderWorld {
+public:
+    void DamageEntitiesInBox(const CDoubleVector& corner, const CDoubleVector& size, DWORD mask,
+                             float damage) override
+    {
+        blows.push_back({corner, size, mask, damage});
+    }
+    struct Blow {
+        CDoubleVector corner;
+        CDoubleVector size;
+        DWORD mask;
+        float damage;
+    };
+    std::vector<Blow> blows;
+};
+
+TEST_F(VisualEffect, AnAttackDealsItsScaleToTheEntitiesOfItsStandingBox)
+{
+    BlowRecorder world;
+    CRenderWorld* previous = &CRenderWorld::Get();
+    CRenderWorld::Install(&world);
+    CVisualEffect effect;
+    effect.strType = "Attack";
+    effect.scale = 3.0f;
+    effect.Spawn(CDoubleVector(5, 5, 5), Identity(), CDoubleVector(-1, 0.5, 2), CDoubleVector(2, 1, 0.25));
+    // "attack" is no kind.
+    effect.strType = "attack";
+    effect.Spawn(CDoubleVector(), Identity(), CDoubleVector(), CDoubleVector(1, 1, 1));
+    CRenderWorld::Install(previous);
+
+    // The box in collision units (1/4096 of a world unit), clans 2 and 4.
+    ASSERT_EQ(world.blows.size(), 1U);
+    const BlowRecorder::Blow& blow = world.blows[0];
+    EXPECT_DOUBLE_EQ(blow.corner.x, -4096.0);
+    EXPECT_DOUBLE_EQ(blow.corner.y, 2048.0);
+    EXPECT_DOUBLE_EQ(blow.corner.z, 8192.0);
+    EXPECT_DOUBLE_EQ(blow.size.x, 8192.0);
+    EXPECT_DOUBLE_EQ(blow.size.y, 4096.0);
+    EXPECT_DOUBLE_EQ(blow.size.z, 1024.0);
+    EXPECT_EQ(blow.mask, 6U);
+    EXPECT_FLOAT_EQ(blow.damage, 3.0f);
+    EXPECT_TRUE(AllBillboards().empty());
 }
 
 TEST_F(VisualEffect, ABurnOfScaleTwoGrowsThenShrinksToHalfWhileFading)
