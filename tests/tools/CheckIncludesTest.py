@@ -201,6 +201,11 @@ SYMBOL_CASES = [
         "world/E.h": "#pragma once\nvoid WorldRun();\n",
         "world/E.cpp": '#include "world/E.h"\nvoid WorldRun() {}\n'},
      0, "objects checked"),
+    ("function declared by hand beside a listed include of another class", {
+        "render/D.cpp": '#include "render/D.h"\n#include "world/E.h"\nvoid WorldOther();\n'
+                        'void Draw() { WorldOther(); }\n',
+        "world/M.cpp": "void WorldOther() {}\n"},
+     1, "render/D.cpp: uses WorldOther(), defined in world/M.cpp of a folder above its own"),
 ]
 
 
