@@ -123,18 +123,15 @@ TEST(MathUtilScalars, TruncateToIntCutsTowardZeroAndSaturates)
 TEST(MathUtilScalars, ClampChannelByteKeepsTheByte)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case {
-        double scaled;
-        DWORD expected;
-    };
-    const Case cases[] = {
-        {127.5, 127}, {0.99, 0},   {254.99, 254}, {255.0, 255}, {1e30, 255}, {inf, 255},
-        {0.0, 0},     {-0.5, 0},   {-300.0, 0},   {-inf, 0},    {std::nan(""), 0},
-        {0.5f * 255.0f, 127},      {1.0f * 255.0f, 255},        {2.0f * 255.0f, 255},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ClampChannelByte(c.scaled), c.expected) << c.scaled;
-    }
+    // Inside the byte, cut toward zero; a unit channel scaled in floats as the fog and tint are.
+    for (const double scaled : {127.5, 0.99, 254.99, 1.0, double(0.5f * 255.0f)})
+        EXPECT_EQ(ClampChannelByte(scaled), static_cast<DWORD>(std::trunc(scaled))) << scaled;
+    // At 255 and beyond: 255.
+    for (const double scaled : {255.0, 1e30, inf, double(1.0f * 255.0f), double(2.0f * 255.0f)})
+        EXPECT_EQ(ClampChannelByte(scaled), 255u) << scaled;
+    // Not above 0, NaN too: 0.
+    for (const double scaled : {0.0, -0.0, -0.5, -300.0, -inf, std::nan("")})
+        EXPECT_EQ(ClampChannelByte(scaled), 0u) << scaled;
 }
 
 TEST(MathUtilAngles, WrapAngle180TakesOneStep)
