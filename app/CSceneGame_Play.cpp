@@ -59,23 +59,12 @@ void SetTextureAddress(IDirect3DDevice9* device, D3DTEXTUREADDRESS u, D3DTEXTURE
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, v);
 }
 
-// One channel of 0..1 as a byte, truncated; a switch value beyond the range saturates
-// instead of running into the neighbouring channel.
-DWORD ChannelByte(float value)
-{
-    const float scaled = value * 255.0f;
-    if (!(scaled > 0.0f))
-        return 0;
-    if (scaled >= 255.0f)
-        return 255;
-    return static_cast<DWORD>(scaled);
-}
-
 // The stage fog colour as the device takes it.
 D3DCOLOR StageFogColour()
 {
     const D3DXCOLOR fog = GetStageFogColor();
-    return D3DCOLOR_ARGB(0xFF, ChannelByte(fog.r), ChannelByte(fog.g), ChannelByte(fog.b));
+    return D3DCOLOR_ARGB(0xFF, ClampChannelByte(fog.r * 255.0f), ClampChannelByte(fog.g * 255.0f),
+                         ClampChannelByte(fog.b * 255.0f));
 }
 
 void EnableStageFog()

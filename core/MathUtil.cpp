@@ -65,6 +65,15 @@ int TruncateToInt(double value)
     return static_cast<int>(value);
 }
 
+DWORD ClampChannelByte(double scaled)
+{
+    if (!(scaled > 0.0))
+        return 0;
+    if (scaled >= 255.0)
+        return 255;
+    return static_cast<DWORD>(scaled);
+}
+
 float RandomBetween(float low, float high)
 {
     const float r = static_cast<float>(GetRandomFraction());
@@ -244,6 +253,32 @@ float Vector3LengthSq(const D3DXVECTOR3& v)
 float Vector3Length(const D3DXVECTOR3& v)
 {
     return D3DXVec3Length(&v);
+}
+
+void AppendPivotRotation(D3DXMATRIX& m, const CDoubleVector& pivot, int axis, float degrees)
+{
+    const auto append = [&m](const D3DXMATRIX& factor) {
+        D3DXMATRIX product;
+        D3DXMatrixMultiply(&product, &m, &factor);
+        m = product;
+    };
+    const float cx = static_cast<float>(pivot.x);
+    const float cy = static_cast<float>(pivot.y);
+    const float cz = static_cast<float>(pivot.z);
+    D3DXMATRIX t;
+    D3DXMatrixTranslation(&t, -cx, -cy, -cz);
+    append(t);
+    D3DXMATRIX r;
+    const float radians = degrees * kDegreeToRadian;
+    if (axis == 0)
+        D3DXMatrixRotationX(&r, radians);
+    else if (axis == 1)
+        D3DXMatrixRotationY(&r, radians);
+    else
+        D3DXMatrixRotationZ(&r, radians);
+    append(r);
+    D3DXMatrixTranslation(&t, cx, cy, cz);
+    append(t);
 }
 
 void RotateAroundY(CDoubleVector* out, const CDoubleVector& v, float degrees)

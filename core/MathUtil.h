@@ -30,6 +30,9 @@ BOOL IsHugeValue(const double* value);
 double Lerp(double a, double b, double t);
 // Cut toward zero; values out of the int range saturate, NaN gives 0.
 int TruncateToInt(double value);
+// A colour channel already scaled to 0..255 as a byte: cut toward zero, at most 255;
+// anything not above 0 (NaN too) gives 0.
+DWORD ClampChannelByte(double scaled);
 
 // The shared C library generator; the first call seeds it with 0, so runs repeat.
 int GetRandom();
@@ -63,6 +66,10 @@ double DoubleVectorLengthSq(const CDoubleVector& v);
 double DoubleVectorLength(const CDoubleVector& v);
 float Vector3LengthSq(const D3DXVECTOR3& v);
 float Vector3Length(const D3DXVECTOR3& v);
+
+// m := m x T(-pivot) x R x T(pivot), one factor at a time: a turn by `degrees` about
+// `axis` (0 x, 1 y, anything else z) around the centre `pivot`.
+void AppendPivotRotation(D3DXMATRIX& m, const CDoubleVector& pivot, int axis, float degrees);
 
 // v turned about the vertical axis; quarter and half turns are exact, others go through floats.
 void RotateAroundY(CDoubleVector* out, const CDoubleVector& v, float degrees);

@@ -985,8 +985,10 @@ void CMenuHighEditMapEdit::NewMap()
     root->ResetBounds(CDoubleVector(0.0, 0.0, 0.0), CDoubleVector(1024.0, 1024.0, 1024.0));
 }
 
-// A save dialog for the map file, then SaveMap. It proposes the current map file; without
-// one, the stage's map file in the map folder, or "new_map.map" there.
+// A save dialog for the map file, then the map written there. It proposes the current map
+// file; without one, the stage's map file in the map folder, or "new_map.map" there. The
+// chosen file becomes the map file only once the map is written to it: after a failed save
+// Ctrl+S still writes the file it wrote before.
 BOOL CMenuHighEditMapEdit::SaveMapAs()
 {
     CSceneManager* scene = CSceneManager::GetInstance();
@@ -1001,28 +1003,30 @@ BOOL CMenuHighEditMapEdit::SaveMapAs()
     const CString path = CEditorFileChoice::ToSave(kMapFilter, folder, fileName);
     if (path.IsEmpty())
         return FALSE;
-    scene->SetMapFile(path);
-    return SaveMap();
+    return SaveMapTo(path);
 }
 
-// The map's objects written to the current map file, those missions made left out. The file
-// is replaced only once it is written whole; a save that fails says so and the old file stays.
-// A text that would not read back from the file (a quote in a name) fails the save before
-// anything is written.
 BOOL CMenuHighEditMapEdit::SaveMap()
 {
-    CSceneManager* scene = CSceneManager::GetInstance();
-    const CString path = scene->GetMapFile();
+    return SaveMapTo(CSceneManager::GetInstance()->GetMapFile());
+}
+
+// The map's objects written to `path`, those missions made left out. The file is replaced
+// only once it is written whole; a save that fails says so, the old file stays and so does
+// the map file. A text that would not read back from the file (a quote in a name) fails the
+// save before anything is written. Once written, `path` is the map file.
+BOOL CMenuHighEditMapEdit::SaveMapTo(const CString& path)
+{
     CStdioFile file;
     BOOL written = !path.IsEmpty() && CCompositeField::GetInstance()->CanSaveObjects() &&
                    file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText);
     if (written) {
-        scene->SetMapFile(path);
         CCompositeField::GetInstance()->SaveObject(file);
         written = file.Close();
     }
     if (!CEditorFileWrite::Report(written, path))
         return FALSE;
+    CSceneManager::GetInstance()->SetMapFile(path);
     CMapEditor::GetInstance()->KeepMapAsSaved();
     // The author sees which file the map went to.
     CString line;

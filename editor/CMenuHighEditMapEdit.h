@@ -154,7 +154,8 @@ public:
     // An empty object tree (after "Map New?" was answered OK).
     void NewMap();
     // The map written to a file of the author's choice, or to the current map file; a
-    // message line names the file written. TRUE when the map was written.
+    // message line names the file written. TRUE when the map was written. The chosen file
+    // becomes the map file only when the map was written to it.
     static BOOL SaveMapAs();
     static BOOL SaveMap();
     // Ctrl+S: SaveMap to the current map file, or SaveMapAs when there is none.
@@ -205,6 +206,8 @@ public:
     CString objectName;        // the object definition last chosen to generate or refer to
 
 private:
+    // The map written to `path`, which then becomes the map file; TRUE when it was written.
+    static BOOL SaveMapTo(const CString& path);
     // Turns the clipboard records when there are any, else the objects of the selection;
     // without `degrees` the axis is set back to 0.
     static void TurnSelection(int axis, float degrees);

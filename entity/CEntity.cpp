@@ -254,7 +254,7 @@ void CEntity::Deactivate()
     m_bActive = FALSE;
 }
 
-void CEntity::ApplyAttack(const char* kind, float power, const CDoubleVector& centre, double radius)
+BOOL CEntity::IsInAttackReach(const CDoubleVector& centre, double radius) const
 {
     const CDoubleVector lo = GetPosition() + m_vecBoxOffset;
     const CDoubleVector hi = lo + m_vecBoxSize;
@@ -262,7 +262,12 @@ void CEntity::ApplyAttack(const char* kind, float power, const CDoubleVector& ce
     const CDoubleVector reachHi = centre + CDoubleVector(radius, radius, radius);
     const bool touches = reachLo.x <= hi.x && reachHi.x >= lo.x && reachLo.y <= hi.y && reachHi.y >= lo.y &&
                          reachLo.z <= hi.z && reachHi.z >= lo.z;
-    if (!touches)
+    return touches ? TRUE : FALSE;
+}
+
+void CEntity::ApplyAttack(const char* kind, float power, const CDoubleVector& centre, double radius)
+{
+    if (!IsInAttackReach(centre, radius))
         return;
     if (kind != nullptr && std::strcmp(kind, "Damage") == 0)
         TakeDamage(power);
@@ -970,26 +975,6 @@ namespace {
 constexpr const char* kWhite = "solid_white.bmp";
 // Silhouette edges one volume takes: six vertices each keep the count inside 16 bits.
 
-// A colour channel of a gauge, kept inside its byte.
-DWORD GaugeChannel(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    if (value >= 255.0)
-        return 255;
-    return static_cast<DWORD>(static_cast<int>(value));
-}
-
-// Towards zero, saturating at the ends of the 32-bit range (NaN gives 0).
-LONG Truncate(double value)
-{
-    if (!(value > -2147483648.0))
-        return value < 0.0 ? INT32_MIN : 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<LONG>(value);
-}
-
 D3DXVECTOR3 Floats(const CDoubleVector& v)
 {
     return D3DXVECTOR3(static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z));
@@ -1155,10 +1140,10 @@ void CEntity::DrawHpGauge(float x, float y, float width, float height, float alp
 
     const double w = backBuffer->Width;
     const double h = backBuffer->Height;
-    const LONG left = Truncate(x * w);
-    const LONG right = Truncate((x + scale * width) * w);
-    const LONG top = Truncate((y - scale * height) * h);
-    const LONG bottom = Truncate(y * h);
+    const LONG left = TruncateToInt(x * w);
+    const LONG right = TruncateToInt((x + scale * width) * w);
+    const LONG top = TruncateToInt((y - scale * height) * h);
+    const LONG bottom = TruncateToInt(y * h);
     const double lostEnd = (before - ratio) * lost + ratio;
 
     CTextureManager* textures = CTextureManager::GetInstance();
@@ -1170,14 +1155,14 @@ void CEntity::DrawHpGauge(float x, float y, float width, float height, float alp
     const LONG innerTop = top + 1;
     const LONG innerBottom = bottom - 1;
     const double inner = static_cast<double>((right - 1) - innerLeft);
-    const LONG lostLength = Truncate(inner * lostEnd);
+    const LONG lostLength = TruncateToInt(inner * lostEnd);
     if (lostLength > 0)
         textures->DrawScreenRectUV(innerLeft, innerTop, innerLeft + lostLength, innerBottom, uv, alpha, 0x800000);
-    const LONG barLength = Truncate(inner * ratio);
+    const LONG barLength = TruncateToInt(inner * ratio);
     if (barLength >= 1) {
         const double most = ratio > 1.0 - ratio ? ratio : 1.0 - ratio;
-        const DWORD green = GaugeChannel(static_cast<int>(SafeDivide(255.0 * ratio, most)));
-        const DWORD blue = GaugeChannel(static_cast<int>(SafeDivide(255.0 * (1.0 - ratio), most)));
+        const DWORD green = ClampChannelByte(static_cast<int>(SafeDivide(255.0 * ratio, most)));
+        const DWORD blue = ClampChannelByte(static_cast<int>(SafeDivide(255.0 * (1.0 - ratio), most)));
         textures->DrawScreenRectUV(innerLeft, innerTop, innerLeft + barLength, innerBottom, uv, alpha,
                                    (blue << 16) | (green << 8));
     }
@@ -1205,12 +1190,12 @@ void CEntity::DrawFloatingHpGauge()
         return;
     const double w = backBuffer->Width;
     const double h = backBuffer->Height;
-    const LONG sx = Truncate(screen.x);
-    const LONG sy = Truncate(screen.y);
+    const LONG sx = TruncateToInt(screen.x);
+    const LONG sy = TruncateToInt(screen.y);
     const LONG left = sx;
-    const LONG right = Truncate(sx + w * m_fMaxHp * 0.0005);
+    const LONG right = TruncateToInt(sx + w * m_fMaxHp * 0.0005);
     const LONG bottom = sy;
-    const LONG top = Truncate(sy - Truncate(h * 0.01));
+    const LONG top = TruncateToInt(sy - TruncateToInt(h * 0.01));
     const double visible = CCheat::GetInstance()->GetValue(CheatId::VISIBLEDISTANCE) * 0.5;
     const double alpha = 1.0 - SafeDivide(distance < visible ? distance : visible, visible);
     DrawHpGauge(static_cast<float>(left / w), static_cast<float>(bottom / h), static_cast<float>((right - left) / w),
@@ -1230,9 +1215,9 @@ void CEntity::DrawName(int /*index*/)
     const D3DXVECTOR3 point = Floats(GetCenter() + CDoubleVector(0.0, m_vecModelScale.y * 0.5, 0.0));
     BOOL behind = FALSE;
     const D3DXVECTOR3 screen = CCamera::GetInstance()->ProjectToScreen(point, &behind);
-    const LONG sx = Truncate(screen.x);
-    const LONG sy = Truncate(screen.y);
-    const LONG height = Truncate(backBuffer->Height * 0.05);
+    const LONG sx = TruncateToInt(screen.x);
+    const LONG sy = TruncateToInt(screen.y);
+    const LONG height = TruncateToInt(backBuffer->Height * 0.05);
     const double width = font->GetTextWidth(m_strName) * backBuffer->Width / (letter.cx * 40.0);
     font->DrawText(static_cast<float>(sx), static_cast<float>(width), static_cast<float>(sy - height),
                    static_cast<float>(height), m_strName, 1.0f, 0xFFFF);

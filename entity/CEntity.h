@@ -315,6 +315,9 @@ public:
 
 protected:
     void FreeShadow();
+    // TRUE when an attack's cube of `radius` around `centre` touches the entity's box
+    // (faces that meet count).
+    BOOL IsInAttackReach(const CDoubleVector& centre, double radius) const;
     // Every change of the position or the box of a filed entity is told to the object
     // tree, whose entity sweeps find entities by where their boxes are.
     void BoxMoved()

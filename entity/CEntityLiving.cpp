@@ -93,16 +93,6 @@ CString Quoted(const CString& text)
     return quoted;
 }
 
-DWORD ColourChannel(float value)
-{
-    const float scaled = value * 255.0f;
-    if (!(scaled > 0.0f))
-        return 0;
-    if (scaled >= 255.0f)
-        return 255;
-    return static_cast<DWORD>(scaled);
-}
-
 }  // namespace
 
 // ================= Fields, frame, damage, drawing, records.
@@ -320,13 +310,7 @@ void CEntityLiving::TakeDamage(float amount)
 
 void CEntityLiving::ApplyAttack(const char* kind, float power, const CDoubleVector& centre, double radius)
 {
-    const CDoubleVector lo = GetPosition() + m_vecBoxOffset;
-    const CDoubleVector hi = lo + m_vecBoxSize;
-    const CDoubleVector reachLo = centre - CDoubleVector(radius, radius, radius);
-    const CDoubleVector reachHi = centre + CDoubleVector(radius, radius, radius);
-    const bool touches = reachLo.x <= hi.x && reachHi.x >= lo.x && reachLo.y <= hi.y && reachHi.y >= lo.y &&
-                         reachLo.z <= hi.z && reachHi.z >= lo.z;
-    if (!touches)
+    if (!IsInAttackReach(centre, radius))
         return;
     const char* type = kind != nullptr ? kind : "";
     if (std::strcmp(type, "Damage") == 0) {
@@ -485,8 +469,8 @@ void CEntityLiving::DrawIndicator(int index)
     const float w = static_cast<float>(SafeDivide(s * static_cast<double>(backBuffer->Height), backBuffer->Width));
     DWORD colour = 0xFFFFFF;
     if (m_bTinted)
-        colour = (ColourChannel(m_tintColour.r) << 16) | (ColourChannel(m_tintColour.g) << 8) |
-                 ColourChannel(m_tintColour.b);
+        colour = (ClampChannelByte(m_tintColour.r * 255.0f) << 16) |
+                 (ClampChannelByte(m_tintColour.g * 255.0f) << 8) | ClampChannelByte(m_tintColour.b * 255.0f);
     CTextureManager* textures = CTextureManager::GetInstance();
     textures->SetTexture(m_strFaceImage);
     textures->DrawScreenRectRelative(CFloatRect(0.0f, w, index * s, (index + 1) * s), CFloatRect(0.0f, 1.0f, 0.0f, 1.0f),

@@ -1,5 +1,6 @@
 #include "mission/CEventItem.h"
 
+#include "core/MathUtil.h"
 #include "core/TKeywordList.h"
 #include "engine/CStateManager.h"
 #include "mission/CItemManager.h"
@@ -21,17 +22,6 @@ constexpr TKeywordList kKeywords{
 consteval const char* K(std::string_view word)
 {
     return kKeywords.Known(word);
-}
-
-int TruncateCount(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -62,7 +52,7 @@ BOOL CEventItem::Execute(float /*dt*/)
     else if (keyword == K("[Drop]"))
         items->SubCount(fields[1], 1);
     else if (keyword == K("[SetCount]") && count >= 3)
-        items->SetCount(fields[1], TruncateCount(states->GetFloat(fields[2])));
+        items->SetCount(fields[1], TruncateToInt(states->GetFloat(fields[2])));
     else if (keyword == K("[Initialize]"))
         items->ResetCounts(states->GetBool(fields[1]));
     return TRUE;

@@ -43,18 +43,6 @@ size_t FindMark(std::string_view bytes, size_t from, char mark)
     return std::min(j, bytes.size());
 }
 
-// A float turned into an int by truncation, saturated instead of overflowing.
-int TruncateSaturated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 // The guarded elapsed / time ratio of the timed values, at most 1.
 float TransitionRatio(float elapsed, float time)
 {
@@ -499,7 +487,7 @@ int CFramedMessage::GetRecordVisibleLines() const
 {
     // Twenty lines of 0.05 fill the screen; the view keeps the lines above the box,
     // but at least one whatever the box's top.
-    const int n = TruncateSaturated(-20.0 * static_cast<double>(m_fFrameTop));
+    const int n = TruncateToInt(-20.0 * static_cast<double>(m_fFrameTop));
     // -2 - n, which a box far above the screen would take past the smallest int.
     return n > -3 ? 1 : -2 - n;
 }
@@ -640,11 +628,11 @@ void CFramedMessage::FrameMoveBehindMenu(float dt)
             m_fFogTime = m_fFogElapsed = 0.0f;
             m_bFogChange = FALSE;
         }
-        cheat->SetValue(CheatId::STAGEFOGR, TruncateSaturated(values[2] * 100.0f));
-        cheat->SetValue(CheatId::STAGEFOGG, TruncateSaturated(values[3] * 100.0f));
-        cheat->SetValue(CheatId::STAGEFOGB, TruncateSaturated(values[4] * 100.0f));
-        cheat->SetValue(CheatId::VISIBLEFOGMIN, TruncateSaturated(values[0]));
-        cheat->SetValue(CheatId::VISIBLEFOGMAX, TruncateSaturated(values[1]));
+        cheat->SetValue(CheatId::STAGEFOGR, TruncateToInt(values[2] * 100.0f));
+        cheat->SetValue(CheatId::STAGEFOGG, TruncateToInt(values[3] * 100.0f));
+        cheat->SetValue(CheatId::STAGEFOGB, TruncateToInt(values[4] * 100.0f));
+        cheat->SetValue(CheatId::VISIBLEFOGMIN, TruncateToInt(values[0]));
+        cheat->SetValue(CheatId::VISIBLEFOGMAX, TruncateToInt(values[1]));
     }
 
     // Illumination.
@@ -658,7 +646,7 @@ void CFramedMessage::FrameMoveBehindMenu(float dt)
         m_fIllumination[0] = (m_fIllumination[1] - m_fIllumination[2]) * t + m_fIllumination[2];
         cheat->SetEnabled(CheatId::VISIBLEMAXEMISSIVE, TRUE);
     }
-    cheat->SetValue(CheatId::VISIBLEMAXEMISSIVE, TruncateSaturated(m_fIllumination[0] * 100.0f));
+    cheat->SetValue(CheatId::VISIBLEMAXEMISSIVE, TruncateToInt(m_fIllumination[0] * 100.0f));
     m_bIlluminationWritten = TRUE;
 }
 
@@ -704,7 +692,7 @@ void CFramedMessage::DrawFrameBox(float left, float top, float right, float bott
     float w = 0.0f;
     float h = 0.0f;
     BackBufferSize(&w, &h);
-    const auto pixel = [](float v) { return static_cast<LONG>(static_cast<int16_t>(TruncateSaturated(v))); };
+    const auto pixel = [](float v) { return static_cast<LONG>(static_cast<int16_t>(TruncateToInt(v))); };
     const LONG x0 = pixel(w * left);
     const LONG x1 = pixel(w * (left + borderWidth));
     const LONG x2 = pixel(w * (right - borderWidth));
@@ -784,14 +772,14 @@ void CFramedMessage::RenderTexts()
 void CFramedMessage::RenderHitAnyKey()
 {
     // Half a second on, half off, with the game clock (which stands while a menu applies).
-    const int halfSeconds = TruncateSaturated(CGeneral::GetInstance()->GetGameClock() * 2.0f);
+    const int halfSeconds = TruncateToInt(CGeneral::GetInstance()->GetGameClock() * 2.0f);
     if ((halfSeconds & 1) == 0)
         return;
     float w = 0.0f;
     float h = 0.0f;
     BackBufferSize(&w, &h);
-    const LONG s1 = TruncateSaturated(h * 0.1f);
-    const LONG s2 = TruncateSaturated(h * 0.02f);
+    const LONG s1 = TruncateToInt(h * 0.1f);
+    const LONG s2 = TruncateToInt(h * 0.02f);
     const LONG width = static_cast<LONG>(w);
     const LONG height = static_cast<LONG>(h);
     CTextureManager* textures = CTextureManager::GetInstance();

@@ -3,6 +3,7 @@
 #include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
+#include "core/MathUtil.h"
 #include "engine/CStateManager.h"
 #include "entity/CAction.h"
 #include "entity/CEntity.h"
@@ -20,18 +21,6 @@ namespace {
 // Group, name, piece, scale, texture, use action, label and description; the extra text
 // after them is optional.
 constexpr int kItemFields = 8;
-
-// Cut toward zero; out-of-range values saturate instead of overflowing.
-int TruncateCount(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int>(value);
-}
 
 BOOL RestartMission(CMissionManager* missions, const char* name)
 {
@@ -136,7 +125,7 @@ int CItemManager::GetCount(const char* itemName) const
 {
     if (itemName == nullptr || *itemName == '\0')
         return 0;
-    return TruncateCount(CStateManager::GetInstance()->GetFloat(itemName));
+    return TruncateToInt(CStateManager::GetInstance()->GetFloat(itemName));
 }
 
 void CItemManager::AddCount(const char* itemName, int count)

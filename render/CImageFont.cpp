@@ -37,18 +37,6 @@ int CharacterLength(const char* text)
     return IsLeadByte(static_cast<unsigned char>(text[0])) && text[1] != '\0' ? 2 : 1;
 }
 
-// A float truncated towards zero, kept inside 32 bits.
-LONG TruncateToLong(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return 2147483647;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<LONG>(value);
-}
-
 }  // namespace
 
 BOOL CImageFont::Load(const char* fileName)
@@ -144,8 +132,8 @@ SIZE CImageFont::GetLetterSize() const
     const int index = FindGlyph("X");
     if (index >= 0) {
         const TImageChar& glyph = m_glyphs[index];
-        size.cx = TruncateToLong(glyph.GetAdvance());
-        size.cy = TruncateToLong(glyph.m_fBottom - glyph.m_fTop);
+        size.cx = TruncateToInt(glyph.GetAdvance());
+        size.cy = TruncateToInt(glyph.m_fBottom - glyph.m_fTop);
     }
     return size;
 }
@@ -162,7 +150,7 @@ BOOL CImageFont::DrawText(float x, float width, float y, float height, const cha
         return TRUE;
 
     // An alpha outside 0..1 would spill into the colour bits.
-    LONG alphaByte = TruncateToLong(alpha * 255.0f);
+    LONG alphaByte = TruncateToInt(alpha * 255.0f);
     alphaByte = alphaByte < 0 ? 0 : (alphaByte > 255 ? 255 : alphaByte);
     const D3DCOLOR vertexColour = (static_cast<DWORD>(alphaByte) << 24) |
                                   ((colour & 0xFF) << 16) | (colour & 0xFF00) |

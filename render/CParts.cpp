@@ -24,19 +24,6 @@ struct TLitVertex {
 static_assert(sizeof(TLitVertex) == CParts::kLitStride, "lit vertex layout");
 static_assert(sizeof(GRADIENTVERTEX) == CParts::kColoredStride, "coloured vertex layout");
 
-DWORD ScaleChannel(DWORD channel, double gamma)
-{
-    const double scaled = static_cast<double>(channel) * gamma;
-    // A negative gamma would wrap through the byte; it darkens to 0 instead.
-    if (!(scaled > 0.0)) {
-        return 0;
-    }
-    if (scaled >= 255.0) {
-        return 255;
-    }
-    return static_cast<DWORD>(scaled);
-}
-
 bool SamePoint(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
     return std::fabs(a.x - b.x) < kNearlyEqualEpsilon && std::fabs(a.y - b.y) < kNearlyEqualEpsilon &&
@@ -189,9 +176,10 @@ double CParts::GetGammaFactor()
 
 DWORD CParts::ApplyGamma(DWORD color, double gamma)
 {
-    const DWORD r = ScaleChannel((color >> 16) & 0xFF, gamma);
-    const DWORD g = ScaleChannel((color >> 8) & 0xFF, gamma);
-    const DWORD b = ScaleChannel(color & 0xFF, gamma);
+    // A negative gamma would wrap through the byte; it darkens to 0 instead.
+    const DWORD r = ClampChannelByte(static_cast<double>((color >> 16) & 0xFF) * gamma);
+    const DWORD g = ClampChannelByte(static_cast<double>((color >> 8) & 0xFF) * gamma);
+    const DWORD b = ClampChannelByte(static_cast<double>(color & 0xFF) * gamma);
     return (color & 0xFF000000u) | (r << 16) | (g << 8) | b;
 }
 

@@ -1,5 +1,6 @@
 #include "render/CShadow.h"
 
+#include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
@@ -13,20 +14,6 @@
 #include <cmath>
 
 static_assert(sizeof(D3DXVECTOR3) == CShadow::kVolumeStride, "a volume vertex is its position only");
-
-namespace {
-
-// A colour channel of the shade, truncated into a byte; out-of-range values saturate.
-DWORD ShadeByte(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    if (value >= 255.0)
-        return 255;
-    return static_cast<DWORD>(value);
-}
-
-}  // namespace
 
 void CShadow::BuildVolume(const std::list<TLine>& edges, const D3DXVECTOR3& light,
                           std::vector<D3DXVECTOR3>& vertices, WORD& count) const
@@ -140,10 +127,10 @@ void CShadow::RenderShade()
         const double alpha = cheat->GetValue(CheatId::VISIBLESHADOWALPHA) * 0.01;
         const double factor = cheat->GetValue(CheatId::VISIBLESHADOWFACTOR) * 0.01;
         const D3DXCOLOR ambient = GetStageAmbientColor();
-        const DWORD red = ShadeByte(ambient.r * factor * 255.0);
-        const DWORD green = ShadeByte(ambient.g * factor * 255.0);
-        const DWORD blue = ShadeByte(ambient.b * factor * 255.0);
-        const DWORD colour = (ShadeByte(alpha * 255.0) << 24) | (blue << 16) | (green << 8) | red;
+        const DWORD red = ClampChannelByte(ambient.r * factor * 255.0);
+        const DWORD green = ClampChannelByte(ambient.g * factor * 255.0);
+        const DWORD blue = ClampChannelByte(ambient.b * factor * 255.0);
+        const DWORD colour = (ClampChannelByte(alpha * 255.0) << 24) | (blue << 16) | (green << 8) | red;
 
         const float width = static_cast<float>(backBuffer->Width);
         const float height = static_cast<float>(backBuffer->Height);

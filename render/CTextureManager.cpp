@@ -5,6 +5,7 @@
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/CFloatRect.h"
+#include "core/MathUtil.h"
 #include "platform/d3d/DxtDecode.h"
 #include "platform/d3dx/D3DXTexture.h"
 
@@ -92,22 +93,10 @@ BOOL HasTranslucentTexel(IDirect3DTexture9* texture)
     return FALSE;
 }
 
-// A float truncated towards zero into 32 bits, saturating instead of overflowing.
-LONG TruncateToLong(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<LONG>(value);
-}
-
 // One colour channel brightened by the gamma factor and kept in 20..255.
 DWORD GammaChannel(DWORD channel, double gamma)
 {
-    const LONG value = TruncateToLong(static_cast<float>(channel) * gamma);
+    const LONG value = TruncateToInt(static_cast<float>(channel) * gamma);
     if (value >= 255)
         return 255;
     if (value <= 20)
@@ -408,7 +397,7 @@ D3DCOLOR ScreenVertexColour(DWORD colour)
 // Alpha 0..1 in the top byte of a colour; outside 0..1 it would spill into the colour bits.
 DWORD WithAlpha(float alpha, DWORD colour)
 {
-    LONG alphaByte = TruncateToLong(alpha * 255.0f);
+    LONG alphaByte = TruncateToInt(alpha * 255.0f);
     alphaByte = alphaByte < 0 ? 0 : (alphaByte > 255 ? 255 : alphaByte);
     return (static_cast<DWORD>(alphaByte) << 24) | (colour & 0x00FFFFFFu);
 }
@@ -512,8 +501,8 @@ BOOL CTextureManager::DrawScreenRectRelative(const CFloatRect& screenRect, const
     const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
     const float width = desc ? static_cast<float>(desc->Width) : 0.0f;
     const float height = desc ? static_cast<float>(desc->Height) : 0.0f;
-    return DrawScreenRectUV(TruncateToLong(width * screenRect.left),
-                            TruncateToLong(height * screenRect.top),
-                            TruncateToLong(width * screenRect.right),
-                            TruncateToLong(height * screenRect.bottom), uvRect, alpha, colour);
+    return DrawScreenRectUV(TruncateToInt(width * screenRect.left),
+                            TruncateToInt(height * screenRect.top),
+                            TruncateToInt(width * screenRect.right),
+                            TruncateToInt(height * screenRect.bottom), uvRect, alpha, colour);
 }

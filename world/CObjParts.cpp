@@ -66,23 +66,6 @@ void AppendTranslation(D3DXMATRIX& m, const D3DXVECTOR3& v)
     Append(m, t);
 }
 
-// A rotation by `degrees` about `axis` (0 x, 1 y, 2 z) around the centre `pivot`.
-void AppendPivotRotation(D3DXMATRIX& m, const CDoubleVector& pivot, int axis, float degrees)
-{
-    const D3DXVECTOR3 centre = ToFloatVector(pivot);
-    AppendTranslation(m, -centre);
-    D3DXMATRIX r;
-    const float radians = degrees * kDegreeToRadian;
-    if (axis == 0)
-        D3DXMatrixRotationX(&r, radians);
-    else if (axis == 1)
-        D3DXMatrixRotationY(&r, radians);
-    else
-        D3DXMatrixRotationZ(&r, radians);
-    Append(m, r);
-    AppendTranslation(m, centre);
-}
-
 } // namespace
 
 CObjParts::CObjParts()

@@ -952,23 +952,9 @@ BOOL CObjPartsFunctional::CmdSpinComfirm(TCommand& /*command*/)
     D3DXMatrixScaling(&inverse, 1.0f / sx, 1.0f / sy, 1.0f / sz);
 
     const auto pivotRotation = [](const CDoubleVector& pivot, int axis, float degrees) {
-        D3DXMATRIX to;
-        D3DXMatrixTranslation(&to, static_cast<float>(-pivot.x), static_cast<float>(-pivot.y),
-                              static_cast<float>(-pivot.z));
-        D3DXMATRIX r;
-        const float radians = degrees * kDegreeToRadian;
-        if (axis == 0)
-            D3DXMatrixRotationX(&r, radians);
-        else if (axis == 1)
-            D3DXMatrixRotationY(&r, radians);
-        else
-            D3DXMatrixRotationZ(&r, radians);
-        D3DXMATRIX back;
-        D3DXMatrixTranslation(&back, static_cast<float>(pivot.x), static_cast<float>(pivot.y),
-                              static_cast<float>(pivot.z));
         D3DXMATRIX m;
-        D3DXMatrixMultiply(&m, &to, &r);
-        D3DXMatrixMultiply(&m, &m, &back);
+        D3DXMatrixIdentity(&m);
+        AppendPivotRotation(m, pivot, axis, degrees);
         return m;
     };
     const D3DXMATRIX rx = pivotRotation(m_vecPivotX, 0, m_fVisibleRotateX);
@@ -1080,18 +1066,6 @@ namespace {
 CEntityLiving* AsLiving(CEntity* entity)
 {
     return dynamic_cast<CEntityLiving*>(entity);
-}
-
-// A count toward zero to a whole number; out of range it saturates, and NaN counts 0.
-int TruncateCount(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int>(value);
 }
 
 } // namespace
@@ -1256,7 +1230,7 @@ BOOL CObjPartsFunctional::CmdItemGet(TCommand& command)
 {
     const CString item = ReadLiteralText(command);
     const float count = ReadNumber(command);
-    CItemManager::GetInstance()->AddCount(item, TruncateCount(count));
+    CItemManager::GetInstance()->AddCount(item, TruncateToInt(count));
     return TRUE;
 }
 

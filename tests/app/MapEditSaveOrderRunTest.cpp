@@ -3,11 +3,14 @@
 // A map whose lines stand in another order than the tree would walk them is written back in
 // its own order, byte for byte, although the stage ran first: the lamp's function has lit its
 // glow, and the map keeps the lamp as it was placed. A message line names the file written;
-// no other file of the program folder changes.
+// no other file of the program folder changes. A Save As onto a folder that does not exist
+// fails and leaves the map file as it was: the Ctrl+S after it writes the stage's map.
 
 #include "tests/support/EditorRunTest.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using namespace built_in_layout;
 
 using MapEditSaveOrderRunTest = EditorRunTest;
 
@@ -76,6 +81,42 @@ TEST_F(MapEditSaveOrderRunTest, AnUnchangedMapInReversedOrderIsSavedByteForByte)
     std::map<std::string, std::string> after = ProgramFolderFiles(m_folder.path);
     after.erase("trace.txt");
     EXPECT_TRUE(after == before);
+}
+
+TEST_F(MapEditSaveOrderRunTest, AFailedSaveAsLeavesCtrlSWritingTheStagesMap)
+{
+    const std::string mapPath = File("sample/stage1/stage.map");
+    const std::string map = ReadBytes(mapPath);
+    struct stat before {};
+    ASSERT_EQ(stat(mapPath.c_str(), &before), 0);
+    const std::string unwritable = File("missing/stage.map");
+    std::map<std::string, std::string> files = ProgramFolderFiles(m_folder.path);
+
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMapGroup.Click(), 8);
+    script.Click(kMapSave.Click(), 10);
+    script.At("+Left_Ctrl", 2).At("S", 2).At("-Left_Ctrl", 6);
+    // The save dialog's file name, clicked right of its text, takes a path in a folder that
+    // does not exist; Return closes the box that says it could not be written.
+    const std::string steps = "click:430:362 end backspace*200 text:" + unwritable + " return return";
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + steps + "'"),
+              0)
+        << Output();
+
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), 2u) << Report();
+    EXPECT_EQ(dialogs[0].rfind("dialog CFilePickerDialog \"Save As\"", 0), 0u) << dialogs[0];
+    EXPECT_EQ(dialogs[1].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[1];
+    EXPECT_FALSE(std::filesystem::exists(File("missing")));
+    // Ctrl+S wrote the stage's map (through a new file put in its place), with the same bytes.
+    EXPECT_EQ(LinesStarting("message Map saved"), std::vector<std::string>{"message Map saved : sample\\stage1\\stage.map"})
+        << Report();
+    struct stat after {};
+    ASSERT_EQ(stat(mapPath.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the stage's map was not written";
+    EXPECT_TRUE(ReadBytes(mapPath) == map);
+    EXPECT_TRUE(ProgramFolderFiles(m_folder.path) == files);
 }
 
 }  // namespace

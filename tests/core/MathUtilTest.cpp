@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,6 +85,53 @@ TEST(MathUtilScalars, TolerancesAndSmallHelpers)
     EXPECT_DOUBLE_EQ(Lerp(2.0, 6.0, 0.25), 3.0);
     EXPECT_DOUBLE_EQ(Lerp(2.0, 6.0, 1.5), 8.0);  // no clamping
     EXPECT_EQ(AbsValue(-2.5), 2.5);
+}
+
+// Counts, pixels and switch values of the content files all cut through this one
+// function, from floats as well as doubles: the ends of the int range saturate.
+TEST(MathUtilScalars, TruncateToIntCutsTowardZeroAndSaturates)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        int expected;
+    };
+    const Case cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {-0.9, 0},
+        {std::nan(""), 0},
+        {inf, INT_MAX},
+        {-inf, INT_MIN},
+        {2147483646.9, 2147483646},
+        {kMax, INT_MAX},
+        {-2147483647.9, -2147483647},
+        {-2147483648.0, INT_MIN},
+        {-3e9, INT_MIN},
+        // The floats nearest the ends: the largest below 2^31 still converts, 2^31 saturates.
+        {static_cast<double>(2147483520.0f), 2147483520},
+        {static_cast<double>(2147483648.0f), INT_MAX},
+        {static_cast<double>(-2147483648.0f), INT_MIN},
+        {static_cast<double>(std::nanf("")), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TruncateToInt(c.value), c.expected) << c.value;
+    }
+}
+
+// Fog, tint and gauge colours: a channel scaled to 0..255 never runs into its neighbour.
+TEST(MathUtilScalars, ClampChannelByteKeepsTheByte)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    // Inside the byte, cut toward zero; a unit channel scaled in floats as the fog and tint are.
+    for (const double scaled : {127.5, 0.99, 254.99, 1.0, double(0.5f * 255.0f)})
+        EXPECT_EQ(ClampChannelByte(scaled), static_cast<DWORD>(std::trunc(scaled))) << scaled;
+    // At 255 and beyond: 255.
+    for (const double scaled : {255.0, 1e30, inf, double(1.0f * 255.0f), double(2.0f * 255.0f)})
+        EXPECT_EQ(ClampChannelByte(scaled), 255u) << scaled;
+    // Not above 0, NaN too: 0.
+    for (const double scaled : {0.0, -0.0, -0.5, -300.0, -inf, std::nan("")})
+        EXPECT_EQ(ClampChannelByte(scaled), 0u) << scaled;
 }
 
 TEST(MathUtilAngles, WrapAngle180TakesOneStep)
@@ -271,6 +320,44 @@ TEST(MathUtilRotation, RotateAroundYExactTurnsStayInDoubles)
     CDoubleVector same(1, 2, 3);
     RotateAroundY(&same, same, 90.0f);
     EXPECT_TRUE(IsExactly(same, 3, 2, -1));
+}
+
+// A placed object's visible turns: the pivot stays where it is, and each axis turns as
+// the rotation about it does.
+TEST(MathUtilRotation, AppendPivotRotationTurnsAboutThePivot)
+{
+    const CDoubleVector pivot(1.0, 2.0, 3.0);
+    const D3DXVECTOR3 centre(1.0f, 2.0f, 3.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        D3DXMATRIX m;
+        D3DXMatrixIdentity(&m);
+        AppendPivotRotation(m, pivot, axis, 90.0f);
+        D3DXVECTOR3 moved;
+        D3DXVec3TransformCoord(&moved, &centre, &m);
+        EXPECT_NEAR(moved.x, 1.0f, 1e-5f) << axis;
+        EXPECT_NEAR(moved.y, 2.0f, 1e-5f) << axis;
+        EXPECT_NEAR(moved.z, 3.0f, 1e-5f) << axis;
+
+        // One unit beyond the pivot along the next axis turns a quarter about this one.
+        D3DXVECTOR3 beside = centre;
+        (&beside.x)[(axis + 1) % 3] += 1.0f;
+        D3DXVec3TransformCoord(&moved, &beside, &m);
+        D3DXVECTOR3 expected = centre;
+        (&expected.x)[(axis + 2) % 3] += 1.0f;
+        EXPECT_NEAR(moved.x, expected.x, 1e-5f) << axis;
+        EXPECT_NEAR(moved.y, expected.y, 1e-5f) << axis;
+        EXPECT_NEAR(moved.z, expected.z, 1e-5f) << axis;
+    }
+
+    // Appended after what the matrix held: a translation first, then the turn.
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, 0.0f, 0.0f, 1.0f);
+    AppendPivotRotation(m, CDoubleVector(), 1, 180.0f);
+    const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
+    D3DXVECTOR3 moved;
+    D3DXVec3TransformCoord(&moved, &origin, &m);
+    EXPECT_NEAR(moved.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(moved.z, -1.0f, 1e-5f);
 }
 
 TEST(MathUtilRotation, RotateByViewPositionTurnsByQuarters)

@@ -2,7 +2,7 @@
 // scripted dialog host choosing the files: Load and Save As go through the file dialog with
 // the map filter and the proposed folder and file, Save writes every object read from the map
 // (none a mission made) and reads back the same, a save that cannot be written says so and
-// leaves the old file with no temporary behind, New empties the tree and keeps the map file,
+// leaves the old file with no temporary behind and the map file as it was, New empties the tree and keeps the map file,
 // and Info names the folders and the map file.
 
 #include "editor/CMenuHighEditMapEdit.h"
@@ -337,8 +337,11 @@ TEST_F(MapFileCommandsTest, AfterASavedGameTheMapKeepsItsAtObjectsAndLeavesOutAM
                               "[Profile], \"b\", \"box\"", "[Profile], \"c\", \"box\""}));
 }
 
+// A Save As that fails keeps the map file it had: the next Ctrl+S writes the loaded map file,
+// not the path that could not be written.
 TEST_F(MapFileCommandsTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAndNoTemporary)
 {
+    const std::string loaded = stage.folder.path + "/stage.map";
     struct Row {
         const char* what;
         bool failCommits;      // every commit fails as on a full disk
@@ -348,6 +351,7 @@ TEST_F(MapFileCommandsTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAnd
     const Row rows[] = {
         {"a full disk", true, "stage.map", "stage.map"},
         {"a folder path that is a regular file", false, "plain", "plain/stage.map"},
+        {"a folder that does not exist", false, "stage.map", "missing/stage.map"},
     };
     const std::string old = Place("old", "box", 9, 9, 9) + "\r\n";
     for (const Row& row : rows) {
@@ -370,6 +374,15 @@ TEST_F(MapFileCommandsTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAnd
         EXPECT_EQ(Entries(where.path), (Strings{row.existing}));
         // The tree is as it was.
         EXPECT_EQ(Objects(), (Strings{"@marker@3,0,0", "a@1,0,2", "b@40,8,16", "c@700,0,300"}));
+
+        EXPECT_EQ(MapFile(), loaded);
+        std::filesystem::remove(loaded);
+        ASSERT_TRUE(menu->SaveMapToCurrentFile());
+        EXPECT_EQ(MapFile(), loaded);
+        EXPECT_TRUE(std::filesystem::exists(loaded));
+        EXPECT_EQ(ReadBytes(existing), old);
+        EXPECT_EQ(Entries(where.path), (Strings{row.existing}));
+        EXPECT_EQ(host.MessageTexts().size(), boxes + 1);
     }
 }
 
