@@ -1,6 +1,6 @@
 #pragma once
 // A generated stage for the map editor's benchmarks: a program folder whose obj_define.txt
-// defines one kind of object, "crate" (a unit box without a model), and maps of crates on a
+// defines one kind of object, "crate" (a unit box drawn as the built-in box piece, a definition's default model), and maps of crates on a
 // square grid.
 
 #include <cstdio>

@@ -13,8 +13,20 @@
 //
 // BM_FirstTableOpening/1: the sample's crate alone in the cube, one row: what the first
 // opening of any dialog costs (the dialogs' fonts, the dialog's first frame).
-// BM_FirstTableOpening/40000: 40,000 more objects in the cube (small boxes without a model, on
-// a 200 x 200 grid), 40,001 rows.
+// BM_FirstTableOpening/40000: 40,000 more objects in the cube (small boxes of definition
+// `benchdot`, drawn as the built-in box piece, a definition's default model, on a 200 x 200
+// grid), 40,001 rows. The map is valid content: the program reports nothing about it.
+//
+// BM_ModellessMapEditorFrame: the same map with `benchdot`'s model left empty, so that none of
+// its 40,000 objects has a model and the program reports them as invalid data (in one line,
+// "Invalid Data : 40000 objects of benchdot []"; builds before that line was gathered wrote
+// one line an object, to the screen and to standard error); the map editor opened on it
+// (console MAPEDITMENU, the menu key) and left idle: the median time of a frame over 100 idle
+// frames, the resident memory at the first of them and how much it rose above that by the
+// last (in per cent), and the count of "Invalid Data" lines the program wrote to standard
+// error. The frames are timed by the same preloaded library (TARVIN_BENCH_FRAME_LOG). An
+// older build named by TARVIN_BENCH_BEFORE runs TARVIN_BENCH_BEFORE_FRAMES idle frames (5:
+// its frames of this map took seconds each).
 //
 // Seven runs each (TARVIN_BENCH_RUNS=<n> for another count); with TARVIN_BENCH_BEFORE naming
 // another build of the program, as many runs of that build alternate with the build's own, on
@@ -138,9 +150,9 @@ const std::string& PreloadLibrary()
 }
 
 // The sample copied into `folder` with `program` beside it, started on stage 1 without its
-// opening scene; `extra` more objects in the caret's cube at the crate. False when it could
-// not be made.
-bool MakeProgramFolder(const std::string& folder, const std::string& program, int extra)
+// opening scene; `extra` more objects in the caret's cube at the crate, of a definition whose
+// model is the default one, or none with `withoutModel`. False when it could not be made.
+bool MakeProgramFolder(const std::string& folder, const std::string& program, int extra, bool withoutModel = false)
 {
     const char* fromEnv = std::getenv("TARVIN_DATA");
     const fs::path data = fromEnv != nullptr && fromEnv[0] != '\0'
@@ -165,9 +177,12 @@ bool MakeProgramFolder(const std::string& folder, const std::string& program, in
         return false;
     if (extra == 0)
         return true;
-    // Small boxes without a model: nothing to draw, nothing in the player's way.
+    // Small boxes: little to draw, nothing in the player's way. A definition without a model
+    // is not valid content: the program says so.
     CObjPartsDefine define;
     define.SetName("benchdot");
+    if (withoutModel)
+        define.SetModelName("");
     define.GetCollision()->SetSizeVector(CDoubleVector(0.001, 0.001, 0.001));
     const std::string defines = folder + "/sample/stage1/obj_define.txt";
     if (!WriteText(defines, ReadAll(defines) + define.ToString().GetString() + "\r\n"))
@@ -256,5 +271,116 @@ void BM_FirstTableOpening(benchmark::State& state)
     state.counters["load_end"] = LoadAverage();
 }
 BENCHMARK(BM_FirstTableOpening)->Arg(1)->Arg(40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+
+struct TIdleFrames {
+    int frames = 0;               // idle frames logged
+    double frameMs = -1.0;        // their median
+    double firstKb = -1.0;        // resident memory after the first of them
+    double growthPercent = 0.0;   // the most it rose above that by the last, in per cent
+    int invalidLines = 0;         // "Invalid Data" lines on standard error
+};
+
+// One run of the program in `folder`: the map editor opened from the console, then `idle`
+// frames with nothing done after 10 frames to settle.
+TIdleFrames TimeIdleEditorFrames(const std::string& folder, int idle)
+{
+    InputScript script;
+    script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
+    for (const char key : std::string("MAPEDITMENU"))
+        script.At(std::string(1, key), 2);
+    script.At("Return", 4).At("Escape", 8).At("Escape", 10);
+    const std::string log = folder + "/frames.txt";
+    std::remove(log.c_str());
+    const std::string command =
+        "cd '" + folder + "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy TARVIN_GAME_INPUT='" +
+        script.Text() + "' TARVIN_CLOSE_AFTER_FRAMES=" + std::to_string(script.Frame() + idle + 1) +
+        " TARVIN_BENCH_FRAME_LOG='" + log + "' xvfb-run -a -n " + std::to_string(300 + getpid() % 500) + " -f '" +
+        folder + ".Xauthority' -s '-screen 0 640x480x24' " + "timeout -k 10 3000 env LD_PRELOAD='" +
+        PreloadLibrary() + "' ./tarvin > '" + folder + "/output.txt' 2>&1";
+    const int status = std::system(command.c_str());
+    std::remove((folder + ".Xauthority").c_str());
+    TIdleFrames result;
+    if (status != 0)
+        std::fprintf(stderr, "%s: the program ended with status %d\n", folder.c_str(), status);
+    std::vector<std::pair<double, double>> frames;   // seconds, kB
+    {
+        const std::string text = ReadAll(log);
+        const char* at = text.c_str();
+        double seconds = 0.0;
+        double kb = 0.0;
+        int used = 0;
+        while (std::sscanf(at, "%lf %lf%n", &seconds, &kb, &used) == 2) {
+            frames.emplace_back(seconds, kb);
+            at += used;
+        }
+    }
+    // The last idle + 1 swaps: idle frames between them.
+    if (static_cast<int>(frames.size()) < idle + 1)
+        return result;
+    frames.erase(frames.begin(), frames.end() - (idle + 1));
+    std::vector<double> times;
+    double most = frames.front().second;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        times.push_back((frames[i].first - frames[i - 1].first) * 1000.0);
+        most = std::max(most, frames[i].second);
+    }
+    result.frames = idle;
+    result.frameMs = Median(times);
+    result.firstKb = frames.front().second;
+    result.growthPercent = (most - result.firstKb) / result.firstKb * 100.0;
+    const std::string output = ReadAll(folder + "/output.txt");
+    for (size_t at = output.find("Invalid Data"); at != std::string::npos; at = output.find("Invalid Data", at + 1))
+        ++result.invalidLines;
+    return result;
+}
+
+void BM_ModellessMapEditorFrame(benchmark::State& state)
+{
+    constexpr int kIdleFrames = 100;
+    const int extra = static_cast<int>(state.range(0));
+    const std::string root = MakeTempRoot("/tmp/tarvin-modellessbench-XXXXXX");
+    PreloadLibrary();
+    std::vector<std::pair<std::string, std::string>> sides = {{"after", ThisProgram()}};
+    if (const char* before = std::getenv("TARVIN_BENCH_BEFORE"); before != nullptr && before[0] != '\0')
+        sides.insert(sides.begin(), {"before", before});
+    const char* beforeFromEnv = std::getenv("TARVIN_BENCH_BEFORE_FRAMES");
+    const int beforeFrames = beforeFromEnv != nullptr && std::atoi(beforeFromEnv) > 0 ? std::atoi(beforeFromEnv) : 5;
+    for (const auto& [name, program] : sides) {
+        if (root.empty() || !MakeProgramFolder(root + "/" + name, program, extra, true)) {
+            state.SkipWithError("the program folder could not be made");
+            return;
+        }
+    }
+    std::fprintf(stderr, "the %d objects of definition benchdot have no model: the program reports them as invalid data\n",
+                 extra);
+    const double loadBefore = LoadAverage();
+    TIdleFrames after;
+    for (auto _ : state) {
+        for (const auto& [name, program] : sides) {
+            const int idle = name == "after" ? kIdleFrames : beforeFrames;
+            const TIdleFrames run = TimeIdleEditorFrames(root + "/" + name, idle);
+            if (run.frames == 0) {
+                state.SkipWithError(("a run of " + program + " did not log its frames").c_str());
+                return;
+            }
+            std::fprintf(stderr, "%s: %d idle frames, median %.1f ms; %.0f kB at the first, up %.3f%% at most; %d "
+                                 "Invalid Data lines on standard error\n",
+                         name.c_str(), run.frames, run.frameMs, run.firstKb, run.growthPercent, run.invalidLines);
+            if (name == "after")
+                after = run;
+            else
+                state.counters["before_ms"] = run.frameMs;
+        }
+        state.SetIterationTime(after.frameMs / 1000.0);
+    }
+    state.counters["ms"] = after.frameMs;
+    state.counters["first_MB"] = after.firstKb / 1024.0;
+    state.counters["growth_pct"] = after.growthPercent;
+    state.counters["invalid_lines"] = after.invalidLines;
+    state.counters["load_start"] = loadBefore;
+    state.counters["load_end"] = LoadAverage();
+}
+BENCHMARK(BM_ModellessMapEditorFrame)->Arg(40000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

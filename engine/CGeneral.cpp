@@ -282,6 +282,10 @@ void CGeneral::AddMessage(const char* raw)
         if (index < m_messages.GetSize()) {
             m_messageSeconds[static_cast<size_t>(index)] = kMessageSeconds;
         } else {
+            if (m_messages.GetSize() >= kMaxMessageLines) {
+                m_messages.RemoveAt(0);
+                m_messageSeconds.erase(m_messageSeconds.begin());
+            }
             m_messages.Add(CString(text));
             m_messageSeconds.push_back(kMessageSeconds);
         }

@@ -120,6 +120,8 @@ public:
     // time instead of showing it twice, so a line added every frame stays as long as it comes.
     // The first time a text is added in the run it is also written to standard error. Safe
     // from the loader threads.
+    // At most kMaxMessageLines lines are kept, as many as the whole screen shows: a new
+    // line beyond them pushes out the oldest.
     void AddMessage(const char* text);
     // Sees every report line each time it is added, so tools that watch a run collect them.
     static void SetMessageHook(std::function<void(const char*)> hook);
@@ -128,6 +130,8 @@ public:
     // the screen's height and of a line's height.
     static constexpr float kMessageTextHeight = 0.03f;
     static constexpr float kMessageLineSpacing = 0.1f;
+    static constexpr int kMaxMessageLines =
+        static_cast<int>(1.0f / (kMessageTextHeight * (1.0f + kMessageLineSpacing)));
     // Draws the message lines over the whole screen with the text font; they stay.
     void DrawMessages() const;
     // The same in a part of the screen (screen fractions), such as the part the map editor's

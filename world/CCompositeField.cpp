@@ -21,6 +21,7 @@
 #include "world/CCollision.h"
 #include "world/CFieldLoader.h"
 #include "world/CFurniture.h"
+#include "world/CInvalidDataLines.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
@@ -1573,7 +1574,6 @@ void CCompositeField::RegisterObjects()
     CCompositeField* root = GetInstance();
     CPartsRenderer* groups = CPartsRenderer::GetInstance();
     const CDoubleVector eye = CCamera::GetInstance()->GetEye();
-    std::vector<CString> missingDefines;
     for (CObjParts* object : m_objects) {
         if (!object->IsInView())
             continue;
@@ -1601,34 +1601,77 @@ void CCompositeField::RegisterObjects()
         node.fDistance = keptDistance;
 
         // With the model list or a definition file unusable, its one line stands for every
-        // model missing here.
+        // model missing here. The rest is noted by definition and reported once the whole
+        // walk is done (ReportUndrawnObjects).
         if (node.wPartsId == TPartsNode::kNoParts && !CBoneManager::GetInstance()->IsListUnusable() &&
             !CObjPartsManager::GetInstance()->IsDefineFileUnusable()) {
+            const CString& name = object->GetDefineName();
             if (object->GetDefine() == nullptr) {
-                // Gathered below into one line naming the definition file.
-                const CString& name = object->GetDefineName();
-                if (std::find(missingDefines.begin(), missingDefines.end(), name) == missingDefines.end())
-                    missingDefines.push_back(name);
-            } else {
-                CString message;
-                message.Format("Invalid Data : %s (%s) [%s]", object->GetName().GetString(),
-                               object->GetDefineName().GetString(), object->GetModelName().GetString());
-                CGeneral::GetInstance()->AddMessage(message);
+                if (std::find(root->m_missingDefines.begin(), root->m_missingDefines.end(), name) ==
+                    root->m_missingDefines.end())
+                    root->m_missingDefines.push_back(name);
+            } else if (std::find_if(root->m_undrawnDefines.begin(), root->m_undrawnDefines.end(),
+                                    [&name](const std::pair<CString, CString>& seen) { return seen.first == name; }) ==
+                       root->m_undrawnDefines.end()) {
+                root->m_undrawnDefines.emplace_back(name, object->GetModelName());
             }
         }
     }
-    if (!missingDefines.empty())
-        CGeneral::GetInstance()->AddMessage(CObjPartsManager::GetInstance()->DescribeMissingDefines(missingDefines));
+}
+
+void CCompositeField::GatherUndrawn(const std::vector<std::pair<CString, CString>>& defines,
+                                    CInvalidDataLines& lines) const
+{
+    if (m_pFirst)
+        m_pFirst->GatherUndrawn(defines, lines);
+    if (m_pSecond)
+        m_pSecond->GatherUndrawn(defines, lines);
+    for (const CObjParts* object : m_objects) {
+        if (object->GetPartsNode().wPartsId != TPartsNode::kNoParts)
+            continue;
+        const CString& name = object->GetDefineName();
+        for (const auto& [define, model] : defines) {
+            if (define == name) {
+                lines.Add(object->GetName(), define, model);
+                break;
+            }
+        }
+    }
+}
+
+void CCompositeField::ReportUndrawnObjects()
+{
+    CCompositeField* root = GetInstance();
+    if (!root->m_undrawnDefines.empty()) {
+        // A definition seen in view is counted over the whole map, so that its line reads the
+        // same from every view and stays one line while the view moves.
+        CInvalidDataLines lines;
+        root->GatherUndrawn(root->m_undrawnDefines, lines);
+        for (const CString& line : lines.GetLines())
+            CGeneral::GetInstance()->AddMessage(line);
+        root->m_undrawnDefines.clear();
+    }
+    if (!root->m_missingDefines.empty()) {
+        // One line naming the definition file.
+        CGeneral::GetInstance()->AddMessage(CObjPartsManager::GetInstance()->DescribeMissingDefines(root->m_missingDefines));
+        root->m_missingDefines.clear();
+    }
 }
 
 void CCompositeField::Render()
 {
+    RenderNode();
+    ReportUndrawnObjects();
+}
+
+void CCompositeField::RenderNode()
+{
     if (!IsVisible())
         return;
     if (m_pFirst)
-        m_pFirst->Render();
+        m_pFirst->RenderNode();
     if (m_pSecond)
-        m_pSecond->Render();
+        m_pSecond->RenderNode();
     ++GetInstance()->m_nCounter[kNodesDrawn];
     RegisterObjects();
     for (CEntity* entity : m_entities)

@@ -45,11 +45,13 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CArchive;
 class CDataFileReport;
 class CEntity;
+class CInvalidDataLines;
 class CObjParts;
 class CRoomLight;
 class CStdioFile;
@@ -247,7 +249,8 @@ public:
     // --- Drawing and the stage map file.
 
     // Hands the visible objects to the render groups, each to exactly one, then lets the
-    // node's entities register theirs.
+    // node's entities register theirs. The objects in view drawn without a model are then
+    // reported, one line a definition with the count of its objects on the map.
     void Render();
     // An entity registered its model for this frame (counted on the root).
     void CountDrawnEntity() { ++GetInstance()->m_nCounter[kEntitiesDrawn]; }
@@ -377,7 +380,13 @@ private:
                               size_t level, CDoubleVector* outMove, CDoubleVector* outNormal,
                               double* outGroundHeight, std::vector<CObjParts*>* outObjects);
     void SerializeCounters(CArchive& ar);
+    void RenderNode();
     void RegisterObjects();
+    // The objects of the subtree without a model whose definition is one of `defines`
+    // (definition, model), added to `lines`.
+    void GatherUndrawn(const std::vector<std::pair<CString, CString>>& defines, CInvalidDataLines& lines) const;
+    // The lines of what this frame's walk found undrawn.
+    void ReportUndrawnObjects();
     template <class Draw>
     void RenderVolumes(const Draw& draw) const;
 
@@ -416,6 +425,10 @@ private:
     BOOL m_bPendingRemoveAll = FALSE;
     BOOL m_bPendingLoad = FALSE;
     CString m_strPendingLoad;
+    // Root only: what the frame's walk found without a model, for ReportUndrawnObjects: the
+    // definitions in view (with their model) and the names no definition was found for.
+    std::vector<std::pair<CString, CString>> m_undrawnDefines;
+    std::vector<CString> m_missingDefines;
     // Root only: the map order given last.
     uint64_t m_nLastMapOrder = 0;
     std::vector<CObjParts*> m_pendingDeletes;

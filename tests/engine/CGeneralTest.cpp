@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -280,4 +281,31 @@ TEST(CGeneralMessageLines, EachDistinctLineGoesToStandardErrorOnceAndTheHookSees
     EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Sound not found : stderr_once.wav",
                                                         "Music not found : stderr_other.mp3"}));
     general->RemoveAllMessages();
+}
+
+TEST(CGeneralMessageLines, TheListKeepsTheNewestLinesThatFitOnTheScreen)
+{
+    // As many lines as the whole screen shows, and no more.
+    const int bound = CGeneral::kMaxMessageLines;
+    const float lineHeight = CGeneral::kMessageTextHeight * (1.0f + CGeneral::kMessageLineSpacing);
+    EXPECT_LE(static_cast<float>(bound) * lineHeight, 1.0f);
+    EXPECT_GT(static_cast<float>(bound + 1) * lineHeight, 1.0f);
+
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 1000; ++i)
+        general->AddMessage(("Model not found : flood" + std::to_string(i)).c_str());
+    // A line already shown is not added again, so it pushes nothing out.
+    general->AddMessage("Model not found : flood999");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> newest;
+    for (int i = 1000 - bound; i < 1000; ++i)
+        newest.push_back("Model not found : flood" + std::to_string(i));
+    EXPECT_EQ(MessageLines(), newest);
+    // Standard error still names each distinct line once.
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1000);
+    // The kept lines age as before.
+    PlayFor(5.1f);
+    EXPECT_TRUE(MessageLines().empty());
 }

@@ -72,6 +72,15 @@ protected:
         return false;
     }
 
+    static std::vector<std::string> MessageLinesNow()
+    {
+        std::vector<std::string> lines;
+        const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
+        for (int i = 0; i < messages.GetSize(); ++i)
+            lines.emplace_back(messages[i].GetString());
+        return lines;
+    }
+
     CCompositeField* root = CCompositeField::GetInstance();
 };
 
@@ -375,6 +384,44 @@ TEST_F(RenderGroupTest, TheCopyCarriesTheSquaredEyeDistanceAndAnUnresolvedModelI
         EXPECT_FLOAT_EQ(static_cast<float>(d), node.fDistance);
     }
     EXPECT_TRUE(seen);
+}
+
+TEST_F(RenderGroupTest, ObjectsWithoutAModelMakeOneLineADefinitionCountedOverTheWholeMap)
+{
+    const std::string list = ProgramFolderEnvironment::Folder() + "/usable_modelz.txt";
+    WriteBytes(list, "1, \"box\", \"box.x\"\r\n");
+    CBoneManager::GetInstance()->CheckModelList(list.c_str());
+    AddDefine("post", CDoubleVector(0, 0, 0), CDoubleVector(1, 1, 1));
+    CCheat::GetInstance()->SetValue(CheatId::VISIBLEFIELDCONPOSITELEVEL, 3);
+    // 40 boxes in view in a row, 20 more far behind the eye; one post alone in view.
+    for (int i = 0; i < 40; ++i)
+        Add(("near" + std::to_string(i)).c_str(), "box", 0.5 * (i % 8), 0, 0.5 * (i / 8));
+    for (int i = 0; i < 20; ++i)
+        Add(("far" + std::to_string(i)).c_str(), "box", 900 + i, 0, -900);
+    Add("lonely", "post", 3, 0, 3);
+    Add("piece", "floor/4x4", 0, 0, 0);
+    root->Rebuild();
+
+    CGeneral::GetInstance()->RemoveAllMessages();
+    const AddedMessageLines added;
+    for (int frame = 0; frame < 3; ++frame) {
+        CPartsRenderer::GetInstance()->RemoveAll();
+        root->Render();
+    }
+    const std::vector<std::string> frame = {"Invalid Data : 60 objects of box [collision_box:]",
+                                            "Invalid Data : lonely (post) [collision_box:]"};
+    EXPECT_EQ(added.Lines(), (std::vector<std::string>{frame[0], frame[1], frame[0], frame[1], frame[0], frame[1]}));
+    EXPECT_EQ(MessageLinesNow(), frame);
+
+    // Only the far boxes in view: the same line, counted over the map.
+    CCamera* camera = CCamera::GetInstance();
+    camera->SetEye(CDoubleVector(910, 1.5, -890));
+    camera->SetLookAt(CDoubleVector(910, 1, -900));
+    camera->UpdateView();
+    CPartsRenderer::GetInstance()->RemoveAll();
+    const int before = added.Count();
+    root->Render();
+    EXPECT_EQ(added.Since(before), std::vector<std::string>{frame[0]});
 }
 
 class DrawnEntity : public TestEntity {

@@ -1,0 +1,30 @@
+#include "world/CInvalidDataLines.h"
+
+void CInvalidDataLines::Add(const CString& object, const CString& define, const CString& model)
+{
+    // A map has few definitions: a look along them costs less than any index would.
+    for (TGroup& group : m_groups) {
+        if (group.define == define && group.model == model) {
+            ++group.count;
+            return;
+        }
+    }
+    m_groups.push_back(TGroup{define, model, object, 1});
+}
+
+std::vector<CString> CInvalidDataLines::GetLines() const
+{
+    std::vector<CString> lines;
+    lines.reserve(m_groups.size());
+    for (const TGroup& group : m_groups) {
+        CString line;
+        if (group.count == 1)
+            line.Format("Invalid Data : %s (%s) [%s]", group.firstObject.GetString(), group.define.GetString(),
+                        group.model.GetString());
+        else
+            line.Format("Invalid Data : %d objects of %s [%s]", group.count, group.define.GetString(),
+                        group.model.GetString());
+        lines.push_back(line);
+    }
+    return lines;
+}
