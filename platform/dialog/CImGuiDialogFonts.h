@@ -2,8 +2,9 @@
 // The dialogs' fonts: the face with Japanese glyphs that fontconfig finds (ImGui's own font
 // when there is none), made at every pixel size a dialog can be drawn at, from the full size
 // down to the smallest readable one. Making them takes most of a second (thousands of glyphs
-// a size), so they are made on threads of their own from the start, a few sizes to an atlas,
-// the atlases side by side; a dialog's first opening then only waits for what is left.
+// a size), so they are made on threads of their own as soon as a dialog may be near (the host's
+// Prepare), a few sizes to an atlas, the atlases side by side; a dialog's first opening then
+// only waits for what is left.
 // Private to platform/dialog.
 
 #include <memory>
@@ -23,6 +24,7 @@ public:
 
     // Starts making the fonts; once. No ImGui context may be made until Finish.
     void Start();
+    bool IsStarted() const { return m_started; }
     // Waits until every size is made (starting it first when Start was not called). False
     // when no font could be made.
     bool Finish();
