@@ -7,7 +7,9 @@
 // only waits for what is left.
 // Private to platform/dialog.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +24,10 @@ public:
     CImGuiDialogFonts(const CImGuiDialogFonts&) = delete;
     CImGuiDialogFonts& operator=(const CImGuiDialogFonts&) = delete;
 
-    // Starts making the fonts; once. No ImGui context may be made until Finish.
+    // Starts making the fonts; once, from any thread. No ImGui context may be made until
+    // Finish.
     void Start();
-    bool IsStarted() const { return m_started; }
+    bool IsStarted() const { return m_started.load(); }
     // Waits until every size is made (starting it first when Start was not called). False
     // when no font could be made.
     bool Finish();
@@ -40,8 +43,9 @@ private:
     // On the thread Start starts: the face is found and read, then the atlases are made.
     void Make();
 
+    std::mutex m_starting;
     std::thread m_maker;
-    bool m_started = false;
+    std::atomic<bool> m_started{false};
     bool m_finished = false;
     std::string m_file;                 // "" when ImGui's own font stands in
     std::vector<unsigned char> m_data;  // the face's bytes, which the atlases read
