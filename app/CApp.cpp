@@ -12,15 +12,11 @@
 #include "platform/d3d/DeviceExtras.h"
 #include "platform/dialog/CImGuiDialogHost.h"
 #include "platform/dialog/IDialogHost.h"
-#include "platform/win32/HeapTrim.h"
 #include "platform/window/WinWindow.h"
 
 namespace {
 
 CApp* g_app = nullptr;
-
-// Freed memory at the top of the heap that the process keeps rather than hands back.
-constexpr int kKeptHeapTop = 64 * 1024 * 1024;
 
 }  // namespace
 
@@ -31,12 +27,6 @@ CApp::CApp(int argc, const char* const* argv)
     }
     g_app = this;
     CServiceHooks::Install();
-    // The software rasteriser allocates its binning memory while a frame is drawn and frees
-    // it when the next frame starts. With the C library's default trimming that memory went
-    // back to the system every frame and came back as fresh pages: about 300 page faults a
-    // frame in the map editor, whose widgets draw many small quads, a third of the main
-    // thread's time there.
-    KeepFreedHeapTop(kKeptHeapTop);
 }
 
 CApp::~CApp()

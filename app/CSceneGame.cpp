@@ -14,6 +14,7 @@
 #include "mission/CMissionManager.h"
 #include "platform/d3d/D3D9.h"
 #include "platform/d3dx/D3DXVECTOR2.h"
+#include "platform/dialog/IDialogHost.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"
 #include "render/CLightManager.h"
@@ -74,10 +75,13 @@ void CSceneGame::OpenMenu(int kind)
         m_nSubState = kSaveMenu;
         break;
     case kMenuScenarioEdit:
+        // The editors' dialogs are a click away from here on.
+        PrepareDialogs();
         m_pMenu = new CMenuHighEditScenerioEdit;
         m_nSubState = kScenarioEditMenu;
         break;
     case kMenuMapEdit:
+        PrepareDialogs();
         m_pMenu = new CMenuHighEditMapEdit;
         m_nSubState = kMapEditMenu;
         break;

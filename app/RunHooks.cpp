@@ -305,7 +305,9 @@ RunHooks::~RunHooks()
 void RunHooks::InstallDialogHostHook()
 {
     m_app.SetDialogHostHook([this](CImGuiDialogHost& host) {
+        m_dialogHost = &host;
         host.SetFrameHook([this, &host](CDialog& dialog, int frame) {
+            m_dialogFontsBegun = m_dialogFontsBegun || host.AreFontsBegun();
             if (frame == 0) {
                 CString caption;
                 dialog.GetWindowText(caption);
@@ -351,6 +353,9 @@ void RunHooks::InstallFrameHook()
 void RunHooks::OnFrame(int frames)
 {
     m_framesRun = frames;
+    // The host lives as long as the frames run.
+    if (m_dialogHost != nullptr)
+        m_dialogFontsBegun = m_dialogFontsBegun || m_dialogHost->AreFontsBegun();
     if (!m_dialogReport.sawFrame) {
         m_dialogReport.sawFrame = true;
         m_dialogReport.mod = CGeneral::GetInstance()->GetModFolder().GetString();
@@ -477,6 +482,7 @@ void RunHooks::WriteExitReport() const
     const int loaderPresents =
         m_stageLoader == std::thread::id() ? 0 : CFieldLoader::GetInstance()->GetPresentCount(m_stageLoader);
     std::fprintf(file, "loader_presents=%d\n", loaderPresents);
+    std::fprintf(file, "dialog_fonts=%d\n", m_dialogFontsBegun ? 1 : 0);
     for (const std::string& line : PlayStateLines()) {
         std::fprintf(file, "%s\n", line.c_str());
     }

@@ -66,6 +66,11 @@
 //                                                                           loading screen
 //                                                                           made on the stage
 //                                                                           loader thread)
+//                                       dialog_fonts=<0/1>                  (whether the dialogs'
+//                                                                           fonts were made or
+//                                                                           begun: a console,
+//                                                                           an editor menu or a
+//                                                                           dialog was reached)
 //                                       stage_key "<key>"                   (the scene
 //                                                                           manager's stage
 //                                                                           key at exit)
@@ -134,6 +139,7 @@
 #include <vector>
 
 class CApp;
+class CImGuiDialogHost;
 
 class RunHooks {
 public:
@@ -195,4 +201,8 @@ private:
     // Set by frames, and by the loader thread when it had a close refused.
     std::atomic<int> m_refusedCloses{0};
     DialogReport m_dialogReport;
+    // The window's dialog host, while the run's frames run (none when a caller put its own).
+    CImGuiDialogHost* m_dialogHost = nullptr;
+    // Seen by a game frame or a dialog's frame: the host had begun its fonts.
+    bool m_dialogFontsBegun = false;
 };

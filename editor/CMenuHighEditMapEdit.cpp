@@ -49,6 +49,9 @@
 
 namespace {
 
+// Freed memory at the top of the heap that the process keeps rather than hands back.
+constexpr int kKeptHeapTop = 64 * 1024 * 1024;
+
 constexpr int kVkTab = 9;
 constexpr int kVkShift = 16;
 constexpr int kVkControl = 17;
@@ -234,6 +237,13 @@ const THighEditDesc CMenuHighEditMapEdit::DefaultMapEditLayout[kDefaultMapEditLa
 
 CMenuHighEditMapEdit::CMenuHighEditMapEdit()
 {
+    // The software rasteriser allocates its binning memory while a frame is drawn and frees
+    // it when the next frame starts. With the C library's default trimming that memory went
+    // back to the system every frame and came back as fresh pages: about 300 page faults a
+    // frame here, where the widgets draw many small quads, a third of the main thread's time.
+    // Play does not have it (the setting also fixes the size above which blocks are mapped
+    // on their own, which costs a start page faults): it is set once the editor opens.
+    KeepFreedHeapTop(kKeptHeapTop);
     // The shortcuts take the keys pressed once the menu is open.
     shortcutPresses = CKeyPressQueue::GetInstance().GetLast();
     LoadLayout();

@@ -11,6 +11,7 @@
 #include "engine/CSceneManager.h"
 #include "engine/CSoundEffect.h"
 #include "engine/CStateManager.h"
+#include "platform/dialog/IDialogHost.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/window/CKeyPressQueue.h"
 #include "platform/window/CKeyStateTable.h"
@@ -509,6 +510,8 @@ void CCheat::UpdateConsole()
             if (!chord)
                 continue;
             m_bConsoleOpen = TRUE;
+            // Its commands open the editors and the developer's dialogs.
+            PrepareDialogs();
             m_strConsoleText.Empty();
             m_nConsoleCursor = -1;
             continue;
@@ -819,6 +822,8 @@ BOOL CCheat::Serialize(CArchive& ar)
 
     RemoveAll();
     m_bConsoleOpen = static_cast<BOOL>(consoleOpen);
+    if (m_bConsoleOpen)
+        PrepareDialogs();
     m_wConsoleCategory = consoleCategory;
     m_nConsoleCursor = consoleCursor;
     m_strConsoleText = consoleText;

@@ -212,7 +212,8 @@ BOOL CModelFileReader::Read(CStdioFile& file, const char* model, float scale, TM
     // read once and never copied whole.
     m_file = &file;
     m_capacity = kWindow;
-    m_window = std::make_unique<char[]>(m_capacity);
+    // Not zeroed: only the bytes read are looked at.
+    m_window = std::make_unique_for_overwrite<char[]>(m_capacity);
     m_data = m_window.get();
     m_size = 0;
     m_pos = 0;
@@ -274,7 +275,7 @@ bool CModelFileReader::Refill()
     // The unread bytes move to the front; a line longer than the window widens it.
     const size_t keep = m_size - m_pos;
     if (keep == m_capacity) {
-        auto wider = std::make_unique<char[]>(m_capacity * 2);
+        auto wider = std::make_unique_for_overwrite<char[]>(m_capacity * 2);
         std::memcpy(wider.get(), m_window.get() + m_pos, keep);
         m_window = std::move(wider);
         m_capacity *= 2;

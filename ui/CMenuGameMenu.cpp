@@ -11,6 +11,7 @@
 #include "entity/CEntityManager.h"
 #include "mission/CItem.h"
 #include "mission/CItemManager.h"
+#include "platform/dialog/IDialogHost.h"
 #include "ui/CMenuInputMenu.h"
 #include "ui/CMenuLoadMenu.h"
 #include "ui/CMenuScreenMenu.h"
@@ -77,11 +78,23 @@ int CMenuGameMenu::Update(float step)
     }
 
     m_rings.Update(step);
+    PrepareEditorWhenSelected();
     if (IsActionPressed(ActionSlot::APPLY))
         m_bOpen = Decide() == 0 ? TRUE : FALSE;
     if (IsActionPressed(ActionSlot::CANCEL))
         m_bOpen = FALSE;
     return m_bOpen ? 0 : 1;
+}
+
+void CMenuGameMenu::PrepareEditorWhenSelected()
+{
+    const CString name = m_rings.GetSelectedName();
+    if (name == m_selected)
+        return;
+    m_selected = name;
+    const CItem* item = name.IsEmpty() ? nullptr : CItemManager::GetInstance()->FindItem(name);
+    if (item != nullptr && item->GetAction() == "SCENARIOEDIT")
+        PrepareDialogs();
 }
 
 int CMenuGameMenu::Decide()

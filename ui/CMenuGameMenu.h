@@ -5,6 +5,8 @@
 
 #include "ui/CMenuBaseMenu.h"
 
+#include "platform/mfc/CString.h"
+
 class CMenuGameMenu : public CMenuBaseMenu {
 public:
     CMenuGameMenu();
@@ -24,7 +26,11 @@ public:
 
 private:
     void DeleteChild();
+    // The selected item opens the scenario editor, whose first dialog is then one press
+    // away: the dialogs get ready meanwhile.
+    void PrepareEditorWhenSelected();
 
     CMenuBaseMenu* m_pChild = nullptr;
+    CString m_selected;   // the item selected when the rings last turned
     WORD m_nResult = 0;
 };

@@ -99,10 +99,12 @@ CImGuiDialogFonts::~CImGuiDialogFonts()
 
 void CImGuiDialogFonts::Start()
 {
-    if (m_started)
+    // A saved game that comes back with the console open asks from the loader's thread.
+    const std::lock_guard<std::mutex> lock(m_starting);
+    if (m_started.load())
         return;
-    m_started = true;
     m_maker = std::thread([this] { Make(); });
+    m_started = true;
 }
 
 void CImGuiDialogFonts::Make()

@@ -24,8 +24,18 @@
 CImGuiDialogHost::CImGuiDialogHost(CSdlWindow& window)
     : m_window(window), m_fonts(std::make_unique<CImGuiDialogFonts>())
 {
-    // The fonts are made meanwhile: the first dialog need not wait for them.
+}
+
+void CImGuiDialogHost::Prepare()
+{
+    // Made meanwhile: the first dialog need not wait for them. A player who reaches no
+    // dialog pays nothing for them.
     m_fonts->Start();
+}
+
+bool CImGuiDialogHost::AreFontsBegun() const
+{
+    return m_fonts->IsStarted();
 }
 
 CImGuiDialogHost::~CImGuiDialogHost()

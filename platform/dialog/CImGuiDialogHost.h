@@ -57,6 +57,13 @@ public:
     // Where the top dialog's controls were drawn in that frame; only inside the frame hook.
     std::vector<DialogDrawnControl> GetDrawnControls() const;
 
+    // The dialogs' fonts are begun (on threads of their own). Without it they are made as the
+    // first dialog opens, which then waits for them.
+    void Prepare() override;
+    // Whether the dialogs' fonts were made or begun: a run that reached no editor, no console
+    // and no dialog makes none.
+    bool AreFontsBegun() const;
+
     int RunModal(CDialog& dialog) override;
     int Show(const char* text, const char* caption, UINT type) override;
     std::string ChoosePath(const FileDialogRequest& request) override;

@@ -48,3 +48,8 @@ bool IsDialogHostInstalled()
 {
     return g_host.load() != &g_headless;
 }
+
+void PrepareDialogs()
+{
+    g_host.load()->Prepare();
+}

@@ -12,6 +12,10 @@ public:
     // Runs `dialog` until it ends (BeginModal first: it may end before it is shown) and
     // answers its result.
     virtual int RunModal(CDialog& dialog) = 0;
+    // A dialog may open soon (an editor or the console became reachable): the host makes
+    // ready, in the background, what the first dialog needs, so that it opens without a
+    // wait. Nothing for a host that needs nothing made.
+    virtual void Prepare() {}
 };
 
 // Installs the host for dialogs, message boxes and file dialogs together; nullptr restores
@@ -24,3 +28,5 @@ IDialogHost* GetDialogHost();
 // Somebody installed a host of their own: a program with a window, or a test with its
 // scripted answers. False while the default host (no window: nobody can answer) serves.
 bool IsDialogHostInstalled();
+// Prepare on the host that runs dialogs now.
+void PrepareDialogs();

@@ -1,7 +1,8 @@
 // The real program started on the bundled sample scenario in a fresh program folder: once
 // the first stage has loaded, a kept frame shows the stage's floor where the camera looks
 // down, the back wall's bricks across the middle and the white backdrop above them; the map
-// was loaded by the stage loader thread, whose loading screen presented while it ran.
+// was loaded by the stage loader thread, whose loading screen presented while it ran. A run
+// that opens no dialog makes none of the dialogs' fonts.
 
 #include "tests/support/ProgramRunTest.h"
 
@@ -147,6 +148,16 @@ TEST_F(SampleStageTest, TheFirstStageIsDrawnAfterTheLoaderThreadLoadedIt)
     const Patch rink = MeasurePatch(shot, 20, 370, 80, 40);
     EXPECT_GT(rink.b, rink.r + 60) << Describe(rink);
     EXPECT_GT(rink.b, rink.g + 30) << Describe(rink);
+}
+
+// A player who opens no dialog, no console and no editor pays nothing for the dialogs: their
+// fonts (thousands of glyphs at every size) are never made.
+TEST_F(SampleStageTest, PlayThatOpensNoDialogMakesNoDialogFont)
+{
+    ASSERT_EQ(RunProgram(40, ""), 0) << Output();
+    EXPECT_EQ(StageKey(), "stage1") << Report();
+    EXPECT_TRUE(LinesStarting("dialog ").empty()) << Report();
+    EXPECT_EQ(LineStarting("dialog_fonts="), "dialog_fonts=0") << Report();
 }
 
 }  // namespace
