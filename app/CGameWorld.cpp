@@ -14,6 +14,7 @@
 #include "mission/CFramedMessage.h"
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
+#include "platform/fs/HostPath.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CBillboardManager.h"
 #include "render/CBoneManager.h"
@@ -100,7 +101,15 @@ void CGameWorld::LoadStageDefines(const CStage& stage)
 {
     CObjPartsManager* defines = CObjPartsManager::GetInstance();
     defines->LoadScenarioDefine(ResolveRootDataPath(stage.GetObjDefineScenario()));
-    defines->LoadStageDefine(ResolveRootDataPath(stage.GetObjDefineMap()));
+    const CString name = stage.GetObjDefineMap();
+    const CString path = ResolveRootDataPath(name);
+    defines->LoadStageDefine(path);
+    // The objects that then find no definition are named with the file looked for; a refused
+    // name or stage folder was named by the resolver.
+    const CString folder = stage.GetFolder();
+    if (path.IsEmpty() && !name.IsEmpty() && HostPath::IsContentNameSafe(name.View()) &&
+        (folder.IsEmpty() || HostPath::IsContentNameSafe(folder.View())))
+        defines->NoteStageDefineNotFound(folder.IsEmpty() ? name : folder + "\\" + name);
 }
 
 void CGameWorld::LoadStageFiles(const CStage& stage)

@@ -727,6 +727,33 @@ TextEncodingCheck CheckFileEncoding(const char* path)
     return CheckTextEncoding(bytes);
 }
 
+int FindCutLastLine(const char* path)
+{
+    CFile file;
+    if (path == nullptr || path[0] == '\0' || !file.Open(path, CFile::modeRead | CFile::typeBinary))
+        return 0;
+    std::string bytes;
+    char buffer[65536];
+    for (UINT read = file.Read(buffer, sizeof(buffer)); read > 0; read = file.Read(buffer, sizeof(buffer)))
+        bytes.append(buffer, read);
+    std::string_view text(bytes);
+    if (!text.empty() && text.back() == '\x1A')
+        text.remove_suffix(1);
+    if (text.empty() || text.back() == '\n' || text.back() == '\r')
+        return 0;
+    const size_t end = text.find_last_of("\r\n");
+    const std::string_view last = end == std::string_view::npos ? text : text.substr(end + 1);
+    if (last.find_first_not_of(" \t") == std::string_view::npos)
+        return 0;
+    // A line ends at LF, at CR LF, or at a CR alone.
+    int number = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++number;
+    }
+    return number;
+}
+
 const char* TextEncodingName(TextEncoding encoding)
 {
     switch (encoding) {

@@ -89,6 +89,13 @@ TextEncodingCheck CheckFileEncoding(const char* path);
 // The encoding's name in message lines: "UTF-8", "UTF-16", else "".
 const char* TextEncodingName(TextEncoding encoding);
 
+// The number (from 1) of the last line of the text file at `path` when the file ends inside
+// that line, as a file saved or copied only in part does: its last byte (one end-of-file mark
+// at the very end aside) is no line end, and the line is not blank. 0 when the file ends
+// with a line end, holds nothing but blanks there, or does not open. For files whose writer
+// ends every line.
+int FindCutLastLine(const char* path);
+
 // Splits `text` at any byte of `separators` into `fields` (emptied first); each field is
 // trimmed of blanks and unquoted. A field whose first non-blank byte is a double quote
 // protects separators up to the next quote when `honourQuotes` is set. A separator always

@@ -23,6 +23,7 @@
 #include "render/CBillboardManager.h"
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
+#include "render/CTextureManager.h"
 #include "world/CCompositeField.h"
 
 #include <cmath>
@@ -45,6 +46,13 @@ void ReportUnusableScript(const char* path, const CString& shown, CDataFileRepor
     } else {
         for (const CString& line : report.GetLines())
             CGeneral::GetInstance()->AddMessageOnce(line);
+        // Saved or copied only in part: it runs as far as it goes, and the line cut short is
+        // named.
+        if (const int cut = FindCutLastLine(path); cut > 0) {
+            CString line;
+            line.Format("Action script line not usable : %s line %d : cut short", shown.GetString(), cut);
+            CGeneral::GetInstance()->AddMessageOnce(line);
+        }
         return;
     }
     CGeneral::GetInstance()->AddMessageOnce(only);
@@ -515,6 +523,8 @@ BOOL CAction::ExecuteCommand(const char* text)
                     message.Format("Texture not found : %s (animation\\%s)", fields[2].GetString(),
                                    m_strScriptName.GetString());
                     CGeneral::GetInstance()->AddMessageOnce(message);
+                    // That line says it all: the texture manager adds none of its own.
+                    CTextureManager::GetInstance()->NoteNotFound(fields[2]);
                 }
                 living->AddCustomTexture(fields[1], fields[2]);
             }

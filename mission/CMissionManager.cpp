@@ -257,6 +257,15 @@ BOOL CMissionManager::Load(const char* path)
     file.Close();
     for (const CString& line : report.GetLines())
         CGeneral::GetInstance()->AddMessageOnce(line);
+    // Saved or copied only in part: the writer ends every line, so the file ends inside its
+    // last one. A file named as a whole above says enough.
+    if (!report.IsUtf16() && !report.IsMostlyUnusable()) {
+        if (const int cut = FindCutLastLine(path); cut > 0) {
+            CString line;
+            line.Format("Mission line not usable : %s line %d : cut short", GetPathFileName(path).GetString(), cut);
+            CGeneral::GetInstance()->AddMessageOnce(line);
+        }
+    }
     // Deleted by hand or saved over with nothing: the stage would run without its player.
     if (!report.IsUtf16() && report.GetLineCount() == 0)
         AddMessageOnce("Mission file empty : %s", m_strSource);
@@ -267,8 +276,10 @@ BOOL CMissionManager::LoadStageFile(const char* name)
 {
     const CString path = ResolveRootDataPath(name);
     // A refused name or stage folder was named by the resolver; a stage without a mission
-    // file names none.
-    const CString folder = CDataFolders::GetInstance()->GetMapFolder();
+    // file names none. The scenario's mission file is the scenario folder's, the stage's the
+    // stage folder's (both are looked for in both).
+    const CDataFolders* folders = CDataFolders::GetInstance();
+    const CString folder = this == GetScenarioInstance() ? folders->GetScenarioFolder() : folders->GetMapFolder();
     if (path.IsEmpty() && name != nullptr && name[0] != '\0' && HostPath::IsContentNameSafe(name) &&
         (folder.IsEmpty() || HostPath::IsContentNameSafe(folder.View()))) {
         CString shown(name);

@@ -63,11 +63,12 @@ public:
     // program folder on) becomes the source of these missions and of the missions a saved
     // game loads later. A file mostly of lines no mission uses (random bytes), in UTF-16 or
     // in UTF-8 is named in a message line, and so is a file with no mission line at all
-    // ("Mission file empty : <file>").
+    // ("Mission file empty : <file>") and a last line cut short ("Mission line not usable :
+    // <file> line <n> : cut short"; what it holds is read as it is).
     BOOL Load(const char* path);
     // Load on the mission file a stage names, looked up in the data roots; one that is not
-    // there is named in a message line ("Mission file not found : <stage folder>\<name>") and
-    // leaves the manager empty.
+    // there is named in a message line ("Mission file not found : <stage folder>\<name>", or
+    // "<scenario folder>\<name>" on the scenario's manager) and leaves the manager empty.
     BOOL LoadStageFile(const char* name);
     // Clear, then a deep copy of the other manager's missions and solo filter.
     void CopyFrom(const CMissionManager& other);

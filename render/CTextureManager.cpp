@@ -285,6 +285,20 @@ IDirect3DTexture9* CTextureManager::LoadTextureOfId(int id)
     return texture;
 }
 
+void CTextureManager::NoteNotFound(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return;
+    for (const TMultiTexture& multi : m_multiTextures) {
+        if (multi.m_strName == name)
+            return;
+    }
+    const WORD id = GetTextureId(name);
+    if (id == kNoTexture || id >= m_textures.size() || m_textures[id] != nullptr)
+        return;
+    m_failed[id] = TRUE;
+}
+
 BOOL CTextureManager::GetImageSize(const char* name, UINT* width, UINT* height)
 {
     D3DXIMAGE_INFO info{};

@@ -52,6 +52,10 @@ public:
     // resolver; null when there is none ("Texture not found : %s" is added) or it cannot be
     // read (silently).
     IDirect3DTexture9* LoadTexture(const char* name);
+    // A name its user found no file for and named in a line of its own, with where it was
+    // asked for: remembered as missing, as after a failed load, so that its first use adds no
+    // second line. Animated names and textures already loaded are left as they are.
+    void NoteNotFound(const char* name);
     // The pixel size of an image file; 0 and 0 (answer FALSE) when it cannot be read.
     BOOL GetImageSize(const char* name, UINT* width, UINT* height);
 

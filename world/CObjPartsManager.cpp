@@ -128,6 +128,7 @@ void CObjPartsManager::TDefineTable::Clear()
     fileReport.Empty();
     fileName.Empty();
     fileEmpty = false;
+    fileMissing = false;
     // Cached ids now lead to nothing, or to another definition once the table is filled.
     CCollision::NoteShapeChanged();
 }
@@ -397,12 +398,20 @@ CString CObjPartsManager::DescribeMissingDefines(const std::vector<CString>& nam
     }
     if (file.IsEmpty())
         return "Object definitions not found : " + list;
+    if (m_stageDefines.fileMissing)
+        return "Object definition file not found : " + file + " : " + list;
     return "Object definitions not found : " + file + " : " + list;
 }
 
 void CObjPartsManager::LoadStageDefine(const char* path)
 {
     LoadTable(m_stageDefines, path, "stage");
+}
+
+void CObjPartsManager::NoteStageDefineNotFound(const char* shown)
+{
+    m_stageDefines.fileName = shown != nullptr ? shown : "";
+    m_stageDefines.fileMissing = !m_stageDefines.fileName.IsEmpty();
 }
 
 void CObjPartsManager::LoadScenarioDefine(const char* path)

@@ -70,10 +70,14 @@ public:
     // is and named in a message line.
     void LoadStageDefine(const char* path);
     void LoadScenarioDefine(const char* path);
+    // After LoadStageDefine on no file: the stage's file was looked for as `shown` (its
+    // stage folder and name) and not found, and DescribeMissingDefines names it so.
+    void NoteStageDefineNotFound(const char* shown);
     // The line for objects that found no definition, `names` their distinct definition
     // names in order: "Object definition file is empty : <stage file>" when the stage's file
-    // was read and held none, else "Object definitions not found : <stage file> : a, b, c and
-    // <n> more" (without the file when the stage's file was not there).
+    // was read and held none, "Object definition file not found : <stage file> : a, b, c and
+    // <n> more" when it was noted as not found, else "Object definitions not found : <stage
+    // file> : a, b, c and <n> more" (without the file when no stage file was read).
     CString DescribeMissingDefines(const std::vector<CString>& names) const;
     // Whether a table was last read from a file that could not be used as a whole (named in
     // its line): objects that find no definition are then covered by that line.
@@ -118,6 +122,8 @@ private:
         // no definition line.
         CString fileName;
         bool fileEmpty = false;
+        // Whether the file was looked for and not found (fileName is then as looked for).
+        bool fileMissing = false;
 
         int Count() const { return static_cast<int>(entries.size()); }
         void Append(std::unique_ptr<CObjPartsDefine> define);

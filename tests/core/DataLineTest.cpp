@@ -549,3 +549,39 @@ TEST(DataLineTest, EveryShippedTextFileIsShiftJis)
     }
     EXPECT_GT(files, 10);
 }
+
+// A file saved or copied only in part ends inside its last line; one its writer finished
+// ends with a line end, an end-of-file mark after it or not.
+TEST(DataLineTest, FindCutLastLineNamesTheLastLineOnlyWhenTheFileEndsInsideIt)
+{
+    const TempFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    struct Row {
+        const char* bytes;
+        int cut;
+    };
+    const Row rows[] = {
+        {"a\r\nb\r\n", 0},
+        {"a\nb\n", 0},
+        {"a\r\nb\r\n\x1A", 0},
+        {"a\r\nb\r\n  \t", 0},
+        {"", 0},
+        {"a\r\nb\r\nAddCustomTexture, walker:torso, sol", 3},
+        {"a\r\n\r\nb", 3},
+        {"a\nb\nc", 3},
+        {"a\rb\rc", 3},
+        {"one line only", 1},
+        {"a\r\nhalf\x1A", 2},
+    };
+    const std::string path = scratch.path + "/file.txt";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(row.bytes, file);
+        std::fclose(file);
+        EXPECT_EQ(FindCutLastLine(path.c_str()), row.cut);
+    }
+    EXPECT_EQ(FindCutLastLine((scratch.path + "/none.txt").c_str()), 0);
+    EXPECT_EQ(FindCutLastLine(nullptr), 0);
+}

@@ -199,6 +199,23 @@ TEST_F(TextureManagerTest, MissingTextureIsReportedOnceAndTheDeviceKeepsItsTextu
     EXPECT_EQ(lines[2], "Texture not found : ..\\..\\outside.bmp");
 }
 
+// A name its user already named as missing (an action script's line says which script asks
+// for it) adds no line of the manager's own; a name already loaded stays loaded.
+TEST_F(TextureManagerTest, ANameNotedAsNotFoundAddsNoSecondLine)
+{
+    WriteImage("__common/texture/ok.bmp");
+    ASSERT_TRUE(Textures()->SetTexture("ok.bmp"));
+    const int messages = CGeneral::GetInstance()->GetMessages().GetSize();
+
+    Textures()->NoteNotFound("noted.bmp");
+    Textures()->NoteNotFound("ok.bmp");
+    Textures()->NoteNotFound("");
+    for (int attempt = 0; attempt < 10; ++attempt)
+        ASSERT_FALSE(Textures()->SetTexture("noted.bmp"));
+    EXPECT_TRUE(Textures()->SetTexture("ok.bmp"));
+    EXPECT_EQ(MessagesSince(messages), std::vector<std::string>{});
+}
+
 // A missing or unreadable file is remembered per name until something that would reload the
 // texture anyway lets it be looked for again.
 TEST_F(TextureManagerTest, FailedFilesAreRememberedUntilTheNextReload)

@@ -422,6 +422,13 @@ TEST_F(ObjPartsManager, ADefinitionFileThatCannotBeUsedIsNamedInOneLine)
               "Object definitions not found : obj_define.txt : crate, switch, gem and 2 more");
     manager->LoadStageDefine("");
     EXPECT_EQ(Str(manager->DescribeMissingDefines({"crate"})), "Object definitions not found : crate");
+    // A stage file looked for and not found is named as such, until the next load.
+    manager->NoteStageDefineNotFound("stage1\\obj_define.txt");
+    EXPECT_EQ(Str(manager->DescribeMissingDefines(names)),
+              "Object definition file not found : stage1\\obj_define.txt : crate, switch, gem and 2 more");
+    manager->LoadStageDefine(path.c_str());
+    EXPECT_EQ(Str(manager->DescribeMissingDefines(names)),
+              "Object definitions not found : obj_define.txt : crate, switch, gem and 2 more");
 }
 
 }  // namespace

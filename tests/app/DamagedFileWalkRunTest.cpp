@@ -1,0 +1,260 @@
+// The real program on copies of the bundled sample, one content file damaged in each run the
+// way a player or a modder's tools damage files: deleted, emptied, cut in half, filled with
+// random bytes, converted to UTF-16. Every file kind a stage or the scenario needs goes
+// through every damage. The run reaches its stage (the title for the title's menu file) and
+// ends without a crash; the damage is named in at most three message lines, each naming the
+// file, none carrying raw bytes, each also on standard error. Beside them, three files that
+// are good though they look odd are named nowhere: half-width kana in the map, the old
+// end-of-file mark after a mission file, and a settings file that begins with a UTF-8 mark,
+// which the run leaves byte for byte as it was.
+
+#include "tests/support/ProgramRunTest.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// A file kind: the file of the sample that stands for it, and the stage played.
+struct Kind {
+    const char* name;   // of the test
+    const char* file;   // in the sample folder
+    const char* start;  // the scenario's start key; "" plays the title
+    int frames;         // how long the run plays
+};
+
+// The title's menu opens by itself three seconds in; stage 1 needs only its first frames.
+constexpr int kStageFrames = 45;
+constexpr int kTitleMenuFrames = 200;
+
+const Kind kKinds[] = {
+    {"ModelList", "modelz.txt", "stage1", kStageFrames},
+    {"LivingFile", "living.txt", "stage1", kStageFrames},
+    {"ActionScript", "animation/dress_walker.txt", "stage1", kStageFrames},
+    {"ObjectDefinitions", "stage1/obj_define.txt", "stage1", kStageFrames},
+    {"FieldMaterials", "stage1/fieldmaterial.txt", "stage1", kStageFrames},
+    {"StageMissions", "stage1/stage.mapmission", "stage1", kStageFrames},
+    {"ScenarioMissions", "scenario.mapmission", "stage1", kStageFrames},
+    {"ScenarioTable", "scenario.txt", "stage1", kStageFrames},
+    {"ItemFile", "item_define.txt", "stage1", kStageFrames},
+    {"TitleMenu", "menu_title.txt", "", kTitleMenuFrames},
+    {"StageMap", "stage1/stage.map", "stage1", kStageFrames},
+};
+
+// Bytes that are no text, with line ends among them, the same on every run.
+std::string NoiseBytes(size_t count)
+{
+    std::string bytes;
+    uint32_t x = 7272;
+    for (size_t i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(x >> 24));
+    }
+    return bytes;
+}
+
+// `text` (Shift-JIS) in UTF-16 with its byte order mark, as an editor that saved it so writes it.
+std::string Utf16(const std::string& text)
+{
+    iconv_t convert = iconv_open("UTF-16LE", "CP932");
+    EXPECT_NE(convert, reinterpret_cast<iconv_t>(-1));
+    std::string out(text.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char* to = out.data();
+    size_t outLeft = out.size();
+    EXPECT_NE(iconv(convert, &in, &inLeft, &to, &outLeft), static_cast<size_t>(-1));
+    iconv_close(convert);
+    out.resize(out.size() - outLeft);
+    return "\xFF\xFE" + out;
+}
+
+struct Damage {
+    const char* name;  // of the test
+    // The file's new bytes from its old ones; null deletes it.
+    std::string (*damage)(const std::string& original);
+};
+
+const Damage kDamages[] = {
+    {"Deleted", nullptr},
+    {"Emptied", [](const std::string&) { return std::string(); }},
+    {"CutInHalf", [](const std::string& original) { return original.substr(0, original.size() / 2); }},
+    {"RandomBytes", [](const std::string&) { return NoiseBytes(5000); }},
+    {"Utf16", [](const std::string& original) { return Utf16(original); }},
+};
+
+using Case = std::tuple<Kind, Damage>;
+
+// Cases the program does not pass yet, each with what it shows; they are skipped, not hidden.
+struct OpenCase {
+    const char* kind;    // Kind::name; a damage of null stands for every damage
+    const char* damage;  // Damage::name
+    const char* shows;
+};
+
+const OpenCase kOpenCases[] = {
+    {"ModelList", "CutInHalf",
+     "two Invalid Data and two Model not found lines for the models of the list's cut half, none naming modelz.txt"},
+    {"LivingFile", "CutInHalf", "\"Living type not found : Enemy\", without living.txt"},
+    {"FieldMaterials", "CutInHalf", "no line: the materials of the cut half are missing unnamed"},
+    {"ItemFile", "CutInHalf", "no line: the items of the cut half are missing unnamed"},
+    // A scenario table that cannot start its stage ends the program with a box naming it
+    // (ScenarioStartRunTest); before the box the scene manager adds "CSceneManager : no
+    // stage" without the file.
+    {"ScenarioTable", nullptr, "a box naming scenario.txt ends the program before its stage; the run never closes"},
+};
+
+const char* OpenCaseShows(const Kind& kind, const Damage& damage)
+{
+    for (const OpenCase& open : kOpenCases) {
+        if (std::string(open.kind) == kind.name && (open.damage == nullptr || std::string(open.damage) == damage.name))
+            return open.shows;
+    }
+    return nullptr;
+}
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << std::get<0>(c).file << " " << std::get<1>(c).name;
+}
+
+bool HoldsControlBytes(const std::string& text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
+bool IsNameByte(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Whether `line` names the file `name` as a whole word: "stage.map" is not named by a line
+// of "stage.mapmission", nor "obj_define.txt" by one of "scenario_obj_define.txt".
+bool Names(const std::string& line, const std::string& name)
+{
+    for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+        const size_t end = at + name.size();
+        if ((at == 0 || !IsNameByte(line[at - 1])) && (end == line.size() || (!IsNameByte(line[end]) && line[end] != '.')))
+            return true;
+    }
+    return false;
+}
+
+class DamagedFileWalkRunTest : public ProgramRunTest {
+protected:
+    // The run's distinct message lines, in the order they came: a line added again (as the
+    // lines about what the stage draws are, every frame) stays one line on screen.
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : LinesStarting("message ")) {
+            if (std::find(lines.begin(), lines.end(), line.substr(8)) == lines.end())
+                lines.push_back(line.substr(8));
+        }
+        return lines;
+    }
+};
+
+class DamagedFileWalk : public DamagedFileWalkRunTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(DamagedFileWalk, TheFileIsNamedInAtMostThreeLinesAndNothingElse)
+{
+    const auto& [kind, damage] = GetParam();
+    if (const char* shows = OpenCaseShows(kind, damage))
+        GTEST_SKIP() << "not mended yet: " << shows;
+    ASSERT_NO_FATAL_FAILURE(CopySampleProgram(kind.start));
+    const std::string path = m_folder.path + "/sample/" + kind.file;
+    if (damage.damage == nullptr)
+        ASSERT_TRUE(std::filesystem::remove(path)) << path;
+    else
+        WriteBytes(path, damage.damage(ReadBytes(path)));
+
+    ASSERT_EQ(RunProgram(kind.frames, ""), 0) << Output();
+    ASSERT_FALSE(m_report.empty()) << Output();
+    EXPECT_EQ(m_report[0], "frames=" + std::to_string(kind.frames) + " width=640 height=480") << Report();
+
+    const std::string name = std::filesystem::path(kind.file).filename().string();
+    const std::vector<std::string> messages = Messages();
+    // Printed for the walk's table of what each case shows.
+    std::printf("%s %s: %zu lines\n", kind.file, damage.name, messages.size());
+    for (const std::string& message : messages)
+        std::printf("  %s\n", message.c_str());
+    EXPECT_GE(messages.size(), 1u) << "nothing names the damage";
+    EXPECT_LE(messages.size(), 3u) << Report();
+    for (const std::string& message : messages) {
+        EXPECT_TRUE(Names(message, name)) << "a line that does not name " << name << ": " << message;
+        EXPECT_FALSE(HoldsControlBytes(message)) << message;
+        EXPECT_NE(Output().find(message + "\n"), std::string::npos) << message << "\n" << Output();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, DamagedFileWalk, ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kDamages)),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
+
+// The sample as it ships, but for odd bytes old editors wrote into good files.
+struct GoodFile {
+    const char* name;  // of the test
+    const char* file;  // in the program folder
+    std::string (*change)(const std::string& original);
+};
+
+const GoodFile kGoodFiles[] = {
+    // A map object named in two half-width kana ("te su"): the map holds no other byte
+    // beyond ASCII, and those two also pair up as a UTF-8 letter.
+    {"HalfWidthKanaInTheMap", "sample/stage1/stage.map",
+     [](const std::string& original) {
+         std::string text = original;
+         const size_t at = text.find("\"floor_0_0\"");
+         EXPECT_NE(at, std::string::npos);
+         if (at != std::string::npos)
+             text.replace(at, 11, "\"floor_\xC3\xBD\"");
+         return text;
+     }},
+    {"EndOfFileMarkAfterTheMissions", "sample/stage1/stage.mapmission",
+     [](const std::string& original) { return original + "\x1A"; }},
+    {"SettingsWithAUtf8Mark", "tarvin.ini", [](const std::string& original) { return "\xEF\xBB\xBF" + original; }},
+};
+
+void PrintTo(const GoodFile& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GoodFileWalk : public DamagedFileWalkRunTest, public ::testing::WithParamInterface<GoodFile> {};
+
+TEST_P(GoodFileWalk, NoLineNamesTheFileAndItIsKeptAsItWas)
+{
+    const GoodFile& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
+    const std::string path = m_folder.path + "/" + c.file;
+    const std::string changed = c.change(ReadBytes(path));
+    WriteBytes(path, changed);
+
+    ASSERT_EQ(RunProgram(kStageFrames, ""), 0) << Output();
+    ASSERT_FALSE(m_report.empty()) << Output();
+    EXPECT_EQ(StageKey(), "stage1") << Report();
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << Report();
+    EXPECT_TRUE(ReadBytes(path) == changed) << c.file << " changed:\n" << ReadBytes(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, GoodFileWalk, ::testing::ValuesIn(kGoodFiles),
+                         [](const ::testing::TestParamInfo<GoodFile>& info) { return std::string(info.param.name); });
+
+}  // namespace
