@@ -13,12 +13,14 @@ crates selected again); PHASE frames (default 120) after each step. The process'
 memory is sampled every quarter second; the script prints it at each step, read from the
 time of a screenshot taken then, and the wall time a frame took since the step before (from
 the times of the two screenshots, so programs without a frame clock of their own compare).
-CORES (default 4-7) are the cores the program runs on.
+CORES (default 4-7) are the cores the program runs on; PREFIX, a command the program is started
+under (a profiler: PREFIX="perf record -o perf.data").
 
 With CYCLES=N (default 0) the run goes on with N cycles on the selection: Ctrl+C (copied),
 Escape, Ctrl+X (copied and deleted), Ctrl+V (pasted back where they were), Escape (the
 clipboard emptied, the crates selected again), GAP frames (default 10) after each; the memory
-is printed after the first cycle and after the last. With FIXEDSTEP=1 every frame is a sixtieth
+is printed after the first cycle and after the last. With PASTESAVE=1 the selection is then copied again, pasted at the caret and the map saved with
+Ctrl+S, each step's frame timed with the four frames after it. With FIXEDSTEP=1 every frame is a sixtieth
 of a second of game time (the switch XFLEXIBLEFPS), so the screenshots of two runs (two builds)
 compare byte for byte. With LEVEL=1 the view pad's down arrow is held for 30 frames once the editor
 is open: with FIXEDSTEP=1 the view, which opens looking down on the caret at 45 degrees, is
@@ -64,8 +66,12 @@ for k in range(nrest):
                  % (k, 10 + (k % 150) * 2.0, (k // 150) * 2.0))
 open(out + "/sample/stage1/stage.map", "w", newline="").write("".join(lines))
 
-# The editor's widgets at 640 x 480: the caret pad's right arrow.
-caret_right = "Mouse.to=%d/%d" % (round((0.36 + 0.5 / 12 * 11.5) * 640), round((0.89 + 0.025) * 480))
+# The editor's widgets at 640 x 480: the caret pad's right arrow, in the pad's twelfth column
+# and its middle row. CARET_PAD is the pad's left, top, width and height in screen fractions:
+# by default where the editor puts it now; builds before the pad moved above the view pad
+# (1710ef7 among them) need CARET_PAD=0.36,0.79,0.5,0.2.
+pad = [float(v) for v in os.environ.get("CARET_PAD", "0.47,0.53,0.52,0.2").split(",")]
+caret_right = "Mouse.to=%d/%d" % (round((pad[0] + pad[2] / 12 * 11.5) * 640), round((pad[1] + pad[3] / 2 + 0.025) * 480))
 steps, marks, frame = [], [], [8]
 
 
@@ -106,6 +112,23 @@ mark("... %d frames later" % phase, phase)
 step("Escape", 10)
 mark("clipboard emptied", 10)
 mark("... %d frames later" % phase, phase)
+if os.environ.get("PASTESAVE") == "1":
+    # The selection copied again and pasted at the caret (beside the map's NSEL + NREST a
+    # second NSEL), then the map saved with Ctrl+S; each timed over the five frames around it.
+    step("+Left_Ctrl", 2)
+    step("C", 2)
+    step("-Left_Ctrl", 10)
+    mark("copied again", 10)
+    step("+Left_Ctrl", 1)
+    step("V", 1)
+    step("-Left_Ctrl", 1)
+    mark("pasted (5 frames)", 0)
+    mark("... 10 frames later", 10)
+    step("+Left_Ctrl", 1)
+    step("S", 1)
+    step("-Left_Ctrl", 1)
+    mark("saved with Ctrl+S (5 frames)", 0)
+    mark("... 10 frames later", 10)
 for cycle in range(cycles):
     for keys in ("C", "Escape", "X", "V", "Escape"):
         if keys == "Escape":
@@ -124,7 +147,7 @@ env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", ALSOFT_DRIVERS="null", SDL_AUD
            # The cycles cut and paste: the close asks about the unsaved map, and Return saves
            # it into this copy of the program folder.
            TARVIN_DIALOG_INPUT="return")
-run = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 640x480x24", "taskset", "-c", os.environ.get("CORES", "4-7"), "./tarvin"],
+run = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 640x480x24", "taskset", "-c", os.environ.get("CORES", "4-7")] + os.environ.get("PREFIX", "").split() + ["./tarvin"],
                        cwd=out, env=env, stdout=open(out + "/output.txt", "w"), stderr=subprocess.STDOUT)
 
 
