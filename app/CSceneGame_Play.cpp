@@ -211,22 +211,6 @@ bool OpaquePassesMayShowThrough(const CPartsRenderer* groups)
     return false;
 }
 
-// One colour channel as the texture manager's screen quads brighten it: by the gamma factor,
-// kept in 20..255.
-DWORD GammaChannel(DWORD channel)
-{
-    const CCheat* cheat = CCheat::GetInstance();
-    double gamma = 1.0;
-    if (cheat->IsEnabled(CheatId::VISIBLEGAMMA))
-        gamma = cheat->GetValue(CheatId::VISIBLEGAMMA) * 0.01;
-    const double value = static_cast<float>(channel) * gamma;
-    if (!(value > 20.0))
-        return 20;
-    if (value >= 255.0)
-        return 255;
-    return static_cast<DWORD>(value);
-}
-
 }  // namespace
 
 CSceneGame_Play* CSceneGame_Play::GetInstance()
@@ -496,7 +480,7 @@ void CSceneGame_Play::RenderBackdropBehind()
     const D3DSURFACE_DESC* backBuffer = CGeneral::GetInstance()->GetBackBufferDesc();
     const float width = backBuffer ? static_cast<float>(backBuffer->Width) : 0.0f;
     const float height = backBuffer ? static_cast<float>(backBuffer->Height) : 0.0f;
-    const DWORD grey = GammaChannel(0xFF);
+    const DWORD grey = CTextureManager::ScreenGammaChannel(0xFF);
     const D3DCOLOR colour = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
     struct ScreenVertex {
         float x, y, z, rhw;

@@ -1,5 +1,6 @@
 #pragma once
-// What the benchmark programs share: a wall clock and a temporary program folder.
+// What the benchmark programs share: a wall clock, a temporary program folder, a file read whole,
+// the load average and the program of this build.
 
 #include <stdlib.h>
 #include <time.h>
@@ -119,4 +120,38 @@ inline std::string GreyBitmap(int shade)
     put(0, 4);
     bytes += std::string(pixels, static_cast<char>(shade));
     return bytes;
+}
+
+// A whole file's bytes; empty when it cannot be read.
+inline std::string ReadAll(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The machine's load average over the last minute; -1 when it cannot be read.
+inline double LoadAverage()
+{
+    double load = -1.0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1)
+            load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+// The program of this build: TARVIN_BENCH_PROGRAM, else `tarvin` in the build folder above
+// the running benchmark's.
+inline std::string ThisProgram()
+{
+    if (const char* program = std::getenv("TARVIN_BENCH_PROGRAM"); program != nullptr && program[0] != '\0')
+        return program;
+    return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tarvin").string();
 }

@@ -109,38 +109,6 @@ InputScript OpenTableScript()
     return script;
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            text.append(buffer, n);
-        std::fclose(file);
-    }
-    return text;
-}
-
-double LoadAverage()
-{
-    double load = -1.0;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1)
-            load = -1.0;
-        std::fclose(file);
-    }
-    return load;
-}
-
-// The program of this build: TARVIN_BENCH_PROGRAM, else `tarvin` in the build folder above
-// this benchmark's.
-std::string ThisProgram()
-{
-    if (const char* program = std::getenv("TARVIN_BENCH_PROGRAM"); program != nullptr && program[0] != '\0')
-        return program;
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "tarvin").string();
-}
-
 // Beside this benchmark; found once, as it starts (a rebuild may replace it meanwhile).
 const std::string& PreloadLibrary()
 {

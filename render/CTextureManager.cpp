@@ -396,12 +396,15 @@ void CTextureManager::FrameMove(float seconds)
 namespace {
 
 // A screen quad's GDI-ordered colour with its alpha, as the vertices' colour: VISIBLEGAMMA applied.
+double ScreenGamma()
+{
+    const CCheat* cheat = CCheat::GetInstance();
+    return cheat->IsEnabled(CheatId::VISIBLEGAMMA) ? cheat->GetValue(CheatId::VISIBLEGAMMA) * 0.01 : 1.0;
+}
+
 D3DCOLOR ScreenVertexColour(DWORD colour)
 {
-    CCheat* cheat = CCheat::GetInstance();
-    double gamma = 1.0;
-    if (cheat->IsEnabled(CheatId::VISIBLEGAMMA))
-        gamma = cheat->GetValue(CheatId::VISIBLEGAMMA) * 0.01;
+    const double gamma = ScreenGamma();
     const DWORD red = GammaChannel(colour & 0xFF, gamma);
     const DWORD green = GammaChannel((colour >> 8) & 0xFF, gamma);
     const DWORD blue = GammaChannel((colour >> 16) & 0xFF, gamma);
@@ -417,6 +420,11 @@ DWORD WithAlpha(float alpha, DWORD colour)
 }
 
 }  // namespace
+
+DWORD CTextureManager::ScreenGammaChannel(DWORD channel)
+{
+    return GammaChannel(channel, ScreenGamma());
+}
 
 BOOL CTextureManager::DrawScreenQuad(const D3DXVECTOR2& p1, const D3DXVECTOR2& p2,
                                      const D3DXVECTOR2& p3, const D3DXVECTOR2& p4,

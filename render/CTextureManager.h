@@ -29,6 +29,10 @@ public:
     // Built on first use, which reads "texture.txt".
     static CTextureManager* GetInstance();
 
+    // One colour channel of a screen quad as drawn: brightened by the VISIBLEGAMMA switch and
+    // kept in 20..255.
+    static DWORD ScreenGammaChannel(DWORD channel);
+
     virtual ~CTextureManager();
     CTextureManager(const CTextureManager&) = delete;
     CTextureManager& operator=(const CTextureManager&) = delete;

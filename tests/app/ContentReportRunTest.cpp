@@ -4,6 +4,7 @@
 // each line is written to standard error once.
 
 #include "tests/support/ProgramRunTest.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,6 @@ namespace {
 constexpr int kFirstShot = 60;
 constexpr int kTwoSecondsLater = kFirstShot + 120;
 constexpr int kLate = kFirstShot + 420;
-
-// Bytes that are no picture and no sound, the same on every run.
-std::string NoiseBytes(size_t count)
-{
-    std::string bytes;
-    uint32_t x = 777;
-    for (size_t i = 0; i < count; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes.push_back(static_cast<char>(x >> 24));
-    }
-    return bytes;
-}
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -70,8 +59,8 @@ protected:
         CopyTwoRoomsInto(m_folder.path);
         FixSampleFrameTime(m_folder.path);
         // The back wall's picture and the sound the lift hums while it runs.
-        WriteBytes(m_folder.path + "/__common/texture/wall.bmp", NoiseBytes(3000));
-        WriteBytes(m_folder.path + "/__common/sound/hum.wav", NoiseBytes(2000));
+        WriteBytes(m_folder.path + "/__common/texture/wall.bmp", NoiseBytes(3000, 777));
+        WriteBytes(m_folder.path + "/__common/sound/hum.wav", NoiseBytes(2000, 777));
     }
 
     std::string Shot(int frame) const { return m_folder.path + "/shot" + std::to_string(frame) + ".ppm"; }

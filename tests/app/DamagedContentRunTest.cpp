@@ -6,6 +6,7 @@
 // plays on and no file of the scenario is changed.
 
 #include "tests/support/ProgramRunTest.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Bytes that are no text, the same on every run.
-std::string NoiseBytes(size_t count)
-{
-    std::string bytes;
-    uint32_t x = 2026;
-    for (size_t i = 0; i < count; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes.push_back(static_cast<char>(x >> 24));
-    }
-    return bytes;
-}
 
 // `text` (Shift-JIS) in another encoding, as an editor that saved it so would write it.
 std::string Recoded(const std::string& text, const char* encoding)
@@ -76,10 +65,10 @@ void PrintTo(const Case& c, std::ostream* out)
 
 const Case kCases[] = {
     {"RandomStageMissionFile", "random bytes for the stage's mission file", "stage1/stage.mapmission",
-     [](const std::string&) { return NoiseBytes(5000); }, "Mission file not usable : stage.mapmission : "},
+     [](const std::string&) { return NoiseBytes(5000, 2026); }, "Mission file not usable : stage.mapmission : "},
     {"RandomScenarioMissionFile", "random bytes for the scenario's mission file", "scenario.mapmission",
-     [](const std::string&) { return NoiseBytes(5000); }, "Mission file not usable : scenario.mapmission : "},
-    {"RandomStageMap", "random bytes for the stage map", "stage1/stage.map", [](const std::string&) { return NoiseBytes(20000); },
+     [](const std::string&) { return NoiseBytes(5000, 2026); }, "Mission file not usable : scenario.mapmission : "},
+    {"RandomStageMap", "random bytes for the stage map", "stage1/stage.map", [](const std::string&) { return NoiseBytes(20000, 2026); },
      "Map not usable : stage.map : "},
     {"Utf8ItemFile", "the item file saved as UTF-8", "item_define.txt",
      [](const std::string& original) { return Recoded(original, "UTF-8"); },

@@ -9,6 +9,7 @@
 // which the run leaves byte for byte as it was.
 
 #include "tests/support/ProgramRunTest.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,6 @@ const Kind kKinds[] = {
     {"StageMap", "stage1/stage.map", "stage1", kStageFrames},
 };
 
-// Bytes that are no text, with line ends among them, the same on every run.
-std::string NoiseBytes(size_t count)
-{
-    std::string bytes;
-    uint32_t x = 7272;
-    for (size_t i = 0; i < count; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes.push_back(static_cast<char>(x >> 24));
-    }
-    return bytes;
-}
-
 // `text` (Shift-JIS) in UTF-16 with its byte order mark, as an editor that saved it so writes it.
 std::string Utf16(const std::string& text)
 {
@@ -89,7 +78,7 @@ const Damage kDamages[] = {
     {"Deleted", nullptr},
     {"Emptied", [](const std::string&) { return std::string(); }},
     {"CutInHalf", [](const std::string& original) { return original.substr(0, original.size() / 2); }},
-    {"RandomBytes", [](const std::string&) { return NoiseBytes(5000); }},
+    {"RandomBytes", [](const std::string&) { return NoiseBytes(5000, 7272); }},
     {"Utf16", [](const std::string& original) { return Utf16(original); }},
 };
 

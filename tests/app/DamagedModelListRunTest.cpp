@@ -4,6 +4,7 @@
 // model is missing; no line carries the list's raw bytes.
 
 #include "tests/support/ProgramRunTest.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Bytes that are no text, the same on every run.
-std::string NoiseBytes(size_t count)
-{
-    std::string bytes;
-    uint32_t x = 1999;
-    for (size_t i = 0; i < count; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes.push_back(static_cast<char>(x >> 24));
-    }
-    return bytes;
-}
 
 bool HoldsControlBytes(const std::string& text)
 {
@@ -42,7 +31,7 @@ protected:
 
 TEST_F(DamagedModelListRunTest, RandomModelListIsNamedInOneLineWithoutItsBytes)
 {
-    WriteBytes(m_folder.path + "/sample/modelz.txt", NoiseBytes(6000));
+    WriteBytes(m_folder.path + "/sample/modelz.txt", NoiseBytes(6000, 1999));
 
     ASSERT_EQ(RunProgram(90, ""), 0) << Output();
     EXPECT_EQ(m_report[0], "frames=90 width=640 height=480") << Report();

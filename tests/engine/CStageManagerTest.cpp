@@ -120,18 +120,6 @@ TEST(CStageManagerTest, ReadsHeaderAndRowsOfScenarioText)
     }
 }
 
-// Bytes that are no text, the same on every run.
-std::string NoiseBytes(size_t count)
-{
-    std::string bytes;
-    uint32_t x = 2026;
-    for (size_t i = 0; i < count; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes.push_back(static_cast<char>(x >> 24));
-    }
-    return bytes;
-}
-
 // A damaged table is named in one line saying what is wrong; a table cut short names its cut
 // line. What is read of it stays as it was.
 TEST(CStageManagerTest, ADamagedTableIsNamedInOneLine)
@@ -161,7 +149,7 @@ TEST(CStageManagerTest, ADamagedTableIsNamedInOneLine)
         {"UTF-8", header + "s2, \xE3\x81\xAF, splash2.bmp, m2, o, o, s.map, sm, mm, f, , \"\"\r\n", 1,
          {"Scenario table not Shift-JIS : scenario.txt : UTF-8"}},
         {"UTF-16", utf16, -1, {"Scenario table not Shift-JIS : scenario.txt : UTF-16"}},
-        {"random bytes", NoiseBytes(4000), -1, {"Scenario table not usable : scenario.txt : "}},
+        {"random bytes", NoiseBytes(4000, 2026), -1, {"Scenario table not usable : scenario.txt : "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

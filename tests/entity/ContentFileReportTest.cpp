@@ -39,18 +39,6 @@ std::string CommonFile(const std::string& kind, const std::string& name)
     return ProgramFolderEnvironment::Folder() + "/__common/" + kind + "/" + name;
 }
 
-// Bytes that are no file format at all, the same on every run.
-std::string NoiseBytes(size_t count)
-{
-    std::string bytes;
-    uint32_t x = 12345;
-    for (size_t i = 0; i < count; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes.push_back(static_cast<char>(x >> 24));
-    }
-    return bytes;
-}
-
 // `bytes` with a little-endian value written over the bytes at `offset`.
 std::string Patched(std::string bytes, size_t offset, uint32_t value, int width)
 {
@@ -247,7 +235,7 @@ TEST_F(ContentFileReport, AnActionScriptThatCannotBeUsedIsNamedOnce)
     const Case cases[] = {
         {"empty", "", "Action script is empty : animation\\s_empty.txt", 0},
         {"only comments", "// nothing yet\r\n\r\n", "Action script is empty : animation\\s_comments.txt", 0},
-        {"random bytes", NoiseBytes(4000), "Action script not usable : animation\\s_random.txt : ", -1},
+        {"random bytes", NoiseBytes(4000, 12345), "Action script not usable : animation\\s_random.txt : ", -1},
         {"UTF-16", utf16, "Action script not Shift-JIS : animation\\s_utf16.txt : UTF-16", -1},
         {"whole", script, "", 4},
         {"cut in its last line", script.substr(0, script.size() - 20), "", 4},
@@ -303,35 +291,35 @@ TEST_F(ContentFileReport, AFileThatIsThereButCannotBeDecodedIsNamedOnce)
         // Images: through stb_image (BMP) and our DDS reader.
         {"texture", "fine.bmp", bitmap, BindTexture, nullptr},
         {"texture", "empty.bmp", "", BindTexture, "Texture not readable : "},
-        {"texture", "noise.bmp", NoiseBytes(400), BindTexture, "Texture not readable : "},
+        {"texture", "noise.bmp", NoiseBytes(400, 12345), BindTexture, "Texture not readable : "},
         {"texture", "cut.bmp", bitmap.substr(0, bitmap.size() / 2), BindTexture, "Texture not readable : "},
         {"texture", "wide.bmp", Patched(bitmap, 18, 1000000, 4), BindTexture, "Texture not readable : "},
         {"texture", "tall.bmp", Patched(bitmap, 22, 0x80000000u, 4), BindTexture, "Texture not readable : "},
         {"texture", "bits.bmp", Patched(bitmap, 28, 7, 2), BindTexture, "Texture not readable : "},
         {"texture", "offset.bmp", Patched(bitmap, 10, 0x7FFFFFF0u, 4), BindTexture, "Texture not readable : "},
         {"texture", "fine.dds", Dds(4, 4, 64), BindTexture, nullptr},
-        {"texture", "noise.dds", "DDS " + NoiseBytes(300), BindTexture, "Texture not readable : "},
+        {"texture", "noise.dds", "DDS " + NoiseBytes(300, 12345), BindTexture, "Texture not readable : "},
         {"texture", "cut.dds", Dds(64, 64, 100), BindTexture, "Texture not readable : "},
         {"texture", "huge.dds", Dds(0x7FFFFFFF, 0x7FFFFFFF, 64), BindTexture, "Texture not readable : "},
         // Sounds: through the wave reader.
         {"sound", "fine.wav", wave, PlaySound, nullptr},
         {"sound", "empty.wav", "", PlaySound, "Sound not readable : "},
-        {"sound", "noise.wav", NoiseBytes(400), PlaySound, "Sound not readable : "},
+        {"sound", "noise.wav", NoiseBytes(400, 12345), PlaySound, "Sound not readable : "},
         {"sound", "cut.wav", wave.substr(0, wave.size() / 2), PlaySound, "Sound not readable : "},
         {"sound", "nochannels.wav", Patched(wave, 22, 0, 2), PlaySound, "Sound not readable : "},
         {"sound", "bits.wav", Patched(wave, 34, 12, 2), PlaySound, "Sound not readable : "},
         // Music: through mpg123 (or the wave reader).
         {"sound", "fine.mp3", music, PlayMusic, nullptr},
         {"sound", "empty.mp3", "", PlayMusic, "Music not readable : "},
-        {"sound", "noise.mp3", NoiseBytes(4000), PlayMusic, "Music not readable : "},
+        {"sound", "noise.mp3", NoiseBytes(4000, 12345), PlayMusic, "Music not readable : "},
         {"sound", "words.mp3", "This is no music at all.\r\n", PlayMusic, "Music not readable : "},
-        {"sound", "noise_music.wav", NoiseBytes(400), PlayMusic, "Music not readable : "},
-        {"sound", "tune.ogg", "OggS" + NoiseBytes(100), PlayMusic, "Music not readable : "},
+        {"sound", "noise_music.wav", NoiseBytes(400, 12345), PlayMusic, "Music not readable : "},
+        {"sound", "tune.ogg", "OggS" + NoiseBytes(100, 12345), PlayMusic, "Music not readable : "},
         // Models: through the X reader.
         {"model", "fine.x", model, LoadModel, nullptr},
         {"model", "empty.x", "", LoadModel, "Model not readable : "},
-        {"model", "noise.x", NoiseBytes(400), LoadModel, "Model not readable : "},
-        {"model", "binary.x", "xof 0303bin 0032" + NoiseBytes(200), LoadModel, "Model not readable : "},
+        {"model", "noise.x", NoiseBytes(400, 12345), LoadModel, "Model not readable : "},
+        {"model", "binary.x", "xof 0303bin 0032" + NoiseBytes(200, 12345), LoadModel, "Model not readable : "},
         {"model", "header.x", "xof 0303txt 0032\r\n", LoadModel, "Model not readable : "},
     };
     for (const Case& c : cases) {

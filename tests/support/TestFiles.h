@@ -6,12 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+// Bytes that are no text and no file format, with line ends and NULs among them: the same
+// for the same seed on every run.
+inline std::string NoiseBytes(size_t count, uint32_t seed)
+{
+    std::string bytes;
+    uint32_t x = seed;
+    for (size_t i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(x >> 24));
+    }
+    return bytes;
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes)
 {

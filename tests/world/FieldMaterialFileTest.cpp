@@ -511,18 +511,6 @@ TEST_F(FieldMaterialFile, CopiesGoThroughTheTextFormAndStandAlone)
 
 namespace {
 
-// Bytes that are no text, the same on every run.
-std::string NoiseBytes(size_t count)
-{
-    std::string bytes;
-    uint32_t x = 2026;
-    for (size_t i = 0; i < count; ++i) {
-        x = x * 1103515245u + 12345u;
-        bytes.push_back(static_cast<char>(x >> 24));
-    }
-    return bytes;
-}
-
 }  // namespace
 
 // A damaged material file is named in one message line, saying what is wrong with it; what
@@ -551,7 +539,7 @@ TEST_F(FieldMaterialFile, ADamagedFileIsNamedInOneLine)
          {"Field material line not usable : fm.txt line 5 : no material line"}},
         {"an unknown effect", good + "\"sand\", \"walk\", [Sparkle], 1\r\n", 2,
          {"Field material line not usable : fm.txt line 5 : no material line"}},
-        {"random bytes", NoiseBytes(4000), -1, {"Field material file not "}},
+        {"random bytes", NoiseBytes(4000, 2026), -1, {"Field material file not "}},
         {"UTF-16", utf16, -1, {"Field material file not Shift-JIS : fm.txt : UTF-16"}},
         {"UTF-8", good + "\"\xE3\x81\xAF\", \"walk\", [Play3D], \"a.wav\"\r\n", 3,
          {"Field material file not Shift-JIS : fm.txt : UTF-8"}},
