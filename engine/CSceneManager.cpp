@@ -287,7 +287,8 @@ void CSceneManager::StartStageByName(const char* saveFile)
     CStage* stage = CStageManager::GetInstance()->FindStage(m_strStageKey, 0);
     if (stage == nullptr) {
         CString line;
-        line.Format("CSceneManager : no stage \"%s\"", m_strStageKey.GetString());
+        // Stage keys are the rows of the scenario table.
+        line.Format("Stage not found : scenario.txt : \"%s\"", m_strStageKey.GetString());
         CGeneral::GetInstance()->AddMessage(line);
         return;
     }

@@ -61,8 +61,15 @@ void CLivingManager::CheckFile(const char* path, const char* name)
     } else {
         lines = report.GetLines();
     }
-    if (report.GetLineCount() == 0 || report.IsUtf16() || report.IsMostlyUnusable())
+    if (report.GetLineCount() == 0 || report.IsUtf16() || report.IsMostlyUnusable()) {
         m_fileReport = lines.front();
+    } else if (const int cut = FindCutLastLine(path); cut > 0) {
+        // Saved or copied only in part: the types of the cut half are missing, and the
+        // stage names each one it asks for beside the file.
+        CString line;
+        line.Format("Living line not usable : %s line %d : cut short", name, cut);
+        lines.push_back(line);
+    }
     for (const CString& line : lines)
         CGeneral::GetInstance()->AddMessageOnce(line);
 }
@@ -71,6 +78,7 @@ void CLivingManager::LoadFrom(const char* path)
 {
     RemoveAll();
     m_fileReport.Empty();
+    m_fileName = kFileName;
     CStdioFile file;
     if (path == nullptr || path[0] == '\0') {
         return;
@@ -88,7 +96,8 @@ void CLivingManager::LoadFrom(const char* path)
         InsertAt(GetCount(), define.release());
     }
     file.Close();
-    CheckFile(path, GetFileBaseName(path) + "." + GetFileExtension(path));
+    m_fileName = GetFileBaseName(path) + "." + GetFileExtension(path);
+    CheckFile(path, m_fileName);
 }
 
 BOOL CLivingManager::Save(const char* path) const

@@ -40,6 +40,8 @@ public:
     // for and cannot find are covered by it and not named one by one.
     const CString& GetFileReport() const { return m_fileReport; }
     BOOL IsFileUnusable() const { return !m_fileReport.IsEmpty(); }
+    // The name of the file the last load read ("living.txt"), for lines naming a type it lacks.
+    const CString& GetFileName() const { return m_fileName; }
     // Replaces the list with copies of `other`'s types.
     void CopyFrom(const CLivingManager& other);
 
@@ -60,10 +62,11 @@ public:
 private:
     void ReportFileNotFound(const char* name);
     // Names the file at `path` in a message line when it is empty, in UTF-16, mostly lines
-    // of bytes that are no text, or not Shift-JIS; keeps the line when the file as a whole
-    // could not be used.
+    // of bytes that are no text, or not Shift-JIS, and its last line when the file ends
+    // inside it; keeps the line when the file as a whole could not be used.
     void CheckFile(const char* path, const char* name);
 
     std::vector<std::unique_ptr<CLivingDefine>> m_defines;
     CString m_fileReport;
+    CString m_fileName = kFileName;
 };

@@ -227,7 +227,8 @@ void CEventMissionLiving::BornLiving(int index, const CStringArray& fields)
         // A living file that could not be used has been named once for all of its types.
         if (!CLivingManager::GetInstance()->IsFileUnusable()) {
             CString line;
-            line.Format("Living type not found : %s", type.GetString());
+            line.Format("Living type not found : %s : %s", CLivingManager::GetInstance()->GetFileName().GetString(),
+                        type.GetString());
             CGeneral::GetInstance()->AddMessageOnce(line);
         }
         delete living;

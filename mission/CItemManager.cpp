@@ -77,6 +77,10 @@ void CItemManager::Load()
         AddMessageOnce("%s", m_fileReport);
         return;
     }
+    // Saved or copied only in part: the file ends inside its last line, and the items of the
+    // cut half are missing.
+    const int cut = FindCutLastLine(path);
+    BOOL cutNamed = FALSE;
     for (const NumberedLine& line : lines) {
         auto* item = new CItem;
         const int fields = item->Parse(line.text);
@@ -85,6 +89,10 @@ void CItemManager::Load()
         if (fields < kItemFields) {
             CString reason;
             reason.Format("%d fields, not %d", fields, kItemFields);
+            if (line.number == cut) {
+                reason = "cut short";
+                cutNamed = TRUE;
+            }
             report.AddUnusable(line.number, reason);
         } else {
             report.AddUsable();
@@ -95,6 +103,12 @@ void CItemManager::Load()
         m_fileReport = reports.front();
     for (const CString& text : reports)
         AddMessageOnce("%s", text);
+    // A cut line that still reads as an item, or a cut comment, is named all the same.
+    if (cut > 0 && !cutNamed && !report.IsMostlyUnusable()) {
+        CString text;
+        text.Format("Item line not usable : %s line %d : cut short", kFileName, cut);
+        AddMessageOnce("%s", text);
+    }
 }
 
 CItem* CItemManager::FindItem(const char* name) const

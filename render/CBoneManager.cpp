@@ -157,8 +157,16 @@ void CBoneManager::CheckModelList(const char* path)
             }
         }
     }
-    if (report.GetLineCount() == 0 || report.IsUtf16() || report.IsMostlyUnusable())
+    if (report.GetLineCount() == 0 || report.IsUtf16() || report.IsMostlyUnusable()) {
         m_listReport = lines.front();
+    } else if (const int cut = FindCutLastLine(path); cut > 0) {
+        // Saved or copied only in part: the models of the cut half are missing, and this
+        // line stands for all of them.
+        CString line;
+        line.Format("Model line not usable : %s line %d : cut short", kListName, cut);
+        m_listReport = line;
+        lines.push_back(line);
+    }
     for (const CString& line : lines)
         AddMessageOnce("%s", line);
 }

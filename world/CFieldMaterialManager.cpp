@@ -57,17 +57,29 @@ BOOL CFieldMaterialManager::Load(const char* path)
     RemoveAll();
     CDataFileReport report("Field material file", "Field material line", GetPathFileName(path));
     report.SetEncoding(CheckFileEncoding(path));
+    // Saved or copied only in part: the file ends inside its last line, and the materials of
+    // the cut half are missing.
+    const int cut = FindCutLastLine(path);
+    BOOL cutNamed = FALSE;
     const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
-        if (ParseLine(line))
+        if (ParseLine(line)) {
             report.AddUsable();
-        else
-            report.AddUnusable(number, "no material line");
+        } else {
+            report.AddUnusable(number, number == cut ? "cut short" : "no material line");
+            cutNamed = cutNamed || number == cut;
+        }
         return true;
     });
     if (!opened)
         return FALSE;
     for (const CString& line : report.GetLines())
         AddMessageOnce("%s", line);
+    // A cut line that still reads as a material is named all the same.
+    if (cut > 0 && !cutNamed && !report.IsUtf16() && !report.IsMostlyUnusable()) {
+        CString line;
+        line.Format("Field material line not usable : %s line %d : cut short", GetPathFileName(path).GetString(), cut);
+        AddMessageOnce("%s", line);
+    }
     // Without its materials every floor loses its steps and dust.
     if (report.GetLineCount() == 0 && !report.IsUtf16())
         AddMessageOnce("Field material file empty : %s", GetPathFileName(path));

@@ -93,7 +93,7 @@ TEST_F(ContentFailureRunTest, AnUndefinedLivingTypeIsNamedAndNotBorneWhileTheGam
                                           "<Living>, [Born], \"Player\", \"0\", \"-0.5\", \"2\", [LivingType], \"Nobody\","));
     ASSERT_EQ(RunProgram(60, "TARVIN_ENTITY_TRACE='" + Path("trace.txt") + "'"), 0) << Output();
     EXPECT_EQ(m_report[0], "frames=60 width=640 height=480") << Report();
-    EXPECT_EQ(CountMessage("Living type not found : Nobody"), 1) << Report();
+    EXPECT_EQ(CountMessage("Living type not found : living.txt : Nobody"), 1) << Report();
 
     // The start mission went on past the refused line: the enemy after it was borne.
     const std::set<std::string> names = TracedNames(Path("trace.txt"));

@@ -2,8 +2,9 @@
 // way a player or a modder's tools damage files: deleted, emptied, cut in half, filled with
 // random bytes, converted to UTF-16. Every file kind a stage or the scenario needs goes
 // through every damage. The run reaches its stage (the title for the title's menu file) and
-// ends without a crash; the damage is named in at most three message lines, each naming the
-// file, none carrying raw bytes, each also on standard error. Beside them, three files that
+// ends without a crash, or, for the scenario table, ends at start-up with a box; the damage
+// is named in at most three lines (message lines and the box), each naming the file, none
+// carrying raw bytes, each also on standard error. Beside them, three files that
 // are good though they look odd are named nowhere: half-width kana in the map, the old
 // end-of-file mark after a mission file, and a settings file that begins with a UTF-8 mark,
 // which the run leaves byte for byte as it was.
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,7 +33,7 @@ struct Kind {
     const char* name;   // of the test
     const char* file;   // in the sample folder
     const char* start;  // the scenario's start key; "" plays the title
-    int frames;         // how long the run plays
+    int frames;         // how long the run plays; 0: the damage ends the program at start-up
 };
 
 // The title's menu opens by itself three seconds in; stage 1 needs only its first frames.
@@ -46,7 +48,8 @@ const Kind kKinds[] = {
     {"FieldMaterials", "stage1/fieldmaterial.txt", "stage1", kStageFrames},
     {"StageMissions", "stage1/stage.mapmission", "stage1", kStageFrames},
     {"ScenarioMissions", "scenario.mapmission", "stage1", kStageFrames},
-    {"ScenarioTable", "scenario.txt", "stage1", kStageFrames},
+    // Without a usable table no stage can start: a box says so and the program ends.
+    {"ScenarioTable", "scenario.txt", "stage1", 0},
     {"ItemFile", "item_define.txt", "stage1", kStageFrames},
     {"TitleMenu", "menu_title.txt", "", kTitleMenuFrames},
     {"StageMap", "stage1/stage.map", "stage1", kStageFrames},
@@ -84,44 +87,17 @@ const Damage kDamages[] = {
 
 using Case = std::tuple<Kind, Damage>;
 
-// Cases the program does not pass yet, each with what it shows; they are skipped, not hidden.
-struct OpenCase {
-    const char* kind;    // Kind::name; a damage of null stands for every damage
-    const char* damage;  // Damage::name
-    const char* shows;
-};
-
-const OpenCase kOpenCases[] = {
-    {"ModelList", "CutInHalf",
-     "two Invalid Data and two Model not found lines for the models of the list's cut half, none naming modelz.txt"},
-    {"LivingFile", "CutInHalf", "\"Living type not found : Enemy\", without living.txt"},
-    {"FieldMaterials", "CutInHalf", "no line: the materials of the cut half are missing unnamed"},
-    {"ItemFile", "CutInHalf", "no line: the items of the cut half are missing unnamed"},
-    // A scenario table that cannot start its stage ends the program with a box naming it
-    // (ScenarioStartRunTest); before the box the scene manager adds "CSceneManager : no
-    // stage" without the file.
-    {"ScenarioTable", nullptr, "a box naming scenario.txt ends the program before its stage; the run never closes"},
-};
-
-const char* OpenCaseShows(const Kind& kind, const Damage& damage)
-{
-    for (const OpenCase& open : kOpenCases) {
-        if (std::string(open.kind) == kind.name && (open.damage == nullptr || std::string(open.damage) == damage.name))
-            return open.shows;
-    }
-    return nullptr;
-}
-
 void PrintTo(const Case& c, std::ostream* out)
 {
     *out << std::get<0>(c).file << " " << std::get<1>(c).name;
 }
 
+// A box's line breaks aside.
 bool HoldsControlBytes(const std::string& text)
 {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
+        if ((byte < 0x20 && c != '\n') || byte == 0x7F)
             return true;
     }
     return false;
@@ -164,8 +140,6 @@ class DamagedFileWalk : public DamagedFileWalkRunTest, public ::testing::WithPar
 TEST_P(DamagedFileWalk, TheFileIsNamedInAtMostThreeLinesAndNothingElse)
 {
     const auto& [kind, damage] = GetParam();
-    if (const char* shows = OpenCaseShows(kind, damage))
-        GTEST_SKIP() << "not mended yet: " << shows;
     ASSERT_NO_FATAL_FAILURE(CopySampleProgram(kind.start));
     const std::string path = m_folder.path + "/sample/" + kind.file;
     if (damage.damage == nullptr)
@@ -173,12 +147,37 @@ TEST_P(DamagedFileWalk, TheFileIsNamedInAtMostThreeLinesAndNothingElse)
     else
         WriteBytes(path, damage.damage(ReadBytes(path)));
 
-    ASSERT_EQ(RunProgram(kind.frames, ""), 0) << Output();
-    ASSERT_FALSE(m_report.empty()) << Output();
-    EXPECT_EQ(m_report[0], "frames=" + std::to_string(kind.frames) + " width=640 height=480") << Report();
+    std::vector<std::string> messages;
+    if (kind.frames == 0) {
+        // The box is answered; the program ends with status 1 before any frame of play.
+        const int status = RunProgram(kStageFrames, "TARVIN_DIALOG_INPUT='return'");
+        ASSERT_TRUE(WIFEXITED(status)) << Output();
+        ASSERT_EQ(WEXITSTATUS(status), 1) << Output();
+        ASSERT_FALSE(m_report.empty()) << Output();
+        EXPECT_EQ(m_report[0], "frames=0 width=0 height=0") << Report();
+        const std::vector<std::string> boxes = LinesStarting("box \"");
+        ASSERT_EQ(boxes.size(), 1u) << Report();
+        // Its text as it was shown and written, line breaks and all.
+        std::string box;
+        const std::string shown = boxes[0].substr(5, boxes[0].size() - 6);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown.compare(i, 2, "\\n") == 0) {
+                box += '\n';
+                ++i;
+            } else {
+                box += shown[i];
+            }
+        }
+        messages.push_back(box);
+    } else {
+        ASSERT_EQ(RunProgram(kind.frames, ""), 0) << Output();
+        ASSERT_FALSE(m_report.empty()) << Output();
+        EXPECT_EQ(m_report[0], "frames=" + std::to_string(kind.frames) + " width=640 height=480") << Report();
+    }
 
     const std::string name = std::filesystem::path(kind.file).filename().string();
-    const std::vector<std::string> messages = Messages();
+    for (const std::string& message : Messages())
+        messages.push_back(message);
     // Printed for the walk's table of what each case shows.
     std::printf("%s %s: %zu lines\n", kind.file, damage.name, messages.size());
     for (const std::string& message : messages)

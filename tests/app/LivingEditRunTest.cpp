@@ -108,7 +108,7 @@ TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAn
     const std::string trace = File("trace.txt");
     m_report.clear();
     ASSERT_EQ(RunProgram(420, "TARVIN_ENTITY_TRACE='" + trace + "'"), 0) << Output();
-    EXPECT_NE(Output().find("Living type not found : Enemy"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("Living type not found : living.txt : Enemy"), std::string::npos) << Output();
     const Trace poses = ReadTrace(trace);
     ASSERT_TRUE(poses.count(400) && poses.at(400).count("Player")) << Output();
     int frames = 0;

@@ -223,7 +223,8 @@ TEST_F(ModelList, AListThatCannotBeUsedIsNamedInOneLine)
         {"empty", true, "// nothing\r\n\r\n", "Model list is empty : modelz.txt", 0},
         {"random bytes", true, noise, "Model list not usable : modelz.txt : ", -1},
         {"UTF-16", true, utf16, "Model list not Shift-JIS : modelz.txt : UTF-16", -1},
-        {"cut in its last line", true, good.substr(0, good.size() - 12), nullptr, 3},
+        {"cut in its last line", true, good.substr(0, good.size() - 12),
+         "Model line not usable : modelz.txt line 5 : cut short", 3},
         {"whole", true, good, nullptr, 4},
     };
     for (const Case& c : cases) {
