@@ -212,7 +212,7 @@ TEST_F(ContentFileReport, AFileThatIsNotThereIsNamedOnceAndTheGameGoesOn)
 
 // An action script that is there but cannot be used as a whole (empty, random bytes, UTF-16)
 // is named in one line with what is wrong, however often it is loaded; it is loaded as it
-// always was. A whole script, or one cut in its last line, is named in none.
+// always was. A whole script is named in none; one cut in its last line names that line once.
 TEST_F(ContentFileReport, AnActionScriptThatCannotBeUsedIsNamedOnce)
 {
     const std::string script =
@@ -238,7 +238,9 @@ TEST_F(ContentFileReport, AnActionScriptThatCannotBeUsedIsNamedOnce)
         {"random bytes", NoiseBytes(4000, 12345), "Action script not usable : animation\\s_random.txt : ", -1},
         {"UTF-16", utf16, "Action script not Shift-JIS : animation\\s_utf16.txt : UTF-16", -1},
         {"whole", script, "", 4},
-        {"cut in its last line", script.substr(0, script.size() - 20), "", 4},
+        // The cut line is named; the lines before it load.
+        {"cut in its last line", script.substr(0, script.size() - 20),
+         "Action script line not usable : animation\\s_cut.txt line 5 : cut short", 4},
     };
     const char* const names[] = {"s_empty.txt", "s_comments.txt", "s_random.txt", "s_utf16.txt", "s_whole.txt",
                                  "s_cut.txt"};

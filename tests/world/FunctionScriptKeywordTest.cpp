@@ -209,9 +209,13 @@ TEST_F(KeywordTest, UnknownKeywordsCostTwoTokensWithoutAMessage)
         ScriptStage::Step();
         EXPECT_EQ(Str(object->GetPhase()), "after");
         EXPECT_FALSE(object->IsRunning());
+        // The test's program folder has no model list, which the model loader may name at
+        // any time.
         const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
-        for (int i = 0; i < messages.GetSize(); ++i)
-            ADD_FAILURE() << messages[i].GetString();
+        for (int i = 0; i < messages.GetSize(); ++i) {
+            if (messages[i].Find("Model list ") != 0)
+                ADD_FAILURE() << messages[i].GetString();
+        }
     }
 }
 
