@@ -155,3 +155,31 @@ inline std::string ThisProgram()
         return program;
     return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "tarvin").string();
 }
+
+// The sample (TARVIN_DATA, else the source tree's data/) copied into `folder` with `program`
+// beside it as `tarvin`, started on stage 1 without its opening scene. False when it could not
+// be made.
+inline bool MakeStageOneFolder(const std::string& folder, const std::string& program)
+{
+    namespace fs = std::filesystem;
+    const char* fromEnv = std::getenv("TARVIN_DATA");
+    const fs::path data = fromEnv != nullptr && fromEnv[0] != '\0'
+                              ? fs::path(fromEnv)
+                              : fs::path(__FILE__).parent_path().parent_path() / "data";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    fs::copy(data, folder, fs::copy_options::recursive, error);
+    if (error)
+        return false;
+    fs::copy_file(program, folder + "/tarvin", fs::copy_options::overwrite_existing, error);
+    if (error || !SetScenarioStartKey(folder + "/sample", "stage1"))
+        return false;
+    const std::string missions = folder + "/sample/stage1/stage.mapmission";
+    std::string text = ReadAll(missions);
+    const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
+    const size_t at = text.find(enable);
+    if (at == std::string::npos)
+        return false;
+    text.erase(at, enable.size());
+    return WriteText(missions, text);
+}

@@ -8,8 +8,8 @@
 // frame that shows it.
 //
 //   TARVIN_DATA=$PWD/data taskset -c 4-7 build-bench/bench/tarvin_bench_DialogOpenBench
-//   TARVIN_BENCH_BEFORE=/path/to/an/older/tarvin TARVIN_DATA=$PWD/data taskset -c 4-7 \
-//       build-bench/bench/tarvin_bench_DialogOpenBench
+//   TARVIN_BENCH_BEFORE=/path/to/an/older/tarvin TARVIN_DATA=$PWD/data taskset -c 4-7
+//       build-bench/bench/tarvin_bench_DialogOpenBench   (one command line)
 //
 // BM_FirstTableOpening/1: the sample's crate alone in the cube, one row: what the first
 // opening of any dialog costs (the dialogs' fonts, the dialog's first frame).
@@ -122,26 +122,7 @@ const std::string& PreloadLibrary()
 // model is the default one, or none with `withoutModel`. False when it could not be made.
 bool MakeProgramFolder(const std::string& folder, const std::string& program, int extra, bool withoutModel = false)
 {
-    const char* fromEnv = std::getenv("TARVIN_DATA");
-    const fs::path data = fromEnv != nullptr && fromEnv[0] != '\0'
-                              ? fs::path(fromEnv)
-                              : fs::path(__FILE__).parent_path().parent_path() / "data";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    fs::copy(data, folder, fs::copy_options::recursive, error);
-    if (error)
-        return false;
-    fs::copy_file(program, folder + "/tarvin", fs::copy_options::overwrite_existing, error);
-    if (error || !SetScenarioStartKey(folder + "/sample", "stage1"))
-        return false;
-    const std::string missions = folder + "/sample/stage1/stage.mapmission";
-    std::string text = ReadAll(missions);
-    const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
-    const size_t at = text.find(enable);
-    if (at == std::string::npos)
-        return false;
-    text.erase(at, enable.size());
-    if (!WriteText(missions, text))
+    if (!MakeStageOneFolder(folder, program))
         return false;
     if (extra == 0)
         return true;

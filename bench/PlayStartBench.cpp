@@ -41,32 +41,6 @@ namespace fs = std::filesystem;
 constexpr int kRuns = 9;
 constexpr int kFrames = 30;
 
-// The sample copied into `folder` with `program` beside it, started on stage 1 without its
-// opening scene. False when it could not be made.
-bool MakeProgramFolder(const std::string& folder, const std::string& program)
-{
-    const char* fromEnv = std::getenv("TARVIN_DATA");
-    const fs::path data = fromEnv != nullptr && fromEnv[0] != '\0'
-                              ? fs::path(fromEnv)
-                              : fs::path(__FILE__).parent_path().parent_path() / "data";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    fs::copy(data, folder, fs::copy_options::recursive, error);
-    if (error)
-        return false;
-    fs::copy_file(program, folder + "/tarvin", fs::copy_options::overwrite_existing, error);
-    if (error || !SetScenarioStartKey(folder + "/sample", "stage1"))
-        return false;
-    const std::string missions = folder + "/sample/stage1/stage.mapmission";
-    std::string text = ReadAll(missions);
-    const std::string enable = "<Mission>, [Enable], \"opening\", TRUE\r\n";
-    const size_t at = text.find(enable);
-    if (at == std::string::npos)
-        return false;
-    text.erase(at, enable.size());
-    return WriteText(missions, text);
-}
-
 struct TStart {
     double rssMb = -1.0;        // peak resident memory; negative when the run did not tell
     double cpuSeconds = 0.0;    // user and system time of all the program's threads
@@ -126,7 +100,7 @@ void BM_PlayStart(benchmark::State& state)
     if (const char* before = std::getenv("TARVIN_BENCH_BEFORE"); before != nullptr && before[0] != '\0')
         sides.insert(sides.begin(), {"before", before});
     for (const auto& [name, program] : sides) {
-        if (root.empty() || !MakeProgramFolder(root + "/" + name, program)) {
+        if (root.empty() || !MakeStageOneFolder(root + "/" + name, program)) {
             state.SkipWithError("the program folder could not be made");
             return;
         }
