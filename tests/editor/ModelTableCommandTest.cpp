@@ -221,10 +221,10 @@ TEST_F(ModelTableCommandTest, AfterLoadTheCommandWaitsForTheLoaderPumpingEventsA
     EXPECT_FALSE(general->IsModelLoaderRunning());
     EXPECT_FALSE(CSceneManager::IsContextHandedOver());
     EXPECT_TRUE(CAppWindow::GetInstance()->IsContextOwner());
-    // One load: modelz.txt is opened four times (its check reads its encoding and its lines,
-    // then the loader counts and reads).
+    // One load: modelz.txt is opened five times (its check reads its encoding, its lines and
+    // whether its last line ends, then the loader counts and reads).
     feeder.Stop();
-    EXPECT_EQ(feeder.Served(), 4);
+    EXPECT_EQ(feeder.Served(), 5);
     ASSERT_EQ(m_host.Dialogs().size(), 1u);
     EXPECT_EQ(m_host.Dialogs()[0].result, IDOK);
 
