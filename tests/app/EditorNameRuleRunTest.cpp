@@ -80,10 +80,7 @@ TEST_F(EditorNameRuleRunTest, ADefinitionIsNotRenamedToAnotherOnesNameNorRemoved
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kDefineGroup.Click(), 20);
-    script.Click(kDefineEditMap.Click(), 10);
-    script.Click(kDefineSaveMap.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kDefineGroup.Click(), kDefineEditMap.Click(), kDefineSaveMap.Click());
 
     // "crate" (the eleventh definition) selected and edited: its name emptied, "lamp" typed
     // and confirmed with Return; the refusal answered with Return, the property dialog, open
@@ -133,10 +130,7 @@ TEST_F(EditorNameRuleRunTest, AStageGetsItsOwnStartMissionWhileTheScenarioHasOne
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kMissionGroup.Click(), 20);
-    script.Click(kMissionEditMap.Click(), 10);
-    script.Click(kMissionSaveMap.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kMissionGroup.Click(), kMissionEditMap.Click(), kMissionSaveMap.Click());
 
     // "__startup" (the first mission) removed, its question answered with Return; Insert (at
     // the top, nothing being selected): the name emptied, "__startup" typed, Return. The list
@@ -187,10 +181,7 @@ TEST_F(EditorNameRuleRunTest, AMissionNamedAsOneOfTheOtherSetIsEditedWithoutARen
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kMissionGroup.Click(), 20);
-    script.Click(kMissionEditMap.Click(), 10);
-    script.Click(kMissionSaveMap.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kMissionGroup.Click(), kMissionEditMap.Click(), kMissionSaveMap.Click());
 
     // "gem_note" (the fourth row) double clicked: " kept" typed at the end of its
     // description, Return. "demo_spot" (the sixth row) double clicked: its name emptied,

@@ -80,10 +80,7 @@ TEST_F(FieldMaterialEditRunTest, AnEffectValueEditedAndConfirmedWithOkIsSaved)
     // The console: MAPEDITMENU typed and applied, then closed; the menu key opens the editor.
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kMaterialGroup.Click(), 20);
-    script.Click(kMaterialEdit.Click(), 10);
-    script.Click(kMaterialSave.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kMaterialGroup.Click(), kMaterialEdit.Click(), kMaterialSave.Click());
 
     // "grass" (the list's first material) opened with a double click; "walk" chosen and its
     // first effect opened with a double click; Density emptied, typed and confirmed with
@@ -125,10 +122,7 @@ TEST_F(FieldMaterialEditRunTest, AnEffectEditSurvivesChoosingAnotherActionBefore
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kMaterialGroup.Click(), 20);
-    script.Click(kMaterialEdit.Click(), 10);
-    script.Click(kMaterialSave.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kMaterialGroup.Click(), kMaterialEdit.Click(), kMaterialSave.Click());
 
     const std::string dialogSteps = "double:" + EntryListRow(0) + " click:" + kFirstAction + " double:" + kFirstEffect +
                                     " click:" + kDensity + " end backspace*8 text:3 return click:" + kSecondAction +
@@ -164,10 +158,7 @@ TEST_F(FieldMaterialEditRunTest, AnActionAddedWithoutEffectsIsSaved)
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kMaterialGroup.Click(), 20);
-    script.Click(kMaterialEdit.Click(), 10);
-    script.Click(kMaterialSave.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kMaterialGroup.Click(), kMaterialEdit.Click(), kMaterialSave.Click());
 
     // "grass" opened; Add, its name box confirmed with Return; OK, the list's OK; the save
     // dialog's Return and its overwrite question's Return.

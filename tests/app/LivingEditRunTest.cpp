@@ -73,10 +73,7 @@ TEST_F(LivingEditRunTest, ALivingTypeRemovedInTheListAndSavedIsGoneFromTheFileAn
     script.OpenMapEditorFromConsole();
     // Living->, Edit of the living types; then their Save. The buttons lie left of the caret
     // panel's pad.
-    script.Click(kLivingGroup.Click(), 20);
-    script.Click(kLivingEdit.Click(), 10);
-    script.Click(kLivingSave.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kLivingGroup.Click(), kLivingEdit.Click(), kLivingSave.Click());
 
     // The list: "Enemy" (the second type) selected and removed, the question answered OK
     // with Return, the list committed. The save dialog proposes the file: Return saves, and
@@ -139,10 +136,7 @@ TEST_F(LivingEditRunTest, RemovingATypeAMissionBearsSaysSoAndCancelKeepsIt)
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kLivingGroup.Click(), 20);
-    script.Click(kLivingEdit.Click(), 10);
-    script.Click(kLivingSave.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kLivingGroup.Click(), kLivingEdit.Click(), kLivingSave.Click());
     // "Guard" selected and removed, its question cancelled with Escape; the list committed.
     // The save dialog's Return saves over living.txt, Return answers its question.
     const std::string dialogSteps =

@@ -112,10 +112,7 @@ TEST_F(MapEditFitRunTest, TheModelPickerShowsOkAndCancelAndOkPutsThePickedModelI
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kDefineGroup.Click(), 20);
-    script.Click(kDefineEditMap.Click(), 10);
-    script.Click(kDefineSaveMap.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kDefineGroup.Click(), kDefineEditMap.Click(), kDefineSaveMap.Click());
 
     CObjectDefineEntryDlg list;
     CObjectDefinePropertyDlg property;

@@ -85,10 +85,7 @@ TEST_F(MissionEditRunTest, AMissionRemovedInTheListAndSavedIsGoneFromTheFileAndT
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
     // Mission->, Edit of the map's missions; then Save of the map's missions.
-    script.Click(kMissionGroup.Click(), 20);
-    script.Click(kMissionEditMap.Click(), 10);
-    script.Click(kMissionSaveMap.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kMissionGroup.Click(), kMissionEditMap.Click(), kMissionSaveMap.Click());
 
     // The list: "greeting" (stage 1's fourth mission) selected and removed, the question
     // answered OK with Return, the list committed. The save dialog proposes the file: Return
@@ -139,10 +136,7 @@ TEST_F(MissionEditRunTest, AStateBoolEventOpensLaidOutAndItsEditIsSaved)
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kMissionGroup.Click(), 20);
-    script.Click(kMissionEditMap.Click(), 10);
-    script.Click(kMissionSaveMap.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kMissionGroup.Click(), kMissionEditMap.Click(), kMissionSaveMap.Click());
 
     // "__startup" double clicked; its third event double clicked; the Key slot emptied and
     // typed; Return on the event, on the mission and OK on the list; the save dialog's
@@ -190,10 +184,7 @@ TEST_F(MissionEditRunTest, EventLinesTheFormCannotLayOutAreSavedAsTheyStood)
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
-    script.Click(kMissionGroup.Click(), 20);
-    script.Click(kMissionEditMap.Click(), 10);
-    script.Click(kMissionSaveMap.Click(), 10);
-    script.Click(kQuit.Click(), 10);
+    script.EditSaveAndQuit(kMissionGroup.Click(), kMissionEditMap.Click(), kMissionSaveMap.Click());
 
     const std::string dialogSteps = "double:" + EntryListRow(0) + " double:" + kFourthEvent + " return double:" +
                                     kFifthEvent + " return return click:" + kEntryListOk + " return return";

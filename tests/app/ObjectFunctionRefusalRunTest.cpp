@@ -105,10 +105,7 @@ protected:
     {
         GameInputScript script(8);
         script.OpenMapEditorFromConsole();
-        script.Click(kDefineGroup.Click(), 20);
-        script.Click(kDefineEditMap.Click(), 10);
-        script.Click(kDefineSaveMap.Click(), 10);
-        script.Click(kQuit.Click(), 10);
+        script.EditSaveAndQuit(kDefineGroup.Click(), kDefineEditMap.Click(), kDefineSaveMap.Click());
         m_timeLimit = 120;
         ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
                                                  steps + "' " + environment),

@@ -137,6 +137,12 @@ public:
             Click(built_in_layout::kCaretForward.Click(), 6);
         return *this;
     }
+    // An editor list's run: the group's menu opened, its list edited (the list's dialog opens
+    // here), its save clicked and the editor quit, each ten frames after the last.
+    GameInputScript& EditSaveAndQuit(const std::string& group, const std::string& edit, const std::string& save)
+    {
+        return Click(group, 20).Click(edit, 10).Click(save, 10).Click(built_in_layout::kQuit.Click(), 10);
+    }
     // The game menu opened with the menu key and its scenario-edit item chosen: two rings up,
     // two turns left, Return; the next group `gap` frames later.
     GameInputScript& ChooseScenarioEdit(int gap = 10)
