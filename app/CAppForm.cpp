@@ -25,13 +25,13 @@
 #include "platform/win32/MessageBox.h"
 #include "render/CBoneManager.h"
 #include "render/CDynamicModelManager.h"
+#include "render/CFieldLoader.h"
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "ui/CConsoleView.h"
 #include "ui/CHighEditManager.h"
-#include "world/CFieldLoader.h"
 
 #include <sys/stat.h>
 

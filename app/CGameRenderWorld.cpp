@@ -5,7 +5,6 @@
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "world/CCompositeField.h"
-#include "world/CFieldLoader.h"
 #include "world/CObjParts.h"
 
 #include <vector>
@@ -107,26 +106,4 @@ void CGameRenderWorld::DamageEntitiesInBox(const CDoubleVector& corner, const CD
                                                   &hit, nullptr, FALSE);
     for (CEntity* entity : hit)
         entity->TakeDamage(damage);
-}
-
-CString CGameRenderWorld::GetLoadingImage() const
-{
-    return CFieldLoader::GetInstance()->GetImageName();
-}
-
-void CGameRenderWorld::StartLoadingSteps(int total)
-{
-    CFieldLoader* loader = CFieldLoader::GetInstance();
-    loader->SetTotal(total);
-    loader->SetRatio(0.0f);
-}
-
-void CGameRenderWorld::StepLoading()
-{
-    CFieldLoader::GetInstance()->Step(1);
-}
-
-void CGameRenderWorld::DrawLoadingScreen()
-{
-    CFieldLoader::GetInstance()->Draw();
 }

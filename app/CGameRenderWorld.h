@@ -1,7 +1,7 @@
 #pragma once
 // The game's world as the renderer asks it: the camera's target among the entities and the
 // object tree, the map editor's state, the object tree's walls, the entities' shadow volumes
-// and blows, and the loading screen. Installed by CServiceHooks.
+// and blows. Installed by CServiceHooks.
 
 #include "render/CRenderWorld.h"
 
@@ -24,10 +24,6 @@ public:
     int RenderShadowVolumes() override;
     void DamageEntitiesInBox(const CDoubleVector& corner, const CDoubleVector& size, DWORD mask,
                              float damage) override;
-    CString GetLoadingImage() const override;
-    void StartLoadingSteps(int total) override;
-    void StepLoading() override;
-    void DrawLoadingScreen() override;
 
 private:
     CGameRenderWorld() = default;

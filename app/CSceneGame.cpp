@@ -17,6 +17,7 @@
 #include "platform/dialog/IDialogHost.h"
 #include "platform/mfc/CArchive.h"
 #include "render/CCamera.h"
+#include "render/CFieldLoader.h"
 #include "render/CLightManager.h"
 #include "render/CTextFont.h"
 #include "render/CTextureManager.h"
@@ -24,7 +25,6 @@
 #include "ui/CMenuBaseMenu.h"
 #include "ui/CMenuGameMenu.h"
 #include "ui/CMenuSaveMenu.h"
-#include "world/CFieldLoader.h"
 
 CSceneGame::~CSceneGame()
 {

@@ -22,8 +22,8 @@
 #include "platform/sound/CSoundRecording.h"
 #include "render/CBillboardManager.h"
 #include "render/CCamera.h"
+#include "render/CFieldLoader.h"
 #include "world/CCompositeField.h"
-#include "world/CFieldLoader.h"
 #include "world/CObjParts.h"
 
 #include <unistd.h>

@@ -5,10 +5,10 @@
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
 #include "render/CBoneNode.h"
+#include "render/CFieldLoader.h"
 #include "render/CModelLoader.h"
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
-#include "render/CRenderWorld.h"
 #include "render/CTextureManager.h"
 #include "render/TModelFile.h"
 
@@ -44,7 +44,7 @@ std::thread CBoneManager::LoadModels(const std::function<BOOL()>& handOver)
     CPartsManager::GetInstance()->RemoveAll();
     CMotionManager::GetInstance()->RemoveAll();
     // Loaded here, on the thread that holds the context, so the loader only draws it.
-    CTextureManager::GetInstance()->SetTexture(CRenderWorld::Get().GetLoadingImage());
+    CTextureManager::GetInstance()->SetTexture(CFieldLoader::GetInstance()->GetImageName());
     CGeneral* general = CGeneral::GetInstance();
     general->SetModelLoaderRunning(TRUE);
     // The context goes along only for the progress screen: without a device there is none.
@@ -58,10 +58,10 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
     if (window != nullptr && !window->AcquireContext())
         window = nullptr;
     // The progress screen is drawn only with the context in hand.
-    CRenderWorld& screen = CRenderWorld::Get();
+    CFieldLoader* screen = CFieldLoader::GetInstance();
     auto draw = [&]() {
         if (window != nullptr)
-            screen.DrawLoadingScreen();
+            screen->Draw();
     };
 
     CBoneManager* manager = GetInstance();
@@ -74,7 +74,8 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
         ++count;
         return true;
     });
-    screen.StartLoadingSteps(count);
+    screen->SetTotal(count);
+    screen->SetRatio(0.0f);
     draw();
 
     DWORD lastDraw = 0;
@@ -98,7 +99,7 @@ UINT CBoneManager::LoadModelsThread(BOOL hasContext)
                                                            record.vFirst, record.vSecond);
             manager->AddModelFile(record.fScale, name, record.strFile, record.vFirst, record.vSecond);
         }
-        screen.StepLoading();
+        screen->Step(1);
         const DWORD now = timeGetTime();
         if (!drawn || now - lastDraw > kRedrawInterval) {
             draw();

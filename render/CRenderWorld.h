@@ -1,13 +1,11 @@
 #pragma once
 // What the renderer asks of the game above it: the entity or placed object the camera
 // follows, whether the map editor holds the camera, the walls the camera keeps out of, the
-// entities' shadow volumes, the entities an effect's blow reaches, and the loading screen the
-// model loader advances. The program installs its world when it starts (app/CServiceHooks,
-// CRenderWorld::Install). Without one the renderer asks a world of nothing: no entity or
-// object is found, nothing is hit, no volume is drawn and no loading screen is shown.
+// entities' shadow volumes and the entities an effect's blow reaches. The program installs its
+// world when it starts (app/CServiceHooks, CRenderWorld::Install). Without one the renderer
+// asks a world of nothing: no entity or object is found, nothing is hit and no volume is drawn.
 
 #include "core/CDoubleVector.h"
-#include "platform/mfc/CString.h"
 #include "platform/win32/WinTypes.h"
 
 class CRenderWorld {
@@ -71,15 +69,4 @@ public:
                                      DWORD /*mask*/, float /*damage*/)
     {
     }
-
-    // --- The loading screen, while the models load.
-
-    // The picture of the loading screen.
-    virtual CString GetLoadingImage() const { return CString(); }
-    // A new count of steps, none of them done, the bar at its start.
-    virtual void StartLoadingSteps(int /*total*/) {}
-    // One more step done.
-    virtual void StepLoading() {}
-    // The loading screen drawn and presented (on the thread that holds the GL context).
-    virtual void DrawLoadingScreen() {}
 };

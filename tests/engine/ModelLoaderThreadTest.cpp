@@ -15,6 +15,7 @@
 #include "platform/window/ClockForTests.h"
 #include "platform/window/WinWindow.h"
 #include "render/CBoneManager.h"
+#include "render/CFieldLoader.h"
 #include "render/CMotionManager.h"
 #include "render/CPartsManager.h"
 #include "tests/support/FormWindow.h"
@@ -22,7 +23,6 @@
 #include "tests/support/PinGlDriver.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
-#include "world/CFieldLoader.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 #include "engine/CGeneral.h"
 #include "platform/d3d/CRecordingDevice.h"
 #include "platform/window/WinWindow.h"
+#include "render/CFieldLoader.h"
 #include "render/CMotionManager.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
-#include "world/CFieldLoader.h"
 
 #include <gtest/gtest.h>
 

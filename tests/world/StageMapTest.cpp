@@ -6,6 +6,7 @@
 #include "platform/mfc/CStdioFile.h"
 #include "render/CBoneManager.h"
 #include "render/CCamera.h"
+#include "render/CFieldLoader.h"
 #include "render/CPartsRenderer.h"
 #include "tests/support/AddedMessageLines.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -14,7 +15,6 @@
 #include "tests/support/TestFiles.h"
 #include "tests/world/FieldTestSupport.h"
 #include "world/CCompositeField.h"
-#include "world/CFieldLoader.h"
 
 #include <gtest/gtest.h>
 

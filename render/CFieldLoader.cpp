@@ -1,4 +1,4 @@
-#include "world/CFieldLoader.h"
+#include "render/CFieldLoader.h"
 
 #include "engine/CGeneral.h"
 #include "core/MathUtil.h"

@@ -1,7 +1,7 @@
 // The loading screen on the recording device: the picture over the whole screen, then the
 // progress bar filled through the back buffer's device context, then the present.
 
-#include "world/CFieldLoader.h"
+#include "render/CFieldLoader.h"
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
