@@ -78,13 +78,16 @@ ImFont* AddFont(ImFontAtlas& atlas, int pixels, std::vector<unsigned char>& data
     return font;
 }
 
-// Makes the atlas's glyphs and its picture (one byte of coverage a pixel).
+// Makes the atlas's glyphs and its picture (one byte of coverage a pixel), then drops what it
+// was made from: ImGui keeps a copy of the face's bytes for every font added (6 MB each for
+// the usual Japanese face, seven sizes), and nothing reads them once the glyphs are made.
 void Build(ImFontAtlas& atlas)
 {
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
     atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    atlas.ClearInputData();
 }
 
 }  // namespace
@@ -130,6 +133,8 @@ void CImGuiDialogFonts::Make()
     Build(*m_atlases[0]);
     for (std::thread& builder : builders)
         builder.join();
+    m_faceFound = !m_data.empty();
+    std::vector<unsigned char>().swap(m_data);
 }
 
 bool CImGuiDialogFonts::Finish()
@@ -139,7 +144,7 @@ bool CImGuiDialogFonts::Finish()
     Start();
     m_maker.join();
     m_finished = true;
-    if (m_data.empty())
+    if (!m_faceFound)
         std::fprintf(stderr, "dialogs: no Japanese font found, Japanese text will not show\n");
     return FontsMade() > 0;
 }

@@ -48,6 +48,7 @@ private:
     std::atomic<bool> m_started{false};
     bool m_finished = false;
     std::string m_file;                 // "" when ImGui's own font stands in
-    std::vector<unsigned char> m_data;  // the face's bytes, which the atlases read
+    std::vector<unsigned char> m_data;  // the face's bytes while the atlases are made
+    bool m_faceFound = false;
     std::vector<std::unique_ptr<ImFontAtlas>> m_atlases;
 };
