@@ -42,10 +42,12 @@ public:
     // pieces not yet drawn, and waits only when its threads are that far behind.
     void Draw(const std::function<void()>& setModelMaterial) const;
 
-    // Pieces drawn between two pacing marks; 0: no marks (for measurements).
-    static constexpr size_t kPacedPieces = 250;
+    // Pieces drawn between two pacing marks; 0: no marks (for measurements). The software
+    // rasteriser holds some 40 to 50 KB a piece until it has drawn it: 250 pieces four spans
+    // ahead kept about 60 MB, 100 pieces three spans ahead about 16 MB, in frames as fast.
+    static constexpr size_t kPacedPieces = 100;
     // Spans sent and not yet drawn before a mark waits.
-    static constexpr unsigned kPacedSpansAhead = 4;
+    static constexpr unsigned kPacedSpansAhead = 3;
     static void SetPacedPieces(size_t pieces) { s_pacedPieces = pieces; }
 
     size_t GetCount() const { return m_items.size(); }
