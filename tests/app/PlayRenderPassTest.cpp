@@ -163,6 +163,9 @@ protected:
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
         CSceneManager::GetInstance()->SetWallpaper("sky.bmp");
+        // The scene manager starts the model loader when it is made: it empties the parts and
+        // names the missing model list whenever it runs, so it has run before the scene is built.
+        CSceneManager::GetInstance()->WaitForLoaders();
 
         CCheat* cheat = CCheat::GetInstance();
         for (int id : {CheatId::VISIBLEGAMMA, CheatId::VISIBLEMAXEMISSIVE, CheatId::VISIBLEENTITY,
