@@ -546,21 +546,6 @@ TEST_F(PlayRenderPassTest, ShadowsNeedALengthAndAnAlphaAboveZero)
     }
 }
 
-namespace {
-
-// The message lines, less the line naming the model list: the test's program folder has
-// none, and the model loader may name it at any time.
-int MessagesBesideTheModelList()
-{
-    const CStringArray& messages = CGeneral::GetInstance()->GetMessages();
-    int count = 0;
-    for (int i = 0; i < messages.GetSize(); ++i)
-        count += messages[i].Find("Model list ") == 0 ? 0 : 1;
-    return count;
-}
-
-}  // namespace
-
 TEST_F(PlayRenderPassTest, RenderDrawsWorldThenHudOrOnlyTheMessageRecord)
 {
     RecordingGlyphs glyphs;
@@ -579,7 +564,7 @@ TEST_F(PlayRenderPassTest, RenderDrawsWorldThenHudOrOnlyTheMessageRecord)
     // drawn and the report lines wait for the next frame.
     ASSERT_EQ(m_device->Draws().size(), 1u);
     EXPECT_EQ(m_device->Draws()[0].type, D3DPT_TRIANGLEFAN);
-    EXPECT_EQ(MessagesBesideTheModelList(), 2);
+    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 2);
 
     CCheat::GetInstance()->SetEnabled(CheatId::MESSAGERECORD, FALSE);
     m_device->Forget();
@@ -594,7 +579,7 @@ TEST_F(PlayRenderPassTest, RenderDrawsWorldThenHudOrOnlyTheMessageRecord)
     // The empty record's own line, then the report lines over the world.
     EXPECT_EQ(WithoutBlanks(glyphs.drawn), "まだ会話の記録はありませんTexturenotfound:x.bmpTexturenotfound:message_record.bmp");
     // Drawing leaves them: only play takes their time.
-    EXPECT_EQ(MessagesBesideTheModelList(), 2);
+    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 2);
     CTextFont::GetInstance()->SetGlyphBackend(nullptr);
 }
 
