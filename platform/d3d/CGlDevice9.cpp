@@ -1349,7 +1349,13 @@ void CGlDevice9::ApplyTexEnv()
 bool CGlDevice9::ApplyTextureStage()
 {
     auto* texture = dynamic_cast<CGlTexture9*>(m_state.Texture(0));
-    const bool texturing = texture && m_state.GetStageState(0, D3DTSS_COLOROP) != D3DTOP_DISABLE;
+    bool texturing = texture && m_state.GetStageState(0, D3DTSS_COLOROP) != D3DTOP_DISABLE;
+    if (texturing && texture->IsOpaqueWhite() && IsWhiteTimesDiffuseStage()) {
+        // White times the diffuse colour is the diffuse colour: the same pixels without a
+        // texel fetch (the editor draws its highlights and volumes, tens of thousands of
+        // pieces, with a white texture).
+        texturing = false;
+    }
     SetCap(Slot::Texture2D, GL_TEXTURE_2D, texturing);
     if (!texturing) {
         return false;
@@ -1366,6 +1372,20 @@ bool CGlDevice9::ApplyTextureStage()
     texture->BindWithSampler(params);
     ApplyTexEnv();
     return true;
+}
+
+bool CGlDevice9::IsWhiteTimesDiffuseStage() const
+{
+    // A border that is not white can be sampled outside the texture.
+    const bool border = m_state.GetSamplerState(0, D3DSAMP_ADDRESSU) == D3DTADDRESS_BORDER ||
+                        m_state.GetSamplerState(0, D3DSAMP_ADDRESSV) == D3DTADDRESS_BORDER;
+    if (border && m_state.GetSamplerState(0, D3DSAMP_BORDERCOLOR) != 0xFFFFFFFF) {
+        return false;
+    }
+    return IsTextureTimesDiffuse(m_state.GetStageState(0, D3DTSS_COLOROP), m_state.GetStageState(0, D3DTSS_COLORARG1),
+                                 m_state.GetStageState(0, D3DTSS_COLORARG2)) &&
+           IsTextureTimesDiffuse(m_state.GetStageState(0, D3DTSS_ALPHAOP), m_state.GetStageState(0, D3DTSS_ALPHAARG1),
+                                 m_state.GetStageState(0, D3DTSS_ALPHAARG2));
 }
 
 void CGlDevice9::SetupArrays(uintptr_t base, UINT stride, const CFvfLayout& layout, bool texturing)

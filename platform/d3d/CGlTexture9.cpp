@@ -46,6 +46,49 @@ GLenum CompressedFormat(D3DFORMAT format)
     }
 }
 
+// Every texel of the level is opaque white in the format's own layout (channels a format
+// does not store read as one).
+bool IsOpaqueWhiteLevel(D3DFORMAT format, const CMemoryTexture9::Level& level)
+{
+    UINT size = 0;
+    uint16_t mask16 = 0xFFFF;
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        size = 4;
+        break;
+    case D3DFMT_X1R5G5B5:
+        mask16 = 0x7FFF;
+        [[fallthrough]];
+    case D3DFMT_R5G6B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+        size = 2;
+        break;
+    default:
+        return false;
+    }
+    if (level.bytes.size() < static_cast<size_t>(level.pitch) * level.height) {
+        return false;
+    }
+    for (UINT y = 0; y < level.height; ++y) {
+        const BYTE* row = level.bytes.data() + static_cast<size_t>(y) * level.pitch;
+        for (UINT x = 0; x < level.width; ++x) {
+            const BYTE* texel = row + static_cast<size_t>(x) * size;
+            if (size == 4) {
+                // B, G, R, then A (X8R8G8B8's fourth byte is unused).
+                if (texel[0] != 0xFF || texel[1] != 0xFF || texel[2] != 0xFF ||
+                    (format == D3DFMT_A8R8G8B8 && texel[3] != 0xFF)) {
+                    return false;
+                }
+            } else if ((static_cast<uint16_t>(texel[0] | texel[1] << 8) & mask16) != mask16) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CGlTexture9::CGlTexture9(std::shared_ptr<CGlContext> gl, UINT width, UINT height, UINT levels, DWORD usage,
@@ -53,6 +96,7 @@ CGlTexture9::CGlTexture9(std::shared_ptr<CGlContext> gl, UINT width, UINT height
     : CMemoryTexture9(width, height, levels, usage, format, pool), m_gl(std::move(gl))
 {
     m_gl->AssertCurrent();
+    m_levelWhite.assign(GetLevelCount(), false);
     glGenTextures(1, &m_name);
     m_gl->BindTexture(m_name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -80,6 +124,7 @@ void CGlTexture9::Upload(UINT level, bool allocate)
     const GLint lod = static_cast<GLint>(level);
     const GLsizei w = static_cast<GLsizei>(data.width);
     const GLsizei h = static_cast<GLsizei>(data.height);
+    SetLevelWhite(level, !D3DIsCompressedFormat(Format()) && IsOpaqueWhiteLevel(Format(), data));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (D3DIsCompressedFormat(Format())) {
@@ -100,6 +145,14 @@ void CGlTexture9::Upload(UINT level, bool allocate)
         glTexImage2D(GL_TEXTURE_2D, lod, f.internalFormat, w, h, 0, f.format, f.type, data.bytes.data());
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, lod, 0, 0, w, h, f.format, f.type, data.bytes.data());
+    }
+}
+
+void CGlTexture9::SetLevelWhite(UINT level, bool white)
+{
+    if (m_levelWhite[level] != white) {
+        m_levelWhite[level] = white;
+        m_whiteLevels = white ? m_whiteLevels + 1 : m_whiteLevels - 1;
     }
 }
 

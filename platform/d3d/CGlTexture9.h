@@ -4,6 +4,7 @@
 // is capped at the last one made, so the texture is always mip-complete.
 
 #include <memory>
+#include <vector>
 
 #include "platform/d3d/CGlContext.h"
 #include "platform/d3d/CMemoryTexture9.h"
@@ -26,6 +27,9 @@ public:
     GLuint Name() const { return m_name; }
     // Binds the texture and gives it the sampler settings of the stage it is bound to.
     void BindWithSampler(const SamplerParams& params);
+    // Every texel of every level, as last uploaded, is opaque white: whatever the filter or
+    // the address mode (but a border), a sample is (1, 1, 1, 1).
+    bool IsOpaqueWhite() const { return m_whiteLevels == m_levelWhite.size(); }
 
 protected:
     ~CGlTexture9() override;
@@ -33,9 +37,12 @@ protected:
 
 private:
     void Upload(UINT level, bool allocate);
+    void SetLevelWhite(UINT level, bool white);
 
     std::shared_ptr<CGlContext> m_gl;
     GLuint m_name = 0;
     bool m_applied = false;
     SamplerParams m_params;
+    std::vector<bool> m_levelWhite;
+    size_t m_whiteLevels = 0;
 };

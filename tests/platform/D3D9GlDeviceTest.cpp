@@ -745,6 +745,94 @@ TEST_F(D3D9GlDevice, TexturesStayCompleteWithLinearMipFilteringWhateverTheirLeve
     }
 }
 
+TEST_F(D3D9GlDevice, AnOpaqueWhiteTextureTimesDiffuseDrawsTheSamePixelsWithoutTexturing)
+{
+    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    for (D3DTEXTURESTAGESTATETYPE op : {D3DTSS_COLOROP, D3DTSS_ALPHAOP}) {
+        m_device->SetTextureStageState(0, op, D3DTOP_MODULATE);
+    }
+    for (D3DTEXTURESTAGESTATETYPE arg : {D3DTSS_COLORARG1, D3DTSS_ALPHAARG1}) {
+        m_device->SetTextureStageState(0, arg, D3DTA_TEXTURE);
+    }
+    for (D3DTEXTURESTAGESTATETYPE arg : {D3DTSS_COLORARG2, D3DTSS_ALPHAARG2}) {
+        m_device->SetTextureStageState(0, arg, D3DTA_DIFFUSE);
+    }
+    // Every value of every channel, blended over a background: a pixel per colour.
+    auto picture = [&](IDirect3DTexture9* texture) {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3080C0, 1.0f, 0);
+        m_device->SetTexture(0, texture);
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            const DWORD a = (i * 29 + 11) & 0xFF, r = i & 0xFF, g = (i * 7) & 0xFF, b = (i * 13 + 5) & 0xFF;
+            const float x = static_cast<float>(i % kWidth) - 0.5f, y = static_cast<float>(i / kWidth) - 0.5f;
+            DrawScreenRect(x, y, x + 1.0f, y + 1.0f, a << 24 | r << 16 | g << 8 | b, 0.5f, 0.25f);
+        }
+        std::vector<unsigned char> colour(kWidth * kHeight * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, colour.data());
+        return std::make_pair(colour, glIsEnabled(GL_TEXTURE_2D) == GL_TRUE);
+    };
+    std::vector<DWORD> texels(64, 0xFFFFFFFF);
+    IDirect3DTexture9* white = MakeTexture(8, 8, 1, texels);
+    // White where the draws sample it (the left half of the second row), black in a corner.
+    texels[63] = 0xFF000000;
+    IDirect3DTexture9* nearlyWhite = MakeTexture(8, 8, 1, texels);
+    ASSERT_NE(white, nullptr);
+    ASSERT_NE(nearlyWhite, nullptr);
+    const auto sampled = picture(nearlyWhite);
+    const auto left = picture(white);
+    EXPECT_TRUE(sampled.second);
+    EXPECT_FALSE(left.second) << "the white texture was still sampled";
+    EXPECT_TRUE(left.first == sampled.first);
+
+    // When the white texture is kept, and when it is not.
+    m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    auto draw = [&](IDirect3DTexture9* texture, float x2, float u2, float v) {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        m_device->SetTexture(0, texture);
+        DrawScreenRect(-0.5f, -0.5f, x2, x2, 0xFF00FF00, u2, v);
+        return glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    };
+    // A chain whose smaller levels were never filled: a small draw samples them (black).
+    IDirect3DTexture9* chain = MakeTexture(8, 8, 0, std::vector<DWORD>(64, 0xFFFFFFFF));
+    ASSERT_NE(chain, nullptr);
+    EXPECT_TRUE(draw(chain, 1.5f, 1.0f, -1.0f));
+    ExpectPixel(0, 0, {0, 0, 0}, 1);
+    chain->GenerateMipSubLevels();
+    EXPECT_FALSE(draw(chain, 1.5f, 1.0f, -1.0f));
+    ExpectPixel(0, 0, {0, 255, 0}, 1);
+    // Written over: sampled again.
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(white->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    std::memset(locked.pBits, 0x80, static_cast<size_t>(locked.Pitch) * 8);
+    ASSERT_EQ(white->UnlockRect(0), D3D_OK);
+    EXPECT_TRUE(draw(white, 8.5f, 1.0f, -1.0f));
+    ExpectPixel(4, 4, {0, 128, 0}, 2);
+    // A border that is not white shows outside the texture; a white one does not matter.
+    IDirect3DTexture9* white2 = MakeTexture(8, 8, 1, std::vector<DWORD>(64, 0xFFFFFFFF));
+    ASSERT_NE(white2, nullptr);
+    m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER);
+    m_device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFF000000);
+    EXPECT_TRUE(draw(white2, 8.5f, 2.0f, 0.5f));
+    ExpectPixel(6, 4, {0, 0, 0}, 1);
+    m_device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0xFFFFFFFF);
+    EXPECT_FALSE(draw(white2, 8.5f, 2.0f, 0.5f));
+    ExpectPixel(6, 4, {0, 255, 0}, 1);
+    m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    // Other operations than texture times diffuse keep the texture.
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    EXPECT_TRUE(draw(white2, 8.5f, 1.0f, -1.0f));
+    ExpectPixel(4, 4, {255, 255, 255}, 1);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    EXPECT_TRUE(draw(white2, 8.5f, 1.0f, -1.0f));
+}
+
 TEST_F(D3D9GlDevice, VertexBufferDrawsWhatWasLastUnlocked)
 {
     const D3DMATRIX identity = Identity();
