@@ -8,8 +8,9 @@
 // frame that shows it.
 //
 //   TARVIN_DATA=$PWD/data taskset -c 4-7 build-bench/bench/tarvin_bench_DialogOpenBench
-//   TARVIN_BENCH_BEFORE=/path/to/an/older/tarvin TARVIN_DATA=$PWD/data taskset -c 4-7
-//       build-bench/bench/tarvin_bench_DialogOpenBench   (one command line)
+//   TARVIN_BENCH_BEFORE=/path/to/an/older/tarvin TARVIN_BENCH_BEFORE_CARET_PAD=0.36,0.79,0.5,0.2
+//       TARVIN_DATA=$PWD/data taskset -c 4-7 build-bench/bench/tarvin_bench_DialogOpenBench
+//       (one command line; the pad's place only for an older build whose pad stood elsewhere)
 //
 // BM_FirstTableOpening/1: the sample's crate alone in the cube, one row: what the first
 // opening of any dialog costs (the dialogs' fonts, the dialog's first frame).
@@ -87,23 +88,50 @@ private:
     std::string m_text;
 };
 
+// The caret pad's place in the map editor's layout, in screen fractions: left, top, width and
+// height. This build's is where the built-in layout puts it; an older build's may differ
+// (1710ef7's stood at 0.36, 0.79, 0.5, 0.2): TARVIN_BENCH_BEFORE_CARET_PAD gives it as four
+// numbers separated by commas.
+struct TCaretPad {
+    float left = 0.47f;
+    float top = 0.53f;
+    float width = 0.52f;
+    float height = 0.2f;
+};
+
+TCaretPad BeforeCaretPad()
+{
+    TCaretPad pad;
+    if (const char* text = std::getenv("TARVIN_BENCH_BEFORE_CARET_PAD"); text != nullptr && text[0] != '\0') {
+        TCaretPad read;
+        if (std::sscanf(text, "%f,%f,%f,%f", &read.left, &read.top, &read.width, &read.height) == 4)
+            pad = read;
+        else
+            std::fprintf(stderr, "TARVIN_BENCH_BEFORE_CARET_PAD: expected four numbers, got \"%s\"\n", text);
+    }
+    return pad;
+}
+
 // MAPEDITMENU typed in the console, the console closed and the menu key opens the editor; the
 // caret pad's steps from the origin to (-6, -1, 3), whose cube holds the crate; Edit->, Edit.
-InputScript OpenTableScript()
+InputScript OpenTableScript(const TCaretPad& pad)
 {
     InputScript script;
     script.At("+F11,+Escape", 2).At("-F11,-Escape", 4);
     for (const char key : std::string("MAPEDITMENU"))
         script.At(std::string(1, key), 2);
     script.At("Return", 4).At("Escape", 8).At("Escape", 20);
-    constexpr float kPadColumn = 0.5f / 12.0f;
+    // The pad's twelve columns and four rows; its arrows in the third row and the fourth.
+    const float column = pad.width / 12.0f;
+    const float third = pad.top + pad.height * 0.5f;
+    const float fourth = pad.top + pad.height * 0.75f;
     // Few frames between the steps: with 40,000 objects in the cube a frame of the editor
     // takes a good part of a second on a software rasteriser (each is highlighted).
     for (int step = 0; step < 6; ++step)
-        script.Click(0.36f + kPadColumn * 9.0f, 0.89f, kPadColumn, 0.05f, 3);    // left
-    script.Click(0.36f + kPadColumn * 10.0f, 0.94f, kPadColumn, 0.05f, 3);       // down
+        script.Click(pad.left + column * 9.0f, third, column, pad.height / 4.0f, 3);     // left
+    script.Click(pad.left + column * 10.0f, fourth, column, pad.height / 4.0f, 3);   // down
     for (int step = 0; step < 3; ++step)
-        script.Click(0.36f + kPadColumn * 10.0f, 0.89f, kPadColumn, 0.05f, 3);   // forward
+        script.Click(pad.left + column * 10.0f, third, column, pad.height / 4.0f, 3);    // forward
     script.Click(0.0f, 0.37f, 0.15f, 0.04f, 4);     // Edit->
     script.Click(0.15f, 0.53f, 0.1f, 0.04f, 4);     // Edit
     return script;
@@ -152,9 +180,9 @@ struct TOpening {
 };
 
 // One run of the program in `folder`.
-TOpening TimeFirstOpening(const std::string& folder)
+TOpening TimeFirstOpening(const std::string& folder, const TCaretPad& pad)
 {
-    const InputScript script = OpenTableScript();
+    const InputScript script = OpenTableScript(pad);
     const std::string times = folder + "/dialog-times.txt";
     std::remove(times.c_str());
     const std::string command =
@@ -197,7 +225,8 @@ void BM_FirstTableOpening(benchmark::State& state)
         const int runs = runsFromEnv != nullptr && std::atoi(runsFromEnv) > 0 ? std::atoi(runsFromEnv) : kRuns;
         for (int run = 0; run < runs; ++run) {
             for (const auto& [name, program] : sides) {
-                const TOpening opening = TimeFirstOpening(root + "/" + name);
+                const TOpening opening =
+                    TimeFirstOpening(root + "/" + name, name == "before" ? BeforeCaretPad() : TCaretPad());
                 if (opening.pressToFrame < 0.0) {
                     state.SkipWithError(("a run of " + program + " did not show the table").c_str());
                     return;
