@@ -1293,7 +1293,7 @@ void CGlDevice9::ApplyTexEnv()
     const DWORD alphaArg1 = m_state.GetStageState(0, D3DTSS_ALPHAARG1);
     const DWORD alphaArg2 = m_state.GetStageState(0, D3DTSS_ALPHAARG2);
 
-    if (IsTextureTimesDiffuse(colorOp, colorArg1, colorArg2) && IsTextureTimesDiffuse(alphaOp, alphaArg1, alphaArg2)) {
+    if (IsTextureTimesDiffuseStage()) {
         if (sh.Update(Slot::TexEnvMode, GL_MODULATE)) {
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         }
@@ -1350,7 +1350,11 @@ bool CGlDevice9::ApplyTextureStage()
 {
     auto* texture = dynamic_cast<CGlTexture9*>(m_state.Texture(0));
     bool texturing = texture && m_state.GetStageState(0, D3DTSS_COLOROP) != D3DTOP_DISABLE;
-    if (texturing && texture->IsOpaqueWhite() && IsWhiteTimesDiffuseStage()) {
+    // A border that is not white can be sampled outside the texture.
+    const bool border = m_state.GetSamplerState(0, D3DSAMP_ADDRESSU) == D3DTADDRESS_BORDER ||
+                        m_state.GetSamplerState(0, D3DSAMP_ADDRESSV) == D3DTADDRESS_BORDER;
+    if (texturing && texture->IsOpaqueWhite() && IsTextureTimesDiffuseStage() &&
+        (!border || m_state.GetSamplerState(0, D3DSAMP_BORDERCOLOR) == 0xFFFFFFFF)) {
         // White times the diffuse colour is the diffuse colour: the same pixels without a
         // texel fetch (the editor draws its highlights and volumes, tens of thousands of
         // pieces, with a white texture).
@@ -1374,14 +1378,8 @@ bool CGlDevice9::ApplyTextureStage()
     return true;
 }
 
-bool CGlDevice9::IsWhiteTimesDiffuseStage() const
+bool CGlDevice9::IsTextureTimesDiffuseStage() const
 {
-    // A border that is not white can be sampled outside the texture.
-    const bool border = m_state.GetSamplerState(0, D3DSAMP_ADDRESSU) == D3DTADDRESS_BORDER ||
-                        m_state.GetSamplerState(0, D3DSAMP_ADDRESSV) == D3DTADDRESS_BORDER;
-    if (border && m_state.GetSamplerState(0, D3DSAMP_BORDERCOLOR) != 0xFFFFFFFF) {
-        return false;
-    }
     return IsTextureTimesDiffuse(m_state.GetStageState(0, D3DTSS_COLOROP), m_state.GetStageState(0, D3DTSS_COLORARG1),
                                  m_state.GetStageState(0, D3DTSS_COLORARG2)) &&
            IsTextureTimesDiffuse(m_state.GetStageState(0, D3DTSS_ALPHAOP), m_state.GetStageState(0, D3DTSS_ALPHAARG1),

@@ -122,9 +122,8 @@ private:
     // so that edges on pixel centres fall as Direct3D's fill rule has them.
     double PixelEdgeNudge() const;
     bool ApplyTextureStage();
-    // The stage multiplies the texture by the diffuse colour in colour and alpha, and no
-    // sample can come from a border other than white.
-    bool IsWhiteTimesDiffuseStage() const;
+    // Stage 0 multiplies the texture by the diffuse colour, in colour and in alpha.
+    bool IsTextureTimesDiffuseStage() const;
     void ApplyTexEnv();
     void SetupArrays(uintptr_t base, UINT stride, const CFvfLayout& layout, bool texturing);
     void DrawArrays(D3DPRIMITIVETYPE type, GLint first, UINT vertexCount, const CFvfLayout& layout);

@@ -124,7 +124,7 @@ void CGlTexture9::Upload(UINT level, bool allocate)
     const GLint lod = static_cast<GLint>(level);
     const GLsizei w = static_cast<GLsizei>(data.width);
     const GLsizei h = static_cast<GLsizei>(data.height);
-    SetLevelWhite(level, !D3DIsCompressedFormat(Format()) && IsOpaqueWhiteLevel(Format(), data));
+    SetLevelWhite(level, IsOpaqueWhiteLevel(Format(), data));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (D3DIsCompressedFormat(Format())) {
