@@ -1,6 +1,7 @@
 #include "core/DataPath.h"
 
 #include "core/CDataFolders.h"
+#include "platform/fs/HostDataRoot.h"
 #include "platform/fs/HostPath.h"
 
 #include <functional>
@@ -216,6 +217,8 @@ std::vector<std::string> g_waitingLines;
 
 void SetMessageLineSink(std::function<void(const char*)> sink)
 {
+    // A file the program will not touch outside its folder is named as the others are.
+    HostDataRoot::SetReporter([](const std::string& line) { AddMessageOnce("%s", line.c_str()); });
     const std::lock_guard<std::mutex> lock(g_reportMutex);
     g_messageLineSink = std::move(sink);
     if (!g_messageLineSink) {

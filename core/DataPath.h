@@ -14,7 +14,8 @@
 // frame), a model file read in part again with every model load. Safe from the loader threads.
 void AddMessageOnce(const char* format, const char* what);
 // Where those lines go: the game's message lines. Lines added before a sink is set wait
-// for it and are handed over, in order, when it is set.
+// for it and are handed over, in order, when it is set. From the first sink on, the files the
+// platform will not touch outside the program folder are named through the same lines.
 void SetMessageLineSink(std::function<void(const char*)> sink);
 
 // The program folder without a trailing separator; computed once.

@@ -8,6 +8,7 @@
 #include "engine/CStageManager.h"
 #include "entity/CLivingManager.h"
 #include "mission/CMissionManager.h"
+#include "platform/fs/HostDataRoot.h"
 #include "platform/mfc/CStdioFile.h"
 #include "platform/win32/MessageBox.h"
 #include "render/CBoneManager.h"
@@ -108,6 +109,8 @@ uint64_t CEditorUnsavedFiles::DigestOfWrite(const std::function<BOOL(const char*
         return 0;
     ::close(fd);
     uint64_t digest = 0;
+    // The program's own scratch file, outside the program folder on purpose.
+    const HostDataRoot::ScratchFile scratch(path);
     if (write(path.c_str())) {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

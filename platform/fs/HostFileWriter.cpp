@@ -1,5 +1,6 @@
 #include "platform/fs/HostFileWriter.h"
 
+#include "platform/fs/HostDataRoot.h"
 #include "platform/fs/HostPath.h"
 
 #include <cerrno>
@@ -89,28 +90,6 @@ std::string FolderOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file a path finally names, following symbolic links (a dangling one names the file
-// it would create). False for a loop or a link that cannot be read.
-bool FinalTarget(const std::string& path, std::string& out)
-{
-    std::string at = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            out = at;
-            return true;
-        }
-        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        ssize_t n = ::readlink(at.c_str(), buf.data(), buf.size());
-        if (n <= 0 || static_cast<size_t>(n) >= buf.size())
-            return false;
-        std::string link(buf.data(), static_cast<size_t>(n));
-        at = link.front() == '/' ? link : FolderOf(at) + link;
-    }
-    errno = ELOOP;
-    return false;
 }
 
 bool InGroup(gid_t gid)
@@ -206,8 +185,13 @@ bool HostFileWriter::Begin(const std::string& hostTarget)
     if (hostTarget.empty() || hostTarget.back() == '/')
         return false;
     std::string target;
-    if (!FinalTarget(hostTarget, target))
+    if (!HostDataRoot::FinalTarget(hostTarget, target))
         return false;
+    // Nothing outside the program folder is written, nor is a leftover swept there.
+    if (!HostDataRoot::Allows(hostTarget, HostDataRoot::Use::Write)) {
+        errno = EACCES;
+        return false;
+    }
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !MayWrite(st)) {
@@ -313,6 +297,11 @@ bool HostFileWriter::Finish()
 
 bool HostFileWriter::Replace(const std::string& temp, const std::string& target)
 {
+    if (!HostDataRoot::Allows(temp, HostDataRoot::Use::Rename) ||
+        !HostDataRoot::Allows(target, HostDataRoot::Use::Rename)) {
+        errno = EACCES;
+        return false;
+    }
     bool ok = true;
     if (g_failCommits.load() || FailsCommit(target) || !StepAllowed(Step::Rename, target)) {
         errno = EIO;
@@ -332,6 +321,10 @@ bool HostFileWriter::Replace(const std::string& temp, const std::string& target)
 
 bool HostFileWriter::Remove(const std::string& path)
 {
+    if (!HostDataRoot::Allows(path, HostDataRoot::Use::Remove)) {
+        errno = EACCES;
+        return false;
+    }
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return false;
     SetActive(path, false);

@@ -5,8 +5,10 @@
 // written. Until the rename, and after any failure before it, the old file is untouched;
 // an abandoned temporary is removed, and so are the temporaries of the same target that a
 // killed program left behind. A symbolic link is written through (the file it names is
-// replaced, the link stays), and a file without write permission for us is not written at
-// all, as Windows refuses to open a read-only file for writing.
+// replaced, the link stays) while that file lies inside the program folder; nothing outside
+// it is written, renamed over or removed (HostDataRoot names the refusal in a line). A file
+// without write permission for us is not written at all, as Windows refuses to open a
+// read-only file for writing.
 
 #include <functional>
 #include <string>
@@ -21,8 +23,8 @@ public:
 
     // Creates the temporary for `hostTarget` (a host path, e.g. from HostPath::ForWrite),
     // first removing the target's leftover temporaries. False when the file exists without
-    // write permission for us (its mode against our user and groups, also for root), or its
-    // links go round in a loop.
+    // write permission for us (its mode against our user and groups, also for root), when its
+    // links go round in a loop, or when it lies outside the program folder.
     bool Begin(const std::string& hostTarget);
     // The temporary's descriptor (open for reading and writing), -1 when not begun.
     int Fd() const { return m_fd; }
@@ -50,10 +52,11 @@ public:
     const std::string& FinishedTemp() const { return m_finished; }
     // Commit's last steps on a finished temporary: renames `temp` over `target` (a final
     // target, as Target() names it) and flushes the folder. False when either failed; the
-    // temporary is kept when the rename failed.
+    // temporary is kept when the rename failed. Both must stand inside the program folder.
     static bool Replace(const std::string& temp, const std::string& target);
     // Removes the file at the host path `path` and flushes its folder. True when the file is
-    // gone and its folder flushed (also when it was not there).
+    // gone and its folder flushed (also when it was not there); false, touching nothing, for
+    // a file outside the program folder.
     static bool Remove(const std::string& path);
     // The name of the file a writer's temporary called `name` stands for ("x" for ".x.Ab12Cd"),
     // or "" when `name` is no such temporary's.

@@ -1,5 +1,7 @@
 #include "platform/fs/HostPath.h"
 
+#include "platform/fs/HostDataRoot.h"
+
 #include <dirent.h>
 #include <iconv.h>
 #include <limits.h>
@@ -75,9 +77,6 @@ bool Exists(const std::string& hostPath)
 
 std::mutex g_cacheMutex;
 std::map<std::string, std::vector<std::string>> g_cache;   // host folder -> its names
-
-std::mutex g_exeMutex;
-std::string g_exeFolder;
 
 std::string ListingName(const std::string& base) { return base.empty() ? std::string(".") : base; }
 
@@ -215,13 +214,20 @@ std::string HostPath::Find(std::string_view windowsPath)
     std::string literal = Join(p);
     if (literal.empty())
         return {};
-    if (Exists(literal))
-        return literal;
-    std::string base;
-    if (p.components.empty() || !ResolveFolders(p, p.components.size() - 1, base))
-        return {};
-    std::string name = ResolveComponent(base, p.components.back());
-    return name.empty() ? std::string() : base + name;
+    std::string found;
+    if (Exists(literal)) {
+        found = literal;
+    } else {
+        std::string base;
+        if (p.components.empty() || !ResolveFolders(p, p.components.size() - 1, base))
+            return {};
+        const std::string name = ResolveComponent(base, p.components.back());
+        if (name.empty())
+            return {};
+        found = base + name;
+    }
+    // A file under the program folder is read only where its links keep it inside.
+    return HostDataRoot::Allows(found, HostDataRoot::Use::Read) ? found : std::string();
 }
 
 std::string HostPath::ForWrite(std::string_view windowsPath)
@@ -265,33 +271,12 @@ bool HostPath::IsContentNameSafe(std::string_view name)
 
 std::string HostPath::ExeFolder()
 {
-    std::lock_guard<std::mutex> lock(g_exeMutex);
-    if (!g_exeFolder.empty())
-        return g_exeFolder;
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string folder;
-    if (n > 0) {
-        folder.assign(buf, static_cast<size_t>(n));
-        size_t slash = folder.rfind('/');
-        folder = (slash == std::string::npos) ? std::string() : folder.substr(0, slash);
-        if (folder.empty() && slash == 0)
-            folder = "/";
-    }
-    if (folder.empty() && ::getcwd(buf, sizeof buf))
-        folder = buf;
-    if (folder.empty())
-        folder = ".";
-    g_exeFolder = folder;
-    return g_exeFolder;
+    return HostDataRoot::ProgramFolder();
 }
 
 void HostPath::SetExeFolderForTests(std::string folder)
 {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    std::lock_guard<std::mutex> lock(g_exeMutex);
-    g_exeFolder = folder.empty() ? std::string(".") : std::move(folder);
+    HostDataRoot::SetProgramFolderForTests(std::move(folder));
 }
 
 std::vector<std::string> HostPath::ListFolder(const std::string& hostFolder)
@@ -311,8 +296,11 @@ std::vector<std::string> HostPath::ListFolder(const std::string& hostFolder)
 
 void HostPath::InvalidateCache()
 {
-    std::lock_guard<std::mutex> lock(g_cacheMutex);
-    g_cache.clear();
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        g_cache.clear();
+    }
+    HostDataRoot::Forget();
 }
 
 void HostPath::InvalidateFolder(const std::string& hostFolder)

@@ -11,7 +11,8 @@
 
 class HostPath {
 public:
-    // The host path of an existing file or folder, or "" when there is none.
+    // The host path of an existing file or folder, or "" when there is none, or when it lies
+    // under the program folder and its links lead out of it (HostDataRoot names it in a line).
     // No wildcards: "*.bmp" names a file called "*.bmp".
     static std::string Find(std::string_view windowsPath);
 
@@ -24,7 +25,8 @@ public:
     // False for an absolute name ("/x", "\x", "C:\x", "C:x") and for a ".." component.
     static bool IsContentNameSafe(std::string_view name);
 
-    // The folder of the running executable (never empty; the current folder as fallback).
+    // The folder of the running executable (never empty; the current folder as fallback):
+    // HostDataRoot's program folder.
     static std::string ExeFolder();
     // Tests only: point ExeFolder at another folder (call before the first use).
     static void SetExeFolderForTests(std::string folder);

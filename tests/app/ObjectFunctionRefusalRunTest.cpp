@@ -16,6 +16,7 @@
 #include "tests/support/DialogPlaces.h"
 #include "tests/support/EditorRunTest.h"
 #include "world/CObjPartsManager.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@
 #include <vector>
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using namespace built_in_layout;
 

@@ -192,7 +192,9 @@ TEST_F(DataPathTest, NamesThatLeaveTheDataRootsOrHoldWildcardsAreNotFound)
     TouchProgramFile("scen/texture/*.bmp");
     TouchProgramFile("scen/texture/re?l.bmp");
     ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\..\\..\\secret.bmp").c_str()));
-    ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\..\\..\\..\\secret.bmp").c_str()));
+    ASSERT_TRUE(std::filesystem::exists(g_exe + "/../secret.bmp"));
+    // The path layer itself finds nothing outside the program folder.
+    EXPECT_FALSE(FileExists((g_exe + "\\scen\\texture\\..\\..\\..\\secret.bmp").c_str()));
     ASSERT_TRUE(FileExists((g_exe + "\\scen\\texture\\*.bmp").c_str()));
     ASSERT_TRUE(FileExists((g_exe + "/secret.bmp").c_str()));
 
@@ -223,7 +225,8 @@ TEST_F(DataPathTest, FoldersThatLeaveTheProgramFolderAreNotSearched)
     CDataFolders::GetInstance()->SetMapFolder("stage1");
     CDataFolders::GetInstance()->SetModFolder("..");
     TouchProgramFile("../texture/c.bmp");
-    ASSERT_TRUE(FileExists((g_exe + "\\..\\texture\\c.bmp").c_str()));
+    ASSERT_TRUE(std::filesystem::exists(g_exe + "/../texture/c.bmp"));
+    EXPECT_FALSE(FileExists((g_exe + "\\..\\texture\\c.bmp").c_str()));
     EXPECT_EQ(ResolveTexturePath("c.bmp"), "");
     CDataFolders::GetInstance()->SetModFolder("");
     CDataFolders::GetInstance()->SetScenarioFolder("..");

@@ -7,12 +7,16 @@
 #include "platform/fs/HostFileWriter.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 TEST(EditorFileWriteTest, AFailedSaveIsToldAndTheOldFileStays)
 {

@@ -17,6 +17,7 @@
 #include "platform/mfc/CStdioFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@
 #include <vector>
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 const std::string kWritten = std::string(TARVIN_FIXTURES) + "/living/written.txt";
 

@@ -13,6 +13,7 @@
 #include "tests/support/AddedMessageLines.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 const std::string kFixtures = std::string(TARVIN_FIXTURES) + "/mission/";
 

@@ -14,6 +14,7 @@
 #include "mission/ScriptCommandFactory.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@
 #include <vector>
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Strings = std::vector<std::string>;
 

@@ -67,8 +67,10 @@ protected:
     {
         const std::filesystem::path folder = ProgramFolderEnvironment::Folder();
         for (const char* name : {"sample", "__common"}) {
+            // Copied, not linked: the program reads nothing through a link out of its folder.
             if (!std::filesystem::exists(folder / name))
-                std::filesystem::create_directory_symlink(std::filesystem::path(TARVIN_DATA) / name, folder / name);
+                std::filesystem::copy(std::filesystem::path(TARVIN_DATA) / name, folder / name,
+                                      std::filesystem::copy_options::recursive);
         }
         CGeneral::GetInstance()->SetScenarioFolder("sample");
         CGeneral::GetInstance()->SetMapFolder("stage1");

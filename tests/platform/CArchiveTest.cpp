@@ -4,6 +4,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Bytes = std::vector<BYTE>;
 

@@ -9,6 +9,7 @@
 #include "platform/mfc/CStdioFile.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 // An owner and a group that are not ours (changing to them needs root).
 constexpr uid_t kOtherUser = 4242;

@@ -1,5 +1,6 @@
 #include "platform/win32/Profile.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 // Comments, blank lines, a duplicate key and section, LF lines and no final newline.
 const std::string kIni =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/fs/HostPath.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ public:
         s_folder = m_subfolder.empty() ? s_root : s_root + "/" + m_subfolder;
         std::filesystem::create_directories(s_folder);
         HostPath::SetExeFolderForTests(s_folder);
+        // The test's own files go where the program may write them.
+        TempFolder::Parent() = s_folder;
         // Removed at exit, not in TearDown: the switch registry saves tarvin.ini from its
         // destructor. Registered before any registry exists, so it runs after that save.
         std::atexit(RemoveRoot);

@@ -8,15 +8,24 @@
 #include <string>
 #include <system_error>
 
-// A fresh folder under /tmp, removed with everything in it when the object goes. Tests run
-// as many processes at once, so each one works in a folder of its own.
+// A fresh folder, removed with everything in it when the object goes. Tests run as many
+// processes at once, so each one works in a folder of its own. The program writes nothing
+// outside its program folder: in a test process that has one of its own
+// (ProgramFolderEnvironment), the fresh folders are made inside it; otherwise under /tmp.
 class TempFolder {
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/tarvin-test-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        std::string pattern = Parent() + "/tarvin-test-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
         path = made ? made : "";
+    }
+
+    // Where the fresh folders of this process are made ("/tmp" until a test sets another).
+    static std::string& Parent()
+    {
+        static std::string parent = "/tmp";
+        return parent;
     }
     ~TempFolder()
     {

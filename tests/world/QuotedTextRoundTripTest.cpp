@@ -16,6 +16,7 @@
 #include "world/CObjFunctionCollection.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
+#include "tests/support/ProgramFolderEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+// The files a test writes stand in a program folder of its own, as the program's do.
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Strings = std::vector<std::string>;
 
