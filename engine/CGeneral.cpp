@@ -269,11 +269,11 @@ BOOL CGeneral::Serialize(CArchive& ar)
     // comes back as it was).
     if (!CSavedGamePath::SameFolder(scenario, GetScenarioFolder())) {
         CSavedGamePath::NoteRefusal(CSavedGamePath::Refusal::OtherScenario);
-        return FALSE;
+        return CSavedGamePath::IsReadingOn() ? TRUE : FALSE;
     }
     if (!IsSavedMapFolder(map)) {
         CSavedGamePath::NoteRefusal(CSavedGamePath::Refusal::InvalidStageFolder);
-        return FALSE;
+        return CSavedGamePath::IsReadingOn() ? TRUE : FALSE;
     }
     for (int i = 0; i < 3; ++i) {
         m_vecSaved[i] = vectors[i];

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<CSavedGamePath::Refusal> g_refusal{CSavedGamePath::Refusal::None};
+std::atomic<bool> g_readOn{false};
 
 char FoldCase(char c)
 {
@@ -99,4 +100,14 @@ void CSavedGamePath::NoteRefusal(Refusal refusal)
 CSavedGamePath::Refusal CSavedGamePath::TakeRefusal()
 {
     return g_refusal.exchange(Refusal::None);
+}
+
+void CSavedGamePath::SetReadingOn(bool readOn)
+{
+    g_readOn.store(readOn);
+}
+
+bool CSavedGamePath::IsReadingOn()
+{
+    return g_readOn.load();
 }

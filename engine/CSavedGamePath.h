@@ -27,4 +27,8 @@ public:
     enum class Refusal { None, OtherScenario, InvalidStageFolder };
     static void NoteRefusal(Refusal refusal);
     static Refusal TakeRefusal();
+    // While set, the holder notes a refusal and reads on without taking anything of its
+    // record, so that a load can tell a whole saved game it refuses from a damaged file.
+    static void SetReadingOn(bool readOn);
+    static bool IsReadingOn();
 };

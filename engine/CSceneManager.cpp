@@ -576,8 +576,23 @@ BOOL CSceneManager::ReadCompanion(CFile& file, const char* path,
         CArchive ar(&file, CArchive::load);
         ok = ReadSaveRecords(ar);
     }
+    CSavedGamePath::Refusal refusal = CSavedGamePath::TakeRefusal();
+    if (!ok && refusal != CSavedGamePath::Refusal::None) {
+        // Refused for its folders: named so only when the rest of it is a whole saved game
+        // (read on into the game, which comes back from memory below), else it is damaged.
+        file.SeekToBegin();
+        CSavedGamePath::SetReadingOn(true);
+        BOOL whole;
+        {
+            CArchive ar(&file, CArchive::load);
+            whole = ReadSaveRecords(ar);
+        }
+        CSavedGamePath::SetReadingOn(false);
+        CSavedGamePath::TakeRefusal();
+        if (!whole)
+            refusal = CSavedGamePath::Refusal::None;
+    }
     file.Close();
-    const CSavedGamePath::Refusal refusal = CSavedGamePath::TakeRefusal();
     if (!ok) {
         // Records already read may have changed their owners: the game before the load
         // comes back from memory.
