@@ -6,7 +6,10 @@
 #include "core/MathUtil.h"
 #include "engine/CCheat.h"
 #include "engine/CMp3.h"
+#include "engine/CSavedGamePath.h"
 #include "engine/CSoundEffect.h"
+#include "engine/CStage.h"
+#include "engine/CStageManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/win32/Profile.h"
 
@@ -30,6 +33,23 @@ THooks& Hooks()
 {
     static THooks hooks;
     return hooks;
+}
+
+// Whether a saved game's map folder may be used: a safe folder name that is a stage folder
+// of the stage table in use, or the map folder in use.
+bool IsSavedMapFolder(const CString& folder)
+{
+    if (!CSavedGamePath::IsSafeName(folder))
+        return false;
+    if (CSavedGamePath::SameFolder(folder, CDataFolders::GetInstance()->GetMapFolder()))
+        return true;
+    const CStageManager* stages = CStageManager::GetInstance();
+    for (int i = 0; i < stages->GetStageCount(); ++i) {
+        const CString stageFolder = stages->GetStage(i)->GetFolder();
+        if (!stageFolder.IsEmpty() && CSavedGamePath::SameFolder(folder, stageFolder))
+            return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -227,7 +247,10 @@ BOOL CGeneral::Serialize(CArchive& ar)
         return TRUE;
     }
 
-    // Read everything first, so a broken save leaves the holder as it was.
+    // Read everything first, so a broken save leaves the holder as it was. A record of
+    // another scenario, or whose map folder is no stage folder of the table in use (nor the
+    // map folder in use), is refused too (CSavedGamePath notes why); the scenario folder is
+    // never set from the record.
     D3DXVECTOR4 vectors[3];
     for (D3DXVECTOR4& v : vectors) {
         SerializeVector4(ar, v);
@@ -241,6 +264,17 @@ BOOL CGeneral::Serialize(CArchive& ar)
     if (ar.IsFailed()) {
         return FALSE;
     }
+    // The folders are names from a file anyone may have made: the scenario must be the one
+    // in use, and the map folder one of its stages' (or the one in use: a game kept in memory
+    // comes back as it was).
+    if (!CSavedGamePath::SameFolder(scenario, GetScenarioFolder())) {
+        CSavedGamePath::NoteRefusal(CSavedGamePath::Refusal::OtherScenario);
+        return CSavedGamePath::IsReadingOn() ? TRUE : FALSE;
+    }
+    if (!IsSavedMapFolder(map)) {
+        CSavedGamePath::NoteRefusal(CSavedGamePath::Refusal::InvalidStageFolder);
+        return CSavedGamePath::IsReadingOn() ? TRUE : FALSE;
+    }
     for (int i = 0; i < 3; ++i) {
         m_vecSaved[i] = vectors[i];
     }
@@ -248,7 +282,6 @@ BOOL CGeneral::Serialize(CArchive& ar)
     m_fGameClock = clock;
     m_dwReserved2[0] = reserved2[0];
     m_dwReserved2[1] = reserved2[1];
-    SetScenarioFolder(scenario);
     SetMapFolder(map);
     return TRUE;
 }

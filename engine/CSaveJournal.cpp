@@ -1,5 +1,7 @@
 #include "engine/CSaveJournal.h"
 
+#include "core/DataPath.h"
+
 #include "platform/fs/HostFileWriter.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CFile.h"
@@ -97,15 +99,44 @@ void CSaveJournal::AddRemove(const std::string& path)
 
 std::string CSaveJournal::Written(const std::string& path) const
 {
-    if (!m_folder.empty() && path.size() > m_folder.size() && path.compare(0, m_folder.size(), m_folder) == 0 &&
-        path.find('/', m_folder.size()) == std::string::npos)
-        return path.substr(m_folder.size());
-    return path;
+    if (path.size() <= m_folder.size() || path.compare(0, m_folder.size(), m_folder) != 0)
+        return std::string();
+    const std::string name = path.substr(m_folder.size());
+    return IsOwnFileName(m_path, name) ? name : std::string();
 }
 
 std::string CSaveJournal::Resolved(const std::string& name) const
 {
-    return name.find('/') == std::string::npos ? m_folder + name : name;
+    return m_folder + name;
+}
+
+std::string CSaveJournal::ShownName() const
+{
+    const std::string exe = HostPath::ExeFolder();
+    std::string shown = m_path;
+    if (!exe.empty() && exe != "/" && m_path.size() > exe.size() + 1 && m_path.compare(0, exe.size(), exe) == 0 &&
+        m_path[exe.size()] == '/')
+        shown = m_path.substr(exe.size() + 1);
+    else
+        return shown;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+}
+
+bool CSaveJournal::IsOwnFileName(const std::string& journalHostPath, const std::string& name)
+{
+    const std::string journal = journalHostPath.substr(FolderOf(journalHostPath).size());
+    const size_t suffix = sizeof kJournalSuffix - 1;
+    if (journal.size() <= suffix || !EndsWithNoCase(journal, kJournalSuffix))
+        return false;
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return false;
+    const std::string slot = journal.substr(0, journal.size() - suffix);
+    const std::string companion = slot + "bin";
+    if (name == slot || name == companion)
+        return true;
+    const std::string target = HostFileWriter::TemporaryTarget(name);
+    return !target.empty() && (target == slot || target == companion);
 }
 
 bool CSaveJournal::Write() const
@@ -114,7 +145,8 @@ bool CSaveJournal::Write() const
     for (const Step& step : m_steps) {
         const std::string from = Written(step.from);
         const std::string path = Written(step.path);
-        // A name that would break its line cannot be kept.
+        // Only the slot's own files are named, and a name that would break its line cannot
+        // be kept.
         if (path.empty() || path.find_first_of("\t\n") != std::string::npos ||
             from.find_first_of("\t\n") != std::string::npos || (step.rename && from.empty()))
             return false;
@@ -127,6 +159,7 @@ bool CSaveJournal::Write() const
 bool CSaveJournal::Read()
 {
     m_steps.clear();
+    m_namesOtherFiles = false;
     std::string text;
     bool missing = false;
     if (!ReadWhole(m_path, text, missing))
@@ -153,15 +186,29 @@ bool CSaveJournal::Read()
         const size_t second = rest.find('\t');
         if (kind == "rename" && second != std::string::npos && second > 0 && second + 1 < rest.size() &&
             rest.find('\t', second + 1) == std::string::npos) {
-            m_steps.push_back({true, Resolved(rest.substr(0, second)), Resolved(rest.substr(second + 1))});
+            m_steps.push_back({true, rest.substr(0, second), rest.substr(second + 1)});
         } else if (kind == "remove" && !rest.empty() && second == std::string::npos) {
-            m_steps.push_back({false, std::string(), Resolved(rest)});
+            m_steps.push_back({false, std::string(), rest});
         } else {
             m_steps.clear();
             return false;
         }
     }
-    return !header;
+    if (header)
+        return false;
+    // The writer names its own slot's files only: a journal naming any other file (a host
+    // path, a file of another folder or of another slot) is not one a save of ours left.
+    for (Step& step : m_steps) {
+        if ((step.rename && !IsOwnFileName(m_path, step.from)) || !IsOwnFileName(m_path, step.path)) {
+            m_steps.clear();
+            m_namesOtherFiles = true;
+            return false;
+        }
+        if (step.rename)
+            step.from = Resolved(step.from);
+        step.path = Resolved(step.path);
+    }
+    return true;
 }
 
 bool CSaveJournal::Apply() const
@@ -275,9 +322,13 @@ void CSaveJournal::FinishInterruptedSaves(const std::string& hostFolder)
             !IsRegularFile(folder + name))
             continue;
         CSaveJournal journal(folder + name);
-        // A file of that name that is no journal of ours is left alone.
+        // A file of that name that is no journal of ours is left alone; so is one that names
+        // files other than its slot's, which the player is told of.
         if (journal.Read())
             journal.Apply();
+        else if (journal.NamesOtherFiles())
+            AddMessageOnce("Save journal not applied : %s : it names a file other than its slot's",
+                           journal.ShownName().c_str());
     }
     for (const std::string& name : names) {
         const std::string target = HostFileWriter::TemporaryTarget(name);

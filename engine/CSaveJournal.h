@@ -8,8 +8,11 @@
 // renamed already, a file that is gone has been removed.
 //
 // The journal is a text file of one step a line after its first line, "tarvin save
-// journal": "rename<TAB><temporary><TAB><file>" or "remove<TAB><file>". A name without a
-// "/" is a file in the journal's own folder, anything else a whole host path.
+// journal": "rename<TAB><temporary><TAB><file>" or "remove<TAB><file>". Every name is a
+// bare name in the journal's own folder, and only one of its own slot's: the journal
+// "X.sav.journal" names "X.sav", "X.savbin" and the writer's temporaries of those two
+// (letters as the folder lists them). A journal that names anything else came from
+// elsewhere (a content folder made by someone else) and is never carried out.
 
 #include <functional>
 #include <string>
@@ -28,8 +31,11 @@ public:
     // Writes the steps, replacing the journal there in one rename (so the journal on disk
     // is always whole). False when it could not be written.
     bool Write() const;
-    // Reads the journal on disk; false when there is none, or it is no journal of ours.
+    // Reads the journal on disk; false when there is none, it is no journal of ours, or it
+    // names a file other than its slot's (NamesOtherFiles then tells).
     bool Read();
+    // Whether the last Read found a journal of ours that names a file other than its slot's.
+    bool NamesOtherFiles() const { return m_namesOtherFiles; }
     // Carries the steps out in their order, then removes the journal. False at the first
     // step that fails (the journal then stays for the next start).
     bool Apply() const;
@@ -45,6 +51,10 @@ public:
     // ending in ".sav", ".savbin" or ".sav.journal" (letters in any case).
     static bool IsSaveFileName(const std::string& name);
 
+    // Whether the journal at the host path `journalHostPath` may name `name`: a bare name of
+    // its slot file, the slot's companion or a temporary of either.
+    static bool IsOwnFileName(const std::string& journalHostPath, const std::string& name);
+
     // Puts a saved game's two files, both open for writing and written, in place together:
     // both finished, the journal written, the slot file renamed, `between` called (tests
     // stop there), the companion renamed, the journal removed. False when any step failed.
@@ -52,11 +62,14 @@ public:
     // renames puts the previous slot file back (or removes the new one when there was
     // none), so the previous pair stays too. Temporaries are removed either way. Only when
     // that undoing fails as well does the journal stay, for the next start to finish the save.
+    // A pair whose files are not both the slot's own in the slot file's folder (a slot file
+    // that is a link elsewhere) is not written: the journal could not name them.
     static bool CommitPair(CFile& slot, CFile& companion, const std::function<void()>& between);
 
     // At start-up, in the host folder of the saved games: every journal a stopped save left
     // is carried out, then every temporary of a saved game's file is removed (no save is
-    // being written yet).
+    // being written yet). A journal that names a file other than its slot's is left as it is
+    // and named in a message line.
     static void FinishInterruptedSaves(const std::string& hostFolder);
 
 private:
@@ -66,11 +79,16 @@ private:
         std::string path;  // the file renamed over, or removed
     };
 
-    // A path of a step as the journal writes it, and back.
+    // A path of a step as the journal writes it ("" when it is not one of its slot's files
+    // in its folder), and back.
     std::string Written(const std::string& path) const;
     std::string Resolved(const std::string& name) const;
+    // The journal's name for message lines: relative to the program folder, "\" between
+    // folders.
+    std::string ShownName() const;
 
     std::string m_path;
     std::string m_folder;  // with its trailing "/"; "" for the current folder
     std::vector<Step> m_steps;
+    bool m_namesOtherFiles = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/CInput.h"
 #include "engine/CMp3.h"
 #include "engine/CSaveJournal.h"
+#include "engine/CSavedGamePath.h"
 #include "engine/CScene.h"
 #include "engine/CSceneWorld.h"
 #include "engine/CSoundEffect.h"
@@ -113,6 +114,24 @@ void ReportMissingStageFiles(const CStage& stage)
         return;
     line.Format("Map is empty : %s", map.GetString());
     general->AddMessageOnce(line);
+}
+
+// The map file of a stage row as the stage load finds it: its map name in its folder, or
+// in the scenario's and the shared folders ("" when there is none).
+CString StageMapFile(const CStage* stage)
+{
+    if (stage == nullptr || stage->GetMap().IsEmpty())
+        return CString();
+    CGeneral* general = CGeneral::GetInstance();
+    const CString folder = general->GetMapFolder();
+    const CString stageFolder = stage->GetFolder();
+    const bool other = folder != stageFolder;
+    if (other)
+        general->SetMapFolder(stageFolder);
+    const CString path = ResolveRootDataPath(stage->GetMap());
+    if (other)
+        general->SetMapFolder(folder);
+    return path;
 }
 
 }  // namespace
@@ -432,6 +451,9 @@ void CSceneManager::WaitForLoaders()
         Sleep(1);
 }
 
+// The map file is stored relative to the program folder. Loaded, it is taken only inside the
+// scenario folder in use (an older save's absolute path under the program folder too), else
+// it is the current stage row's map as the stage load finds it.
 BOOL CSceneManager::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -441,7 +463,8 @@ BOOL CSceneManager::Serialize(CArchive& ar)
         ar << static_cast<uint32_t>(m_pScene != nullptr ? 1 : 0);
         if (m_pScene != nullptr)
             m_pScene->Serialize(ar);
-        ar << m_strMapFile << m_strReserved;
+        // The map file goes relative to the program folder: a saved game names no host path.
+        ar << CSavedGamePath::StoredMapFile(m_strMapFile) << m_strReserved;
         return !ar.IsFailed();
     }
 
@@ -474,8 +497,15 @@ BOOL CSceneManager::Serialize(CArchive& ar)
     m_nOccurrence = occurrence;
     m_strStageKey = stageKey;
     m_strWallpaper = wallpaper;
-    m_strMapFile = mapFile;
     m_strReserved = reserved;
+    // The map file the editors write to is never a path from the file: one inside the
+    // scenario folder in use is taken, any other is found again from the stage row.
+    const CString accepted =
+        CSavedGamePath::AcceptedMapFile(mapFile, CGeneral::GetInstance()->GetScenarioFolder());
+    if (!accepted.IsEmpty())
+        m_strMapFile = GetExeFolder() + "\\" + accepted;
+    else
+        m_strMapFile = StageMapFile(CStageManager::GetInstance()->GetCurrentStage());
     return TRUE;
 }
 
@@ -541,9 +571,26 @@ BOOL CSceneManager::ReadCompanion(CFile& file, const char* path,
                                   const std::vector<BYTE>& snapshot)
 {
     BOOL ok;
+    CSavedGamePath::TakeRefusal();
     {
         CArchive ar(&file, CArchive::load);
         ok = ReadSaveRecords(ar);
+    }
+    CSavedGamePath::Refusal refusal = CSavedGamePath::TakeRefusal();
+    if (!ok && refusal != CSavedGamePath::Refusal::None) {
+        // Refused for its folders: named so only when the rest of it is a whole saved game
+        // (read on into the game, which comes back from memory below), else it is damaged.
+        file.SeekToBegin();
+        CSavedGamePath::SetReadingOn(true);
+        BOOL whole;
+        {
+            CArchive ar(&file, CArchive::load);
+            whole = ReadSaveRecords(ar);
+        }
+        CSavedGamePath::SetReadingOn(false);
+        CSavedGamePath::TakeRefusal();
+        if (!whole)
+            refusal = CSavedGamePath::Refusal::None;
     }
     file.Close();
     if (!ok) {
@@ -552,8 +599,17 @@ BOOL CSceneManager::ReadCompanion(CFile& file, const char* path,
         CMemFile memory(snapshot);
         CArchive ar(&memory, CArchive::load);
         const BOOL restored = ReadSaveRecords(ar);
+        // A refused one is named by its slot file: the companion's name without its "bin".
+        CString slotName = GetPathFileName(path);
+        if (slotName.GetLength() > 3 && slotName.Right(3).CompareNoCase("bin") == 0)
+            slotName = slotName.Left(slotName.GetLength() - 3);
         CString line;
-        line.Format("LoadGame : damaged saved game %s (not loaded)", path);
+        if (refusal == CSavedGamePath::Refusal::OtherScenario)
+            line.Format("LoadGame : %s is a saved game of another scenario (not loaded)", slotName.GetString());
+        else if (refusal == CSavedGamePath::Refusal::InvalidStageFolder)
+            line.Format("LoadGame : %s names an invalid stage folder (not loaded)", slotName.GetString());
+        else
+            line.Format("LoadGame : damaged saved game %s (not loaded)", path);
         CGeneral::GetInstance()->AddMessage(line);
         World().ResolveObjectDefines();
         if (!restored)

@@ -3,14 +3,20 @@
 // must load the game or refuse it cleanly, and the game must play on, frame after frame,
 // drawn.
 //
+// Whatever the companion names, the game goes on in the scenario in use, and the map file the
+// editors would write to is a file of the program folder (the map file a load restores: a
+// name inside the scenario folder, or the stage's own map).
+//
 // An input is the slot file's text, a NUL, then the companion's bytes (without a NUL, the
 // whole input is the companion and the slot file names the first stage). With
 // TARVIN_FUZZ_SEEDS=<folder> set, the start-up writes two such inputs, saved from the first
 // stage as played, into that folder.
+#include "core/DataPath.h"
 #include "fuzz/FuzzGame.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,6 +39,28 @@ void WriteSeed(const char* folder, const char* name)
     const std::string slot = fuzz_game::Folder() + "/sample/" + kSlot;
     std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
         << ReadAll(slot) << '\0' << ReadAll(slot + "bin");
+}
+
+// The scenario folder as the start set it, and a map file (when there is one) under the
+// program folder whose name there stays inside it.
+void CheckPaths()
+{
+    if (CGeneral::GetInstance()->GetScenarioFolder() != "sample") {
+        std::fprintf(stderr, "the load changed the scenario folder\n");
+        std::abort();
+    }
+    const std::string map = CSceneManager::GetInstance()->GetMapFile().GetString();
+    if (map.empty())
+        return;
+    const std::string exe = GetExeFolder().GetString();
+    const std::string rest = map.size() > exe.size() + 1 && map.compare(0, exe.size(), exe) == 0 &&
+                                     (map[exe.size()] == '\\' || map[exe.size()] == '/')
+                                 ? map.substr(exe.size() + 1)
+                                 : std::string();
+    if (rest.empty() || !HostPath::IsContentNameSafe(rest) || rest.find_first_of("*?") != std::string::npos) {
+        std::fprintf(stderr, "the load restored the map file %s\n", map.c_str());
+        std::abort();
+    }
 }
 
 }  // namespace
@@ -70,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CString time;
     CSceneManager::ReadSaveHeader(kSlot, stageKey, time);
     CSceneManager::GetInstance()->LoadGame(kSlot);
+    CheckPaths();
     fuzz_game::RunFrames(30);
     return 0;
 }

@@ -37,10 +37,6 @@ namespace fs = std::filesystem;
 
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
-// The fixture writes the one field that holds the program folder, the scene manager's map
-// file, with this in place of the folder.
-constexpr const char* kFolderMark = "{PROGRAM_FOLDER}";
-
 // A text as the archive stores it: its length in one byte (the texts here are short), then
 // its bytes.
 std::string ArchiveText(const std::string& text)
@@ -49,17 +45,26 @@ std::string ArchiveText(const std::string& text)
     return std::string(1, static_cast<char>(text.size())) + text;
 }
 
-// The committed bytes, with the program folder of this run put into the map file.
+// The stage's map file as the scene manager's record stores it: relative to the program folder.
+constexpr const char* kStoredMapFile = "golden\\room\\stage.map";
+
+// The committed bytes.
 std::string ExpectedCompanion()
 {
-    std::string bytes = ReadBytes(std::string(TARVIN_FIXTURES) + "/savebytes/golden_save.savbin");
-    const std::string tail = "\\golden\\room\\stage.map";
-    const std::string marked = ArchiveText(kFolderMark + tail);
-    const size_t at = bytes.find(marked);
-    EXPECT_NE(at, std::string::npos) << "the fixture holds the marked map file";
-    EXPECT_EQ(bytes.find(marked, at + 1), std::string::npos) << "and holds it once";
+    return ReadBytes(std::string(TARVIN_FIXTURES) + "/savebytes/golden_save.savbin");
+}
+
+// The committed bytes as an older program saved them: the map file a full path that begins
+// with the program folder.
+std::string OlderCompanion()
+{
+    std::string bytes = ExpectedCompanion();
+    const std::string stored = ArchiveText(kStoredMapFile);
+    const size_t at = bytes.find(stored);
+    EXPECT_NE(at, std::string::npos) << "the fixture holds the map file";
+    EXPECT_EQ(bytes.find(stored, at + 1), std::string::npos) << "and holds it once";
     if (at != std::string::npos)
-        bytes.replace(at, marked.size(), ArchiveText(ProgramFolderEnvironment::Folder() + tail));
+        bytes.replace(at, stored.size(), ArchiveText(ProgramFolderEnvironment::Folder() + "\\" + kStoredMapFile));
     return bytes;
 }
 
@@ -150,15 +155,23 @@ TEST_F(SavedGameBytesTest, TheCompanionIsTheCommittedBytes)
 TEST_F(SavedGameBytesTest, TheCommittedBytesLoadAndSaveAgainUnchanged)
 {
     // The fixture as a saved game of its own: the game reads every field of it back, so a
-    // second save writes the same bytes.
+    // second save writes the same bytes. So does an older program's save of the same game,
+    // whose map file is a full path under the program folder: it comes back as this
+    // program stores it.
     const std::string expected = ExpectedCompanion();
-    WriteBytes(ProgramFolderEnvironment::Folder() + "/golden/__SaveSlot02.savbin", expected);
-    CGeneral::GetInstance()->RemoveAllMessages();
-    ASSERT_TRUE(CSceneManager::GetInstance()->LoadGame("__SaveSlot02.sav"));
-    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 0);
+    for (const std::string& companion : {expected, OlderCompanion()}) {
+        SCOPED_TRACE(companion == expected ? "this program's save" : "an older program's save");
+        WriteBytes(ProgramFolderEnvironment::Folder() + "/golden/__SaveSlot02.savbin", companion);
+        CGeneral::GetInstance()->RemoveAllMessages();
+        CSceneManager::GetInstance()->SetMapFile("");
+        ASSERT_TRUE(CSceneManager::GetInstance()->LoadGame("__SaveSlot02.sav"));
+        EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 0);
+        EXPECT_EQ(std::string(CSceneManager::GetInstance()->GetMapFile().GetString()),
+                  ProgramFolderEnvironment::Folder() + "\\" + kStoredMapFile);
 
-    ASSERT_TRUE(CSceneManager::GetInstance()->SaveGame("__SaveSlot03.sav", FALSE));
-    EXPECT_TRUE(SameBytes(ReadBytes(ProgramFolderEnvironment::Folder() + "/golden/__SaveSlot03.savbin"), expected));
+        ASSERT_TRUE(CSceneManager::GetInstance()->SaveGame("__SaveSlot03.sav", FALSE));
+        EXPECT_TRUE(SameBytes(ReadBytes(ProgramFolderEnvironment::Folder() + "/golden/__SaveSlot03.savbin"), expected));
+    }
 }
 
 }  // namespace

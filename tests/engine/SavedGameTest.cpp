@@ -646,6 +646,151 @@ TEST_F(SavedGameTest, ASaveStoppedAnywhereIsFinishedOrUndoneWholeAtTheNextStart)
     EXPECT_EQ(SaveLines(), std::vector<std::string>{});
 }
 
+// --- Folders and paths a saved game names.
+
+// A text as the archive stores it (short texts: one length byte).
+std::string ArchiveText(const std::string& text)
+{
+    return std::string(1, static_cast<char>(text.size())) + text;
+}
+
+// `bytes` with the archive text `from` (found once) replaced by `to`.
+std::string ReplaceText(const std::string& bytes, const std::string& from, const std::string& to)
+{
+    const size_t at = bytes.find(ArchiveText(from));
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at == std::string::npos)
+        return bytes;
+    EXPECT_EQ(bytes.find(ArchiveText(from), at + 1), std::string::npos) << from;
+    return bytes.substr(0, at) + ArchiveText(to) + bytes.substr(at + 1 + from.size());
+}
+
+struct FolderRow {
+    const char* scenario;
+    const char* stage;
+    // The line of a refused load; none when the load is taken.
+    const char* refusal;
+};
+
+TEST_F(SavedGameTest, ASavedGameOfAnotherScenarioOrAnInvalidStageFolderIsRefused)
+{
+    CStateManager::GetInstance()->SetState("folder_probe", "saved");
+    const std::string good = Save("__SaveSlot04.sav");
+    const std::string holder = std::string("\x06sample\x06stage1", 14);
+    ASSERT_NE(good.find(holder), std::string::npos);
+    CStateManager::GetInstance()->SetState("folder_probe", "current");
+    const std::string current = Save();
+    CGeneral* general = CGeneral::GetInstance();
+
+    const char* other = "LoadGame : __SaveSlot04.sav is a saved game of another scenario (not loaded)";
+    const char* invalid = "LoadGame : __SaveSlot04.sav names an invalid stage folder (not loaded)";
+    for (const FolderRow& row : {
+             FolderRow{"..\\victim", "stage1", other},
+             FolderRow{"../sample", "stage1", other},
+             FolderRow{"/tmp", "stage1", other},
+             FolderRow{"sample\\stage1", "stage1", other},
+             FolderRow{"", "stage1", other},
+             FolderRow{"sample", "..\\..", invalid},
+             FolderRow{"sample", "/tmp", invalid},
+             FolderRow{"sample", "stage*", invalid},
+             FolderRow{"sample", "stage9", invalid},
+             FolderRow{"sample", "", invalid},
+             // Folder names compare as the path resolver finds them.
+             FolderRow{"SAMPLE", "stage2", nullptr},
+             FolderRow{"sample/", "Stage1", nullptr},
+         }) {
+        SCOPED_TRACE(std::string(row.scenario) + " | " + row.stage);
+        const std::string bytes = good.substr(0, good.find(holder)) + ArchiveText(row.scenario) + ArchiveText(row.stage) +
+                                  good.substr(good.find(holder) + holder.size());
+        WriteBytes(CompanionPath("__SaveSlot04.sav"), bytes);
+        general->RemoveAllMessages();
+
+        const BOOL loaded = m_scenes->LoadGame("__SaveSlot04.sav", TRUE);
+        EXPECT_EQ(Text(general->GetScenarioFolder()), "sample");
+        if (row.refusal != nullptr) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(SaveLines(), std::vector<std::string>{row.refusal});
+            EXPECT_EQ(Text(CStateManager::GetInstance()->GetState("folder_probe")), "current");
+            EXPECT_TRUE(SameBytes(Save(), current)) << "the game changed";
+        } else {
+            EXPECT_TRUE(loaded);
+            EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+            EXPECT_EQ(Text(CStateManager::GetInstance()->GetState("folder_probe")), "saved");
+            EXPECT_EQ(Text(general->GetMapFolder()), row.stage);
+            general->SetMapFolder("stage1");
+            // Back to the game before the row.
+            WriteBytes(CompanionPath("__SaveSlot04.sav"), current);
+            ASSERT_TRUE(m_scenes->LoadGame("__SaveSlot04.sav"));
+        }
+    }
+}
+
+struct MapFileRow {
+    const char* what;
+    std::string stored;
+    // The map file after the load, relative to the program folder; "" for the stage's own.
+    std::string restored;
+};
+
+TEST_F(SavedGameTest, TheMapFileIsStoredRelativeAndTakenBackOnlyInsideTheScenario)
+{
+    const std::string exe = ProgramFolderEnvironment::Folder();
+    const std::string stageMap = Text(m_scenes->GetMapFile());
+    ASSERT_EQ(stageMap, exe + "\\sample\\stage1\\stage.map");
+    const std::string good = Save();
+    ASSERT_NE(good.find(ArchiveText("sample\\stage1\\stage.map")), std::string::npos) << "stored relative";
+    EXPECT_EQ(good.find(exe), std::string::npos) << "no host path in the saved game";
+
+    for (const MapFileRow& row : {
+             MapFileRow{"another map of the scenario", "sample\\stage2\\stage.map", "sample\\stage2\\stage.map"},
+             MapFileRow{"an older save's full path", exe + "\\sample\\stage2\\stage.map", "sample\\stage2\\stage.map"},
+             MapFileRow{"an older save's full path with /", exe + "/sample/stage2/stage.map", "sample/stage2/stage.map"},
+             MapFileRow{"a file outside", ProgramFolderEnvironment::Root() + "/victim.map", ""},
+             MapFileRow{"a full path of another program folder", "/opt/game\\sample\\stage1\\stage.map", ""},
+             MapFileRow{"a name up", "sample\\..\\..\\victim.map", ""},
+             MapFileRow{"a drive letter", "C:\\victim.map", ""},
+             MapFileRow{"the shared folder", "__common\\stage.map", ""},
+             MapFileRow{"the scenario folder itself", "sample", ""},
+             MapFileRow{"a wildcard", "sample\\stage1\\*.map", ""},
+             MapFileRow{"none", "", ""},
+         }) {
+        SCOPED_TRACE(row.what);
+        WriteBytes(CompanionPath(), ReplaceText(good, "sample\\stage1\\stage.map", row.stored));
+        m_scenes->SetMapFile("changed");
+        CGeneral::GetInstance()->RemoveAllMessages();
+        ASSERT_TRUE(m_scenes->LoadGame(kSlot));
+        EXPECT_EQ(Text(m_scenes->GetMapFile()), row.restored.empty() ? stageMap : exe + "\\" + row.restored);
+        EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+    }
+    ASSERT_TRUE(m_scenes->LoadGame(kSlot));
+    m_scenes->SetMapFile(stageMap.c_str());
+
+    // A kept game (the quick load) comes back with the same map file.
+    m_scenes->KeepQuickLoadGame();
+    m_scenes->SetMapFile("changed");
+    EXPECT_TRUE(m_scenes->LoadQuickLoadGame());
+    EXPECT_EQ(Text(m_scenes->GetMapFile()), stageMap);
+    m_scenes->ForgetQuickLoadGame();
+}
+
+TEST_F(SavedGameTest, ASlotFileLinkedIntoAnotherFolderIsNotWrittenThrough)
+{
+    const std::string other = ProgramFolderEnvironment::Folder() + "/other";
+    fs::create_directories(other);
+    WriteBytes(other + "/__SaveSlot04.sav", "elsewhere");
+    fs::create_symlink(other + "/__SaveSlot04.sav", SlotPath("__SaveSlot04.sav"));
+
+    EXPECT_FALSE(m_scenes->SaveGame("__SaveSlot04.sav", FALSE));
+    EXPECT_EQ(SaveLines(), std::vector<std::string>{"SaveGame : __SaveSlot04.sav could not be written"});
+    EXPECT_EQ(ReadBytes(other + "/__SaveSlot04.sav"), "elsewhere");
+    EXPECT_EQ(std::distance(fs::directory_iterator(other), {}), 1);
+    EXPECT_FALSE(fs::exists(SlotPath("__SaveSlot04.sav") + ".journal"));
+    EXPECT_FALSE(fs::exists(CompanionPath("__SaveSlot04.sav")));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    fs::remove(SlotPath("__SaveSlot04.sav"));
+    fs::remove_all(other);
+}
+
 // --- The slot files as the menus and the system save read them.
 
 TEST_F(SavedGameTest, TheSaveHeaderGivesTheTimeAndTheLastStageKey)
