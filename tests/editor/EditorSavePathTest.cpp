@@ -244,7 +244,6 @@ TEST_F(EditorSavePathTest, AChosenFileOutsideTheProgramFolderIsRefused)
     EXPECT_EQ(AllFiles(), before);
     EXPECT_EQ(CMissionManager::GetStageInstance()->GetCount(), 0);
     EXPECT_EQ(std::string(CSceneManager::GetInstance()->GetMapFile().GetString()), "");
-
 }
 
 }  // namespace
