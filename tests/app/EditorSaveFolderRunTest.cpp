@@ -130,8 +130,9 @@ TEST_F(EditorSaveFolderRunTest, QuitsYesAndCtrlSWriteNothingOutsideTheProgramFol
               (std::vector<std::string>{"message Not written : sample\\..\\..\\victim\\stage.mapmission : invalid stage folder",
                                         "message Not written : " + climbed + " : outside the program folder"}))
         << Report();
-    // Save As opened in the scenario folder: the plain name went there.
-    EXPECT_EQ(LinesStarting("message Map saved"), std::vector<std::string>{"message Map saved : sample\\inside.map"})
+    // Save As opened in the scenario folder: the plain name went there (the dialog answers a
+    // host path, shown with its own separators).
+    EXPECT_EQ(LinesStarting("message Map saved"), std::vector<std::string>{"message Map saved : sample/inside.map"})
         << Report();
 
     // Nothing beside the program folder; in it only the map saved in the scenario folder.
