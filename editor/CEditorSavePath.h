@@ -1,7 +1,7 @@
 #pragma once
-// Where the editors write their files. Every path an editor writes to, or proposes in a file
-// dialog, is made here from the program folder, the scenario folder and the stage's folder in
-// use and a file name, each part passing the check the data readers apply to a folder or name
+// Where the editors write their files. Every path an editor builds to write to, or to open a
+// file dialog in, is made here from the program folder, the scenario folder and the stage's
+// folder in use and a file name, each part passing the check the data readers apply to a folder or name
 // from content (no absolute name, no "..", no wildcard). A part that fails gives no path: the
 // editor writes nothing and says which file and why, in one message line ("Not written :
 // sample\..\x\stage.mapmission : invalid stage folder") and in the box of a failed save. A path

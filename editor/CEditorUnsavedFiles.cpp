@@ -69,10 +69,7 @@ bool MayWriteFieldMaterials(const char* path)
     return AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-}  // namespace
-
-namespace {
-
+// Where the file lies: the stage's folder or the scenario folder.
 CEditorSavePath::Place PlaceOf(CEditorUnsavedFiles::File file)
 {
     return kFiles[file].inMapFolder ? CEditorSavePath::Place::Stage : CEditorSavePath::Place::Scenario;
