@@ -1,7 +1,7 @@
 #include "editor/CEditorFileChoice.h"
 
-#include "core/CDataFolders.h"
 #include "core/DataPath.h"
+#include "editor/CEditorSavePath.h"
 #include "platform/mfc/CFileDialog.h"
 #include "platform/win32/MessageBox.h"
 
@@ -27,14 +27,12 @@ CString ChooseName(void* parent, const char* defaultExt, const char* fileName, c
     return name;
 }
 
-// "<program folder>\<scenario>\<map folder>\<kind>": where a stage's own data files lie.
+// "<program folder>\<scenario>\<map folder>\<kind>": where a stage's own data files lie (the
+// scenario folder's or the program folder's kind folder when the stage's folder is not one to
+// open).
 CString MapKindFolder(const char* kind)
 {
-    const CDataFolders* folders = CDataFolders::GetInstance();
-    CString folder;
-    folder.Format("%s\\%s\\%s\\%s", GetExeFolder().GetString(), folders->GetScenarioFolder().GetString(),
-                  folders->GetMapFolder().GetString(), kind);
-    return folder;
+    return CEditorSavePath::DialogFolder(CEditorSavePath::Place::Stage) + "\\" + kind;
 }
 
 }  // namespace
@@ -42,13 +40,19 @@ CString MapKindFolder(const char* kind)
 CString CEditorFileChoice::ToLoad(const char* filter, const char* folder, const char* fileName)
 {
     CFileDialog dialog(TRUE, nullptr, fileName, OFN_FILEMUSTEXIST, filter);
-    return Choose(dialog, folder);
+    const CString path = Choose(dialog, folder);
+    if (path.IsEmpty() || !CEditorSavePath::CheckChosen(path, false))
+        return CString();
+    return path;
 }
 
 CString CEditorFileChoice::ToSave(const char* filter, const char* folder, const char* fileName)
 {
     CFileDialog dialog(FALSE, nullptr, fileName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
-    return Choose(dialog, folder);
+    const CString path = Choose(dialog, folder);
+    if (path.IsEmpty() || !CEditorSavePath::CheckChosen(path, true))
+        return CString();
+    return path;
 }
 
 CString CEditorFileChoice::TextureName(void* parent)

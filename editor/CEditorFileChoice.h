@@ -9,6 +9,8 @@ public:
     // The path of a file chosen in an open dialog, or "" on Cancel. Only a file that exists
     // can be chosen: the editors' loads empty what they load into first. The dialog opens in
     // `folder` (none or "": the dialog's own choice) proposing `fileName` (none: no name).
+    // A file outside the program folder is not taken: it is told (CEditorSavePath::CheckChosen)
+    // and "" answered, for a save too.
     static CString ToLoad(const char* filter, const char* folder = nullptr, const char* fileName = nullptr);
     // The path chosen in a save dialog, which asks before an existing file is replaced, or ""
     // on Cancel. `fileName` may be a whole path.

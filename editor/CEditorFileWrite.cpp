@@ -1,6 +1,7 @@
 #include "editor/CEditorFileWrite.h"
 
 #include "core/DataLine.h"
+#include "engine/CGeneral.h"
 #include "platform/mfc/CString.h"
 #include "platform/win32/MessageBox.h"
 
@@ -20,4 +21,15 @@ BOOL CEditorFileWrite::Report(BOOL written, const char* path)
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     }
     return written;
+}
+
+void CEditorFileWrite::Refuse(const char* name, const char* reason, bool save)
+{
+    CString line;
+    line.Format("%s : %s : %s", save ? "Not written" : "Not read", name != nullptr ? name : "",
+                reason != nullptr ? reason : "");
+    CGeneral::GetInstance()->AddMessage(line);
+    CString text;
+    text.Format("Cannot %s %s : %s.", save ? "write" : "read", name != nullptr ? name : "", reason != nullptr ? reason : "");
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -11,4 +11,8 @@ public:
     // writer's check refused a value (TakeRefusedValue), the value, what in it the file
     // cannot keep and the entry it belongs to. The note is taken either way.
     static BOOL Report(BOOL written, const char* path);
+    // A file the editor would not touch: the message line "Not written : <name> : <reason>"
+    // ("Not read" for a load, `save` false) and the box "Cannot write <name> : <reason>."
+    // (or "Cannot read"). `name` is the file as the content names it, or the path as chosen.
+    static void Refuse(const char* name, const char* reason, bool save);
 };

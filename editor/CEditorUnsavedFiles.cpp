@@ -3,7 +3,7 @@
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "editor/CEditorFileWrite.h"
-#include "engine/CGeneral.h"
+#include "editor/CEditorSavePath.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
 #include "entity/CLivingManager.h"
@@ -70,15 +70,22 @@ bool MayWriteFieldMaterials(const char* path)
     return AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+// Where the file lies: the stage's folder or the scenario folder.
+CEditorSavePath::Place PlaceOf(CEditorUnsavedFiles::File file)
+{
+    return kFiles[file].inMapFolder ? CEditorSavePath::Place::Stage : CEditorSavePath::Place::Scenario;
+}
+
 }  // namespace
 
 CString CEditorUnsavedFiles::GetPath(File file)
 {
-    const CGeneral* general = CGeneral::GetInstance();
-    CString path = GetExeFolder() + "\\" + general->GetScenarioFolder();
-    if (kFiles[file].inMapFolder)
-        path += "\\" + general->GetMapFolder();
-    return path + "\\" + kFiles[file].name;
+    return CEditorSavePath::Path(PlaceOf(file), kFiles[file].name);
+}
+
+CString CEditorUnsavedFiles::GetContentName(File file)
+{
+    return CEditorSavePath::ContentName(PlaceOf(file), kFiles[file].name);
 }
 
 const char* CEditorUnsavedFiles::GetWhat(File file)
@@ -237,7 +244,12 @@ BOOL CEditorUnsavedFiles::SaveTo(File file, const char* path)
 
 BOOL CEditorUnsavedFiles::Save(File file)
 {
-    return SaveTo(file, GetPath(file));
+    // A folder that would lead out of the program folder is no place to write: told, and
+    // nothing written.
+    const CString path = CEditorSavePath::ForWrite(PlaceOf(file), kFiles[file].name);
+    if (path.IsEmpty())
+        return FALSE;
+    return SaveTo(file, path);
 }
 
 std::vector<TModelFile> CEditorUnsavedFiles::GetModelRows() const

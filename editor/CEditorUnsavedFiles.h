@@ -51,8 +51,12 @@ public:
     CEditorUnsavedFiles& operator=(const CEditorUnsavedFiles&) = delete;
 
     // The file a save writes: the one its Save command proposes, in the program folder's
-    // scenario folder, or in its map folder for the stage's files.
+    // scenario folder, or in its map folder for the stage's files; "" when one of those
+    // folders would lead out of the program folder (CEditorSavePath).
     static CString GetPath(File file);
+    // The same file as the content names it, below the program folder:
+    // "sample\stage1\stage.mapmission", whether or not it may be written.
+    static CString GetContentName(File file);
     // What the file holds, as the question names it in a sentence: "The stage's missions".
     static const char* GetWhat(File file);
     // The stage's files, which a stage change loads anew: the missions, the object
@@ -81,7 +85,8 @@ public:
     // failure is told with the path (CEditorFileWrite). Written, the file counts as saved.
     // TRUE when it was written.
     BOOL SaveTo(File file, const char* path);
-    // SaveTo the file's own path (GetPath).
+    // SaveTo the file's own path (GetPath). Without one nothing is written: the file is told as
+    // not written, with why (CEditorFileWrite::Refuse), and FALSE answered.
     BOOL Save(File file);
 
     // --- The model table. Its dialog works on rows of its own that reach the game only

@@ -5,6 +5,7 @@
 #include "core/DebugUtil.h"
 #include "core/MathUtil.h"
 #include "editor/CEditorFileChoice.h"
+#include "editor/CEditorSavePath.h"
 #include "editor/CEditorUnsavedFiles.h"
 #include "editor/CFieldMaterialEntryDlg.h"
 #include "editor/CFurnitureListDlg.h"
@@ -26,7 +27,6 @@
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
 #include "platform/d3dx/D3DX.h"
-#include "platform/fs/HostPath.h"
 #include "platform/win32/HeapTrim.h"
 #include "platform/win32/MessageBox.h"
 #include "render/CCamera.h"
@@ -995,15 +995,16 @@ constexpr const char* kFieldMaterialFilter =
 constexpr const char* kMissionFilter =
     "テキストMAPミッション(*.mapmission)|*.mapmission|すべてのファイル(*.*)|*.*||";
 
-// The program folder joined with the scenario folder, and with the map folder after it.
+// The folders the editors' file dialogs open in: the scenario folder and the map folder, or
+// the nearest folder above that is one to open (CEditorSavePath).
 CString ScenarioFolderPath()
 {
-    return GetExeFolder() + "\\" + CGeneral::GetInstance()->GetScenarioFolder();
+    return CEditorSavePath::DialogFolder(CEditorSavePath::Place::Scenario);
 }
 
 CString MapFolderPath()
 {
-    return ScenarioFolderPath() + "\\" + CGeneral::GetInstance()->GetMapFolder();
+    return CEditorSavePath::DialogFolder(CEditorSavePath::Place::Stage);
 }
 
 using UnsavedFile = CEditorUnsavedFiles::File;
@@ -1150,8 +1151,9 @@ void CMapEditor::LoadStageMap(const char* name)
     LoadMap(found);
     if (!found.IsEmpty() || name == nullptr || name[0] == '\0')
         return;
-    // The name of a new stage's map, which is to be made in the stage's folder.
-    const CString inFolder = CGeneral::GetInstance()->GetMapFolder() + "\\" + name;
-    if (HostPath::IsContentNameSafe(inFolder.GetString()))
-        CSceneManager::GetInstance()->SetMapFile(MapFolderPath() + "\\" + name);
+    // The name of a new stage's map, which is to be made in the stage's folder; none where
+    // that folder would lead out of the program folder (the next Ctrl+S asks for a file).
+    const CString path = CEditorSavePath::Path(CEditorSavePath::Place::Stage, name);
+    if (!path.IsEmpty())
+        CSceneManager::GetInstance()->SetMapFile(path);
 }

@@ -7,6 +7,7 @@
 #include "editor/CCaretSkipDlg.h"
 #include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CEditorSavePath.h"
 #include "editor/CEditorUnsavedFiles.h"
 #include "editor/CMapEditor.h"
 #include "editor/CModelzEditDlg.h"
@@ -769,15 +770,16 @@ constexpr const char* kObjectDefineFilter = "オブジェクト定義(*.txt)|*.t
 constexpr const char* kScenarioDefineFile = "scenario_obj_define.txt";
 constexpr const char* kMapDefineFile = "obj_define.txt";
 
-// The program folder joined with the scenario folder, and with the map folder after it.
+// The folders the definition dialogs open in: the scenario folder and the map folder, or
+// the nearest folder above that is one to open (CEditorSavePath).
 CString ScenarioDefineFolder()
 {
-    return GetExeFolder() + "\\" + CGeneral::GetInstance()->GetScenarioFolder();
+    return CEditorSavePath::DialogFolder(CEditorSavePath::Place::Scenario);
 }
 
 CString MapDefineFolder()
 {
-    return ScenarioDefineFolder() + "\\" + CGeneral::GetInstance()->GetMapFolder();
+    return CEditorSavePath::DialogFolder(CEditorSavePath::Place::Stage);
 }
 
 // The placed objects look their definitions up again and are filed anew.
@@ -961,15 +963,16 @@ namespace {
 constexpr const char* kMapFilter = "テキストMAP(*.map)|*.map|すべてのファイル(*.*)|*.*||";
 constexpr const char* kNewMapFileName = "new_map.map";
 
-// The program folder joined with the scenario folder, and with the map folder after it.
+// The folders the map dialogs open in: the scenario folder and the map folder, or the
+// nearest folder above that is one to open (CEditorSavePath).
 CString MapCommandScenarioFolder()
 {
-    return GetExeFolder() + "\\" + CGeneral::GetInstance()->GetScenarioFolder();
+    return CEditorSavePath::DialogFolder(CEditorSavePath::Place::Scenario);
 }
 
 CString MapCommandMapFolder()
 {
-    return MapCommandScenarioFolder() + "\\" + CGeneral::GetInstance()->GetMapFolder();
+    return CEditorSavePath::DialogFolder(CEditorSavePath::Place::Stage);
 }
 
 // A map file as the author is shown it: within the program folder from there on
@@ -1079,13 +1082,13 @@ BOOL CMenuHighEditMapEdit::AskToKeepEdits(EditScope scope)
         question += mapFile.IsEmpty() ? CString("Save them?") : "Save them to " + ShownMapPath(mapFile) + "?";
     } else if (!map && unsaved.size() == 1) {
         question.Format("%s changes that are not saved.\nSave them to %s?", CEditorUnsavedFiles::GetWhat(unsaved[0]),
-                        ShownMapPath(CEditorUnsavedFiles::GetPath(unsaved[0])).GetString());
+                        CEditorUnsavedFiles::GetContentName(unsaved[0]).GetString());
     } else {
         question = "These files have changes that are not saved:\n";
         if (map)
             question += (mapFile.IsEmpty() ? CString("the map (no file yet)") : ShownMapPath(mapFile)) + "\n";
         for (const File file : unsaved)
-            question += ShownMapPath(CEditorUnsavedFiles::GetPath(file)) + "\n";
+            question += CEditorUnsavedFiles::GetContentName(file) + "\n";
         question += "Save them?";
     }
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONWARNING)) {

@@ -5,6 +5,7 @@
 #include "editor/CCommonEntryDlg.h"
 #include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CEditorSavePath.h"
 #include "editor/CEditorUnsavedFiles.h"
 #include "editor/CNameUsers.h"
 #include "engine/CGeneral.h"
@@ -282,9 +283,9 @@ void CModelzEditDlg::OnSave()
 {
     if (!UpdateData(TRUE))
         return;
-    CString proposed;
-    proposed.Format("%s\\%s\\%s", GetExeFolder().GetString(),
-                    CGeneral::GetInstance()->GetScenarioFolder().GetString(), kFileName);
+    // The scenario folder's file, or the file in the program folder when the scenario folder
+    // is not one to open.
+    const CString proposed = CEditorSavePath::DialogFolder(CEditorSavePath::Place::Scenario) + "\\" + kFileName;
     const CString path = CEditorFileChoice::ToSave(kTextFilter, nullptr, proposed);
     if (path.IsEmpty())
         return;

@@ -4,6 +4,7 @@
 #include "core/DataPath.h"
 #include "editor/CEditorFileChoice.h"
 #include "editor/CEditorFileWrite.h"
+#include "editor/CEditorSavePath.h"
 #include "editor/CEditorUnsavedFiles.h"
 #include "engine/CGeneral.h"
 #include "engine/CStage.h"
@@ -39,9 +40,10 @@ const TColumn kColumns[CScenarioEditDlg::kColumnCount] = {
     {"MenuWallPaper", 100, CScenarioEditDlg::IDC_MENU_WALLPAPER, "MenuWallPaper"},
 };
 
+// The scenario folder below the program folder; "" when it would lead out of it.
 CString ScenarioFolderPath()
 {
-    return GetExeFolder() + "\\" + CGeneral::GetInstance()->GetScenarioFolder();
+    return CEditorSavePath::Folder(CEditorSavePath::Place::Scenario);
 }
 
 }  // namespace
@@ -150,7 +152,10 @@ void CScenarioEditDlg::ScanMapFolders(CStringArray& folders)
 {
     folders.RemoveAll();
     CFileFind finder;
-    BOOL more = finder.FindFile(ScenarioFolderPath() + "\\*");
+    const CString scenario = ScenarioFolderPath();
+    if (scenario.IsEmpty())
+        return;
+    BOOL more = finder.FindFile(scenario + "\\*");
     while (more) {
         more = finder.FindNextFile();
         if (finder.IsDots() || !finder.IsDirectory())
@@ -303,7 +308,7 @@ void CScenarioEditDlg::OnSave()
 {
     if (!UpdateData(TRUE))
         return;
-    const CString proposed = ScenarioFolderPath() + "\\scenario.txt";
+    const CString proposed = CEditorSavePath::DialogFolder(CEditorSavePath::Place::Scenario) + "\\scenario.txt";
     const CString path = CEditorFileChoice::ToSave(kTextFilter, nullptr, proposed);
     if (path.IsEmpty())
         return;

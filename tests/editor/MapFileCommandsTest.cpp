@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -45,6 +47,27 @@ namespace {
 const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
 
 using Strings = std::vector<std::string>;
+
+// A fresh folder inside the program folder, removed with everything in it: the map dialogs
+// take only files inside the program folder.
+struct ProgramSubfolder {
+    ProgramSubfolder()
+    {
+        std::string pattern = ProgramFolderEnvironment::Folder() + "/files-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
+        path = made ? made : "";
+    }
+    ~ProgramSubfolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+    ProgramSubfolder(const ProgramSubfolder&) = delete;
+    ProgramSubfolder& operator=(const ProgramSubfolder&) = delete;
+
+    std::string path;
+};
 
 constexpr const char* kMapFilter = "テキストMAP(*.map)|*.map|すべてのファイル(*.*)|*.*||";
 constexpr DWORD kSaveFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
@@ -128,7 +151,7 @@ protected:
     ScriptStage stage;
     std::unique_ptr<CMenuHighEditMapEdit> menu;
     CScriptedDialogHost host;
-    TempFolder folder;
+    ProgramSubfolder folder;
 };
 
 TEST_F(MapFileCommandsTest, LoadAndSaveAsGoThroughTheFileDialogWithTheMapFilter)
@@ -356,7 +379,7 @@ TEST_F(MapFileCommandsTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheOldFileAnd
     const std::string old = Place("old", "box", 9, 9, 9) + "\r\n";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        TempFolder where;
+        ProgramSubfolder where;
         const std::string existing = where.path + "/" + row.existing;
         const std::string target = where.path + "/" + row.target;
         WriteBytes(existing, old);
