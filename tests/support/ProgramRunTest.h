@@ -24,7 +24,8 @@ protected:
     {
         const std::string& folder = m_folder.path;
         std::ostringstream command;
-        command << "cd '" << folder << "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "
+        command << "cd '" << (m_currentFolder.empty() ? folder : m_currentFolder)
+                << "' && LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy "
                 << environment << " TARVIN_CLOSE_AFTER_FRAMES=" << frames << " TARVIN_EXIT_REPORT='" << folder
                 << "/report.txt' " << LeakCheckEnvironment()
                 // A display of its own: the frame runs the scene only while the window has the
@@ -34,7 +35,8 @@ protected:
                 // folder of its own, whose clean-up can fail and replace the program's status.
                 // The time limit is the program's, so that a program past it is ended too.
                 << " xvfb-run -a -f '" << folder << ".Xauthority' -s '-screen 0 640x480x24' timeout -k 10 "
-                << m_timeLimit << " ./tarvin " << arguments << " > '" << folder << "/output.txt' 2>&1";
+                << m_timeLimit << " " << (m_currentFolder.empty() ? std::string("./tarvin") : "'" + folder + "/tarvin'")
+                << " " << arguments << " > '" << folder << "/output.txt' 2>&1";
         const int status = std::system(command.str().c_str());
         std::remove((folder + ".Xauthority").c_str());
         m_report = Lines(ReadBytes(folder + "/report.txt"));
@@ -109,4 +111,6 @@ protected:
     std::vector<std::string> m_report;
     // Seconds a run may take before it is ended (status 124).
     int m_timeLimit = 120;
+    // The current folder the program is started in; the program folder when empty.
+    std::string m_currentFolder;
 };
