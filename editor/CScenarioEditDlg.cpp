@@ -11,6 +11,7 @@
 #include "engine/CStageManager.h"
 #include "platform/dialog/DDX.h"
 #include "platform/mfc/CFileFind.h"
+#include "platform/mfc/CStdioFile.h"
 #include "platform/win32/MessageBox.h"
 
 namespace {
@@ -44,6 +45,36 @@ const TColumn kColumns[CScenarioEditDlg::kColumnCount] = {
 CString ScenarioFolderPath()
 {
     return CEditorSavePath::Folder(CEditorSavePath::Place::Scenario);
+}
+
+// Every value is written between quotes in scenario.txt: a quote typed into one is refused,
+// one that was there when the edit was filled (read from the file) is not.
+void RefuseTypedQuote(CDataExchange* pDX, const CString& value, const CString& shown)
+{
+    if (value != shown)
+        DDV_RefuseChars(pDX, value, "\"");
+}
+
+// Whether `value`, written between quotes as a field of a line, reads back as itself.
+bool ReadsBackQuoted(const CString& value)
+{
+    if (!IsOneLineText(value))
+        return false;
+    CStringArray fields;
+    return SplitFields(QuoteString(value), fields, ",", TRUE) == 1 && fields[0] == value;
+}
+
+// Checks a value of the table before anything is written; notes the one that would not
+// read back, with its field.
+bool CheckReadBack(const CString& value, const char* field, bool& quoted)
+{
+    if (value.Find('"') >= 0)
+        quoted = true;
+    if (ReadsBackQuoted(value))
+        return true;
+    NoteRefusedValue(value, value.Find('"') >= 0 ? "the character \" before a comma" : "a line break");
+    NoteRefusedRow(field);
+    return false;
 }
 
 }  // namespace
@@ -101,14 +132,13 @@ void CScenarioEditDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_STAGES, m_stageList);
-    // Every value is written between quotes in scenario.txt.
     DDX_Text(pDX, IDC_SCENARIO_NAME, m_scenarioName);
-    DDV_RefuseChars(pDX, m_scenarioName, "\"");
+    RefuseTypedQuote(pDX, m_scenarioName, m_scenarioNameShown);
     DDX_Text(pDX, IDC_TITLE_STAGE, m_titleStage);
-    DDV_RefuseChars(pDX, m_titleStage, "\"");
+    RefuseTypedQuote(pDX, m_titleStage, m_titleStageShown);
     for (int i = 0; i < kColumnCount; ++i) {
         DDX_Text(pDX, kColumns[i].editId, m_values[i]);
-        DDV_RefuseChars(pDX, m_values[i], "\"");
+        RefuseTypedQuote(pDX, m_values[i], m_valuesShown[i]);
     }
 }
 
@@ -117,8 +147,8 @@ BOOL CScenarioEditDlg::OnInitDialog()
     CDialog::OnInitDialog();
     s_currentRow = -1;
     const CStageManager* stages = CStageManager::GetInstance();
-    m_scenarioName = stages->GetTitle();
-    m_titleStage = stages->GetStartStageKey();
+    m_scenarioName = m_scenarioNameShown = stages->GetTitle();
+    m_titleStage = m_titleStageShown = stages->GetStartStageKey();
 
     for (int i = 0; i < kColumnCount; ++i)
         m_stageList.InsertColumn(i, kColumns[i].header, LVCFMT_LEFT, kColumns[i].width);
@@ -177,7 +207,7 @@ void CScenarioEditDlg::AddRow(const CString (&values)[kColumnCount])
 void CScenarioEditDlg::LoadRow(int row)
 {
     for (int i = 0; i < kColumnCount; ++i)
-        m_values[i] = m_stageList.GetItemText(row, i);
+        m_values[i] = m_valuesShown[i] = m_stageList.GetItemText(row, i);
     s_currentRow = row;
     UpdateData(FALSE);
 }
@@ -331,7 +361,35 @@ BOOL CScenarioEditDlg::WriteScenarioFile(const char* path)
         if (!m_stageList.GetItemText(row, COL_TYPE).IsEmpty())
             RowToStage(row, *table.AddStage());
     }
-    return CEditorUnsavedFiles::WriteStageTable(table, path);
+    // A value with a quote can only have come from the file (a typed one is refused): it is
+    // written back between quotes, as it stood there, when it reads back so.
+    bool quoted = false;
+    bool readsBack = CheckReadBack(table.GetTitle(), "Scenario Name", quoted) &&
+                     CheckReadBack(table.GetStartStageKey(), "Title Stage", quoted) &&
+                     CheckReadBack(table.GetIconFile(), "the scenario's icon file", quoted);
+    for (int i = 0; readsBack && i < table.GetStageCount(); ++i) {
+        CString values[kColumnCount];
+        StageToRow(*table.GetStage(i), values);
+        for (int c = 0; readsBack && c < kColumnCount; ++c) {
+            CString field;
+            field.Format("%s of stage %s", kColumns[c].label, values[COL_TYPE].GetString());
+            readsBack = CheckReadBack(values[c], field, quoted);
+        }
+    }
+    if (!readsBack)
+        return FALSE;
+    if (!quoted)
+        return CEditorUnsavedFiles::WriteStageTable(table, path);
+    CStdioFile file;
+    if (path == nullptr || !file.Open(path, CFile::modeCreate | CFile::modeWrite))
+        return FALSE;
+    file.WriteString(table.FormatHeaderLine());
+    file.WriteString("\n\n");
+    for (int i = 0; i < table.GetStageCount(); ++i) {
+        file.WriteString(table.GetStage(i)->FormatLine());
+        file.WriteString("\n");
+    }
+    return file.Close();
 }
 
 void CScenarioEditDlg::OnOK()

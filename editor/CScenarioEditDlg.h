@@ -10,6 +10,12 @@
 // last saved (CEditorUnsavedFiles); a Save here makes it the saved one.
 //
 // Only rows with a Type are stages: the others are written nowhere and not kept on OK.
+//
+// A double quote is refused only where the user typed it: a value read from scenario.txt
+// that holds one (a title "The "big" one", which the game reads as it stands) passes Apply,
+// Edit..., OK and Save while it is not edited, and Save writes it back between quotes as it
+// was read. A value that would not read back so is named in the box of the save that wrote
+// nothing.
 
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
@@ -75,8 +81,10 @@ public:
 
     // Writes the table as the list and the edits hold it now: the "__scenario" line (name,
     // title stage, the stage manager's icon file), an empty line, then one line per row with
-    // a Type, in list order. FALSE when the file could not be written, or a value holds a
-    // quote (it would not read back) and nothing was written: the old file stays.
+    // a Type, in list order. FALSE when the file could not be written, or a value would not
+    // read back from between its quotes (a quote in it followed by a comma, a line break)
+    // and nothing was written: the old file stays, and the value and its field are noted
+    // for the box (TakeRefusedValue).
     BOOL WriteScenarioFile(const char* path);
     // Whether scenario.txt reads a stage written with the key `type` back under that same
     // key. When it does not, `message` says what the reader takes it for (its own
@@ -102,6 +110,12 @@ protected:
     CString m_values[kColumnCount];
 
 private:
+    // What the edits held when they were last filled from the table: a double quote in
+    // them came from scenario.txt, not from the user.
+    CString m_scenarioNameShown;
+    CString m_titleStageShown;
+    CString m_valuesShown[kColumnCount];
+
     void OnStageDoubleClick(NMHDR*, LRESULT*) { OnEditStage(); }
     void AddRow(const CString (&values)[kColumnCount]);
     // Shows row `row`'s values in the edits and makes it the current row.

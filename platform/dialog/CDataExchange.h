@@ -18,6 +18,8 @@ public:
     // and UpdateData answers FALSE. The focus goes to the control last prepared.
     void Fail();
     bool HasFailed() const { return m_failed; }
+    // The control last prepared; 0 when none was.
+    int LastControlId() const { return m_hasLast ? m_lastId : 0; }
 
     BOOL m_bSaveAndValidate;
     CDialog* m_pDlgWnd;

@@ -48,9 +48,80 @@ bool ParseInteger(const char* text, int64_t& value)
     return true;
 }
 
-void Tell(CDataExchange* pDX, const char* text)
+bool Overlap(LONG a0, LONG a1, LONG b0, LONG b1)
 {
-    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    return a0 < b1 && b0 < a1;
+}
+
+// The words naming a control: the static text beside it (on its row, to its left), else the
+// one just above it, else (a template laid out in order) the static text before it, else its
+// own caption, else its id.
+CString LabelOf(CDialog& dialog, int id)
+{
+    CDialogItem* field = dialog.FindItem(id);
+    if (!field)
+        return CString();
+    const std::vector<CDialogItem*> items = dialog.Items();
+    const RECT& r = field->rect;
+    const bool placed = r.right > r.left && r.bottom > r.top;
+    const CDialogItem* beside = nullptr;
+    const CDialogItem* above = nullptr;
+    const CDialogItem* before = nullptr;
+    LONG besideGap = 0, aboveGap = 0;
+    for (const CDialogItem* item : items) {
+        if (item == field) {
+            if (!placed)
+                break;
+            continue;
+        }
+        if (item->kind != DialogControlKind::Static || !item->visible || item->text.IsEmpty())
+            continue;
+        before = item;
+        const RECT& s = item->rect;
+        if (!placed)
+            continue;
+        if (Overlap(s.top, s.bottom, r.top, r.bottom) && s.right <= r.left + 4 &&
+            (!beside || r.left - s.right < besideGap)) {
+            beside = item;
+            besideGap = r.left - s.right;
+        }
+        if (Overlap(s.left, s.right, r.left, r.right) && s.bottom <= r.top + 4 && (!above || r.top - s.bottom < aboveGap)) {
+            above = item;
+            aboveGap = r.top - s.bottom;
+        }
+    }
+    const CDialogItem* label = beside ? beside : above ? above : placed ? nullptr : before;
+    CString text;
+    if (label)
+        text = label->text;
+    else if (field->kind != DialogControlKind::Edit && field->kind != DialogControlKind::ComboBox)
+        text = field->text;
+    text.Trim();
+    text.TrimRight(':');
+    text.Trim();
+    if (text.IsEmpty())
+        text.Format("field %d", id);
+    return text;
+}
+
+// The system's words for a value refused, then the field's name and the value as typed, so
+// that a dialog of many fields says which one it means.
+void Tell(CDataExchange* pDX, const char* text, const CString* typed = nullptr)
+{
+    CString message = text;
+    const int id = pDX->LastControlId();
+    if (id != 0 && pDX->m_pDlgWnd) {
+        CString value;
+        if (typed)
+            value = *typed;
+        else
+            pDX->m_pDlgWnd->GetDlgItemText(id, value);
+        message += "\n\n";
+        message += LabelOf(*pDX->m_pDlgWnd, id);
+        message += ": ";
+        message += value;
+    }
+    AfxMessageBox(message, MB_ICONEXCLAMATION);
     pDX->Fail();
 }
 
@@ -311,7 +382,7 @@ void DDV_RefuseChars(CDataExchange* pDX, const CString& value, const char* refus
         if (std::strchr(text, *r)) {
             CString message;
             message.Format("The character %c cannot be used here.", *r);
-            Tell(pDX, message);
+            Tell(pDX, message, &value);
             return;
         }
     }

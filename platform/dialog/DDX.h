@@ -1,6 +1,9 @@
 #pragma once
 // Data exchange between dialog members and controls (used in DoDataExchange). Reading a
 // number that does not parse tells the user, fails the pass and leaves the member as it was.
+// Every refusal's box says which field it means: after the system's own words ("Please
+// enter a number.") an empty line and "<label>: <value as typed>", the label being the
+// static text beside the field (else above it, else its place in the template's order).
 
 #include "platform/dialog/CDataExchange.h"
 #include "platform/mfc/CString.h"

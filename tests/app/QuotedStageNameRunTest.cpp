@@ -2,7 +2,8 @@
 // real program, started as main() starts it and with no dialog host installed by the test:
 // the game menu's scenario-edit item opens "Scenario Edit", stage 2's row is chosen and its
 // Name edit emptied and typed anew as `The "big", bad room`. Apply, Save and OK (Return on the
-// default button) each show the refusal box instead of taking the name: no file dialog opens,
+// default button) each show the refusal box, naming the Name field and the name typed,
+// instead of taking the name: no file dialog opens,
 // and scenario.txt, read before the run, is byte for byte the same afterwards. Keys and clicks
 // travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT; the dialogs shown
 // come from the exit report.
@@ -63,6 +64,10 @@ TEST_F(QuotedStageNameRunTest, AStageNameWithQuotesIsRefusedAndScenarioTxtKeepsI
     ASSERT_EQ(dialogs.size(), expected.size()) << Report();
     for (size_t i = 0; i < dialogs.size(); ++i)
         EXPECT_EQ(dialogs[i].rfind("dialog " + expected[i], 0), 0u) << dialogs[i];
+
+    // Each box names the field and the value typed.
+    const std::string refusal = "box \"The character \" cannot be used here.\\n\\nName: The \"big\", bad room\"";
+    EXPECT_EQ(LinesStarting("box "), std::vector<std::string>(3, refusal)) << Report();
 
     EXPECT_EQ(ReadBytes(scenario), before);
 }

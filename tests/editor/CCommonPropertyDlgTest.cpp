@@ -420,9 +420,10 @@ TEST_F(CCommonPropertyDlgTest, QuotesAndBadNumbersAreRefusedAndStopTheHandler)
     EXPECT_EQ(r.code, IDOK);
     EXPECT_EQ(r.line, "[Compare], \"ab\", More, 2.0000");
     EXPECT_EQ(m_host.MessageTexts(),
-              (std::vector<std::string>{"The character \" cannot be used here.", "The character \" cannot be used here.",
-                                        "Please enter a number.", "Please enter a number.",
-                                        "Please enter a number."}));
+              (std::vector<std::string>{"The character \" cannot be used here.\n\nItem: a\"b",
+                                        "The character \" cannot be used here.\n\nCompare: \"",
+                                        "Please enter a number.\n\nValue: two", "Please enter a number.\n\nValue: two",
+                                        "Please enter a number.\n\nValue: two"}));
 }
 
 }  // namespace

@@ -365,7 +365,7 @@ TEST_F(CControlPropertyDlgTest, OkNeedsANameThatApplyAccepts)
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(picked, "well");
     EXPECT_EQ(m_host.MessageTexts(), (std::vector<std::string>{"Name is Empty.", "well is Already Exists.",
-                                                               "The character \" cannot be used here."}));
+                                                               "The character \" cannot be used here.\n\nDescription: say \"hi\""}));
     EXPECT_EQ(dlg.m_unit.name, "door");
     EXPECT_EQ(dlg.m_unit.description, "say hi");
 }

@@ -168,7 +168,8 @@ TEST_F(CaretSkipDlgTest, TextThatIsNoNumberPromptsAndKeepsTheDialogOpenOnTheFiel
         });
         CCaretSkipDlg dlg;
         EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(nested.MessageTexts(), Strings{"Please enter a number."});
+        const char* label = row.field == CCaretSkipDlg::IDC_X ? "X" : row.field == CCaretSkipDlg::IDC_Y ? "Y" : "Z";
+        EXPECT_EQ(nested.MessageTexts(), Strings{std::string("Please enter a number.\n\n") + label + ": " + row.text});
         ASSERT_EQ(nested.Dialogs().size(), 1u) << "no picker over a field in error";
         EXPECT_EQ(dlg.m_fX, row.field == CCaretSkipDlg::IDC_X ? 6.0f : 1.5f);
         EXPECT_EQ(dlg.m_fY, row.field == CCaretSkipDlg::IDC_Y ? 6.0f : -2.0f);

@@ -178,8 +178,8 @@ TEST_F(ConsoleDialogTest, MissionStateSetsTheStoreOnOkAndPicksKeysWithTheirValue
         dialog.PressKey(VK_ESCAPE);
     });
     cheat.ApplySwitch(CheatId::MISSIONSTATE);
-    EXPECT_EQ(host.MessageTexts(), (std::vector<std::string>{"The character \" cannot be used here.",
-                                                             "The character \" cannot be used here."}));
+    EXPECT_EQ(host.MessageTexts(), (std::vector<std::string>{"The character \" cannot be used here.\n\nValue: say \"hi\"",
+                                                             "The character \" cannot be used here.\n\nKey: \"sign"}));
     EXPECT_EQ(store->GetCount(), 6);
 
     // Ref... lists the store; a pick fills the key and the key's value as the store gives

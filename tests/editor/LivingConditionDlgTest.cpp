@@ -1,6 +1,6 @@
 // The living condition form on the scripted host, checked against a fixture of tables: the
 // categories with their keywords, the choice lists, every keyword's slots and the arguments
-// it builds, and a table of lines as typed with the line built from each.
+// it builds, and a table of lines as typed that an OK without an edit gives back.
 
 #include "editor/CLivingControlConditionPropertyDlg.h"
 #include "editor/CLivingStateListDlg.h"
@@ -221,12 +221,13 @@ TEST_F(LivingConditionDlgTest, EveryKeywordLaysOutItsSlotsAndRoundTripsAFullLine
     EXPECT_EQ(runs, 36);
 }
 
-TEST_F(LivingConditionDlgTest, LinesAsTypedAreBuiltInFull)
+TEST_F(LivingConditionDlgTest, LinesAsTypedComeBackFromAnOkWithoutAnEdit)
 {
     ExpectLinesBuilt<Dlg>(m_host, TheFixture().cases);
 }
 
-// A slot keeps what the line does not give it, even when another keyword filled it.
+// A slot keeps what the line does not give it, even when another keyword filled it. A value
+// read from the line keeps its bytes; one the line did not give is written as the form writes it.
 TEST_F(LivingConditionDlgTest, ShortLinesLeaveEarlierValues)
 {
     Dlg dlg;
@@ -237,7 +238,7 @@ TEST_F(LivingConditionDlgTest, ShortLinesLeaveEarlierValues)
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 1);     // [Edge], refilled from the line passed in
         d.ClickButton(IDOK);
     });
-    EXPECT_EQ(dlg.m_resultLine, "[Edge], \"Jump\", \"TRUE\", \"Less\"");
+    EXPECT_EQ(dlg.m_resultLine, "[Edge], Jump, TRUE, Less");
 
     Dlg shortLine;
     Run(shortLine, "<Input>", "[Press], Back", [](Dlg& d) {
@@ -246,7 +247,7 @@ TEST_F(LivingConditionDlgTest, ShortLinesLeaveEarlierValues)
         d.ChooseComboEntry(Dlg::IDC_REQUEST, 2);     // [UpEdge]: only the key comes from the line
         d.ClickButton(IDOK);
     });
-    EXPECT_EQ(shortLine.m_resultLine, "[UpEdge], \"Back\", \"FALSE\", \"More\"");
+    EXPECT_EQ(shortLine.m_resultLine, "[UpEdge], Back, \"FALSE\", \"More\"");
 }
 
 // The State slots open the picker of their category; a keyword that names no picker for a
@@ -269,7 +270,7 @@ TEST_F(LivingConditionDlgTest, StatePickersFollowTheCategoryAndStay)
         EXPECT_EQ(d.FindItem(Dlg::kStringIds[0])->text, "a");   // cancelled pick
         d.ClickButton(IDOK);
     });
-    EXPECT_EQ(dlg.m_resultLine, "[EntityDistance], \"a\", \"b\", \"Equal\"");
+    EXPECT_EQ(dlg.m_resultLine, "[EntityDistance], \"a\", \"b\", Equal");
     Strings opened;
     for (const auto& shown : m_host.Dialogs())
         opened.push_back(shown.className);
@@ -279,7 +280,8 @@ TEST_F(LivingConditionDlgTest, StatePickersFollowTheCategoryAndStay)
                                CScriptedDialogHost::ClassNameOf(typeid(CLivingStateListDlg))}));
 }
 
-// Fresh, "[EntityDistance]" has no picker: its Ref... opens nothing.
+// Fresh, "[EntityDistance]" has no picker: its Ref... opens nothing, and the line, unchanged,
+// comes back as it was.
 TEST_F(LivingConditionDlgTest, ARefWithNoPickerSetOpensNothing)
 {
     Dlg dlg;
@@ -289,7 +291,7 @@ TEST_F(LivingConditionDlgTest, ARefWithNoPickerSetOpensNothing)
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(m_host.Dialogs().size(), 1u);
-    EXPECT_EQ(dlg.m_resultLine, "[EntityDistance], \"Player\", \"\", \"\"");
+    EXPECT_EQ(dlg.m_resultLine, "[EntityDistance], \"Player\"");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // built arguments are read from a fixture of tables (the categories with their keywords,
 // the comparison lists, the slots of every keyword and the arguments it builds), and the
 // dialog is checked against them: what each category offers, how each keyword lays out its
-// slots, that a full line comes back unchanged, and a table of lines as typed with the line
-// built from each.
+// slots, that a full line comes back unchanged, and a table of lines as typed that an OK
+// without an edit gives back.
 
 #include "editor/CConditionPropertyDlg.h"
 #include "platform/dialog/CScriptedDialogHost.h"
@@ -200,7 +200,7 @@ TEST_F(MissionConditionDlgTest, EveryKeywordLaysOutItsSlotsAndRoundTripsAFullLin
     }
 }
 
-TEST_F(MissionConditionDlgTest, LinesAsTypedAreBuiltCanonically)
+TEST_F(MissionConditionDlgTest, LinesAsTypedComeBackFromAnOkWithoutAnEdit)
 {
     ExpectLinesBuilt<Dlg>(m_host, TheFixture().cases);
 }

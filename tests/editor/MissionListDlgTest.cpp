@@ -302,7 +302,7 @@ TEST_F(MissionListDlgTest, PropertyRowsGoThroughTheLineDialogsAndBack)
         m_host.Expect<CConditionPropertyDlg>([](CDialog& c) {
             EXPECT_EQ(Text(c, CCommonPropertyDlg::IDC_TYPE), "(unknown)");
             c.ChooseComboEntry(CCommonPropertyDlg::IDC_TARGET, 1);    // <Stage>
-            c.ChooseComboEntry(CCommonPropertyDlg::IDC_REQUEST, 0);   // [Time]: read from the line
+            c.ChooseComboEntry(CCommonPropertyDlg::IDC_REQUEST, 0);   // [Time]: read from the line, its bytes kept
             c.ClickButton(IDOK);
         });
         d.DoubleClickListRow(Property::IDC_CONDITIONS, 1);
@@ -320,7 +320,7 @@ TEST_F(MissionListDlgTest, PropertyRowsGoThroughTheLineDialogsAndBack)
         d.ClickButton(Property::kConditionButtons[Property::kEdit]);
         EXPECT_EQ(Rows(d, Property::IDC_CONDITIONS),
                   (Strings{"<State>|x|[GetStateBool], \"gate_key\", TRUE",
-                           "<Weather>|x|[GetStateBool], \"gate_key\", TRUE", "<Stage>|o|[Time], 5.0000, \"Less\""}));
+                           "<Weather>|x|[GetStateBool], \"gate_key\", TRUE", "<Stage>|o|[Time], 5, Less"}));
 
         // A message line opened and confirmed comes back as it was; a new event starts on
         // the category of the frame events.
@@ -349,7 +349,7 @@ TEST_F(MissionListDlgTest, PropertyRowsGoThroughTheLineDialogsAndBack)
     EXPECT_EQ(Lines(*dlg.m_missions.GetMission(0)),
               (Strings{"C <State>|x|[GetStateBool], \"gate_key\", TRUE",
                        "C |x|[GetStateBool], \"gate_key\", TRUE",
-                       "C |o|[Time], 5.0000, \"Less\"",
+                       "C |o|[Time], 5, Less",
                        "E <Frame>|o|\"The gate opens, slowly.\"",
                        "E <Living>|x|[Born], \"guard\"",
                        "E <State>|x|[SetStateString], \"gate\", \"open\""}));

@@ -139,8 +139,7 @@ TEST_F(QuotedTextRefusalTest, EveryFieldWrittenBetweenQuotesRefusesAQuoteAndKeep
 
     for (const Field& field : fields) {
         SCOPED_TRACE(std::string(field.what) + " (" + std::to_string(field.id) + ")");
-        Strings expected = m_host.MessageTexts();
-        expected.push_back(kRefused);
+        const size_t shownBefore = m_host.MessageTexts().size();
         bool open = false;
         int focus = 0;
         const int result = field.open(m_host, [&](CDialog& d) {
@@ -154,7 +153,18 @@ TEST_F(QuotedTextRefusalTest, EveryFieldWrittenBetweenQuotesRefusesAQuoteAndKeep
         EXPECT_TRUE(open);
         EXPECT_EQ(focus, field.id);
         EXPECT_EQ(result, IDCANCEL);
-        EXPECT_EQ(m_host.MessageTexts(), expected);
+        // The box names the field by the words beside it, and the value typed.
+        const Strings texts = m_host.MessageTexts();
+        ASSERT_EQ(texts.size(), shownBefore + 1);
+        const std::string& box = texts.back();
+        const std::string head = std::string(kRefused) + "\n\n";
+        const std::string tail = ": The \"big\" room";
+        ASSERT_GT(box.size(), head.size() + tail.size()) << box;
+        EXPECT_EQ(box.substr(0, head.size()), head);
+        EXPECT_EQ(box.substr(box.size() - tail.size()), tail);
+        const std::string label = box.substr(head.size(), box.size() - head.size() - tail.size());
+        EXPECT_EQ(label.find("field "), std::string::npos) << "no words beside the field: " << box;
+        EXPECT_EQ(label.find('\n'), std::string::npos) << box;
     }
 }
 
@@ -208,18 +218,65 @@ TEST_F(QuotedTextRefusalTest, ScenarioValuesWithSeparatorsAndJapaneseReadBackAsT
     EXPECT_EQ(RowOf(*readBack.GetStage(0)), row);
 }
 
-// A value with a quote that came from a hand-written file (there without quotes around it)
-// is shown, but Save writes nothing: the save is reported as failed and the old file stays.
-TEST_F(QuotedTextRefusalTest, ScenarioSaveOfAValueHoldingAQuoteWritesNothing)
+// A value with a quote that came from a hand-written file (a title "The "big" one", a name
+// there without quotes around it) is the user's as it was read: Apply, Edit... and Save pass
+// it untouched, and Save writes it so that the game reads it back the same. A quote typed
+// into a field is refused, the box naming the field and the value.
+TEST_F(QuotedTextRefusalTest, ScenarioValuesHoldingAQuoteFromTheFileAreSavedAsRead)
 {
-    const std::string handWritten = std::string(kOneStage) +
+    const std::string handWritten = "\"__scenario\", \"The \"big\" one\", \"s\"1\"\", \"story.ico\"\r\n\r\n"
+                                    "\"s\"1\"\", \"First\", \"load1.bmp\", \"a\", \"sdef.txt\", \"mdef1.txt\", \"a.map\", "
+                                    "\"s.mapmission\", \"a.mapmission\", \"fm1.txt\", \"menu1.txt\", \"wall1.bmp\"\r\n"
                                     "\"s2\", 12\" room, \"load2.bmp\", \"a\", \"sdef.txt\", "
                                     "\"mdef2.txt\", \"b.map\", \"s.mapmission\", \"b.mapmission\", "
                                     "\"fm2.txt\", \"menu2.txt\", \"wall2.bmp\"\r\n";
     WriteBytes(Program("story/scenario.txt"), handWritten);
+    CStageManager* stages = CStageManager::GetInstance();
+    ASSERT_TRUE(stages->LoadFile(Program("story/scenario.txt").c_str()));
+    ASSERT_EQ(std::string(stages->GetTitle().GetString()), "The \"big\" one");
+    ASSERT_EQ(std::string(stages->GetStartStageKey().GetString()), "s\"1\"");
+    ASSERT_EQ(stages->GetStageCount(), 2);
+    ASSERT_EQ(std::string(stages->GetStage(1)->GetName().GetString()), "12\" room");
+    const Strings first = RowOf(*stages->GetStage(0));
+    const Strings second = RowOf(*stages->GetStage(1));
+
+    const std::string target = Program("story/scenario.txt");
+    m_host.QueueFilePath(target);
+    Open<CScenarioEditDlg>(m_host, [](CDialog& d) {
+        d.ClickListRow(CScenarioEditDlg::IDC_STAGES, 1);
+        d.ClickButton(CScenarioEditDlg::IDC_APPLY);
+        // A quote typed is refused, named with its field.
+        d.TypeText(CScenarioEditDlg::IDC_MAP, "b\".map");
+        d.ClickButton(CScenarioEditDlg::IDC_APPLY);
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(d.GetFocusId(), CScenarioEditDlg::IDC_MAP);
+        d.TypeText(CScenarioEditDlg::IDC_MAP, "b.map");
+        d.ClickButton(CScenarioEditDlg::IDC_SAVE);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(m_host.MessageTexts(), Strings{std::string(kRefused) + "\n\nMap: b\".map"});
+
+    CStageManager readBack;
+    ASSERT_TRUE(readBack.LoadFile(target.c_str())) << ReadBytes(target);
+    EXPECT_EQ(std::string(readBack.GetTitle().GetString()), "The \"big\" one");
+    EXPECT_EQ(std::string(readBack.GetStartStageKey().GetString()), "s\"1\"");
+    EXPECT_EQ(std::string(readBack.GetIconFile().GetString()), "story.ico");
+    ASSERT_EQ(readBack.GetStageCount(), 2) << ReadBytes(target);
+    EXPECT_EQ(RowOf(*readBack.GetStage(0)), first);
+    EXPECT_EQ(RowOf(*readBack.GetStage(1)), second);
+    // The title and the start stage stand in the file as they stood before.
+    EXPECT_EQ(ReadBytes(target).substr(0, 50), "\"__scenario\", \"The \"big\" one\", \"s\"1\"\", \"story.ico\"");
+    // OK left the table in the game as read.
+    EXPECT_EQ(std::string(stages->GetTitle().GetString()), "The \"big\" one");
+}
+
+// A value that would not read back from between quotes (a quote before a comma) makes Save
+// write nothing, and the box names the field and the value.
+TEST_F(QuotedTextRefusalTest, ScenarioSaveOfAValueThatWouldNotReadBackWritesNothingAndNamesIt)
+{
+    WriteBytes(Program("story/scenario.txt"), kOneStage);
     ASSERT_TRUE(CStageManager::GetInstance()->LoadFile(Program("story/scenario.txt").c_str()));
-    ASSERT_EQ(CStageManager::GetInstance()->GetStageCount(), 2);
-    ASSERT_EQ(std::string(CStageManager::GetInstance()->GetStage(1)->GetName().GetString()), "12\" room");
+    CStageManager::GetInstance()->SetTitle("a \"b, c\" d");
 
     const std::string target = Program("story/scenario.txt");
     m_host.QueueFilePath(target);
@@ -227,10 +284,10 @@ TEST_F(QuotedTextRefusalTest, ScenarioSaveOfAValueHoldingAQuoteWritesNothing)
         d.ClickButton(CScenarioEditDlg::IDC_SAVE);
         d.ClickButton(IDCANCEL);
     });
-    // The box names the value.
-    EXPECT_EQ(m_host.MessageTexts(),
-              Strings{"Cannot write " + target + ".\nvalue: 12\" room\nThe file cannot keep the character \"."});
-    EXPECT_EQ(ReadBytes(target), handWritten);
+    EXPECT_EQ(m_host.MessageTexts(), Strings{"Cannot write " + target +
+                                             ".\nScenario Name, value: a \"b, c\" d\nThe file cannot keep the "
+                                             "character \" before a comma."});
+    EXPECT_EQ(ReadBytes(target), kOneStage);
 }
 
 // The model table's writer, given a name or file with a quote, writes nothing.

@@ -240,7 +240,7 @@ TEST_F(DialogModelTest, FloatThatDoesNotReadKeepsTheDialogOpen)
 
     EXPECT_FALSE(m_dlg.IsEnded());
     ASSERT_EQ(m_boxes.Calls().size(), 1u);
-    EXPECT_EQ(m_boxes.Calls()[0].text, "Please enter a number.");
+    EXPECT_EQ(m_boxes.Calls()[0].text, "Please enter a number.\n\nfield 1002: fast");
     EXPECT_EQ(m_dlg.GetFocusId(), IDC_SPEED);
     EXPECT_FLOAT_EQ(m_dlg.m_speed, 1.5f);
     // The exchange stopped at the bad field: later members were not read.
@@ -611,9 +611,9 @@ TEST(DialogRefusedChars, KeepTheDialogOpenWithTheFocusOnTheField)
         std::string typed;
         const char* message;   // nullptr: accepted
     } rows[] = {
-        {"a\"b", "The character \" cannot be used here."},
-        {"a;b", "The character ; cannot be used here."},
-        {"x,", "The character , cannot be used here."},
+        {"a\"b", "The character \" cannot be used here.\n\nfield 1001: a\"b"},
+        {"a;b", "The character ; cannot be used here.\n\nfield 1001: a;b"},
+        {"x,", "The character , cannot be used here.\n\nfield 1001: x,"},
         {std::string(kNihon) + kKanaA + "_ok", nullptr},
     };
     for (const auto& row : rows) {
@@ -635,6 +635,87 @@ TEST(DialogRefusedChars, KeepTheDialogOpenWithTheFocusOnTheField)
             EXPECT_EQ(dlg.m_name.GetString(), row.typed);
             EXPECT_EQ(dlg.m_count, 9);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Fields of a placed template, each refused in its own way: the box names each by the static
+// text beside it (the nearest on its left, on its row), else above it, else, in a template
+// laid out in order, by the static text before it.
+constexpr int kBesideEdit = 21;
+constexpr int kAboveEdit = 22;
+constexpr int kRangeEdit = 23;
+constexpr int kQuotedEdit = 24;
+constexpr int kOrderEdit = 25;
+
+class CLabelledDlg : public CDialog {
+public:
+    explicit CLabelledDlg(UINT idd) : CDialog(idd) {}
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        if (GetDlgItem(kBesideEdit)) {
+            DDX_Text(pDX, kBesideEdit, m_slip);
+            DDX_Text(pDX, kAboveEdit, m_count);
+            DDX_Text(pDX, kRangeEdit, m_grip);
+            DDV_MinMaxFloat(pDX, m_grip, 0.0f, 1.0f);
+            DDX_Text(pDX, kQuotedEdit, m_name);
+            DDV_RefuseChars(pDX, m_name, "\"");
+        } else {
+            DDX_Text(pDX, kOrderEdit, m_slip);
+        }
+    }
+    float m_slip = 0.0f;
+    int m_count = 0;
+    float m_grip = 0.5f;
+    CString m_name;
+};
+
+TEST(DialogRefusalBox, NamesTheFieldByTheWordsBesideItAndTheValueTyped)
+{
+    CDialogTemplate placed("Labelled", 400, 200);
+    placed.Add(DialogControlKind::Static, -1, "Far left", 0, 3, 40, 18)
+        .Add(DialogControlKind::Static, -1, "SlipDegree", 50, 3, 100, 18)
+        .Add(DialogControlKind::Edit, kBesideEdit, "", 160, 0, 100, 22)
+        .Add(DialogControlKind::Static, -1, "Count:", 160, 30, 100, 18)
+        .Add(DialogControlKind::Edit, kAboveEdit, "", 160, 50, 100, 22)
+        .Add(DialogControlKind::Static, -1, "Grip", 50, 83, 100, 18)
+        .Add(DialogControlKind::Edit, kRangeEdit, "", 160, 80, 100, 22)
+        .Add(DialogControlKind::Static, -1, "Name", 50, 113, 100, 18)
+        .Add(DialogControlKind::Edit, kQuotedEdit, "", 160, 110, 100, 22)
+        .Add(DialogControlKind::PushButton, IDOK, "OK", 300, 160, 90, 26, BS_DEFPUSHBUTTON);
+    CDialogTemplate::Register(9104, placed);
+    CDialogTemplate inOrder("In order", 200, 100);
+    inOrder.Add(DialogControlKind::Static, -1, "Speed")
+        .Add(DialogControlKind::Edit, kOrderEdit, "")
+        .Add(DialogControlKind::PushButton, IDOK, "OK", 0, 0, 0, 0, BS_DEFPUSHBUTTON);
+    CDialogTemplate::Register(9105, inOrder);
+
+    const struct {
+        UINT idd;
+        int field;
+        const char* typed;
+        const char* box;
+    } rows[] = {
+        {9104, kBesideEdit, "abc", "Please enter a number.\n\nSlipDegree: abc"},
+        {9104, kBesideEdit, "1e39", "Please enter a number.\n\nSlipDegree: 1e39"},
+        {9104, kAboveEdit, "2.5", "Please enter an integer.\n\nCount: 2.5"},
+        {9104, kRangeEdit, " 1.5", "Please enter a number between 0 and 1.\n\nGrip:  1.5"},
+        {9104, kQuotedEdit, "a\"b", "The character \" cannot be used here.\n\nName: a\"b"},
+        {9105, kOrderEdit, "fast", "Please enter a number.\n\nSpeed: fast"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        CRecordingMessageBoxHost boxes;
+        CLabelledDlg dlg(row.idd);
+        ASSERT_TRUE(dlg.BeginModal());
+        dlg.TypeText(row.field, row.typed);
+        EXPECT_FALSE(dlg.UpdateData(TRUE));
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_EQ(boxes.Calls()[0].text, row.box);
+        EXPECT_EQ(dlg.GetFocusId(), row.field);
     }
 }
 

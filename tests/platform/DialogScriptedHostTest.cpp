@@ -182,7 +182,8 @@ TEST_F(DialogScriptedHostTest, NestedDialogIsAnsweredFromTheQueue)
     EXPECT_STREQ(picker.m_picked, "gamma");
     EXPECT_STREQ(resultShown, "gamma x 2.5");
     EXPECT_EQ(m_host.PendingResponders(), 0u);
-    EXPECT_EQ(m_host.MessageTexts(), std::vector<std::string>{"Please enter a number."});
+    // The editor labels none of its fields: the box names the field by its id.
+    EXPECT_EQ(m_host.MessageTexts(), std::vector<std::string>{"Please enter a number.\n\nfield 2003: big"});
 
     ASSERT_EQ(m_host.Dialogs().size(), 2u);
     EXPECT_EQ(m_host.Dialogs()[0].className, CScriptedDialogHost::ClassNameOf(typeid(CPickerDlg)));

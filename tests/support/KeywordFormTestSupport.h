@@ -259,7 +259,7 @@ ConfirmedForm ConfirmForm(CScriptedDialogHost& host, const std::string& category
     return seen;
 }
 
-// Each line of `cases`, confirmed as typed, is built as noted under its category.
+// Each line of `cases`, confirmed as typed, comes back as noted under its category.
 template <class Dlg>
 void ExpectLinesBuilt(CScriptedDialogHost& host, const std::vector<LineCase>& cases)
 {
