@@ -39,16 +39,10 @@ bool HasWildcard(std::string_view text)
     return text.find_first_of("*?") != std::string_view::npos;
 }
 
-// A folder name from settings or data must stay inside the program folder.
-bool IsSafeFolder(const CString& folder)
-{
-    return HostPath::IsContentNameSafe(folder.View()) && !HasWildcard(folder.View());
-}
-
 // FALSE, with its message line, for a folder that would leave the program folder.
 bool CheckFolder(const CString& folder, const char* format)
 {
-    if (IsSafeFolder(folder)) {
+    if (IsDataNameSafe(folder)) {
         return true;
     }
     AddMessageOnce(format, folder.GetString());
@@ -136,6 +130,12 @@ BOOL FileExists(const char* path)
     return HostPath::Find(path).empty() ? FALSE : TRUE;
 }
 
+BOOL IsDataNameSafe(const char* name)
+{
+    const std::string_view text = name != nullptr ? std::string_view(name) : std::string_view();
+    return HostPath::IsContentNameSafe(text) && !HasWildcard(text) ? TRUE : FALSE;
+}
+
 CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
                         BOOL searchRootAndCommon)
 {
@@ -143,7 +143,7 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
         return CString();
     }
     // A name from data never leaves the data roots, and names one file only.
-    if (!HostPath::IsContentNameSafe(name) || HasWildcard(name)) {
+    if (!IsDataNameSafe(name)) {
         AddMessageOnce("Invalid file name : %s", name);
         return CString();
     }

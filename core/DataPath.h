@@ -32,6 +32,10 @@ CString GetFileBaseName(const char* path);
 // TRUE when the path names an existing file or folder. Wildcards are not matched.
 BOOL FileExists(const char* path);
 
+// Whether a folder or file name from content, a saved game or an editor stays inside the
+// data roots and names one entry: not absolute, no drive letter, no "..", no wildcard.
+BOOL IsDataNameSafe(const char* name);
+
 // The first existing candidate for `name`, or "". For the MOD root (when a MOD is in use)
 // and then the scenario root: the map folder's kind folder (with `searchMap`), the root's
 // kind folder and the kind folder of "__common" (with `searchRootAndCommon`). `kind` may be

@@ -13,13 +13,6 @@
 
 namespace {
 
-// The readers' check of a folder or file name from content: it stays below its root and
-// names one entry.
-bool IsSafeName(const CString& name)
-{
-    return HostPath::IsContentNameSafe(name.View()) && name.View().find_first_of("*?") == std::string_view::npos;
-}
-
 // The folders below the program folder that make up `place`, in order; an empty scenario
 // folder is the program folder itself and adds none.
 std::vector<CString> FolderParts(CEditorSavePath::Place place)
@@ -45,9 +38,9 @@ CString FolderRefusal(CEditorSavePath::Place place)
     if (place == CEditorSavePath::Place::Program)
         return CString();
     const CDataFolders* folders = CDataFolders::GetInstance();
-    if (!IsSafeName(folders->GetScenarioFolder()))
+    if (!IsDataNameSafe(folders->GetScenarioFolder()))
         return "invalid scenario folder";
-    if (place == CEditorSavePath::Place::Stage && !IsSafeName(folders->GetMapFolder()))
+    if (place == CEditorSavePath::Place::Stage && !IsDataNameSafe(folders->GetMapFolder()))
         return "invalid stage folder";
     return CString();
 }
@@ -115,7 +108,7 @@ CString CEditorSavePath::Refusal(Place place, const char* name)
     if (!folder.IsEmpty())
         return folder;
     const CString file(name);
-    if (file.IsEmpty() || !IsSafeName(file))
+    if (file.IsEmpty() || !IsDataNameSafe(file))
         return "invalid file name";
     return CString();
 }

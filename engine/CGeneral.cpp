@@ -39,7 +39,7 @@ THooks& Hooks()
 // of the stage table in use, or the map folder in use.
 bool IsSavedMapFolder(const CString& folder)
 {
-    if (!CSavedGamePath::IsSafeName(folder))
+    if (!IsDataNameSafe(folder))
         return false;
     if (CSavedGamePath::SameFolder(folder, CDataFolders::GetInstance()->GetMapFolder()))
         return true;

@@ -2,6 +2,7 @@
 
 #include "core/DataPath.h"
 
+#include "platform/fs/HostDataRoot.h"
 #include "platform/fs/HostFileWriter.h"
 #include "platform/fs/HostPath.h"
 #include "platform/mfc/CFile.h"
@@ -112,15 +113,7 @@ std::string CSaveJournal::Resolved(const std::string& name) const
 
 std::string CSaveJournal::ShownName() const
 {
-    const std::string exe = HostPath::ExeFolder();
-    std::string shown = m_path;
-    if (!exe.empty() && exe != "/" && m_path.size() > exe.size() + 1 && m_path.compare(0, exe.size(), exe) == 0 &&
-        m_path[exe.size()] == '/')
-        shown = m_path.substr(exe.size() + 1);
-    else
-        return shown;
-    std::replace(shown.begin(), shown.end(), '/', '\\');
-    return shown;
+    return HostDataRoot::ShownName(m_path);
 }
 
 bool CSaveJournal::IsOwnFileName(const std::string& journalHostPath, const std::string& name)

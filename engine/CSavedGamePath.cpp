@@ -55,12 +55,6 @@ bool CSavedGamePath::SameFolder(const char* a, const char* b)
     return true;
 }
 
-bool CSavedGamePath::IsSafeName(const char* name)
-{
-    const std::string_view text = name ? std::string_view(name) : std::string_view();
-    return HostPath::IsContentNameSafe(text) && text.find_first_of("*?") == std::string_view::npos;
-}
-
 CString CSavedGamePath::StoredMapFile(const char* mapFile)
 {
     std::string rest;
@@ -75,7 +69,7 @@ CString CSavedGamePath::AcceptedMapFile(const char* stored, const char* scenario
     std::string rest;
     if (AfterExeFolder(relative, rest))
         relative = rest;
-    if (relative.empty() || !IsSafeName(relative.c_str()))
+    if (relative.empty() || !IsDataNameSafe(relative.c_str()))
         return CString();
     const std::vector<std::string> path = HostPath::SplitComponents(relative);
     const std::vector<std::string> scenario = HostPath::SplitComponents(scenarioFolder ? scenarioFolder : "");

@@ -10,9 +10,6 @@ class CSavedGamePath {
 public:
     // Whether two folder names name the same folder (empty components are dropped).
     static bool SameFolder(const char* a, const char* b);
-    // Whether a folder or file name from a saved game stays inside the program folder:
-    // relative, no ".." and no wildcard.
-    static bool IsSafeName(const char* name);
     // The stored form of the map file `mapFile` (a path under the program folder): relative
     // to it; "" for a path elsewhere.
     static CString StoredMapFile(const char* mapFile);
