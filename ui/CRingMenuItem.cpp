@@ -3,6 +3,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CStateManager.h"
+#include "render/CBoneManager.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"
