@@ -207,10 +207,12 @@ void CheckIniLines(const char* path, CDataFileReport& report)
             }
             return true;
         }
-        if (text.find('=') != std::string_view::npos)
+        if (number == cut)
+            report.AddUnusable(number, "cut short");
+        else if (text.find('=') != std::string_view::npos)
             report.AddUsable();
         else
-            report.AddUnusable(number, number == cut ? "cut short" : "no \"=\" in it");
+            report.AddUnusable(number, "no \"=\" in it");
         return true;
     });
 }
