@@ -2,6 +2,7 @@
 
 #include "app/CAppFrameWnd.h"
 #include "app/CModSelectorDlg.h"
+#include "core/CDataFileReport.h"
 #include "core/CTimeCounter.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
@@ -85,7 +86,7 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
 
     CGeneral* general = CGeneral::GetInstance();
     const CString ini = GetIniPath();
-    const CString shownIni = GetExeFolder() + "/tarvin.ini";
+    const CString shownIni = "tarvin.ini";
     // A file that does not read as settings is named once here; every key then reads as its
     // default, and the file keeps its bytes (nothing writes it).
     CString iniReason;
@@ -95,6 +96,13 @@ CAppForm::CAppForm(const CStringArray& arguments, CAppFrameWnd* frame)
         message.Format("Settings : %s is not read, %s: the defaults are used and the file is left as it is",
                        shownIni.GetString(), iniReason.GetString());
         general->AddMessage(message);
+    } else if (iniState == IniFileState::Settings) {
+        // Lines no setting is read from (a header cut short or misspelt) are named; their
+        // settings read as defaults, and a write leaves them as they are.
+        CDataFileReport report("Settings file", "Settings line", shownIni);
+        CheckIniLines(ini, report);
+        for (const CString& line : report.GetLines())
+            general->AddMessage(line);
     }
     const auto setting = [&](const char* section, const char* key, const char* defaultText) {
         return iniState == IniFileState::NotSettings ? CString(defaultText)

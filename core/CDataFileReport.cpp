@@ -1,5 +1,7 @@
 #include "core/CDataFileReport.h"
 
+#include <algorithm>
+
 CDataFileReport::CDataFileReport(const char* fileWhat, const char* lineWhat, const char* name)
     : m_fileWhat(fileWhat ? fileWhat : ""), m_lineWhat(lineWhat ? lineWhat : ""), m_name(name ? name : "")
 {
@@ -14,6 +16,41 @@ void CDataFileReport::AddUnusable(int number, const char* reason)
 {
     ++m_lines;
     m_unusable.push_back({number, CString(reason ? reason : "")});
+}
+
+const char* CDataFileReport::FindUnusable(int number) const
+{
+    for (const Unusable& unusable : m_unusable) {
+        if (unusable.number == number)
+            return unusable.reason.GetString();
+    }
+    return nullptr;
+}
+
+BOOL CDataFileReport::ReadLine(CStdioFile& file, CString& line, BOOL skipEmpty)
+{
+    BOOL found = FALSE;
+    line.Empty();
+    ForEachDataLine(file, skipEmpty ? DataLineRule::SkipCommentsAndBlanks : DataLineRule::SkipComments,
+                    [&](int number, const CString& text) {
+                        m_lineNumber += number;
+                        line = text;
+                        found = TRUE;
+                        return false;
+                    });
+    return found;
+}
+
+BOOL CDataFileReport::ReadNumberedLine(CDataFileReport* report, CStdioFile& file, CString& line, BOOL skipEmpty)
+{
+    return report != nullptr ? report->ReadLine(file, line, skipEmpty) : ReadDataLine(file, line, skipEmpty);
+}
+
+void CDataFileReport::NotePassedOver(CDataFileReport* report, const CString& line, const CString& reason)
+{
+    if (report == nullptr)
+        return;
+    report->AddUnusable(report->GetLineNumber(), HoldsControlBytes(line) ? "bytes that are no text" : reason.GetString());
 }
 
 BOOL CDataFileReport::IsMostlyUnusable() const
@@ -40,15 +77,19 @@ std::vector<CString> CDataFileReport::GetLines() const
         return lines;
     }
     if (!m_lineWhat.IsEmpty() && !m_unusable.empty()) {
+        // In the file's order, though a reader may note a line after the lines it holds.
+        std::vector<Unusable> unusables = m_unusable;
+        std::stable_sort(unusables.begin(), unusables.end(),
+                         [](const Unusable& a, const Unusable& b) { return a.number < b.number; });
         if (GetUnusableCount() <= kLineReportLimit) {
-            for (const Unusable& unusable : m_unusable) {
+            for (const Unusable& unusable : unusables) {
                 line.Format("%s not usable : %s line %d : %s", m_lineWhat.GetString(), m_name.GetString(),
                             unusable.number, unusable.reason.GetString());
                 lines.push_back(line);
             }
         } else {
             line.Format("%ss not usable : %s : %d of %d lines, first line %d", m_lineWhat.GetString(),
-                        m_name.GetString(), GetUnusableCount(), m_lines, m_unusable.front().number);
+                        m_name.GetString(), GetUnusableCount(), m_lines, unusables.front().number);
             lines.push_back(line);
         }
     }

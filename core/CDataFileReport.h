@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class CStdioFile;
+
 class CDataFileReport {
 public:
     // Lines naming one line of a file, one by one, up to this many; past it one line
@@ -39,6 +41,21 @@ public:
     void AddUsable() { ++m_lines; }
     void AddUnusable(int number, const char* reason);
 
+    // The reason noted for line `number`, or null when it was not noted as unusable.
+    const char* FindUnusable(int number) const;
+
+    // A reader that takes its lines one at a time (ReadDataLine's rules) reads them through
+    // here to know the number of the line it got, for AddUnusable: every line of the file
+    // read so far is counted, comments and blank ones too.
+    BOOL ReadLine(CStdioFile& file, CString& line, BOOL skipEmpty);
+    int GetLineNumber() const { return m_lineNumber; }
+    // ReadLine through `report`, or ReadDataLine when it is null: for readers that report
+    // only when asked to.
+    static BOOL ReadNumberedLine(CDataFileReport* report, CStdioFile& file, CString& line, BOOL skipEmpty);
+    // Notes `line`, the line `report` read last, as passed over for `reason` (for bytes that
+    // are no text whatever the reason); nothing when `report` is null.
+    static void NotePassedOver(CDataFileReport* report, const CString& line, const CString& reason);
+
     int GetLineCount() const { return m_lines; }
     int GetUnusableCount() const { return static_cast<int>(m_unusable.size()); }
     // More than half of its data lines (and at least one) could not be used.
@@ -64,5 +81,6 @@ private:
     CString m_name;
     TextEncodingCheck m_encoding;
     int m_lines = 0;
+    int m_lineNumber = 0;
     std::vector<Unusable> m_unusable;
 };

@@ -1,11 +1,15 @@
 #include "core/IniFile.h"
 
+#include "core/CDataFileReport.h"
+#include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "platform/fs/HostPath.h"
 #include "platform/win32/Profile.h"
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,85 @@ bool LooksLikeUtf16(const std::string& data)
         oddNul = oddNul && data[i + 1] == '\0';
     }
     return evenNul || oddNul;
+}
+
+// Names match without regard to ASCII case, as the settings calls match them.
+bool SameIniName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The sections the program reads.
+const char* const kSections[] = {"Screen", "Scenario", "Mod", "Cheat", "Font"};
+
+std::string_view TrimBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\x1A'))
+        s.remove_suffix(1);
+    return s;
+}
+
+struct IniHeader {
+    int number;
+    std::string name;
+    bool closed;
+};
+
+// The section headers of the file, in order.
+std::vector<IniHeader> ReadHeaders(const char* path)
+{
+    std::vector<IniHeader> headers;
+    ForEachDataLine(path, DataLineRule::EveryLine, [&](int number, const CString& raw) {
+        std::string_view text = raw.View();
+        if (number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        text = TrimBlanks(text);
+        if (text.empty() || text.front() != '[')
+            return true;
+        text.remove_prefix(1);
+        const size_t close = text.find(']');
+        headers.push_back({number, std::string(TrimBlanks(text.substr(0, close))), close != std::string_view::npos});
+        return true;
+    });
+    return headers;
+}
+
+bool HasHeader(const std::vector<IniHeader>& headers, const char* section)
+{
+    for (const IniHeader& header : headers) {
+        if (header.closed && SameIniName(header.name, section))
+            return true;
+    }
+    return false;
+}
+
+// The section the program reads that `header` is a damaged header of; null when none.
+const char* DamagedSectionOf(const IniHeader& header, const std::vector<IniHeader>& headers)
+{
+    std::vector<std::string> others;
+    for (const IniHeader& other : headers) {
+        if (other.closed && &other != &header)
+            others.push_back(other.name);
+    }
+    for (const char* section : kSections) {
+        if (!HasHeader(headers, section) && IsDamagedProfileHeader(header.name, header.closed, section, others))
+            return section;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -94,4 +177,53 @@ IniFileState CheckIniFile(const char* path, CString* reason)
     if (reason != nullptr)
         *reason = why;
     return IniFileState::NotSettings;
+}
+
+void CheckIniLines(const char* path, CDataFileReport& report)
+{
+    const std::vector<IniHeader> headers = ReadHeaders(path);
+    const int cut = FindCutLastLine(path);
+    size_t next = 0;
+    ForEachDataLine(path, DataLineRule::EveryLine, [&](int number, const CString& raw) {
+        std::string_view text = raw.View();
+        if (number == 1 && text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
+        text = TrimBlanks(text);
+        if (text.empty() || text.front() == ';')
+            return true;
+        if (text.front() == '[') {
+            if (next >= headers.size())
+                return false;
+            const IniHeader& header = headers[next++];
+            if (const char* section = DamagedSectionOf(header, headers)) {
+                CString reason;
+                if (!header.closed)
+                    reason.Format("[%s] cut short", section);
+                else
+                    reason.Format("[%s] misspelt as [%s]", section, header.name.c_str());
+                report.AddUnusable(number, reason);
+            } else {
+                report.AddUsable();
+            }
+            return true;
+        }
+        if (number == cut)
+            report.AddUnusable(number, "cut short");
+        else if (text.find('=') != std::string_view::npos)
+            report.AddUsable();
+        else
+            report.AddUnusable(number, "no \"=\" in it");
+        return true;
+    });
+}
+
+BOOL IsIniSectionDamaged(const char* path, const char* section)
+{
+    const std::vector<IniHeader> headers = ReadHeaders(path);
+    for (const IniHeader& header : headers) {
+        const char* damaged = DamagedSectionOf(header, headers);
+        if (damaged != nullptr && SameIniName(damaged, section ? section : ""))
+            return TRUE;
+    }
+    return FALSE;
 }

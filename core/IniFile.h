@@ -2,6 +2,9 @@
 // The settings file "tarvin.ini" in the program folder.
 
 #include "platform/mfc/CString.h"
+#include "platform/win32/WinTypes.h"
+
+class CDataFileReport;
 
 // The settings file's path.
 CString GetIniPath();
@@ -19,3 +22,12 @@ enum class IniFileState {
 // What the file at `path` holds. A file that is not settings is never written: an editor
 // that saved it in another encoding, or a file put there by mistake, keeps its bytes. `reason` (may be null) says why in a few words for a message line.
 IniFileState CheckIniFile(const char* path, CString* reason = nullptr);
+
+// Notes in `report` the lines of the settings file at `path` no setting is read from, each
+// with its number and why: a header of a section the program reads, cut short or misspelt
+// (so that its settings read as defaults); a line that is no header, setting, comment or
+// blank. Every other line is noted as usable. For a file CheckIniFile takes for settings.
+void CheckIniLines(const char* path, CDataFileReport& report);
+// Whether the file at `path` holds `section` only under a damaged header: its settings are
+// not read, and a write puts a setting there rather than in a section of its own.
+BOOL IsIniSectionDamaged(const char* path, const char* section);

@@ -1,5 +1,6 @@
 #include "engine/CCheat.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "core/IniFile.h"
@@ -18,6 +19,7 @@
 #include "platform/window/WinWindow.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -444,10 +446,37 @@ void CCheat::LoadCheatFile()
 {
     CString path;
     path.Format("%s\\%s", GetExeFolder().GetString(), "cheat.txt");
-    ForEachDataLine(path, DataLineRule::SkipComments, [&](int, const CString& line) {
-        ApplyCommand(line);
+    // Optional: a program folder without it says nothing. A line that switches nothing is
+    // named with its number, and a file of such lines (random bytes) once as a whole.
+    CDataFileReport report("Cheat file", "Cheat line", "cheat.txt");
+    const int cut = FindCutLastLine(path);
+    const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
+        if (CDataFileReport::HoldsControlBytes(line)) {
+            report.AddUnusable(number, "bytes that are no text");
+        } else if (ApplyCommand(line)) {
+            report.AddUsable();
+        } else {
+            CString name(line);
+            name.Trim();
+            const CString reason = number == cut ? CString("cut short")
+                                   : name.GetLength() <= 32 ? "unknown switch " + name
+                                                            : CString("unknown switch");
+            report.AddUnusable(number, reason);
+        }
         return true;
     });
+    if (!opened)
+        return;
+    report.SetEncoding(CheckFileEncoding(path));
+    std::vector<CString> lines = report.GetLines();
+    // A comment cut short, or a last switch cut to another one's name.
+    if (cut > 0 && !report.IsUtf16() && !report.IsMostlyUnusable() && report.FindUnusable(cut) == nullptr) {
+        CString line;
+        line.Format("Cheat line not usable : cheat.txt line %d : cut short", cut);
+        lines.push_back(line);
+    }
+    for (const CString& line : lines)
+        CGeneral::GetInstance()->AddMessageOnce(line);
 }
 
 int CCheat::CountInCategory(int category) const
@@ -741,12 +770,20 @@ void CCheat::SaveIniSwitch(const char* name)
 
 BOOL CCheat::SaveIniSwitches()
 {
+    // Under a damaged header the file's values were not read: they stay as they are, but
+    // for a switch the player changed.
+    const BOOL onlyChanged = IsIniSectionDamaged(GetIniPath(), kIniSection);
     std::vector<std::pair<std::string, std::string>> values;
     for (const char* name : kPersistedSwitches) {
         const int id = FindId(name);
         // A loaded registry without this switch: keep what the file holds.
-        if (id >= 0)
-            values.emplace_back(name, GetIniText(id).GetString());
+        if (id < 0)
+            continue;
+        const std::string text = GetIniText(id).GetString();
+        const auto kept = m_iniTexts.find(name);
+        if (onlyChanged && kept != m_iniTexts.end() && kept->second == text)
+            continue;
+        values.emplace_back(name, text);
     }
     if (values.empty())
         return TRUE;

@@ -359,13 +359,13 @@ BOOL CGeneral::WriteSettings(const char* section, const std::vector<std::pair<st
     CString line;
     CString reason;
     if (CheckIniFile(GetIniPath(), &reason) == IniFileState::NotSettings) {
-        line.Format("Settings : %s/tarvin.ini is not written: %s", GetExeFolder().GetString(), reason.GetString());
+        line.Format("Settings : tarvin.ini is not written: %s", reason.GetString());
         AddMessage(line);
         return FALSE;
     }
     if (WritePrivateProfileStringsA(section, values, GetIniPath()))
         return TRUE;
-    line.Format("Settings : %s/tarvin.ini could not be written", GetExeFolder().GetString());
+    line.Format("Settings : tarvin.ini could not be written");
     AddMessage(line);
     return FALSE;
 }

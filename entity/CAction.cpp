@@ -37,7 +37,7 @@ void ReportUnusableScript(const char* path, const CString& shown, CDataFileRepor
 {
     report.SetEncoding(CheckFileEncoding(path));
     // Nothing to run: the living goes on without what the script would have done, so the
-    // line says why. Its single bad lines are not named: a script's lines are commands.
+    // line says why. Its single bad lines are named with their numbers.
     CString only;
     if (report.GetLineCount() == 0 && !report.IsUtf16()) {
         only = "Action script is empty : " + shown;
@@ -517,13 +517,12 @@ BOOL CAction::ExecuteCommand(const char* text)
             }
         } else if (verb == "AddCustomTexture") {
             if (n >= 3) {
-                // The texture's own line does not say which script asked for it.
+                // A texture that is not there was named with the script's line when the
+                // script was loaded; a command run outside a script is named here. The
+                // texture manager adds no line of its own.
                 if (!fields[2].IsEmpty() && ResolveTexturePath(fields[2]).IsEmpty()) {
-                    CString message;
-                    message.Format("Texture not found : %s (animation\\%s)", fields[2].GetString(),
-                                   m_strScriptName.GetString());
-                    CGeneral::GetInstance()->AddMessageOnce(message);
-                    // That line says it all: the texture manager adds none of its own.
+                    if (m_strScriptName.IsEmpty())
+                        AddMessageOnce("Texture not found : %s", fields[2]);
                     CTextureManager::GetInstance()->NoteNotFound(fields[2]);
                 }
                 living->AddCustomTexture(fields[1], fields[2]);
@@ -708,15 +707,23 @@ BOOL CAction::LoadScript(const char* fileName)
     const CString path = ResolveAnimationPath(name);
     bool tooLong = false;
     const CString shown = "animation\\" + name;
-    CDataFileReport report("Action script", nullptr, shown);
+    CDataFileReport report("Action script", "Action script line", shown);
+    CStringArray fields;
     const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
         tooLong = m_scriptLines.GetSize() >= kMaxScriptLines;
         if (!tooLong)
             m_scriptLines.Add(line);
-        if (CDataFileReport::HoldsControlBytes(line))
+        if (CDataFileReport::HoldsControlBytes(line)) {
             report.AddUnusable(number, "bytes that are no text");
-        else
+        } else if (SplitFields(line, fields, ",", TRUE) >= 3 && fields[0] == "AddCustomTexture" && !fields[2].IsEmpty() &&
+                   ResolveTexturePath(fields[2]).IsEmpty()) {
+            // The line runs, but the part keeps no texture: named here, where its number is
+            // known, and the texture manager adds no line of its own.
+            report.AddUnusable(number, "texture not found : " + fields[2]);
+            CTextureManager::GetInstance()->NoteNotFound(fields[2]);
+        } else {
             report.AddUsable();
+        }
         return !tooLong;
     });
     if (!opened) {

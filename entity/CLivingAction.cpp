@@ -1,5 +1,6 @@
 #include "entity/CLivingAction.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "entity/CAction.h"
 #include "entity/CEntityLiving.h"
@@ -159,31 +160,37 @@ CLivingAction* CLivingAction::Clone() const
     return copy;
 }
 
-BOOL CLivingAction::Read(CStdioFile& file)
+BOOL CLivingAction::Read(CStdioFile& file, CDataFileReport* report)
 {
     RemoveAllControls();
     CString line;
-    if (!ReadDataLine(file, line, TRUE)) {
+    if (!CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         return FALSE;
     }
     m_strName = StripQuotes(line);
-    if (ReadDataLine(file, line, TRUE)) {
+    if (CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         m_strCategory = StripQuotes(line);
     }
-    if (ReadDataLine(file, line, TRUE)) {
+    if (CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         m_strMotion = StripQuotes(line);
     }
-    if (ReadDataLine(file, line, TRUE)) {
+    if (CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         m_strNextAction = StripQuotes(line);
     }
     // The list ends at any other line (normally "----- end of action.") or the end of
     // the file; a control with an empty name is kept.
-    while (ReadDataLine(file, line, TRUE) && line == "CONTROL:") {
+    BOOL more = FALSE;
+    while ((more = CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) && line == "CONTROL:") {
         auto control = std::make_unique<CLivingActionControl>();
-        if (!control->Read(file)) {
+        if (!control->Read(file, report)) {
+            more = FALSE;
             break;
         }
         AddControl(control.release());
+    }
+    // A line of its own in place of the end line is passed over with it.
+    if (more && line.GetAt(0) != '-') {
+        CDataFileReport::NotePassedOver(report, line, "unknown line after the controls");
     }
     return TRUE;
 }

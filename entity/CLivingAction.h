@@ -13,6 +13,7 @@
 class CArchive;
 class CEntityLiving;
 class CLivingActionControl;
+class CDataFileReport;
 class CStdioFile;
 
 class CLivingAction {
@@ -46,7 +47,9 @@ public:
 
     // Reads the block after its "ACTION:" line, up to "----- end of action." or the end
     // of the file; FALSE when the file ended before the name was read.
-    BOOL Read(CStdioFile& file);
+    // With `report`, the lines are read through it and each one passed over is noted in it
+    // with its number and why (AddUnusable; the lines read are not counted).
+    BOOL Read(CStdioFile& file, CDataFileReport* report = nullptr);
     // Writes the block from "ACTION:" to "----- end of action.".
     void Write(CStdioFile& file) const;
     // Whether its own four lines read back as written: none holds a line break (its controls

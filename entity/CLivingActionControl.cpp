@@ -1,5 +1,6 @@
 #include "entity/CLivingActionControl.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "engine/CGeneral.h"
 #include "entity/CConditionLiving.h"
@@ -168,38 +169,41 @@ CLivingActionControl* CLivingActionControl::Clone() const
     return copy;
 }
 
-BOOL CLivingActionControl::Read(CStdioFile& file)
+BOOL CLivingActionControl::Read(CStdioFile& file, CDataFileReport* report)
 {
     Clear();
     CString line;
-    if (!ReadDataLine(file, line, TRUE)) {
+    if (!CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         return FALSE;
     }
     m_strName = StripQuotes(line);
-    if (ReadDataLine(file, line, TRUE)) {
+    if (CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         m_strDescription = StripQuotes(line);
     }
     // Anything up to "CONDITION:" is passed over.
-    while (ReadDataLine(file, line, TRUE) && line != "CONDITION:") {
+    while (CDataFileReport::ReadNumberedLine(report, file, line, TRUE) && line != "CONDITION:") {
+        CDataFileReport::NotePassedOver(report, line, "before CONDITION:");
     }
-    while (ReadDataLine(file, line, TRUE) && line != "EVENT:") {
+    while (CDataFileReport::ReadNumberedLine(report, file, line, TRUE) && line != "EVENT:") {
         CString tag;
         CString text;
-        if (SplitTaggedLine(line, tag, text)) {
-            if (CConditionLiving* condition = CreateLivingCondition(tag)) {
-                condition->SetText(text);
-                AddCondition(condition);
-            }
+        CConditionLiving* condition = SplitTaggedLine(line, tag, text) ? CreateLivingCondition(tag) : nullptr;
+        if (condition != nullptr) {
+            condition->SetText(text);
+            AddCondition(condition);
+        } else {
+            CDataFileReport::NotePassedOver(report, line, tag.IsEmpty() ? CString("condition without a tag") : "unknown condition " + tag);
         }
     }
-    while (ReadDataLine(file, line, TRUE) && line.GetAt(0) != '-') {
+    while (CDataFileReport::ReadNumberedLine(report, file, line, TRUE) && line.GetAt(0) != '-') {
         CString tag;
         CString text;
-        if (SplitTaggedLine(line, tag, text)) {
-            if (CEventLiving* event = CreateLivingEvent(tag)) {
-                event->SetText(text);
-                AddEvent(event);
-            }
+        CEventLiving* event = SplitTaggedLine(line, tag, text) ? CreateLivingEvent(tag) : nullptr;
+        if (event != nullptr) {
+            event->SetText(text);
+            AddEvent(event);
+        } else {
+            CDataFileReport::NotePassedOver(report, line, tag.IsEmpty() ? CString("event without a tag") : "unknown event " + tag);
         }
     }
     return TRUE;

@@ -19,6 +19,7 @@ class CArchive;
 class CConditionLiving;
 class CEntityLiving;
 class CEventLiving;
+class CDataFileReport;
 class CStdioFile;
 
 class CLivingActionControl {
@@ -54,7 +55,9 @@ public:
 
     // Reads the block after its "CONTROL:" line; FALSE when the file ended before the
     // name was read.
-    BOOL Read(CStdioFile& file);
+    // With `report`, the lines are read through it and each one passed over is noted in it
+    // with its number and why (AddUnusable; the lines read are not counted).
+    BOOL Read(CStdioFile& file, CDataFileReport* report = nullptr);
     // Writes the block from "CONTROL:" to "----- end of control.".
     void Write(CStdioFile& file) const;
     // Whether that block reads back as this control: its name and description hold no line

@@ -1,5 +1,6 @@
 #include "entity/CLivingDefine.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "entity/CLivingAction.h"
 #include "platform/mfc/CArchive.h"
@@ -144,28 +145,34 @@ void CLivingDefine::ResetAllControls()
     }
 }
 
-BOOL CLivingDefine::Read(CStdioFile& file)
+BOOL CLivingDefine::Read(CStdioFile& file, CDataFileReport* report)
 {
     RemoveAllActions();
     CString line;
-    if (!ReadDataLine(file, line, TRUE)) {
+    if (!CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         return FALSE;
     }
     m_strName = StripQuotes(line);
-    if (ReadDataLine(file, line, TRUE)) {
+    if (CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         m_strRootModel = StripQuotes(line);
     }
-    if (ReadDataLine(file, line, TRUE)) {
+    if (CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) {
         m_strDefaultTexture = StripQuotes(line);
     }
     // The list ends at any other line (normally "----- end of entity.") or the end of
     // the file; an action with an empty name is kept.
-    while (ReadDataLine(file, line, TRUE) && line == "ACTION:") {
+    BOOL more = FALSE;
+    while ((more = CDataFileReport::ReadNumberedLine(report, file, line, TRUE)) && line == "ACTION:") {
         auto action = std::make_unique<CLivingAction>();
-        if (!action->Read(file)) {
+        if (!action->Read(file, report)) {
+            more = FALSE;
             break;
         }
         AddAction(action.release());
+    }
+    // A line of its own in place of the end line is passed over with it.
+    if (more && line.GetAt(0) != '-') {
+        CDataFileReport::NotePassedOver(report, line, "unknown line after the actions");
     }
     return TRUE;
 }

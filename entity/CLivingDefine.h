@@ -16,6 +16,7 @@
 class CArchive;
 class CEntityLiving;
 class CLivingAction;
+class CDataFileReport;
 class CStdioFile;
 
 class CLivingDefine {
@@ -45,7 +46,9 @@ public:
 
     // Reads one block: the three header lines, then the actions up to "----- end of
     // entity." or the end of the file. FALSE when the file ended before the name line.
-    BOOL Read(CStdioFile& file);
+    // With `report`, the lines are read through it and each one passed over is noted in it
+    // with its number and why (AddUnusable; the lines read are not counted).
+    BOOL Read(CStdioFile& file, CDataFileReport* report = nullptr);
     // Writes one block, ending with "----- end of entity.".
     void Write(CStdioFile& file) const;
     // Whether its own three lines read back as written: none holds a line break (its actions

@@ -44,13 +44,15 @@ void CLivingManager::ReportFileNotFound(const char* name)
     CGeneral::GetInstance()->AddMessageOnce(line);
 }
 
-void CLivingManager::CheckFile(const char* path, const char* name)
+void CLivingManager::CheckFile(const char* path, const char* name, const CDataFileReport& passedOver)
 {
-    CDataFileReport report("Living file", nullptr, name);
+    CDataFileReport report("Living file", "Living line", name);
     report.SetEncoding(CheckFileEncoding(path));
     ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
         if (CDataFileReport::HoldsControlBytes(line))
             report.AddUnusable(number, "bytes that are no text");
+        else if (const char* reason = passedOver.FindUnusable(number))
+            report.AddUnusable(number, reason);
         else
             report.AddUsable();
         return true;
@@ -84,20 +86,22 @@ void CLivingManager::LoadFrom(const char* path)
         return;
     }
     if (!file.Open(path, CFile::modeRead | CFile::typeText)) {
-        ReportFileNotFound(GetFileBaseName(path) + "." + GetFileExtension(path));
+        ReportFileNotFound(GetPathFileName(path));
         return;
     }
     // Types follow one another to the end of the file; a type with an empty name is kept.
+    // The lines passed over are noted with their numbers, for the file's check.
+    CDataFileReport passedOver("Living file", "Living line", kFileName);
     for (;;) {
         auto define = std::make_unique<CLivingDefine>();
-        if (!define->Read(file)) {
+        if (!define->Read(file, &passedOver)) {
             break;
         }
         InsertAt(GetCount(), define.release());
     }
     file.Close();
-    m_fileName = GetFileBaseName(path) + "." + GetFileExtension(path);
-    CheckFile(path, m_fileName);
+    m_fileName = GetPathFileName(path);
+    CheckFile(path, m_fileName, passedOver);
 }
 
 BOOL CLivingManager::Save(const char* path) const

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CDataFileReport;
 class CLivingDefine;
 
 class CLivingManager {
@@ -62,9 +63,10 @@ public:
 private:
     void ReportFileNotFound(const char* name);
     // Names the file at `path` in a message line when it is empty, in UTF-16, mostly lines
-    // of bytes that are no text, or not Shift-JIS, and its last line when the file ends
+    // of bytes that are no text, or not Shift-JIS, its lines of bytes that are no text and
+    // those the reader passed over (`passedOver`'s), and its last line when the file ends
     // inside it; keeps the line when the file as a whole could not be used.
-    void CheckFile(const char* path, const char* name);
+    void CheckFile(const char* path, const char* name, const CDataFileReport& passedOver);
 
     std::vector<std::unique_ptr<CLivingDefine>> m_defines;
     CString m_fileReport;

@@ -10,6 +10,8 @@
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CStdioFile.h"
 
+#include <vector>
+
 namespace {
 
 // RunEvents calls on the stack, over all missions (sub-missions run inside events).
@@ -317,47 +319,71 @@ BOOL CMission::IsWritable() const
     return TRUE;
 }
 
+namespace {
+
+// Why a condition or event line with this tag and text does nothing; null when it does.
+CString UnknownCommandReason(const char* what, BOOL knownTag, const CString& tag, const CString& keyword)
+{
+    CString reason;
+    if (CDataFileReport::HoldsControlBytes(tag) || CDataFileReport::HoldsControlBytes(keyword))
+        reason = "bytes that are no text";
+    else if (!knownTag && tag.IsEmpty())
+        reason.Format("%s without a tag", what);
+    else if (!knownTag)
+        reason.Format("unknown %s %s", what, tag.GetString());
+    else if (!keyword.IsEmpty())
+        reason.Format("unknown keyword %s", keyword.GetString());
+    return reason;
+}
+
+}  // namespace
+
 BOOL CMission::Parse(CStdioFile& file, CDataFileReport* report)
 {
-    // Lines are counted, not named: a mission file of many bad lines is named as a whole.
-    const auto tally = [report](bool usable) {
+    // Each line is tallied with its number: one that does nothing is named with why.
+    const auto read = [&](CString& line) {
+        return CDataFileReport::ReadNumberedLine(report, file, line, FALSE);
+    };
+    const auto number = [&]() { return report != nullptr ? report->GetLineNumber() : 0; };
+    const auto tally = [report](int at, const CString& reason) {
         if (report == nullptr)
             return;
-        if (usable)
+        if (reason.IsEmpty())
             report->AddUsable();
         else
-            report->AddUnusable(0, "");
+            report->AddUnusable(at, reason);
     };
     CString line;
-    if (!ReadDataLine(file, line, FALSE))
+    if (!read(line))
         return FALSE;
     m_strComment = StripQuotes(line);
     // The comment line is of use only when "CONDITION:" comes; what is dropped before it never is.
     const bool hasComment = !line.IsEmpty();
-    int dropped = 0;
+    const int commentLine = number();
+    std::vector<int> dropped;
     do {
-        if (!ReadDataLine(file, line, FALSE)) {
+        if (!read(line)) {
             if (hasComment)
-                tally(false);
-            for (; dropped > 0; --dropped)
-                tally(false);
+                tally(commentLine, "no CONDITION: after it");
+            for (const int at : dropped)
+                tally(at, "no CONDITION: after it");
             return FALSE;
         }
         if (!line.IsEmpty() && line != "CONDITION:")
-            ++dropped;
+            dropped.push_back(number());
     } while (line != "CONDITION:");
     if (hasComment)
-        tally(true);
-    for (; dropped > 0; --dropped)
-        tally(false);
-    tally(true);
+        tally(commentLine, CString());
+    for (const int at : dropped)
+        tally(at, "before CONDITION:");
+    tally(number(), CString());
 
     CStringArray fields;
     for (;;) {
-        if (!ReadDataLine(file, line, FALSE) || line.IsEmpty())
+        if (!read(line) || line.IsEmpty())
             return TRUE;
         if (line == "EVENT:") {
-            tally(true);
+            tally(number(), CString());
             break;
         }
         CString tag;
@@ -368,14 +394,15 @@ BOOL CMission::Parse(CStdioFile& file, CDataFileReport* report)
             tag = fields[0];
             text = fields[0];
         }
-        tally(IsConditionTag(tag) != FALSE);
+        const BOOL known = IsConditionTag(tag);
+        tally(number(), UnknownCommandReason("condition", known, tag, FindUnknownConditionKeyword(tag, text)));
         CCondition* condition = CreateCondition(tag);
         condition->SetText(text);
         AddCondition(condition);
     }
 
     for (;;) {
-        if (!ReadDataLine(file, line, FALSE) || line.IsEmpty())
+        if (!read(line) || line.IsEmpty())
             return TRUE;
         CString tag;
         CString text;
@@ -386,7 +413,8 @@ BOOL CMission::Parse(CStdioFile& file, CDataFileReport* report)
             tag = "@";
             text = line.Mid(1);
         }
-        tally(IsEventTag(tag) != FALSE);
+        const BOOL known = IsEventTag(tag);
+        tally(number(), UnknownCommandReason("event", known, tag, FindUnknownEventKeyword(tag, text)));
         CEvent* event = CreateEvent(tag);
         event->SetText(text);
         AddEvent(event);

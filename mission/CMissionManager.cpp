@@ -234,14 +234,17 @@ BOOL CMissionManager::Load(const char* path)
     CStdioFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeText))
         return FALSE;
-    CDataFileReport report("Mission file", nullptr, GetPathFileName(path));
+    CDataFileReport report("Mission file", "Mission line", GetPathFileName(path));
     report.SetEncoding(CheckFileEncoding(path));
     // Read as Shift-JIS, every line of a UTF-16 file is a NUL-cut scrap: no mission at all.
     if (!report.IsUtf16()) {
-        // A mission reads its own lines on from its name's.
-        ForEachDataLine(file, DataLineRule::SkipComments, [&](int, const CString& line) {
+        // A mission reads its own lines on from its name's, through the report, which
+        // numbers them.
+        CString line;
+        while (report.ReadLine(file, line, FALSE)) {
             if (line.IsEmpty())
-                return true;
+                continue;
+            const int nameLine = report.GetLineNumber();
             auto* mission = new CMission;
             mission->SetName(StripQuotes(line));
             mission->SetSource(m_strSource);
@@ -249,10 +252,9 @@ BOOL CMissionManager::Load(const char* path)
             if (mission->Parse(file, &report))
                 report.AddUsable();
             else
-                report.AddUnusable(0, "");
+                report.AddUnusable(nameLine, "no CONDITION: after it");
             AddMission(mission);
-            return true;
-        });
+        }
     }
     file.Close();
     for (const CString& line : report.GetLines())

@@ -22,6 +22,7 @@
 #include "mission/CEventState.h"
 
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -37,40 +38,47 @@ CEvent* MakeEvent()
     return new T;
 }
 
+// The bracket keywords a class's interpreter knows; null for a class that takes any.
+using KeywordsOf = std::span<const char* const> (*)();
+
 struct ConditionRow {
     const char* tag;
     CCondition* (*make)();
+    KeywordsOf keywords;
 };
 
 struct EventRow {
     const char* tag;
     CEvent* (*make)();
+    KeywordsOf keywords;
 };
 
 // ---- The command classes by category tag: add a row here for a new class. ----
 // Tags not listed here make a plain CCondition / a CEventFrame.
 
 const ConditionRow kConditionRows[] = {
-    {"<Item>", &MakeCondition<CConditionItem>},
-    {"<State>", &MakeCondition<CConditionState>},
-    {"<Mission>", &MakeCondition<CConditionMission>},
-    {"<Living>", &MakeCondition<CConditionMissionLiving>},
-    {"<Cheat>", &MakeCondition<CConditionCheat>},
+    {"<Item>", &MakeCondition<CConditionItem>, &CConditionItem::Keywords},
+    {"<State>", &MakeCondition<CConditionState>, &CConditionState::Keywords},
+    {"<Mission>", &MakeCondition<CConditionMission>, &CConditionMission::Keywords},
+    {"<Living>", &MakeCondition<CConditionMissionLiving>, &CConditionMissionLiving::Keywords},
+    {"<Cheat>", &MakeCondition<CConditionCheat>, &CConditionCheat::Keywords},
 };
 
 const EventRow kEventRows[] = {
-    {"<Item>", &MakeEvent<CEventItem>},
-    {"<State>", &MakeEvent<CEventState>},
-    {"<Mission>", &MakeEvent<CEventMission>},
-    {"<Living>", &MakeEvent<CEventMissionLiving>},
-    {"<Enemy>", &MakeEvent<CEventMissionLiving>},   // written back as "<Living>"
-    {"<Cheat>", &MakeEvent<CEventCheat>},
-    {"<Camera>", &MakeEvent<CEventCamera>},
-    {"<Frame>", &MakeEvent<CEventFrame>},
-    {"<Furniture>", &MakeEvent<CEventFurniture>},
-    {"<Object>", &MakeEvent<CEventObject>},
-    {"<MissionFile>", &MakeEvent<CEventMissionFile>},
-    {"<Macro>", &MakeEvent<CEventMacro>},
+    {"<Item>", &MakeEvent<CEventItem>, &CEventItem::Keywords},
+    {"<State>", &MakeEvent<CEventState>, &CEventState::Keywords},
+    {"<Mission>", &MakeEvent<CEventMission>, &CEventMission::Keywords},
+    {"<Living>", &MakeEvent<CEventMissionLiving>, &CEventMissionLiving::Keywords},
+    {"<Enemy>", &MakeEvent<CEventMissionLiving>, &CEventMissionLiving::Keywords},   // written back as "<Living>"
+    {"<Cheat>", &MakeEvent<CEventCheat>, &CEventCheat::Keywords},
+    {"<Camera>", &MakeEvent<CEventCamera>, &CEventCamera::Keywords},
+    {"<Frame>", &MakeEvent<CEventFrame>, &CEventFrame::Keywords},
+    // Reads only the groups it knows, whatever the line's first keyword.
+    {"<Furniture>", &MakeEvent<CEventFurniture>, nullptr},
+    {"<Object>", &MakeEvent<CEventObject>, &CEventObject::Keywords},
+    {"<MissionFile>", &MakeEvent<CEventMissionFile>, &CEventMissionFile::Keywords},
+    // Runs the script's own macros by any name.
+    {"<Macro>", &MakeEvent<CEventMacro>, nullptr},
 };
 
 // ---- end of the tables ----
@@ -111,7 +119,52 @@ int TagCommaPosition(const CString& line)
     return -1;
 }
 
+// The text's first field, as the interpreters split it, when it is a bracket keyword;
+// "" otherwise (a message line, a label, a jump).
+CString BracketKeyword(const CString& text)
+{
+    CStringArray fields;
+    if (SplitFields(text, fields, ";,", TRUE) < 1 || fields[0].IsEmpty() || fields[0][0] != '[')
+        return CString();
+    return fields[0];
+}
+
+bool IsListed(KeywordsOf keywords, const CString& keyword)
+{
+    if (keywords == nullptr || keyword.IsEmpty())
+        return true;
+    for (const char* known : keywords()) {
+        if (keyword == known)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+CString FindUnknownConditionKeyword(const char* tag, const CString& text)
+{
+    const char* key = tag ? tag : "";
+    for (const ConditionRow& row : kConditionRows) {
+        if (std::strcmp(row.tag, key) == 0) {
+            const CString keyword = BracketKeyword(text);
+            return IsListed(row.keywords, keyword) ? CString() : keyword;
+        }
+    }
+    return CString();
+}
+
+CString FindUnknownEventKeyword(const char* tag, const CString& text)
+{
+    const char* key = tag ? tag : "";
+    for (const EventRow& row : kEventRows) {
+        if (std::strcmp(row.tag, key) == 0) {
+            const CString keyword = BracketKeyword(text);
+            return IsListed(row.keywords, keyword) ? CString() : keyword;
+        }
+    }
+    return CString();
+}
 
 CCondition* CreateCondition(const char* tag)
 {

@@ -21,6 +21,12 @@ BOOL IsConditionTag(const char* tag);
 // Whether `tag` names an event class (a macro's "@" and "<----->" included), not the frame
 // event an unknown tag falls back to.
 BOOL IsEventTag(const char* tag);
+// The bracket keyword ("[Name]") that begins `text`, a condition's or an event's command
+// text, when the class of `tag` has no such keyword, so that the line does nothing; "" when
+// it knows it, the text begins otherwise, or the tag names no class (the tag is then what
+// the reader names).
+CString FindUnknownConditionKeyword(const char* tag, const CString& text);
+CString FindUnknownEventKeyword(const char* tag, const CString& text);
 // A new event of the class of `tag` (owned by the caller; never null). A tag beginning
 // "@" makes a macro event; "<----->" an entity event with that category.
 CEvent* CreateEvent(const char* tag);

@@ -131,10 +131,13 @@ void CBoneManager::CheckModelList(const char* path)
     m_listReport.Empty();
     CDataFileReport report("Model list", "Model line", kListName);
     std::vector<CString> lines;
+    // Saved or copied only in part: the models of the cut half are missing.
+    int cut = 0;
     if (path == nullptr || path[0] == '\0') {
         lines.push_back(CString("Model list not found : ") + kListName);
     } else {
         report.SetEncoding(CheckFileEncoding(path));
+        cut = FindCutLastLine(path);
         TModelFile record;
         ForEachDataLine(path, DataLineRule::SkipComments, [&](int number, const CString& line) {
             if (IsSkippedDataLine(line.View(), TRUE))
@@ -142,7 +145,7 @@ void CBoneManager::CheckModelList(const char* path)
             if (CDataFileReport::HoldsControlBytes(line))
                 report.AddUnusable(number, "bytes that are no text");
             else if (!TModelFile::Parse(line, record))
-                report.AddUnusable(number, "fewer than 3 fields");
+                report.AddUnusable(number, number == cut ? "cut short" : "fewer than 3 fields");
             else
                 report.AddUsable();
             return true;
@@ -150,24 +153,20 @@ void CBoneManager::CheckModelList(const char* path)
         if (report.GetLineCount() == 0 && !report.IsUtf16()) {
             lines.push_back(CString("Model list is empty : ") + kListName);
         } else {
-            // A few short lines are skipped as they always were; only the list as a whole,
-            // or its encoding, is named.
-            for (const CString& line : report.GetLines()) {
-                if (report.IsUtf16() || report.IsMostlyUnusable() || line.Find("Model list ") == 0)
-                    lines.push_back(line);
-            }
+            // Short lines are skipped as they always were, and named.
+            lines = report.GetLines();
         }
     }
-    if (report.GetLineCount() == 0 || report.IsUtf16() || report.IsMostlyUnusable()) {
-        m_listReport = lines.front();
-    } else if (const int cut = FindCutLastLine(path); cut > 0) {
-        // Saved or copied only in part: the models of the cut half are missing, and this
-        // line stands for all of them.
+    const bool whole = report.GetLineCount() == 0 || report.IsUtf16() || report.IsMostlyUnusable();
+    if (!whole && cut > 0 && report.FindUnusable(cut) == nullptr) {
+        // A last line cut inside its last field is read, but may name the wrong file.
         CString line;
         line.Format("Model line not usable : %s line %d : cut short", kListName, cut);
-        m_listReport = line;
         lines.push_back(line);
     }
+    // These lines stand for every model the list lacks: none is named one by one.
+    if (whole || report.GetUnusableCount() > 0 || cut > 0)
+        m_listReport = lines.front();
     for (const CString& line : lines)
         AddMessageOnce("%s", line);
 }

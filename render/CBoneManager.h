@@ -67,8 +67,9 @@ public:
     // The piece registry's count when the loader ended (it keeps no mark of its own).
     int GetLoadedPartsCount() const { return m_nLoadedPartsCount; }
 
-    // The line naming modelz.txt when the loader found it missing, empty, in UTF-16, mostly
-    // unusable or cut short (its last line); "" when the list could be used whole. While it is set, the models the
+    // The first line naming modelz.txt when the loader found it missing, empty, in UTF-16,
+    // mostly unusable, with lines it skips or cut short (its last line); "" when the list
+    // could be used whole. While it is set, the models the
     // stage asks for and cannot find are covered by it and not named one by one.
     const CString& GetListReport() const { return m_listReport; }
     BOOL IsListUnusable() const { return !m_listReport.IsEmpty(); }

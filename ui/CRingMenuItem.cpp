@@ -3,6 +3,7 @@
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CStateManager.h"
+#include "render/CBoneManager.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
 #include "render/CTextFont.h"
@@ -54,8 +55,9 @@ void CRingMenuItem::Render(float zoom)
     SetMaterial();
     if (CParts* parts = CPartsManager::GetInstance()->FindParts(m_partName)) {
         parts->Render();
-    } else if (!m_partName.IsEmpty()) {
-        // Nothing stands in its place: named once a stage, with the item that wants it.
+    } else if (!m_partName.IsEmpty() && !CBoneManager::GetInstance()->IsListUnusable()) {
+        // Nothing stands in its place: named once a stage, with the item that wants it
+        // (a damaged model list is named once for every model it lacks).
         CString line;
         line.Format("Model not found : %s (%s)", m_partName.GetString(), m_name.GetString());
         CGeneral::GetInstance()->AddMessageOnce(line);

@@ -349,7 +349,7 @@ void CObjPartsManager::LoadTable(TDefineTable& table, const char* path, const ch
 {
     table.Clear();
     const CString name =
-        path != nullptr && path[0] != '\0' ? GetFileBaseName(path) + "." + GetFileExtension(path) : CString();
+        path != nullptr && path[0] != '\0' ? GetPathFileName(path) : CString();
     CDataFileReport report("Object definition file", nullptr, name);
     const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
         auto define = std::make_unique<CObjPartsDefine>();

@@ -3,6 +3,7 @@
 #include "platform/fs/HostFileWriter.h"
 #include "platform/fs/HostPath.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@ namespace {
 
 struct Line {
     enum Kind { Other, Section, Key };
+    bool closed = true;  // a section header with its "]"
     std::string text;  // the bytes without the line end
     std::string eol;   // "\r\n", "\n", "\r" or "" (the last line of a file without a newline)
     Kind kind = Other;
@@ -69,6 +71,7 @@ Line ParseLine(std::string text, std::string eol)
         t.remove_prefix(1);
         size_t close = t.find(']');
         line.kind = Line::Section;
+        line.closed = close != std::string_view::npos;
         line.name = std::string(Trim(t.substr(0, close)));
         return line;
     }
@@ -227,10 +230,61 @@ bool ReadForWrite(const char* path, std::string& host, std::vector<Line>& lines,
     return ReadLines(host, lines, &mark);
 }
 
+// The index of the first damaged header of `section` (IsDamagedProfileHeader), or
+// lines.size(); the other headers of the file are sections of their own, never damaged ones.
+size_t FindDamagedSection(const std::vector<Line>& lines, const std::string& section)
+{
+    std::vector<std::string> known;
+    for (const Line& l : lines) {
+        if (l.kind == Line::Section && l.closed)
+            known.push_back(l.name);
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind != Line::Section)
+            continue;
+        std::vector<std::string> others;
+        for (const std::string& name : known) {
+            if (!SameName(name, lines[i].name))
+                others.push_back(name);
+        }
+        if (IsDamagedProfileHeader(lines[i].name, lines[i].closed, section, others))
+            return i;
+    }
+    return lines.size();
+}
+
+int LowerByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b;
+}
+
+// Letters inserted, removed, replaced or two side by side swapped, without regard to case.
+size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t cost = LowerByte(a[i - 1]) == LowerByte(b[j - 1]) ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && LowerByte(a[i - 1]) == LowerByte(b[j - 2]) && LowerByte(a[i - 2]) == LowerByte(b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
 // Sets `key` of `section` to `value` in the lines, adding the section or the key as needed.
 void SetKey(std::vector<Line>& lines, const std::string& section, const std::string& key, const std::string& value)
 {
-    const size_t header = FindSection(lines, section);
+    size_t header = FindSection(lines, section);
+    // A section the file holds under a damaged header is written there.
+    if (header == lines.size())
+        header = FindDamagedSection(lines, section);
     if (header == lines.size()) {
         lines.push_back(ParseLine("[" + section + "]", "\r\n"));
         lines.push_back(ParseLine(key + "=" + value, "\r\n"));
@@ -255,6 +309,21 @@ void SetKey(std::vector<Line>& lines, const std::string& section, const std::str
 }
 
 }  // namespace
+
+bool IsDamagedProfileHeader(const std::string& header, bool closed, const std::string& section,
+                            const std::vector<std::string>& known)
+{
+    if (header.empty() || SameName(header, section))
+        return false;
+    for (const std::string& name : known) {
+        if (SameName(name, header))
+            return false;
+    }
+    // Cut inside its name: what is left is the start of the section's name.
+    if (!closed && header.size() < section.size() && SameName(header, std::string_view(section).substr(0, header.size())))
+        return true;
+    return section.size() >= 4 && EditDistance(header, section) <= 2;
+}
 
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* def, char* buf,
                                DWORD size, const char* path)

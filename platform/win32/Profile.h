@@ -21,6 +21,14 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* path);
 
+// port: whether `header`, the name of a section header line as the file has it, is `section`'s
+// header damaged: cut short (`closed` false: the line has no "]") to a part of the name, or
+// misspelt (its name another by two letters at most, not that of a section `known` lists).
+// A section written while the file holds only a damaged header of it is written there:
+// the key where that section has it, a new key at its end, never a second section.
+bool IsDamagedProfileHeader(const std::string& header, bool closed, const std::string& section,
+                            const std::vector<std::string>& known = {});
+
 // port: several keys of one section set as WritePrivateProfileStringA sets one, in a single
 // write of the file, so that values that belong together are never kept one without the
 // other. FALSE when the file cannot be written (the old file is then untouched).

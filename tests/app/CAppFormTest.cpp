@@ -276,7 +276,7 @@ TEST_F(CAppFormTest, ScreenSizeCycleTableWritesTheSettings)
     EXPECT_EQ(ReadBytes(ProgramFolderEnvironment::Folder() + "/tarvin.ini"), before);
     ASSERT_EQ(general->GetMessages().GetSize(), 1);
     EXPECT_EQ(std::string(general->GetMessages()[0].GetString()),
-              "Settings : " + ProgramFolderEnvironment::Folder() + "/tarvin.ini could not be written");
+              "Settings : tarvin.ini could not be written");
     general->RemoveAllMessages();
 }
 

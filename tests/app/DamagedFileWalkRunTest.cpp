@@ -7,7 +7,9 @@
 // carrying raw bytes, each also on standard error. Beside them, three files that
 // are good though they look odd are named nowhere: half-width kana in the map, the old
 // end-of-file mark after a mission file, and a settings file that begins with a UTF-8 mark,
-// which the run leaves byte for byte as it was.
+// which the run leaves byte for byte as it was. And single lines the readers pass over (an
+// unknown keyword, tag or line, a missing texture, a short model line), a damaged cheat.txt
+// and a damaged tarvin.ini are named in one to three lines with their line numbers.
 
 #include "tests/support/ProgramRunTest.h"
 #include "tests/support/TestFiles.h"
@@ -195,6 +197,106 @@ INSTANTIATE_TEST_SUITE_P(Sample, DamagedFileWalk, ::testing::Combine(::testing::
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
+
+// One line of a file the readers pass over, or a small file of the program folder damaged:
+// the run plays on, and the file is named in one to three lines with its line numbers,
+// never with a host path.
+struct SkippedLine {
+    const char* name;  // of the test
+    const char* file;  // in the program folder
+    std::string (*change)(const std::string& original);
+    const char* line;  // how the first line naming it begins
+};
+
+// `text` with the first `from` replaced by `to`.
+std::string Replaced(const std::string& text, const std::string& from, const std::string& to)
+{
+    std::string changed = text;
+    const size_t at = changed.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        changed.replace(at, from.size(), to);
+    return changed;
+}
+
+const SkippedLine kSkippedLines[] = {
+    {"StageMissionKeyword", "sample/stage1/stage.mapmission",
+     [](const std::string& original) { return Replaced(original, "[SetStateFloat], stage_number", "[SetStateFlaot], stage_number"); },
+     "Mission line not usable : stage.mapmission line "},
+    {"ScenarioMissionTag", "sample/scenario.mapmission",
+     [](const std::string& original) { return Replaced(original, "<State>, [SetStateBool], scenario_started", "<Stat>, [SetStateBool], scenario_started"); },
+     "Mission line not usable : scenario.mapmission line 6 : unknown event <Stat>"},
+    {"LivingLine", "sample/living.txt",
+     [](const std::string& original) { return Replaced(original, "<Input>, [Edge], \"Jump\"", "<Inptu>, [Edge], \"Jump\""); },
+     "Living line not usable : living.txt line "},
+    {"ActionTexture", "sample/animation/dress_walker.txt",
+     [](const std::string& original) { return Replaced(original, "walker:hips, solid_white.bmp", "walker:hips, lost_white.bmp"); },
+     "Action script line not usable : animation\\dress_walker.txt line 3 : texture not found : lost_white.bmp"},
+    {"ShortModelLine", "sample/modelz.txt", [](const std::string& original) { return original + "short_line\r\n"; },
+     "Model line not usable : modelz.txt line "},
+    {"CheatFileCut", "cheat.txt", [](const std::string& original) { return original.substr(0, original.size() / 2); },
+     "Cheat line not usable : cheat.txt line 1 : cut short"},
+    {"CheatFileRandom", "cheat.txt", [](const std::string&) { return NoiseBytes(3000, 4242); }, "Cheat file not"},
+    {"SettingsCut", "tarvin.ini", [](const std::string& original) { return original.substr(0, original.size() / 2); },
+     "Settings line not usable : tarvin.ini line "},
+    {"SettingsHeaderMisspelt", "tarvin.ini", [](const std::string& original) { return Replaced(original, "[Cheat]", "[Chaet]"); },
+     "Settings line not usable : tarvin.ini line 6 : [Cheat] misspelt as [Chaet]"},
+};
+
+void PrintTo(const SkippedLine& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SkippedLineWalk : public DamagedFileWalkRunTest, public ::testing::WithParamInterface<SkippedLine> {};
+
+TEST_P(SkippedLineWalk, TheLineIsNamedWithItsFileAndTheSamplePlays)
+{
+    const SkippedLine& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
+    const std::string path = m_folder.path + "/" + c.file;
+    const std::string changed = c.change(ReadBytes(path));
+    WriteBytes(path, changed);
+
+    ASSERT_EQ(RunProgram(kStageFrames, ""), 0) << Output();
+    ASSERT_FALSE(m_report.empty()) << Output();
+    EXPECT_EQ(m_report[0], "frames=" + std::to_string(kStageFrames) + " width=640 height=480") << Report();
+    EXPECT_EQ(StageKey(), "stage1") << Report();
+
+    const std::string name = std::filesystem::path(c.file).filename().string();
+    const std::vector<std::string> messages = Messages();
+    std::printf("%s: %zu lines\n", c.name, messages.size());
+    for (const std::string& message : messages)
+        std::printf("  %s\n", message.c_str());
+    ASSERT_GE(messages.size(), 1u) << "nothing names the damage\n" << Report();
+    EXPECT_LE(messages.size(), 3u) << Report();
+    EXPECT_EQ(messages[0].rfind(c.line, 0), 0u) << messages[0];
+    for (const std::string& message : messages) {
+        EXPECT_TRUE(Names(message, name)) << "a line that does not name " << name << ": " << message;
+        EXPECT_EQ(message.find(m_folder.path), std::string::npos) << "a host path: " << message;
+        EXPECT_FALSE(HoldsControlBytes(message)) << message;
+        EXPECT_NE(Output().find(message + "\n"), std::string::npos) << message << "\n" << Output();
+    }
+    // No model is named one by one after a damaged list.
+    EXPECT_EQ(Output().find("Model not found"), std::string::npos) << Output();
+
+    if (std::string(c.file) == "tarvin.ini") {
+        // Rewritten, if at all, with no second section and no line of the file lost.
+        const std::string after = ReadBytes(path);
+        size_t sections = 0;
+        for (size_t at = after.find("[Cheat]"); at != std::string::npos; at = after.find("[Cheat]", at + 1))
+            ++sections;
+        EXPECT_LE(sections, 1u) << after;
+        size_t volumes = 0;
+        for (size_t at = after.find("MUSICVOLUME="); at != std::string::npos; at = after.find("MUSICVOLUME=", at + 1))
+            ++volumes;
+        EXPECT_LE(volumes, 1u) << after;
+        EXPECT_EQ(after.rfind(changed.substr(0, changed.rfind('\n') + 1), 0), 0u) << "a line changed:\n" << after;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, SkippedLineWalk, ::testing::ValuesIn(kSkippedLines),
+                         [](const ::testing::TestParamInfo<SkippedLine>& info) { return std::string(info.param.name); });
 
 // The sample as it ships, but for odd bytes old editors wrote into good files.
 struct GoodFile {

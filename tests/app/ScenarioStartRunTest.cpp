@@ -85,7 +85,7 @@ TEST_F(ScenarioStartRunTest, WithoutUsableSettingsTheProgramFolderIsTheScenarioA
         if (c.settings == Noise(600)) {
             // Not settings: named, and left as it is.
             EXPECT_EQ(settings, c.settings);
-            EXPECT_NE(Output().find("Settings : " + m_folder.path + "/tarvin.ini is not read"), std::string::npos)
+            EXPECT_NE(Output().find("Settings : tarvin.ini is not read"), std::string::npos)
                 << Output();
             continue;
         }

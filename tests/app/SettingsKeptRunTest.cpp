@@ -52,7 +52,7 @@ protected:
 
 TEST_F(SettingsKeptRunTest, ASettingsFileARunThatEndsAtAnErrorBoxCannotUseIsLeftAsItWas)
 {
-    const std::string shown = m_folder.path + "/tarvin.ini";
+    const std::string shown = "tarvin.ini";
     const std::string noTable = "Scenario table not found : " + m_folder.path + "/scenario.txt\n";
     struct Case {
         const char* name;

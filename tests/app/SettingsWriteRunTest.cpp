@@ -45,7 +45,7 @@ TEST_F(SettingsWriteRunTest, AReadOnlySettingsFileIsNamedAtEachWriteAndKeepsItsB
     ASSERT_EQ(RunProgram(kFrames, "TARVIN_GAME_INPUT='" + kKeys + "'"), 0) << Output();
 
     // The closing sound menu and F4 each tried, and each failure was shown.
-    const std::string line = "Settings : " + m_folder.path + "/tarvin.ini could not be written";
+    const std::string line = "Settings : tarvin.ini could not be written";
     EXPECT_EQ(Messages(), (std::vector<std::string>{line, line})) << Report();
     EXPECT_NE(Output().find(line + "\n"), std::string::npos) << Output();
     // The game went on with the changes it could not keep.

@@ -692,7 +692,7 @@ TEST(CCheatSettings, KeptSwitchesAreWrittenTogetherWhenChangedAndAFailureIsNamed
     general->RemoveAllMessages();
     const std::string ini = "[Cheat]\r\nSOUNDVOLUME=X35\r\n";
     WriteIni(ini);
-    const std::string failed = "Settings : " + ProgramFolderEnvironment::Folder() + "/tarvin.ini could not be written";
+    const std::string failed = "Settings : tarvin.ini could not be written";
     {
         CCheat cheat;
         // Nothing changed since the file was read: nothing is written.
@@ -955,7 +955,7 @@ TEST(CCheatSettings, AFileThatIsNotSettingsAndARunNotEndedCleanlyKeepTheFileAsIt
     }
     EXPECT_EQ(ReadIniFile(), utf16);
     const std::string refused =
-        "Settings : " + ProgramFolderEnvironment::Folder() + "/tarvin.ini is not written: it is UTF-16 text";
+        "Settings : tarvin.ini is not written: it is UTF-16 text";
     ASSERT_EQ(general->GetMessages().GetSize(), 1) << "the same line is shown once";
     EXPECT_EQ(std::string(general->GetMessages()[0].GetString()), refused);
 
