@@ -304,6 +304,17 @@ BOOL IsQuotableText(const CString& text)
     return HoldsNoneOf(text, std::string_view());
 }
 
+BOOL ReadsBackQuoted(const CString& text)
+{
+    if (!IsOneLineText(text))
+        return FALSE;
+    CStringArray fields;
+    if (SplitFields(QuoteString(text), fields, ",", TRUE) == 1 && fields[0] == text)
+        return TRUE;
+    NoteRefusedValue(text, "the character \" before a comma");
+    return FALSE;
+}
+
 BOOL IsPlainFieldText(const CString& text, const char* separators)
 {
     return HoldsNoneOf(text, separators ? std::string_view(separators) : std::string_view()) &&

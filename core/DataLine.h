@@ -115,6 +115,10 @@ BOOL IsQuotableText(const CString& text);
 // back as itself: it holds no separator byte, no double quote, no line break and no blank at
 // either end (the reader trims those).
 BOOL IsPlainFieldText(const CString& text, const char* separators);
+// Whether `text`, written between double quotes as a field of a comma-separated line, reads
+// back as itself: one line, and no double quote that a comma follows (the reader keeps a
+// quote inside a field, as a value it read from the file may hold one).
+BOOL ReadsBackQuoted(const CString& text);
 // Whether `text` holds no line break (CR or LF): it can stand on one line of a text file.
 BOOL IsOneLineText(const CString& text);
 // Whether `text`, written after a script line's tag and its comma ("<Frame>, text"), reads

@@ -295,10 +295,11 @@ BOOL CEditorUnsavedFiles::WriteModelRows(const std::vector<TModelFile>& rows, co
 
 BOOL CEditorUnsavedFiles::WriteStageTable(const CStageManager& table, const char* path)
 {
-    // Every value is written between quotes: one that cannot stand there (a quote in it)
-    // would not read back, so nothing is written.
-    if (!IsQuotableText(table.GetTitle()) || !IsQuotableText(table.GetStartStageKey()) ||
-        !IsQuotableText(table.GetIconFile()))
+    // Every value is written between quotes: one that would not read back from there (a
+    // line break, a quote before a comma) keeps anything from being written. A quote the
+    // reader took from the file into a value goes back as it stood.
+    if (!ReadsBackQuoted(table.GetTitle()) || !ReadsBackQuoted(table.GetStartStageKey()) ||
+        !ReadsBackQuoted(table.GetIconFile()))
         return FALSE;
     for (int i = 0; i < table.GetStageCount(); ++i) {
         const CStage* stage = table.GetStage(i);
@@ -308,7 +309,7 @@ BOOL CEditorUnsavedFiles::WriteStageTable(const CStageManager& table, const char
              {stage->GetType(), stage->GetName(), stage->GetLoadingImage(), stage->GetFolder(),
               stage->GetObjDefineScenario(), stage->GetObjDefineMap(), stage->GetMap(), stage->GetMissionScenario(),
               stage->GetMissionMap(), stage->GetFieldMaterial(), stage->GetMenuDefine(), stage->GetMenuWallPaper()}) {
-            if (!IsQuotableText(value))
+            if (!ReadsBackQuoted(value))
                 return FALSE;
         }
     }

@@ -55,24 +55,12 @@ void RefuseTypedQuote(CDataExchange* pDX, const CString& value, const CString& s
         DDV_RefuseChars(pDX, value, "\"");
 }
 
-// Whether `value`, written between quotes as a field of a line, reads back as itself.
-bool ReadsBackQuoted(const CString& value)
-{
-    if (!IsOneLineText(value))
-        return false;
-    CStringArray fields;
-    return SplitFields(QuoteString(value), fields, ",", TRUE) == 1 && fields[0] == value;
-}
-
 // Checks a value of the table before anything is written; notes the one that would not
 // read back, with its field.
-bool CheckReadBack(const CString& value, const char* field, bool& quoted)
+bool CheckReadBack(const CString& value, const char* field)
 {
-    if (value.Find('"') >= 0)
-        quoted = true;
     if (ReadsBackQuoted(value))
         return true;
-    NoteRefusedValue(value, value.Find('"') >= 0 ? "the character \" before a comma" : "a line break");
     NoteRefusedRow(field);
     return false;
 }
@@ -362,34 +350,23 @@ BOOL CScenarioEditDlg::WriteScenarioFile(const char* path)
             RowToStage(row, *table.AddStage());
     }
     // A value with a quote can only have come from the file (a typed one is refused): it is
-    // written back between quotes, as it stood there, when it reads back so.
-    bool quoted = false;
-    bool readsBack = CheckReadBack(table.GetTitle(), "Scenario Name", quoted) &&
-                     CheckReadBack(table.GetStartStageKey(), "Title Stage", quoted) &&
-                     CheckReadBack(table.GetIconFile(), "the scenario's icon file", quoted);
+    // written back between quotes, as it stood there, when it reads back so; one that would
+    // not is named with its field before anything is written.
+    bool readsBack = CheckReadBack(table.GetTitle(), "Scenario Name") &&
+                     CheckReadBack(table.GetStartStageKey(), "Title Stage") &&
+                     CheckReadBack(table.GetIconFile(), "the scenario's icon file");
     for (int i = 0; readsBack && i < table.GetStageCount(); ++i) {
         CString values[kColumnCount];
         StageToRow(*table.GetStage(i), values);
         for (int c = 0; readsBack && c < kColumnCount; ++c) {
             CString field;
             field.Format("%s of stage %s", kColumns[c].label, values[COL_TYPE].GetString());
-            readsBack = CheckReadBack(values[c], field, quoted);
+            readsBack = CheckReadBack(values[c], field);
         }
     }
     if (!readsBack)
         return FALSE;
-    if (!quoted)
-        return CEditorUnsavedFiles::WriteStageTable(table, path);
-    CStdioFile file;
-    if (path == nullptr || !file.Open(path, CFile::modeCreate | CFile::modeWrite))
-        return FALSE;
-    file.WriteString(table.FormatHeaderLine());
-    file.WriteString("\n\n");
-    for (int i = 0; i < table.GetStageCount(); ++i) {
-        file.WriteString(table.GetStage(i)->FormatLine());
-        file.WriteString("\n");
-    }
-    return file.Close();
+    return CEditorUnsavedFiles::WriteStageTable(table, path);
 }
 
 void CScenarioEditDlg::OnOK()

@@ -14,7 +14,6 @@ namespace {
 
 struct Line {
     enum Kind { Other, Section, Key };
-    bool closed = true;  // a section header with its "]"
     std::string text;  // the bytes without the line end
     std::string eol;   // "\r\n", "\n", "\r" or "" (the last line of a file without a newline)
     Kind kind = Other;
@@ -71,7 +70,6 @@ Line ParseLine(std::string text, std::string eol)
         t.remove_prefix(1);
         size_t close = t.find(']');
         line.kind = Line::Section;
-        line.closed = close != std::string_view::npos;
         line.name = std::string(Trim(t.substr(0, close)));
         return line;
     }
@@ -230,29 +228,6 @@ bool ReadForWrite(const char* path, std::string& host, std::vector<Line>& lines,
     return ReadLines(host, lines, &mark);
 }
 
-// The index of the first damaged header of `section` (IsDamagedProfileHeader), or
-// lines.size(); the other headers of the file are sections of their own, never damaged ones.
-size_t FindDamagedSection(const std::vector<Line>& lines, const std::string& section)
-{
-    std::vector<std::string> known;
-    for (const Line& l : lines) {
-        if (l.kind == Line::Section && l.closed)
-            known.push_back(l.name);
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != Line::Section)
-            continue;
-        std::vector<std::string> others;
-        for (const std::string& name : known) {
-            if (!SameName(name, lines[i].name))
-                others.push_back(name);
-        }
-        if (IsDamagedProfileHeader(lines[i].name, lines[i].closed, section, others))
-            return i;
-    }
-    return lines.size();
-}
-
 int LowerByte(char c)
 {
     const auto b = static_cast<unsigned char>(c);
@@ -281,10 +256,7 @@ size_t EditDistance(std::string_view a, std::string_view b)
 // Sets `key` of `section` to `value` in the lines, adding the section or the key as needed.
 void SetKey(std::vector<Line>& lines, const std::string& section, const std::string& key, const std::string& value)
 {
-    size_t header = FindSection(lines, section);
-    // A section the file holds under a damaged header is written there.
-    if (header == lines.size())
-        header = FindDamagedSection(lines, section);
+    const size_t header = FindSection(lines, section);
     if (header == lines.size()) {
         lines.push_back(ParseLine("[" + section + "]", "\r\n"));
         lines.push_back(ParseLine(key + "=" + value, "\r\n"));

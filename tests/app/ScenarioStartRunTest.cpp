@@ -98,7 +98,7 @@ TEST_F(ScenarioStartRunTest, WithoutUsableSettingsTheProgramFolderIsTheScenarioA
 TEST_F(ScenarioStartRunTest, AnUnusableScenarioEndsTheProgramWithABoxNamingItsCause)
 {
     const std::string& p = m_folder.path;
-    const std::string named = "The scenario folder is named by [Scenario] Default=sample in " + p + "/tarvin.ini.";
+    const std::string named = "The scenario folder is named by [Scenario] Default=sample in tarvin.ini.";
     const std::string table = p + "/sample/scenario.txt";
     const std::string noHeader =
         "No start stage in " + table + " : it has no \"__scenario\" line naming one.\n" + named;
@@ -115,7 +115,7 @@ TEST_F(ScenarioStartRunTest, AnUnusableScenarioEndsTheProgramWithABoxNamingItsCa
         {"[Scenario] Default names a folder that is not there",
          [&] { WriteBytes(p + "/tarvin.ini", "[Scenario]\r\nDefault=nothere\r\n"); },
          "Scenario folder not found : " + p +
-             "/nothere\nThe scenario folder is named by [Scenario] Default=nothere in " + p + "/tarvin.ini."},
+             "/nothere\nThe scenario folder is named by [Scenario] Default=nothere in tarvin.ini."},
         {"no scenario.txt", [&] { fs::remove(table); },
          "Scenario table not found : " + table + "\n" + named},
         {"an empty scenario.txt", [&] { WriteBytes(table, ""); }, noHeader},
@@ -132,8 +132,8 @@ TEST_F(ScenarioStartRunTest, AnUnusableScenarioEndsTheProgramWithABoxNamingItsCa
          [&] { SetSampleStartKey(p, "nothere"); },
          startStage("nothere")},
         {"the shipped folder without tarvin.ini", [&] { fs::remove(p + "/tarvin.ini"); },
-         "Scenario table not found : " + p + "/scenario.txt\n[Scenario] Default is not set: there is no " + p +
-             "/tarvin.ini, so the scenario folder is the program folder."},
+         "Scenario table not found : " + p + "/scenario.txt\n[Scenario] Default is not set: there is no "
+             "tarvin.ini, so the scenario folder is the program folder."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
