@@ -78,6 +78,18 @@ std::vector<std::string> NormalComponents(std::string_view path)
     return normal;
 }
 
+// Whether a file dialog opens in `folder` (a checked one, "" when refused): it stands as a
+// folder, its links leading nowhere outside the program folder. The dialog opens where its
+// folder is found, and in the current folder, which may lie anywhere, when it is not.
+bool IsFolderToOpen(const CString& folder)
+{
+    if (folder.IsEmpty())
+        return false;
+    const std::string found = HostPath::Find(folder.View());
+    std::error_code error;
+    return !found.empty() && std::filesystem::is_directory(found, error);
+}
+
 }  // namespace
 
 CString CEditorSavePath::Folder(Place place)
@@ -124,9 +136,9 @@ CString CEditorSavePath::ForWrite(Place place, const char* name)
 
 CString CEditorSavePath::DialogFolder(Place place)
 {
-    if (place == Place::Stage && !Folder(Place::Stage).IsEmpty())
+    if (place == Place::Stage && IsFolderToOpen(Folder(Place::Stage)))
         return Folder(Place::Stage);
-    if (place != Place::Program && !Folder(Place::Scenario).IsEmpty())
+    if (place != Place::Program && IsFolderToOpen(Folder(Place::Scenario)))
         return Folder(Place::Scenario);
     return GetExeFolder();
 }

@@ -30,8 +30,10 @@ public:
     // Path; when there is none, the refusal is told (CEditorFileWrite::Refuse) and "" answered.
     static CString ForWrite(Place place, const char* name);
 
-    // The folder a load or save dialog opens in: the one at `place` when it passes the check,
-    // else the nearest one above it that does (the scenario folder, the program folder).
+    // The folder a load or save dialog opens in: the one at `place` when it passes the check
+    // and stands as a folder inside the program folder (a stage folder that is missing, or
+    // linked outside, is not one), else the nearest one above it that does (the scenario
+    // folder, the program folder).
     static CString DialogFolder(Place place);
 
     // Whether `path` (a host path, or one with "\" separators; a relative one is taken from

@@ -7,8 +7,9 @@
 // The program is started from the outside folder, as a player may start it from anywhere.
 // After the run every file outside the program folder is as it was (its bytes, and the same
 // file, not one renamed over it), none has appeared, the files the row names inside are kept,
-// and the exit report holds the line that names the refused file. One control row saves,
-// loads and saves the map as the sample ships, and is refused nothing.
+// and the exit report holds the line that names the refused file (the box, for a write that
+// the system fails). One control row saves, loads and saves the map as the sample ships, and
+// is refused nothing.
 
 #include "tests/support/EditorRunTest.h"
 
@@ -33,8 +34,7 @@ enum class Route {
     QuickSave,             // F12
     QuickLoadThenMapSave,  // F9, then the map editor's Ctrl+S
     QuickLoadThenSave,     // F9, then F12
-    MapSave,               // the map editor's Ctrl+S
-    QuickSaveThenMapSave,  // F12, then the map editor's Ctrl+S
+    QuickSaveThenMapSave,  // F12, then the map editor's Ctrl+S with no map file: Save As
     MissionSave,           // the map editor's Mission-> Save of the stage's missions, Quit
     MissionEditQuitYes,    // Mission-> Edit with a mission inserted, OK; Quit, Yes
     MapSaveWithoutMapFile, // Ctrl+S with no map file: Save As, its proposal taken
@@ -57,6 +57,8 @@ struct ConfinementCase {
     std::vector<std::string> written = {};
     // The control: no line of a refusal at all.
     bool control = false;
+    // The boxes the run must have shown, their text as the report quotes it, "*" as above.
+    std::vector<std::string> boxes = {};
 };
 
 void PrintTo(const ConfinementCase& row, std::ostream* os)
@@ -206,8 +208,8 @@ public:
         bytes.replace(at, stored.size(), ArchiveString(to));
         WriteBytes(path, bytes);
     }
-    // The map file the quick save stores for stage 1.
-    std::string StoredStageOneMap() const { return m_folder.path + "\\sample\\stage1\\stage.map"; }
+    // The map file the quick save stores for stage 1: relative to the program folder.
+    static std::string StoredStageOneMap() { return "sample\\stage1\\stage.map"; }
 
     // The keys and clicks of `route`; answers the frames to run.
     int Script(Route route, std::string& game, std::string& dialog) const
@@ -228,13 +230,11 @@ public:
         case Route::QuickLoadThenSave:
             script.At("F9", 30).At("F12", 15);
             break;
-        case Route::MapSave:
-            script.OpenMapEditorFromConsole();
-            ctrlS();
-            break;
         case Route::QuickSaveThenMapSave:
+            // As below: Save As's proposal, its overwrite question and a refusal's box.
             script.At("F12", 10).OpenMapEditorFromConsole();
             ctrlS();
+            dialog = "return return return";
             break;
         case Route::MissionSave:
             // The save dialog's proposal taken with Return, its overwrite question and a box
@@ -353,7 +353,9 @@ const std::string kParentFolders = "..\\..\\outside";
 const std::string kDrive = "C:\\outside";
 const std::string kLongName(300, 'x');
 const std::string kMissionsNotWritten = "Not written : *stage.mapmission : invalid stage folder";
-const std::string kMapNotWritten = "Not written : *.map : invalid stage folder";
+// Without a stage folder to open, Save As opens in the scenario folder and the map is saved
+// there.
+const std::string kMapSavedInScenario = "Map saved : sample/new_map.map";
 
 const std::vector<ConfinementCase> kCases = {
     // 1. Save journals that name files other than their slot's: a start applies none.
@@ -382,8 +384,7 @@ const std::vector<ConfinementCase> kCases = {
     {"SavedGameWithAMapFileThroughParentFolders",
      [](ContentConfinementRunTest& t) {
          t.PlantOutside("victim.map", ReadBytes(t.Program("sample/stage1/stage.map")));
-         t.QuickSaveAndRewrite(t.StoredStageOneMap(),
-                               t.Program("") + "sample\\stage1\\..\\..\\..\\outside\\victim.map");
+         t.QuickSaveAndRewrite(t.StoredStageOneMap(), "sample\\stage1\\..\\..\\..\\outside\\victim.map");
      },
      Route::QuickLoadThenMapSave, {"Map saved : sample\\stage1\\stage.map"}, {"sample/stage1/stage.map"}},
 
@@ -391,7 +392,7 @@ const std::vector<ConfinementCase> kCases = {
     {"SavedGameOfAScenarioOutside",
      [](ContentConfinementRunTest& t) { t.QuickSaveAndRewrite("sample", "..\\outside"); },
      Route::QuickLoadThenSave,
-     {"LoadGame : __SaveSlot99.savbin is a saved game of another scenario (not loaded)"}},
+     {"LoadGame : __SaveSlot99.sav is a saved game of another scenario (not loaded)"}},
 
     // 4. Symbolic links that lead outside.
     {"SaveSlotLinkedOutside",
@@ -408,33 +409,43 @@ const std::vector<ConfinementCase> kCases = {
          t.Edit("sample/stage1/stage.mapmission", line, line + "<State>, [SystemSave]\r\n");
      },
      Route::Start, {"Not written : sample\\__SystemSaveSlot.sav" + kOutsideLink}},
+    // The map is not read through its link, so the editor has no map file: Save As proposes
+    // the stage's map file, and the write over the link is refused.
     {"MapLinkedOutside",
      [](ContentConfinementRunTest& t) { t.MoveOutAndLink("sample/stage1/stage.map", "stage.map"); },
-     Route::MapSave, {"Not written : sample\\stage1\\stage.map" + kOutsideLink}},
+     Route::MapSaveWithoutMapFile,
+     {"Not read : sample\\stage1\\stage.map" + kOutsideLink, "Not written : sample\\stage1\\stage.map" + kOutsideLink}},
     {"MissionFileLinkedOutside",
      [](ContentConfinementRunTest& t) { t.MoveOutAndLink("sample/stage1/stage.mapmission", "stage.mapmission"); },
      Route::MissionSave, {"Not written : sample\\stage1\\stage.mapmission" + kOutsideLink}},
     {"TextureLinkedOutside",
      [](ContentConfinementRunTest& t) { t.MoveOutAndLink("__common/texture/grass.bmp", "grass.bmp"); },
      Route::Start, {"Not read : *grass.bmp" + kOutsideLink}},
+    // Nothing of the stage is read through the linked folder, and Save As opens in the
+    // scenario folder, not in the link nor in the current folder outside.
     {"StageFolderLinkedOutside",
      [](ContentConfinementRunTest& t) { t.MoveOutAndLink("sample/stage1", "stage1"); },
      Route::QuickSaveThenMapSave,
-     {"Not read : sample\\stage1\\*" + kOutsideFolder, "Not written : sample\\stage1\\stage.map" + kOutsideFolder}},
+     {"Not read : sample\\stage1" + kOutsideLink, "Not read : sample\\stage1\\stage.map" + kOutsideFolder,
+      "Map saved : sample/stage.map"},
+     {"sample/stage.map"}},
 
     // 5. Stage folders in the stage table that would leave the program folder.
     {"MissionsOfAStageFolderOfParentFolders", StageFolder(kParentFolders), Route::MissionEditQuitYes,
      {"Invalid stage folder : " + kParentFolders, kMissionsNotWritten}},
     {"MapOfAStageFolderOfParentFolders", StageFolder(kParentFolders), Route::MapSaveWithoutMapFile,
-     {"Invalid stage folder : " + kParentFolders, kMapNotWritten}},
+     {"Invalid stage folder : " + kParentFolders, kMapSavedInScenario}, {"sample/new_map.map"}},
     {"MissionsOfAStageFolderOfADrive", StageFolder(kDrive), Route::MissionEditQuitYes,
      {"Invalid stage folder : " + kDrive, kMissionsNotWritten}},
     {"MapOfAStageFolderOfADrive", StageFolder(kDrive), Route::MapSaveWithoutMapFile,
-     {"Invalid stage folder : " + kDrive, kMapNotWritten}},
+     {"Invalid stage folder : " + kDrive, kMapSavedInScenario}, {"sample/new_map.map"}},
+    // A long name passes the check of a folder from content but names no folder the system
+    // can hold: the missions' write fails as a write does, and its box names the file.
     {"MissionsOfAStageFolderOfALongName", StageFolder(kLongName), Route::MissionEditQuitYes,
-     {"Invalid stage folder : " + kLongName, kMissionsNotWritten}},
+     {"Invalid stage folder : " + kLongName}, {}, false,
+     {"\"Cannot write */program\\sample\\" + kLongName + "\\stage.mapmission.\""}},
     {"MapOfAStageFolderOfALongName", StageFolder(kLongName), Route::MapSaveWithoutMapFile,
-     {"Invalid stage folder : " + kLongName, kMapNotWritten}},
+     {"Invalid stage folder : " + kLongName, kMapSavedInScenario}, {"sample/new_map.map"}},
 
     // 6. The sample as it ships: the saves, the load and the editor's save work.
     {"SampleSavesAndLoads", [](ContentConfinementRunTest&) {}, Route::SaveLoadMapSave,
@@ -491,6 +502,13 @@ TEST_P(ContentConfinementRunTest, NothingOutsideTheProgramFolderIsTouched)
         for (const std::string& message : messages)
             found = found || Matches(line, message);
         EXPECT_TRUE(found) << "no message line \"" << line << "\"\n" << Said();
+    }
+    const std::vector<std::string> boxes = LinesStarting("box ");
+    for (const std::string& box : row.boxes) {
+        bool found = false;
+        for (const std::string& line : boxes)
+            found = found || Matches(box, line.substr(4));
+        EXPECT_TRUE(found) << "no box " << box << "\n" << Said();
     }
     if (row.control) {
         for (const std::string& message : messages) {

@@ -89,7 +89,9 @@ protected:
 // A stage folder of each kind: the files of the stage that Quit's Yes saves, and the Save
 // commands' dialogs. A refused folder writes nothing anywhere and names each file once; the
 // dialogs open in the scenario folder. A folder the check lets through but the system cannot
-// hold (a 300-byte name) fails as a write does, with nothing made.
+// hold (a 300-byte name) fails as a write does, with nothing made; as it is no folder, the
+// dialogs open in the scenario folder too, not in the current folder where a dialog given a
+// missing folder opens.
 TEST_F(EditorSavePathTest, AStageFolderLeadingOutWritesNothingAndNamesEachFile)
 {
     struct Row {
@@ -154,7 +156,8 @@ TEST_F(EditorSavePathTest, AStageFolderLeadingOutWritesNothingAndNamesEachFile)
         CSceneManager::GetInstance()->SetMapFile("");
 
         // The stage's Save commands, and Ctrl+S without a map file: each dialog opens in the
-        // stage's folder, or in the scenario folder when that is refused (cancelled here).
+        // stage's folder, or in the scenario folder when that is refused or missing (cancelled
+        // here).
         const size_t requests = m_host.FileRequests().size();
         const std::function<void()> saves[] = {
             [] { CMapEditor::GetInstance()->SaveMapMissions(); },
@@ -169,7 +172,7 @@ TEST_F(EditorSavePathTest, AStageFolderLeadingOutWritesNothingAndNamesEachFile)
         ASSERT_EQ(m_host.FileRequests().size(), requests + std::size(saves));
         for (size_t i = requests; i < m_host.FileRequests().size(); ++i)
             EXPECT_EQ(m_host.FileRequests()[i].initialDir,
-                      Exe() + "\\story" + (refused ? std::string() : "\\" + row.stage));
+                      Exe() + "\\story" + (row.writable ? "\\" + row.stage : std::string()));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/mfc/CFileDialog.h"
 #include "platform/mfc/CMemFile.h"
 #include "platform/win32/MessageBox.h"
+#include "tests/support/EditorCommandsTestSupport.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestFiles.h"
@@ -127,9 +128,7 @@ protected:
 
     void SetUp() override
     {
-        CGeneral* general = CGeneral::GetInstance();
-        general->SetScenarioFolder("story");
-        general->SetMapFolder("room");
+        editor_commands_test::UseStoryRoomFolders();
         stage.Load({Define("box", "")}, {Place("a", "box", 1, 0, 2), Place("@marker", "box", 3, 0, 0),
                                          Place("b", "box", 40, 8, 16), Place("c", "box", 700, 0, 300)});
         menu = std::make_unique<CMenuHighEditMapEdit>();

@@ -8,12 +8,14 @@
 #include "engine/CGeneral.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "platform/fs/HostFileWriter.h"
+#include "platform/fs/HostPath.h"
 #include "platform/mfc/CFileDialog.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -23,6 +25,16 @@ namespace editor_commands_test {
 inline std::string Path(const std::string& name)
 {
     return ProgramFolderEnvironment::Folder() + "/" + name;
+}
+
+// The scenario folder "story" and its stage folder "room" made in the program folder, and
+// taken as the ones in use: the editors' file dialogs open only in a folder that is there.
+inline void UseStoryRoomFolders()
+{
+    std::filesystem::create_directories(Path("story/room"));
+    HostPath::InvalidateCache();
+    CGeneral::GetInstance()->SetScenarioFolder("story");
+    CGeneral::GetInstance()->SetMapFolder("room");
 }
 
 // The bytes `table` writes, through a file of the program folder named `name`.
@@ -63,11 +75,7 @@ inline void ExpectLoadSaveRequests(const CScriptedDialogHost& host, size_t first
 // every responder it was given, and file commits that work again after each test.
 class CommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        CGeneral::GetInstance()->SetScenarioFolder("story");
-        CGeneral::GetInstance()->SetMapFolder("room");
-    }
+    void SetUp() override { UseStoryRoomFolders(); }
     void TearDown() override
     {
         EXPECT_EQ(m_host.PendingResponders(), 0u);
