@@ -150,7 +150,7 @@ BOOL CFilePickerDialog::OnInitDialog()
     list->InsertColumn(0, "Name", LVCFMT_LEFT, 400);
     list->InsertColumn(1, "Type", LVCFMT_LEFT, 120);
 
-    // The start folder: the one asked for, the initial name's own, or the current one.
+    // The start folder: the one asked for, the initial name's own, or the program folder.
     std::string folder;
     std::string name = m_request.fileName;
     if (!m_request.initialDir.empty())
@@ -167,9 +167,11 @@ BOOL CFilePickerDialog::OnInitDialog()
         if (HasWildcard(name))
             name.clear();
     }
+    // port: without a start folder the list opens in the program folder, where every file of
+    // the program's lives, not in whatever folder the program was started from.
     std::error_code ec;
     if (folder.empty() || !fs::is_directory(folder, ec))
-        folder = fs::current_path(ec).string();
+        folder = HostPath::ExeFolder();
     SetDlgItemText(kNameId, name.c_str());
     EnterFolder(folder);
     return TRUE;
