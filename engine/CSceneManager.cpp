@@ -41,6 +41,11 @@ std::function<void()> g_stageLoadedHook;
 std::function<void()> g_stageLoadStartHook;
 std::function<void()> g_saveRenameHook;
 
+// The key and occurrence of the stage last started (or read from a saved game): what a start
+// of a key the table does not have goes back to.
+CString g_startedKey;
+int32_t g_startedOccurrence = 0;
+
 // The manager once built, for those that must not build it.
 CSceneManager* g_pBuilt = nullptr;
 
@@ -198,8 +203,10 @@ void CSceneManager::ProcessRequest()
     }
     case RequestScenarioSelect:
         // There is no scenario chooser: the world is reset and the scenario starts again,
-        // so the program never sits without a scene.
-        ChangeScene(SceneEmpty);
+        // so the program never sits without a scene. A start stage the table no longer has
+        // leaves the scene as it is, with its menu back.
+        if (CStageManager::GetInstance()->FindStage(CStageManager::GetInstance()->GetStartStageKey(), 0) != nullptr)
+            ChangeScene(SceneEmpty);
         StartScenario();
         break;
     case RequestStageComplete:
@@ -309,8 +316,18 @@ void CSceneManager::StartStageByName(const char* saveFile)
         // Stage keys are the rows of the scenario table.
         line.Format("Stage not found : scenario.txt : \"%s\"", m_strStageKey.GetString());
         CGeneral::GetInstance()->AddMessage(line);
+        if (m_nSceneKind == SceneGame && m_pScene != nullptr) {
+            // The stage in play goes on: a save names it, not the key that was not found,
+            // and the game menu the start was chosen from opens again (the title's menu key
+            // may be off, and nothing else would bring it back).
+            m_strStageKey = g_startedKey;
+            m_nOccurrence = g_startedOccurrence;
+            CCheat::GetInstance()->SetEnabled(CheatId::OPENMENU, TRUE);
+        }
         return;
     }
+    g_startedKey = m_strStageKey;
+    g_startedOccurrence = m_nOccurrence;
     CGeneral::GetInstance()->SetMapFolder(stage->GetFolder());
 
     World().ReloadTextures();
@@ -496,6 +513,8 @@ BOOL CSceneManager::Serialize(CArchive& ar)
     m_nSceneKind = kind;
     m_nOccurrence = occurrence;
     m_strStageKey = stageKey;
+    g_startedKey = stageKey;
+    g_startedOccurrence = occurrence;
     m_strWallpaper = wallpaper;
     m_strReserved = reserved;
     // The map file the editors write to is never a path from the file: one inside the

@@ -93,7 +93,9 @@ public:
     // The start stage of the table, from its first row.
     void StartScenario();
     // The first row of the current stage key, loading `saveFile` after it (empty: the
-    // system save and "__startup"). An unknown key does nothing.
+    // system save and "__startup"). A key the table lacks is named in a message line; a game
+    // scene then goes on with its stage (key and occurrence back as they were) and opens its
+    // game menu again.
     void StartStageByName(const char* saveFile);
     // Sets the stage loader flag and starts the stage loader thread on a copy of the row
     // (none: the thread only clears the flag). Answers 1.

@@ -115,6 +115,24 @@ void CSmoothPath::AddKey(const TSmoothPathKey& key)
     InsertKey(GetKeyCount(), key);
 }
 
+int CSmoothPath::SetKeys(const std::vector<TSmoothPathKey>& keys, const char* file)
+{
+    Reset();
+    const size_t count = keys.size();
+    const size_t dropped = count > static_cast<size_t>(kMaxKeys) ? count - static_cast<size_t>(kMaxKeys) : 0;
+    // Added one by one past the limit, each key would push the first out and, with the cursor
+    // at the start, could clear the path down to the last key: the keys kept are added alone.
+    for (size_t i = dropped; i < count; ++i)
+        AddKey(keys[i]);
+    if (dropped > 0) {
+        CString line;
+        line.Format("Path keys dropped : %s : %d keys, the first %d dropped", file ? file : "",
+                    static_cast<int>(count), static_cast<int>(dropped));
+        CGeneral::GetInstance()->AddMessage(line);
+    }
+    return static_cast<int>(dropped);
+}
+
 void CSmoothPath::AddKeyTruncating(const TSmoothPathKey& key)
 {
     float remainder = 0.0f;

@@ -35,6 +35,12 @@ public:
     // replaced by the distance from the last key. Past 100 keys the first key goes.
     void InsertKey(int index, const TSmoothPathKey& key);
     void AddKey(const TSmoothPathKey& key);
+    // Replaces every key by `keys` (a path text read whole), the cursor at the start and the
+    // loop off. Of more than kMaxKeys keys the last kMaxKeys are kept, as adding them one by
+    // one would keep them, and one message line names `file` (as the content names it) with
+    // the count: "Path keys dropped : <file> : 120 keys, the first 20 dropped". Answers how
+    // many keys were dropped.
+    int SetKeys(const std::vector<TSmoothPathKey>& keys, const char* file);
     // Drops the keys from the first one at or after the current segment's end key that lies
     // within 0.01 of the new key, then appends the new key.
     void AddKeyTruncating(const TSmoothPathKey& key);

@@ -10,6 +10,7 @@
 #include "platform/mfc/CMemFile.h"
 #include "render/CSmoothPath.h"
 #include "render/TSmoothPathKey.h"
+#include "tests/support/AddedMessageLines.h"
 #include "tests/support/LittleEndianBytes.h"
 #include "tests/support/ProgramFolderEnvironment.h"
 
@@ -299,6 +300,50 @@ TEST(SmoothPathTest, TheHundredAndFirstKeyDropsTheFirst)
         EXPECT_FLOAT_EQ(path.GetKey(0)->m_vecPosition.x, row.firstX) << "time " << row.time;
         EXPECT_EQ(path.IsFinished() != FALSE, row.finished) << "time " << row.time;
         EXPECT_FLOAT_EQ(path.GetKey(path.GetKeyCount() - 1)->m_vecPosition.x, 500.0f);
+    }
+}
+
+TEST(SmoothPathTest, APathTextKeepsItsLastHundredKeysAndNamesTheDroppedOnes)
+{
+    // Keys at x = 0, 1, 2, ... each 4 long (as a path text gives them); the path held keys
+    // of its own and was under way before.
+    struct Row {
+        int given;
+        int firstKept;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {0, 0, {}},
+        {100, 0, {}},
+        {101, 1, {"Path keys dropped : stage.mapmission : 101 keys, the first 1 dropped"}},
+        {250, 150, {"Path keys dropped : stage.mapmission : 250 keys, the first 150 dropped"}},
+    };
+    for (const Row& row : rows) {
+        std::vector<TSmoothPathKey> keys;
+        for (int i = 0; i < row.given; ++i)
+            keys.push_back(Key(static_cast<float>(i), 1, 2, 4.0f));
+        CSmoothPath path;
+        path.AddKey(Key(-5, 0, 0, 0));
+        path.AddKey(Key(-6, 0, 0, 3));
+        path.SetLoop(TRUE);
+        path.FrameMove(1.5f);
+
+        AddedMessageLines added;
+        const int dropped = path.SetKeys(keys, "stage.mapmission");
+        EXPECT_EQ(added.Lines(), row.lines) << row.given << " keys";
+        EXPECT_EQ(dropped, row.firstKept) << row.given << " keys";
+        const int kept = row.given - row.firstKept;
+        ASSERT_EQ(path.GetKeyCount(), kept) << row.given << " keys";
+        // Every key kept, in order and as given, and none of the path's own.
+        for (int i = 0; i < kept; ++i) {
+            const TSmoothPathKey* key = path.GetKey(i);
+            EXPECT_FLOAT_EQ(key->m_vecPosition.x, static_cast<float>(row.firstKept + i)) << row.given << " keys, key " << i;
+            EXPECT_FLOAT_EQ(key->m_vecPosition.y, 1.0f);
+            EXPECT_FLOAT_EQ(key->m_fLength, 4.0f);
+        }
+        EXPECT_FLOAT_EQ(path.GetTime(), 0.0f);
+        EXPECT_FALSE(path.IsLoop());
+        EXPECT_EQ(path.IsFinished() != FALSE, kept == 0);
     }
 }
 
