@@ -10,6 +10,7 @@
 #include "editor/CFieldMaterialEntryDlg.h"
 #include "editor/CFurnitureListDlg.h"
 #include "editor/CLivingEntryDlg.h"
+#include "editor/CMenuHighEditMapEdit.h"
 #include "editor/CMissionEntryDlg.h"
 #include "editor/CTextEditDlg.h"
 #include "editor/PickName.h"
@@ -1032,7 +1033,7 @@ void LoadMissions(CMissionManager* missions, const CString& folder, UnsavedFile 
 {
     // Loading clears the set first, so only a file that exists may be chosen.
     const CString path = CEditorFileChoice::ToLoad(kMissionFilter, folder);
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !CMenuHighEditMapEdit::AskToKeepEdits(file))
         return;
     missions->Load(path);
     UnsavedFiles()->KeepAsSaved(file);
@@ -1066,7 +1067,7 @@ void CMapEditor::LoadLivingDefines()
     // Loading a file that cannot be read leaves no living types, so only a file that
     // exists may be chosen.
     const CString path = CEditorFileChoice::ToLoad(kLivingFilter, ScenarioFolderPath(), CLivingManager::kFileName);
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !CMenuHighEditMapEdit::AskToKeepEdits(CEditorUnsavedFiles::LIVINGS))
         return;
     CLivingManager::GetInstance()->LoadFrom(path);
     UnsavedFiles()->KeepAsSaved(CEditorUnsavedFiles::LIVINGS);
@@ -1098,7 +1099,7 @@ void CMapEditor::LoadFieldMaterials()
 {
     // Loading empties the materials first, so only a file that exists may be chosen.
     const CString path = CEditorFileChoice::ToLoad(kFieldMaterialFilter, ScenarioFolderPath());
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !CMenuHighEditMapEdit::AskToKeepEdits(CEditorUnsavedFiles::FIELD_MATERIALS))
         return;
     CFieldMaterialManager::GetInstance()->Load(path);
     UnsavedFiles()->KeepAsSaved(CEditorUnsavedFiles::FIELD_MATERIALS);

@@ -251,6 +251,8 @@ public:
     // Each works on a copy of its data in its dialog, or loads or saves the data through a
     // file dialog. An OK that changed the data gives their file unsaved edits until a save or
     // a load (CEditorUnsavedFiles).
+    // Each Load below asks about its own file's unsaved edits once a file is chosen
+    // (CMenuHighEditMapEdit::AskToKeepEdits) and reads nothing on Cancel.
     // Living types: the living list dialog, "living.txt" in the scenario folder.
     void EditLivingDefines();
     void LoadLivingDefines();

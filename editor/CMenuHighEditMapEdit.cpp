@@ -842,7 +842,7 @@ void CMenuHighEditMapEdit::EditMapDefines()
 void CMenuHighEditMapEdit::LoadScenarioDefines()
 {
     const CString path = ChooseDefineFileToLoad(ScenarioDefineFolder(), kScenarioDefineFile);
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !AskToKeepEdits(CEditorUnsavedFiles::SCENARIO_DEFINES))
         return;
     CObjPartsManager::GetInstance()->LoadScenarioDefine(path);
     CEditorUnsavedFiles::GetInstance()->KeepAsSaved(CEditorUnsavedFiles::SCENARIO_DEFINES);
@@ -852,7 +852,7 @@ void CMenuHighEditMapEdit::LoadScenarioDefines()
 void CMenuHighEditMapEdit::LoadMapDefines()
 {
     const CString path = ChooseDefineFileToLoad(MapDefineFolder(), kMapDefineFile);
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !AskToKeepEdits(CEditorUnsavedFiles::STAGE_DEFINES))
         return;
     CObjPartsManager::GetInstance()->LoadStageDefine(path);
     CEditorUnsavedFiles::GetInstance()->KeepAsSaved(CEditorUnsavedFiles::STAGE_DEFINES);
@@ -1063,14 +1063,28 @@ BOOL CMenuHighEditMapEdit::HasUnsavedEdits()
 BOOL CMenuHighEditMapEdit::AskToKeepEdits(EditScope scope)
 {
     using File = CEditorUnsavedFiles::File;
-    CEditorUnsavedFiles* files = CEditorUnsavedFiles::GetInstance();
-    const bool map = CMapEditor::GetInstance()->HasUnsavedEdits() != FALSE;
+    const CEditorUnsavedFiles* files = CEditorUnsavedFiles::GetInstance();
     std::vector<File> unsaved;
     for (int i = 0; scope != EditScope::Map && i < CEditorUnsavedFiles::kFileCount; ++i) {
         const File file = static_cast<File>(i);
         if (files->IsUnsaved(file) && (scope == EditScope::All || CEditorUnsavedFiles::IsStageFile(file)))
             unsaved.push_back(file);
     }
+    return AskToKeepEdits(CMapEditor::GetInstance()->HasUnsavedEdits() != FALSE, unsaved);
+}
+
+BOOL CMenuHighEditMapEdit::AskToKeepEdits(CEditorUnsavedFiles::File file)
+{
+    std::vector<CEditorUnsavedFiles::File> unsaved;
+    if (CEditorUnsavedFiles::GetInstance()->IsUnsaved(file))
+        unsaved.push_back(file);
+    return AskToKeepEdits(false, unsaved);
+}
+
+BOOL CMenuHighEditMapEdit::AskToKeepEdits(bool map, const std::vector<CEditorUnsavedFiles::File>& unsaved)
+{
+    using File = CEditorUnsavedFiles::File;
+    CEditorUnsavedFiles* files = CEditorUnsavedFiles::GetInstance();
     if (!map && unsaved.empty())
         return TRUE;
 

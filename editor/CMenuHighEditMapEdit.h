@@ -8,8 +8,9 @@
 // usable from the editor's selection state. While a test play runs (TESTPILOT on) it runs the
 // game's play part instead, until Escape ends the test play.
 //
-// Unsaved edits are asked for before they are dropped: the map's before Map-> Load, the
-// stage's files' before a stage change (the scenario-edit menu), every file's before Quit and
+// Unsaved edits are asked for before they are dropped: the map's before Map-> Load, a file's
+// before its own Load (missions, living types, field materials, object definitions, the model
+// table), the stage's files' before a stage change (the scenario-edit menu), every file's before Quit and
 // the window's close (through the program's close): save, drop, or go back. The files are
 // those the data commands edit in memory (CEditorUnsavedFiles).
 //
@@ -19,12 +20,14 @@
 // buttons are enabled from the same table, so a command cannot start in the wrong state.
 
 #include "core/CFloatRect.h"
+#include "editor/CEditorUnsavedFiles.h"
 #include "editor/CMenuHighEdit.h"
 #include "ui/THighEditDesc.h"
 
 #include "platform/mfc/CString.h"
 
 #include <cstdint>
+#include <vector>
 
 class CMenuHighEditMapEdit : public CMenuHighEdit {
 public:
@@ -139,6 +142,8 @@ public:
     // from and saved to a file of the author's choice.
     void EditScenarioDefines();
     void EditMapDefines();
+    // The definitions loaded once their file's unsaved edits are saved or dropped
+    // (AskToKeepEdits); Cancel reads nothing.
     void LoadScenarioDefines();
     void LoadMapDefines();
     void SaveScenarioDefines();
@@ -178,6 +183,9 @@ public:
     // unsaved edits. Answers TRUE when the caller may go on: there were none, they were
     // saved, or they are to be dropped; FALSE on Cancel and when a save failed.
     static BOOL AskToKeepEdits(EditScope scope = EditScope::All);
+    // The same question about one file's unsaved edits alone, before its Load replaces its
+    // table: Yes saves them as the file's Save does (to the file it proposes), No drops them.
+    static BOOL AskToKeepEdits(CEditorUnsavedFiles::File file);
     // The caret sent to typed coordinates or to a placed object.
     void CaretJump();
     // Where the stage's data lives.
@@ -208,6 +216,8 @@ public:
 private:
     // The map written to `path`, which then becomes the map file; TRUE when it was written.
     static BOOL SaveMapTo(const CString& path);
+    // The one question of the AskToKeepEdits forms: about the map when `map`, and `unsaved`.
+    static BOOL AskToKeepEdits(bool map, const std::vector<CEditorUnsavedFiles::File>& unsaved);
     // Turns the clipboard records when there are any, else the objects of the selection;
     // without `degrees` the axis is set back to 0.
     static void TurnSelection(int axis, float degrees);

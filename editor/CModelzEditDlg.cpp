@@ -7,6 +7,7 @@
 #include "editor/CEditorFileWrite.h"
 #include "editor/CEditorSavePath.h"
 #include "editor/CEditorUnsavedFiles.h"
+#include "editor/CMenuHighEditMapEdit.h"
 #include "editor/CNameUsers.h"
 #include "engine/CGeneral.h"
 #include "engine/CSceneManager.h"
@@ -296,6 +297,10 @@ void CModelzEditDlg::OnSave()
 
 void CModelzEditDlg::OnLoad()
 {
+    // The rows kept from an earlier OK are the table's unsaved edits: asked for first, and
+    // Cancel leaves the dialog open as it is.
+    if (!CMenuHighEditMapEdit::AskToKeepEdits(CEditorUnsavedFiles::MODEL_TABLE))
+        return;
     // The loader empties the model registries and takes the GL context for its progress
     // screen, so the dialog ends here, before its host draws again; the caller waits for the
     // loader and hands the new models to the placed objects.

@@ -1,8 +1,10 @@
 #pragma once
 // The root model table: one row per modelz.txt record the bone manager read (name, model
 // file, scale, offset and size). The rows are a working copy that only Save writes, to a
-// modelz.txt of the author's choice; Load then reloads every model from the data folders on
-// the model loader thread and ends the dialog with IDOK, so the caller waits for the loader
+// modelz.txt of the author's choice; Load (once the kept rows below, when there are any,
+// are saved or dropped: CMenuHighEditMapEdit::AskToKeepEdits; Cancel keeps the dialog open)
+// reloads every model from the data folders on the model loader thread and ends the dialog
+// with IDOK, so the caller waits for the loader
 // and lets the placed objects take the new models. OK alone changes nothing in the game: the
 // caller keeps rows it changed as the editor's unsaved model table, which the dialog opens
 // with until they are saved or dropped (CEditorUnsavedFiles).

@@ -6,6 +6,8 @@
 // Apply), and Save writes fieldmaterial.txt over stage 1's file through the window's file
 // dialog and its overwrite question. The file differs from the shipped one in that value alone.
 // An action added and left without effects is saved too.
+// Material-> Load with grass's SlipDegree edited and not saved asks first, naming stage 1's
+// file; Cancel keeps the edit, which Quit's question names and its Yes saves.
 // Clicks and keys travel the event pump through TARVIN_GAME_INPUT and TARVIN_DIALOG_INPUT.
 
 #include "editor/CFieldMaterialPropertyDlg.h"
@@ -176,6 +178,67 @@ TEST_F(FieldMaterialEditRunTest, AnActionAddedWithoutEffectsIsSaved)
     ASSERT_EQ(dialogs.size(), expectedDialogs.size()) << Report();
     for (size_t i = 0; i < dialogs.size(); ++i)
         EXPECT_EQ(dialogs[i].rfind("dialog " + expectedDialogs[i], 0), 0u) << dialogs[i];
+
+    EXPECT_EQ(ReadBytes(materials), expected);
+    std::map<std::string, std::string> after = FilesBelow(File("sample"));
+    ASSERT_EQ(after.count("stage1/fieldmaterial.txt"), 1u);
+    after["stage1/fieldmaterial.txt"] = before["stage1/fieldmaterial.txt"];
+    EXPECT_TRUE(after == before) << "a file of the sample other than stage 1's materials changed";
+}
+
+// Material-> Load: asked before the loaded file replaces an edit not saved. grass's
+// SlipDegree 45 -> 46 with OK on the material and the list; Load, stage 1's file chosen in the
+// open dialog: the question names that file, Cancel loads nothing. Quit then asks about the same
+// file, and Yes saves the materials with 46: the edit outlived the cancelled Load.
+TEST_F(FieldMaterialEditRunTest, LoadAsksBeforeAnUnsavedEditIsDroppedAndCancelKeepsIt)
+{
+    const std::string materials = File("sample/stage1/fieldmaterial.txt");
+    const std::string shipped = ReadBytes(materials);
+    const std::string slip = "\"grass\", \"[SlipFallDegree]\", 45.0000\r\n";
+    const size_t at = shipped.find(slip);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(materials, slip);
+    std::string expected = shipped;
+    expected.replace(at, slip.size(), "\"grass\", \"[SlipFallDegree]\", 46.0000\r\n");
+    std::map<std::string, std::string> before = FilesBelow(File("sample"));
+
+    const ScreenWidget materialLoad = {0.3f, 0.78f, 0.1f, 0.04f};
+    GameInputScript script(8);
+    script.OpenMapEditorFromConsole();
+    script.Click(kMaterialGroup.Click(), 20).Click(kMaterialEdit.Click(), 10);
+    script.Click(materialLoad.Click(), 10).Click(kQuit.Click(), 10).Wait(10);
+
+    const std::string slipField = [] {
+        CFieldMaterialPropertyDlg dialog;
+        return dialog_place::Control(dialog, CFieldMaterialPropertyDlg::IDC_SLIP);
+    }();
+    const std::string question =
+        "The field materials have changes that are not saved.\nSave them to sample\\stage1\\fieldmaterial.txt?";
+    // grass opened, SlipDegree typed and confirmed with Return, the list's OK; the open
+    // dialog (on the scenario's folder) given stage 1's file; the Load's question: Cancel;
+    // Quit's: Yes.
+    const std::string dialogSteps = "double:" + EntryListRow(0) + " click:" + slipField +
+                                    " end backspace*8 text:46 return click:" + kEntryListOk +
+                                    " click:430:362 end backspace*80 text:stage1/fieldmaterial.txt return click:" +
+                                    QuestionButton(question, IDCANCEL) + " click:" + QuestionButton(question, IDYES);
+    const std::string capture = File("load-question.ppm");
+    m_timeLimit = 150;
+    ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" +
+                                             dialogSteps + "' TARVIN_DIALOG_CAPTURE='4:" + capture + "'"),
+              0)
+        << Output();
+
+    const std::vector<std::string> expectedDialogs = {
+        "CFieldMaterialEntryDlg \"FieldMaterial Entry\"", "CFieldMaterialPropertyDlg \"FieldMaterial Property\"",
+        "CFilePickerDialog \"Open\"", "CMessageBoxDialog ", "CMessageBoxDialog "};
+    const std::vector<std::string> dialogs = LinesStarting("dialog ");
+    ASSERT_EQ(dialogs.size(), expectedDialogs.size()) << Report();
+    for (size_t i = 0; i < dialogs.size(); ++i)
+        EXPECT_EQ(dialogs[i].rfind("dialog " + expectedDialogs[i], 0), 0u) << dialogs[i];
+    // The Load's question was drawn in the window.
+    PpmImage picture;
+    ASSERT_TRUE(ReadPpm(capture, picture));
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 480);
 
     EXPECT_EQ(ReadBytes(materials), expected);
     std::map<std::string, std::string> after = FilesBelow(File("sample"));

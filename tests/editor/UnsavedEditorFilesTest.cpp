@@ -3,7 +3,8 @@
 // file only when it changed what a save writes; the Save command clears the mark. The
 // question before edits are dropped names each unsaved file of its scope in one box: Yes
 // saves each to the file named (a failure is told and goes back), No drops the marks and
-// writes nothing, Cancel goes back with the marks kept. The model table keeps the rows of an
+// writes nothing, Cancel goes back with the marks kept. Each Load asks the same about its own
+// file before it reads. The model table keeps the rows of an
 // OK until they are saved or dropped, and its dialog opens with them.
 
 #include "editor/CEditorUnsavedFiles.h"
@@ -310,6 +311,88 @@ TEST_F(UnsavedEditorFilesTest, TheQuestionNamesTheUnsavedFilesOfItsScopeAndYesNo
     EXPECT_EQ(StoryFiles(), saved);
 }
 
+// Every Load asks about its own file's unsaved edits before it reads the chosen file, with the
+// question Quit asks about one file: Cancel loads nothing and keeps the edits, No drops them and
+// loads, Yes saves them to the file named and loads. Another file's edits are not asked about
+// and stay. Without unsaved edits the file loads without a question.
+TEST_F(UnsavedEditorFilesTest, EachLoadAsksAboutItsOwnFileUnsavedEditsBeforeItReads)
+{
+    CMapEditor* editor = &Editor();
+    CMenuHighEditMapEdit* menu = m_menu.get();
+    const std::map<File, std::function<void()>> loads = {
+        {CEditorUnsavedFiles::STAGE_MISSIONS, [=] { editor->LoadMapMissions(); }},
+        {CEditorUnsavedFiles::SCENARIO_MISSIONS, [=] { editor->LoadScenarioMissions(); }},
+        {CEditorUnsavedFiles::STAGE_DEFINES, [=] { menu->LoadMapDefines(); }},
+        {CEditorUnsavedFiles::SCENARIO_DEFINES, [=] { menu->LoadScenarioDefines(); }},
+        {CEditorUnsavedFiles::FIELD_MATERIALS, [=] { editor->LoadFieldMaterials(); }},
+        {CEditorUnsavedFiles::LIVINGS, [=] { editor->LoadLivingDefines(); }},
+    };
+    const std::vector<Table> tables = Tables();
+    ASSERT_EQ(loads.size(), tables.size());
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const Table& table = tables[i];
+        const Table& other = tables[(i + 1) % tables.size()];
+        SCOPED_TRACE(table.shown);
+        // The file to load holds the table as it is now; the file its Save proposes is absent.
+        const std::string original = table.saved();
+        const std::string source =
+            Path("loads/" + std::to_string(i) + "/" + std::filesystem::path(table.path).filename().string());
+        std::filesystem::create_directories(std::filesystem::path(source).parent_path());
+        WriteBytes(source, original);
+        std::filesystem::remove(Path(table.path));
+        const std::string question = std::string(CEditorUnsavedFiles::GetWhat(table.file)) +
+                                     " changes that are not saved.\nSave them to " + table.shown + "?";
+        // Runs the Load with `source` chosen; `answer` 0: nothing is to be asked.
+        auto load = [&](int answer) {
+            const size_t boxes = m_host.MessageBoxes().size();
+            m_host.QueueFilePath(source);
+            if (answer != 0)
+                m_host.QueueMessageBoxAnswer(answer);
+            loads.at(table.file)();
+            if (answer == 0) {
+                EXPECT_EQ(m_host.MessageBoxes().size(), boxes);
+                return;
+            }
+            ASSERT_EQ(m_host.MessageBoxes().size(), boxes + 1);
+            EXPECT_EQ(m_host.MessageBoxes()[boxes].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONWARNING));
+            EXPECT_EQ(m_host.MessageBoxes()[boxes].text, question);
+        };
+        const std::string otherPath = CEditorUnsavedFiles::GetPath(other.file).GetString();
+
+        // Cancel: nothing loaded, both files' edits kept, nothing written.
+        EditTable(other, true, true);
+        EditTable(table, true, true);
+        const std::string edited = table.saved();
+        ASSERT_NE(edited, original);
+        load(IDCANCEL);
+        EXPECT_EQ(table.saved(), edited);
+        EXPECT_EQ(Unsaved().size(), 2u);
+        EXPECT_TRUE(Files().IsUnsaved(table.file));
+        EXPECT_TRUE(Files().IsUnsaved(other.file));
+        EXPECT_FALSE(std::filesystem::exists(Path(table.path)));
+        // No: the file is loaded, its edits are gone, the other file's stay; nothing written.
+        load(IDNO);
+        EXPECT_EQ(table.saved(), original);
+        EXPECT_EQ(Unsaved(), Strings{otherPath});
+        EXPECT_FALSE(std::filesystem::exists(Path(table.path)));
+        Files().Drop(other.file);
+        // Yes: the edits are written to the file named, then the chosen file is loaded.
+        EditTable(table, true, true);
+        load(IDYES);
+        EXPECT_EQ(ReadBytes(Path(table.path)), edited);
+        EXPECT_EQ(table.saved(), original);
+        EXPECT_EQ(Unsaved(), Strings{});
+        // Edited and saved: no question, the file is loaded.
+        EditTable(table, true, true);
+        m_host.QueueFilePath(Path(table.path));
+        table.save();
+        ASSERT_EQ(Unsaved(), Strings{});
+        load(0);
+        EXPECT_EQ(table.saved(), original);
+        EXPECT_EQ(Unsaved(), Strings{});
+    }
+}
+
 // The model table's dialog works on rows of its own: the rows of an OK that changed one are
 // kept, unsaved, and the dialog opens with them; the question's Yes writes them as modelz.txt;
 // a Save in the dialog clears the mark.
@@ -364,6 +447,31 @@ TEST_F(UnsavedEditorFilesTest, TheModelTableKeepsTheRowsOfAnOkUntilTheyAreSaved)
     m_menu->EditModelTable();
     EXPECT_FALSE(Files().IsUnsaved(CEditorUnsavedFiles::MODEL_TABLE));
     EXPECT_NE(ReadBytes(Path("story/modelz.txt")).find("\"birch\""), std::string::npos);
+
+    // Load with rows kept from an OK asks about them first; Cancel leaves the dialog open with
+    // its rows, loads nothing and keeps them.
+    m_host.Expect<CModelzEditDlg>([&](CDialog& d) {
+        rename(d, "oak");
+        d.ClickButton(IDOK);
+    });
+    m_menu->EditModelTable();
+    ASSERT_TRUE(Files().IsUnsaved(CEditorUnsavedFiles::MODEL_TABLE));
+    const std::string inGame = CBoneManager::GetInstance()->GetModelFiles()[1].strName.GetString();
+    const size_t boxes = m_host.MessageBoxes().size();
+    m_host.Expect<CModelzEditDlg>([&](CDialog& d) {
+        m_host.QueueMessageBoxAnswer(IDCANCEL);
+        d.ClickButton(CModelzEditDlg::IDC_LOAD);
+        EXPECT_EQ(rowName(d, 1), "oak");
+        d.ClickButton(IDCANCEL);
+    });
+    m_menu->EditModelTable();
+    ASSERT_EQ(m_host.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(m_host.MessageBoxes()[boxes].text,
+              "The model table has changes that are not saved.\nSave them to story\\modelz.txt?");
+    ASSERT_FALSE(m_host.Dialogs().empty());
+    EXPECT_EQ(m_host.Dialogs().back().result, IDCANCEL);
+    EXPECT_TRUE(Files().IsUnsaved(CEditorUnsavedFiles::MODEL_TABLE));
+    EXPECT_EQ(std::string(CBoneManager::GetInstance()->GetModelFiles()[1].strName.GetString()), inGame);
 }
 
 }  // namespace
