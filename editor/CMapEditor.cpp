@@ -29,7 +29,6 @@
 #include "mission/ScriptCommandFactory.h"
 #include "platform/d3dx/D3DX.h"
 #include "platform/win32/HeapTrim.h"
-#include "platform/win32/MessageBox.h"
 #include "render/CCamera.h"
 #include "render/CParts.h"
 #include "render/CPartsManager.h"
@@ -43,7 +42,6 @@
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_set>
@@ -929,19 +927,10 @@ void CMapEditor::EditPathText()
         return;
 
     const std::vector<TSmoothPathKey> keys = ParsePathText(dialog.m_strText);
-    cameraPath->Reset();
     currentKey = 0;
-    // More keys than the path holds would push the first ones out and, with the path's time
-    // at the start, wipe it down to the last one: the first ones are kept instead.
-    const size_t kept = std::min(keys.size(), static_cast<size_t>(CSmoothPath::kMaxKeys));
-    for (size_t i = 0; i < kept; ++i)
-        cameraPath->AddKey(keys[i]);
-    if (kept < keys.size()) {
-        CString text;
-        text.Format("A camera path holds %d keys at most.\nThe last %d key lines were dropped.",
-                    CSmoothPath::kMaxKeys, static_cast<int>(keys.size() - kept));
-        AfxMessageBox(text, MB_OK);
-    }
+    // A text of more keys than the path holds keeps its last ones, as the path does, and a
+    // line says how many went.
+    cameraPath->SetKeys(keys, "the camera path text");
 }
 
 // --- Test play.

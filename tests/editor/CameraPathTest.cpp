@@ -358,35 +358,34 @@ TEST_F(CameraPathTest, TheReplaceButtonFillsInThePathKeywordAndTheLinesStillRead
     EXPECT_EQ(Keys(), before);
 }
 
-TEST_F(CameraPathTest, ATextOfMoreThanAHundredKeyLinesKeepsTheFirstHundredAndSaysSo)
+TEST_F(CameraPathTest, ATextOfMoreThanAHundredKeyLinesKeepsTheLastHundredAndSaysSo)
 {
-    struct Row {
-        int lines;
-        size_t boxes;
-    };
-    for (const Row row : {Row{100, 0u}, Row{101, 1u}, Row{105, 1u}}) {
-        SCOPED_TRACE(row.lines);
+    for (const int lines : {100, 101, 105}) {
+        SCOPED_TRACE(lines);
         ResetPath();
         std::string text = kHeader;
-        for (int i = 0; i < row.lines; ++i)
+        for (int i = 0; i < lines; ++i)
             text += "\r\n<Camera>, [], " + std::to_string(i) + ", 0, 0, 0, 0, 0, 1";
         CScriptedDialogHost host;
         host.Expect<CTextEditDlg>([&](CDialog& shown) {
             shown.TypeText(CTextEditDlg::IDC_TEXT, text.c_str());
             shown.ClickButton(IDOK);
         });
+        const AddedMessageLines said;
         Editor()->EditPathText();
         const Strings keys = Keys();
+        const int dropped = lines - 100;
         ASSERT_EQ(keys.size(), 100u);
-        EXPECT_EQ(keys.front(), "0,0,0 t:0,0,0 l:1");
-        EXPECT_EQ(keys.back(), "99,0,0 t:0,0,0 l:1");
+        EXPECT_EQ(keys.front(), std::to_string(dropped) + ",0,0 t:0,0,0 l:1");
+        EXPECT_EQ(keys.back(), std::to_string(lines - 1) + ",0,0 t:0,0,0 l:1");
         EXPECT_EQ(Editor()->currentKey, 0);
-        ASSERT_EQ(host.MessageBoxes().size(), row.boxes);
-        if (row.boxes) {
-            const std::string said = host.MessageBoxes()[0].text;
-            EXPECT_NE(said.find("100 keys"), std::string::npos) << said;
-            EXPECT_NE(said.find(std::to_string(row.lines - 100) + " key lines were dropped"), std::string::npos)
-                << said;
+        EXPECT_TRUE(host.MessageBoxes().empty());
+        if (dropped == 0) {
+            EXPECT_EQ(said.Count(), 0);
+        } else {
+            ASSERT_EQ(said.Count(), 1);
+            EXPECT_EQ(said.Lines()[0], "Path keys dropped : the camera path text : " + std::to_string(lines) +
+                                           " keys, the first " + std::to_string(dropped) + " dropped");
         }
     }
 }
