@@ -27,6 +27,18 @@ const char* CDataFileReport::FindUnusable(int number) const
     return nullptr;
 }
 
+bool CDataFileReport::ChangeReason(int number, const char* reason)
+{
+    bool changed = false;
+    for (Unusable& unusable : m_unusable) {
+        if (unusable.number == number) {
+            unusable.reason = reason ? reason : "";
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 BOOL CDataFileReport::ReadLine(CStdioFile& file, CString& line, BOOL skipEmpty)
 {
     BOOL found = FALSE;

@@ -43,6 +43,9 @@ public:
 
     // The reason noted for line `number`, or null when it was not noted as unusable.
     const char* FindUnusable(int number) const;
+    // Gives line `number`, noted as unusable, the reason `reason` instead (a file's last line
+    // cut short is named for that alone); false when that line was not noted.
+    bool ChangeReason(int number, const char* reason);
 
     // A reader that takes its lines one at a time (ReadDataLine's rules) reads them through
     // here to know the number of the line it got, for AddUnusable: every line of the file

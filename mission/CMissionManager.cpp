@@ -257,12 +257,15 @@ BOOL CMissionManager::Load(const char* path)
         }
     }
     file.Close();
+    // Saved or copied only in part: the writer ends every line, so the file ends inside its
+    // last one. A file named as a whole says enough; a cut line already named for what it
+    // lacks is named for the cut instead.
+    const int cut = report.IsUtf16() ? 0 : FindCutLastLine(path);
+    const bool cutNamed = cut > 0 && report.ChangeReason(cut, "cut short");
     for (const CString& line : report.GetLines())
         CGeneral::GetInstance()->AddMessageOnce(line);
-    // Saved or copied only in part: the writer ends every line, so the file ends inside its
-    // last one. A file named as a whole above says enough.
-    if (!report.IsUtf16() && !report.IsMostlyUnusable()) {
-        if (const int cut = FindCutLastLine(path); cut > 0) {
+    if (!report.IsUtf16() && !report.IsMostlyUnusable() && !cutNamed) {
+        if (cut > 0) {
             CString line;
             line.Format("Mission line not usable : %s line %d : cut short", GetPathFileName(path).GetString(), cut);
             CGeneral::GetInstance()->AddMessageOnce(line);

@@ -234,7 +234,12 @@ const SkippedLine kSkippedLines[] = {
      "Action script line not usable : animation\\dress_walker.txt line 3 : texture not found : lost_white.bmp"},
     {"ShortModelLine", "sample/modelz.txt", [](const std::string& original) { return original + "short_line\r\n"; },
      "Model line not usable : modelz.txt line "},
-    {"CheatFileCut", "cheat.txt", [](const std::string& original) { return original.substr(0, original.size() / 2); },
+    // The program the walk plays has no cheat.txt of its own: the sample's, cut in its first line.
+    {"CheatFileCut", "cheat.txt",
+     [](const std::string&) {
+         const std::string shipped = ReadBytes(TARVIN_DATA "/cheat.txt");
+         return shipped.substr(0, shipped.size() / 2);
+     },
      "Cheat line not usable : cheat.txt line 1 : cut short"},
     {"CheatFileRandom", "cheat.txt", [](const std::string&) { return NoiseBytes(3000, 4242); }, "Cheat file not"},
     {"SettingsCut", "tarvin.ini", [](const std::string& original) { return original.substr(0, original.size() / 2); },

@@ -2,6 +2,8 @@
 
 #include "core/DataPath.h"
 #include "engine/CCheat.h"
+#include "engine/CStage.h"
+#include "engine/CStageManager.h"
 #include "platform/mfc/CArchive.h"
 #include "platform/mfc/CMemFile.h"
 #include "tests/support/AddedMessageLines.h"
@@ -61,6 +63,10 @@ protected:
     void SetUp() override
     {
         CGeneral* general = CGeneral::GetInstance();
+        // The record is of the scenario in use, and its map folder one of its stages'.
+        general->SetScenarioFolder("scen");
+        CStageManager::GetInstance()->RemoveAllStages();
+        CStageManager::GetInstance()->AddStage()->SetFolder("stage1");
         ASSERT_TRUE(Load(Golden()));
         general->SetModFolder("mymod");
         general->SetScreenWidth(800);
@@ -75,6 +81,7 @@ protected:
         general->SetGameClock(0.0f);
         general->SetScreenWidth(640);
         general->SetScreenHeight(480);
+        CStageManager::GetInstance()->RemoveAllStages();
     }
 };
 
@@ -98,7 +105,7 @@ TEST_F(CGeneralTest, SavesItsRecordInTheFixedLayout)
     EXPECT_EQ(Store(), Golden());
 }
 
-TEST_F(CGeneralTest, LoadRestoresClockAndFoldersButNotModOrScreen)
+TEST_F(CGeneralTest, LoadRestoresClockAndMapFolderButNotModOrScreen)
 {
     std::vector<BYTE> saved = Golden();
     saved[16] = 0x11;  // a value in the second vector, to see that it is carried
@@ -106,7 +113,6 @@ TEST_F(CGeneralTest, LoadRestoresClockAndFoldersButNotModOrScreen)
     ASSERT_TRUE(Load(saved));
 
     general->SetGameClock(9.0f);
-    general->SetScenarioFolder("other");
     general->SetMapFolder("!");
     general->SetModFolder("mod2");
     ASSERT_TRUE(Load(saved));

@@ -1,5 +1,6 @@
 #include "engine/CSceneManager.h"
 
+#include "core/DataPath.h"
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CScene.h"
@@ -328,7 +329,10 @@ TEST_F(SceneManagerTest, SerializeRoundTripsWithAndWithoutAScene)
 {
     StartStage("second");
     m_scenes->SetRequest(CSceneManager::RequestLoadSlot, 4);
-    m_scenes->SetMapFile("second.map");
+    // A map file inside the scenario folder comes back as it was (it is stored relative to the
+    // program folder).
+    const CString mapFile = GetExeFolder() + "\\scen\\second\\second.map";
+    m_scenes->SetMapFile(mapFile);
     m_scenes->GetScene()->SetPassedTime(12.5f);
     const std::vector<BYTE> withScene = Store(m_scenes);
     m_scenes->SetScene(CSceneManager::SceneEmpty);
@@ -346,7 +350,7 @@ TEST_F(SceneManagerTest, SerializeRoundTripsWithAndWithoutAScene)
     EXPECT_EQ(m_scenes->GetRequestArgument(), 4);
     EXPECT_EQ(m_scenes->GetSceneKind(), CSceneManager::SceneGame);
     EXPECT_EQ(m_scenes->GetStageName(), "second");
-    EXPECT_EQ(m_scenes->GetMapFile(), "second.map");
+    EXPECT_EQ(m_scenes->GetMapFile(), mapFile);
     ASSERT_NE(m_scenes->GetScene(), nullptr);
     EXPECT_FLOAT_EQ(m_scenes->GetScene()->GetPassedTime(), 12.5f);
     EXPECT_EQ(Store(m_scenes), withScene);

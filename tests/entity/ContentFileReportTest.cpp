@@ -244,6 +244,8 @@ TEST_F(ContentFileReport, AnActionScriptThatCannotBeUsedIsNamedOnce)
     };
     const char* const names[] = {"s_empty.txt", "s_comments.txt", "s_random.txt", "s_utf16.txt", "s_whole.txt",
                                  "s_cut.txt"};
+    // The textures the script dresses the walker in are there: a whole script names nothing.
+    Touch(CommonFile("texture", "solid_white.bmp"), "BM");
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);

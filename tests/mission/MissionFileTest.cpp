@@ -349,8 +349,9 @@ TEST(MissionFileTest, AFileOfMostlyUnusableLinesOrNotInShiftJisIsNamed)
         {"good lines, comments and blank lines", "// note\r\n\r\n" + good + good, 2, {}},
         {"no CONDITION: line", "\"m\"\r\n\"c\"\r\njunk1\r\njunk2\r\njunk3\r\n", 1,
          {"Mission file not usable : test.mapmission : 5 of 5 lines"}},
-        // Five of ten lines of unknown tags: half is not most.
-        {"half the lines of unknown tags", unknown, 1, {}},
+        // Five of ten lines of unknown tags: half is not most, and the lines are gathered.
+        {"half the lines of unknown tags", unknown, 1,
+         {"Mission lines not usable : test.mapmission : 5 of 10 lines, first line 4"}},
         {"more than half of unknown tags", unknown + "<Quux>, f\r\n", 1,
          {"Mission file not usable : test.mapmission : 6 of 11 lines"}},
         {"UTF-8", utf8, 1, {"Mission file not Shift-JIS : test.mapmission : UTF-8"}},
@@ -382,15 +383,22 @@ TEST(MissionFileTest, AFileOfMostlyUnusableLinesOrNotInShiftJisIsNamed)
         }
     }
 
-    for (const std::string file : {kFixtures + "edge-cases.mapmission", std::string(TARVIN_DATA "/sample/scenario.mapmission"),
-                                   std::string(TARVIN_DATA "/sample/stage1/stage.mapmission"),
-                                   std::string(TARVIN_DATA "/sample/stage2/stage.mapmission")}) {
+    // The sample's files name nothing; the edge cases name the lines of unknown tags and
+    // keywords they hold, gathered.
+    const std::pair<std::string, std::vector<std::string>> files[] = {
+        {kFixtures + "edge-cases.mapmission",
+         {"Mission lines not usable : edge-cases.mapmission : 11 of 39 lines, first line 5"}},
+        {TARVIN_DATA "/sample/scenario.mapmission", {}},
+        {TARVIN_DATA "/sample/stage1/stage.mapmission", {}},
+        {TARVIN_DATA "/sample/stage2/stage.mapmission", {}},
+    };
+    for (const auto& [file, lines] : files) {
         SCOPED_TRACE(file);
         CGeneral::GetInstance()->ForgetReportedOnce();
         AddedMessageLines added;
         CMissionManager manager;
         EXPECT_TRUE(manager.Load(file.c_str()));
-        EXPECT_EQ(added.Lines(), std::vector<std::string>{});
+        EXPECT_EQ(added.Lines(), lines);
     }
 }
 

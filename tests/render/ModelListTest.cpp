@@ -132,13 +132,14 @@ TEST_F(ModelList, EntriesAreRecordedWithTheirFieldsAndRinksAndMirrorsBecomePiece
     }
 
     // The rink and the mirror are the only pieces; no model file was there to read, and a
-    // missing one is not reported.
+    // missing one is not reported. The short line is named.
     CPartsManager* parts = CPartsManager::GetInstance();
     ASSERT_EQ(parts->GetCount(), 2);
     EXPECT_STREQ(parts->GetPartsName(0), "!rink_1_2_1.0_0.0_1.0:");
     EXPECT_STREQ(parts->GetPartsName(1), "!mirror_2_1_1.0_0.0_1.0:");
     EXPECT_EQ(CBoneManager::GetInstance()->GetCount(), 0);
-    EXPECT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 0);
+    ASSERT_EQ(CGeneral::GetInstance()->GetMessages().GetSize(), 1);
+    EXPECT_STREQ(CGeneral::GetInstance()->GetMessages()[0], "Model line not usable : modelz.txt line 7 : fewer than 3 fields");
 
     // Eight lines reach the reader: the comment does not, the blank line does.
     EXPECT_EQ(StepTotal(), 8);
