@@ -34,6 +34,9 @@ size_t NameStart(std::string_view path)
     return start;
 }
 
+// The longest name of one file or folder a file system holds, in bytes.
+constexpr size_t kLongestName = 255;
+
 bool HasWildcard(std::string_view text)
 {
     return text.find_first_of("*?") != std::string_view::npos;
@@ -133,7 +136,14 @@ BOOL FileExists(const char* path)
 BOOL IsDataNameSafe(const char* name)
 {
     const std::string_view text = name != nullptr ? std::string_view(name) : std::string_view();
-    return HostPath::IsContentNameSafe(text) && !HasWildcard(text) ? TRUE : FALSE;
+    if (!HostPath::IsContentNameSafe(text) || HasWildcard(text))
+        return FALSE;
+    // No file system holds a longer name: such a folder could only be written as a failure.
+    for (const std::string& component : HostPath::SplitComponents(text)) {
+        if (component.size() > kLongestName)
+            return FALSE;
+    }
+    return TRUE;
 }
 
 CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,

@@ -33,7 +33,8 @@ CString GetFileBaseName(const char* path);
 BOOL FileExists(const char* path);
 
 // Whether a folder or file name from content, a saved game or an editor stays inside the
-// data roots and names one entry: not absolute, no drive letter, no "..", no wildcard.
+// data roots and names one entry: not absolute, no drive letter, no "..", no wildcard, and
+// no part longer than a file system holds (255 bytes).
 BOOL IsDataNameSafe(const char* name);
 
 // The first existing candidate for `name`, or "". For the MOD root (when a MOD is in use)

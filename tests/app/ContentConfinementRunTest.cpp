@@ -439,11 +439,9 @@ const std::vector<ConfinementCase> kCases = {
      {"Invalid stage folder : " + kDrive, kMissionsNotWritten}},
     {"MapOfAStageFolderOfADrive", StageFolder(kDrive), Route::MapSaveWithoutMapFile,
      {"Invalid stage folder : " + kDrive, kMapSavedInScenario}, {"sample/new_map.map"}},
-    // A long name passes the check of a folder from content but names no folder the system
-    // can hold: the missions' write fails as a write does, and its box names the file.
+    // A name longer than a file system holds is refused as the others are.
     {"MissionsOfAStageFolderOfALongName", StageFolder(kLongName), Route::MissionEditQuitYes,
-     {"Invalid stage folder : " + kLongName}, {}, false,
-     {"\"Cannot write */program\\sample\\" + kLongName + "\\stage.mapmission.\""}},
+     {"Invalid stage folder : " + kLongName, kMissionsNotWritten}},
     {"MapOfAStageFolderOfALongName", StageFolder(kLongName), Route::MapSaveWithoutMapFile,
      {"Invalid stage folder : " + kLongName, kMapSavedInScenario}, {"sample/new_map.map"}},
 

@@ -206,6 +206,9 @@ TEST_F(DataPathTest, NamesThatLeaveTheDataRootsOrHoldWildcardsAreNotFound)
         EXPECT_EQ(ResolveTexturePath(name), "") << "[" << name << "]";
     }
     EXPECT_EQ(ResolveTexturePath(nullptr), "");
+    // A name no file system holds is refused as well, and a name of the longest length is not.
+    EXPECT_FALSE(IsDataNameSafe((std::string(256, 'x') + "\\real.bmp").c_str()));
+    EXPECT_TRUE(IsDataNameSafe((std::string(255, 'x') + "\\real.bmp").c_str()));
     EXPECT_NE(ResolveTexturePath("real.bmp"), "");
     EXPECT_FALSE(FileExists((g_exe + "\\scen\\texture\\*.dds").c_str())) << "no pattern match";
 }

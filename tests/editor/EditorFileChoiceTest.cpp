@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -21,6 +22,8 @@ TEST(EditorFileChoiceName, TextureAndSoundDialogsStartInTheMapFolder)
     CDataFolders* folders = CDataFolders::GetInstance();
     folders->SetScenarioFolder("scen");
     folders->SetMapFolder("stage1");
+    // The dialogs open in a stage folder that is there.
+    std::filesystem::create_directories(g_exe + "/scen/stage1");
     CCannedFileDialogHost host;
     host.QueueAnswer("/home/user/pictures/Tex.BMP");
     host.QueueAnswer("C:\\data\\scen\\stage1\\sound\\表示.wav");

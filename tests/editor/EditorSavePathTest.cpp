@@ -88,10 +88,8 @@ protected:
 
 // A stage folder of each kind: the files of the stage that Quit's Yes saves, and the Save
 // commands' dialogs. A refused folder writes nothing anywhere and names each file once; the
-// dialogs open in the scenario folder. A folder the check lets through but the system cannot
-// hold (a 300-byte name) fails as a write does, with nothing made; as it is no folder, the
-// dialogs open in the scenario folder too, not in the current folder where a dialog given a
-// missing folder opens.
+// dialogs open in the scenario folder. A name no file system holds (300 bytes) is refused as
+// well.
 TEST_F(EditorSavePathTest, AStageFolderLeadingOutWritesNothingAndNamesEachFile)
 {
     struct Row {
@@ -103,7 +101,7 @@ TEST_F(EditorSavePathTest, AStageFolderLeadingOutWritesNothingAndNamesEachFile)
         {"..\\..\\x", "invalid stage folder", false},
         {"C:\\x", "invalid stage folder", false},
         {"\\x", "invalid stage folder", false},
-        {kLongFolder, "", false},
+        {kLongFolder, "invalid stage folder", false},
         {"room*", "invalid stage folder", false},
         {"room", "", true},
     };
