@@ -253,8 +253,9 @@ bool Write(Kind kind, const std::string& path)
 
 // Files the sample does not show: a map whose objects are named with a leading "@" or name
 // no definition, field materials whose actions have no effect, missions whose lines an event
-// form could not lay out (a keyword cut short, a short line, a category in another case), and
-// living types whose names hold blanks at their ends.
+// form could not lay out (a keyword cut short, a short line, a category in another case) or
+// whose macro line has a blank after its "@", and living types whose names hold blanks at
+// their ends.
 const struct {
     Kind kind;
     const char* name;
@@ -272,7 +273,7 @@ const struct {
     {kMission, "crafted_stage.mapmission",
      "\"odd lines\"\r\n\" kept as written \"\r\nCONDITION:\r\n<State>, [IsStateBool], k, TRUE\r\nEVENT:\r\n"
      "<State>, [SetStateBoo, k, TRUE\r\n<Camera>, [LookAt, 1, 2, 3\r\n<Frame>, [FrameArea], 0.0500, 0.0400\r\n"
-     "<frame>, [TimeWait], 2.5\r\n\r\n"},
+     "<frame>, [TimeWait], 2.5\r\n@ hello\r\n\r\n"},
     {kLiving, "crafted_living.txt",
      "\" Walker \"\r\n\"walker:Root\"\r\n\"\"\r\nACTION:\r\n\" Idle\"\r\n\"Stand\"\r\n\"\"\r\n\"Idle \"\r\n"
      "CONTROL:\r\n\"push \"\r\n\"\"\r\nCONDITION:\r\n<Owner>, [IsEnablePush], TRUE\r\nEVENT:\r\n<MovE>, [TurnToScreen], -90, 10\r\n"

@@ -36,6 +36,18 @@ bool ReadBoundedCount(CArchive& ar, uint64_t minBytesEach, int32_t& count)
     return static_cast<uint64_t>(count) <= ar.GetBytesLeft() / minBytesEach;
 }
 
+// A macro event whose text begins with a blank: after a tag's comma the reader would drop
+// the blank, so the event is written as the "@" line it is read from ("@ hello" is a macro
+// event of text " hello"), which gives the text back whole.
+bool IsAtLineMacro(const CEvent& event)
+{
+    const CString text = event.GetText();
+    if (text.IsEmpty() || event.GetCategory() != "<Macro>")
+        return false;
+    const char first = text.View().front();
+    return first == ' ' || (first >= '\t' && first <= '\r');
+}
+
 }  // namespace
 
 CMission::~CMission()
@@ -299,8 +311,12 @@ void CMission::WriteText(CStdioFile& file) const
     for (const CCondition* condition : m_conditions)
         condition->Write(file);
     file.WriteString("EVENT:\n");
-    for (const CEvent* event : m_events)
-        event->Write(file);
+    for (const CEvent* event : m_events) {
+        if (IsAtLineMacro(*event))
+            file.WriteString(CString("@") + event->GetText() + "\n");
+        else
+            event->Write(file);
+    }
     file.WriteString("\n");
 }
 
@@ -313,7 +329,7 @@ BOOL CMission::IsWritable() const
             return FALSE;
     }
     for (const CEvent* event : m_events) {
-        if (!IsTaggedLineText(event->GetText()))
+        if (IsAtLineMacro(*event) ? !IsOneLineText(event->GetText()) : !IsTaggedLineText(event->GetText()))
             return FALSE;
     }
     return TRUE;

@@ -73,8 +73,9 @@ public:
     // "EVENT:", events, an empty line.
     void WriteText(CStdioFile& file) const;
     // Whether those lines read back as this mission: no text holds a line break, and no
-    // condition or event text begins with a blank (name and comment are read as whole lines,
-    // so a quote in them reads back as it is).
+    // condition or event text begins with a blank, but a macro event's, which is written as
+    // its "@" line ("@ hello") (name and comment are read as whole lines, so a quote in them
+    // reads back as it is).
     BOOL IsWritable() const;
     // Reads the rest of a mission from the file, after the name line (already taken):
     // comment, lines up to "CONDITION:", conditions, then events up to an empty line.

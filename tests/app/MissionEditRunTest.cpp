@@ -206,4 +206,40 @@ TEST_F(MissionEditRunTest, EventLinesTheFormCannotLayOutAreSavedAsTheyStood)
     EXPECT_EQ(ReadBytes(missions), started);
 }
 
+// A macro event line "@ hello" in "__startup" after its third event (the reader keeps all
+// after the "@", the blank too, as the event's text). Mission->'s Save of the map's missions,
+// untouched, over stage 1's file: the save dialog and its overwrite question come, no box
+// refuses the file, and the file is the one the run started with, byte for byte; a second run
+// reads the line back as the same event and saves it the same.
+TEST_F(MissionEditRunTest, AMacroLineWithABlankAfterItsAtIsSavedAsItStood)
+{
+    const std::string missions = File("sample/stage1/stage.mapmission");
+    std::string started = ReadBytes(missions);
+    const std::string third = "<State>, [SetStateBool], stage_started, TRUE\r\n";
+    const size_t at = started.find(third);
+    ASSERT_NE(at, std::string::npos) << MissingSampleText(missions, third);
+    ASSERT_EQ(started.find("\"__startup\"\r\n"), 0u) << MissingSampleText(missions, "\"__startup\"");
+    started.insert(at + third.size(), "@ hello\r\n");
+    WriteBytes(missions, started);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        GameInputScript script(8);
+        script.OpenMapEditorFromConsole().Click(kMissionGroup.Click(), 20).Click(kMissionSaveMap.Click(), 10);
+        script.Click(kQuit.Click(), 10);
+        m_report.clear();
+        m_timeLimit = 120;
+        ASSERT_EQ(RunProgram(script.Frame(), "TARVIN_GAME_INPUT='" + script.Text() +
+                                                 "' TARVIN_DIALOG_INPUT='return return'"),
+                  0)
+            << Output();
+
+        const std::vector<std::string> dialogs = LinesStarting("dialog ");
+        ASSERT_EQ(dialogs.size(), 2u) << Report();
+        EXPECT_EQ(dialogs[0].rfind("dialog CFilePickerDialog ", 0), 0u) << dialogs[0];
+        EXPECT_EQ(dialogs[1].rfind("dialog CMessageBoxDialog ", 0), 0u) << dialogs[1];
+        EXPECT_EQ(ReadBytes(missions), started);
+    }
+}
+
 }  // namespace

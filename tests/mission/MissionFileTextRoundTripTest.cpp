@@ -111,8 +111,9 @@ TEST(MissionFileTextRoundTripTest, ALineBreakInAnyTextFailsTheSave)
     }
 }
 
-// The reader drops the blanks that begin a condition or event text: such a text is refused
-// as a line break is, and a name or comment, read as a whole line, keeps its blanks.
+// The reader drops the blanks that begin a condition or event text after its tag: such a
+// text (but a macro event's, below) is refused as a line break is, and a name or comment,
+// read as a whole line, keeps its blanks.
 TEST(MissionFileTextRoundTripTest, ABlankAtTheStartOfAScriptTextFailsTheSave)
 {
     TempFolder folder;
@@ -133,6 +134,83 @@ TEST(MissionFileTextRoundTripTest, ABlankAtTheStartOfAScriptTextFailsTheSave)
         EXPECT_EQ(std::string(refused.what.GetString()), "a blank at its start");
         EXPECT_EQ(std::string(refused.row.GetString()), "mission  named");
     }
+}
+
+// Every text the reader makes is saved: a load, a save and a load again give the same
+// missions, and a second save the same bytes. A "@" event line keeps all that follows the
+// "@" as a macro event's text, blanks at its start included ("@ hello" is the text " hello"),
+// which no "<Macro>, " line could give back: such an event is written as its "@" line, so a
+// file in the writer's own forms is saved byte for byte.
+TEST(MissionFileTextRoundTripTest, EveryTextTheReaderMakesIsSavedAndReadsBack)
+{
+    struct Case {
+        const char* lines;   // the conditions, "EVENT:" and the events of the mission "m"
+        const char* text;    // what the reader makes of the first event's text
+        bool sameBytes;      // the file is in the writer's forms: saved byte for byte
+    };
+    const Case cases[] = {
+        {"EVENT:\r\n@ hello\r\n", " hello", true},
+        {"EVENT:\r\n@\thello\r\n", "\thello", true},
+        {"EVENT:\r\n@  a, \"b; c\" \r\n", "  a, \"b; c\" ", true},
+        {"EVENT:\r\n@ \r\n", " ", true},
+        {"EVENT:\r\n@ @m\r\n<Macro>, @m\r\n@ hello\r\n", " @m", true},
+        {"EVENT:\r\n@@m\r\n", "@m", false},
+        {"EVENT:\r\n@\r\n", "", false},
+        {"EVENT:\r\n<Macro>,    hello\r\n", "hello", false},
+        {"EVENT:\r\n<State>, [SetStateString], a, b  \r\n", "[SetStateString], a, b  ", true},
+        {"@ hello\r\n<State>,  [IsStateBool], k, TRUE \r\nEVENT:\r\n@ hello\r\n", " hello", false},
+    };
+    TempFolder folder;
+    const std::string path = folder.path + "/stage.mapmission";
+    const std::string saved = folder.path + "/saved.mapmission";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const std::string file = std::string("\"m\"\r\n\"\"\r\nCONDITION:\r\n") + c.lines + "\r\n";
+        WriteBytes(path, file);
+        CMissionManager read;
+        ASSERT_TRUE(read.Load(path.c_str()));
+        ASSERT_EQ(read.GetCount(), 1);
+        ASSERT_GE(read.GetMission(0)->GetEventCount(), 1);
+        EXPECT_EQ(std::string(read.GetMission(0)->GetEvent(0)->GetText().GetString()), c.text);
+
+        TakeRefusedValue();
+        ASSERT_TRUE(read.Save(saved.c_str())) << TakeRefusedValue().what.GetString();
+        const std::string bytes = ReadBytes(saved);
+        if (c.sameBytes)
+            EXPECT_EQ(bytes, file);
+        CMissionManager again;
+        ASSERT_TRUE(again.Load(saved.c_str()));
+        EXPECT_EQ(Describe(again), Describe(read)) << bytes;
+        ASSERT_TRUE(again.Save(saved.c_str()));
+        EXPECT_EQ(ReadBytes(saved), bytes);
+    }
+}
+
+// A macro event typed with a blank at its start is kept the same way; a line break in it is
+// refused as in any text.
+TEST(MissionFileTextRoundTripTest, ATypedMacroTextWithABlankAtItsStartIsWrittenAsItsAtLine)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/stage.mapmission";
+    CMissionManager missions;
+    auto* mission = new CMission;
+    mission->SetName("m");
+    CEvent* macro = CreateEvent("<Macro>");
+    macro->SetText(" hello");
+    mission->AddEvent(macro);
+    missions.AddMission(mission);
+    ASSERT_TRUE(missions.Save(path.c_str()));
+    EXPECT_EQ(ReadBytes(path), "\"m\"\r\n\"\"\r\nCONDITION:\r\nEVENT:\r\n@ hello\r\n\r\n");
+
+    const std::string old = ReadBytes(path);
+    macro->SetText(" a\nb");
+    TakeRefusedValue();
+    EXPECT_FALSE(missions.Save(path.c_str()));
+    EXPECT_EQ(ReadBytes(path), old);
+    const TRefusedValue refused = TakeRefusedValue();
+    EXPECT_EQ(std::string(refused.text.GetString()), " a\nb");
+    EXPECT_EQ(std::string(refused.what.GetString()), "a line break");
+    EXPECT_EQ(std::string(refused.row.GetString()), "mission m");
 }
 
 }  // namespace
