@@ -136,8 +136,29 @@ BOOL IsDataNameSafe(const char* name)
     return HostPath::IsContentNameSafe(text) && !HasWildcard(text) ? TRUE : FALSE;
 }
 
+namespace {
+
+CString ResolveDataPathIn(const CString& map, const char* name, const char* kind, BOOL searchMap,
+                          BOOL searchRootAndCommon);
+
+}  // namespace
+
 CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
                         BOOL searchRootAndCommon)
+{
+    return ResolveDataPathIn(CDataFolders::GetInstance()->GetMapFolder(), name, kind, searchMap,
+                             searchRootAndCommon);
+}
+
+CString ResolveStageDataPath(const char* folder, const char* name)
+{
+    return ResolveDataPathIn(CString(folder != nullptr ? folder : ""), name, nullptr, TRUE, TRUE);
+}
+
+namespace {
+
+CString ResolveDataPathIn(const CString& map, const char* name, const char* kind, BOOL searchMap,
+                          BOOL searchRootAndCommon)
 {
     if (name == nullptr || name[0] == '\0') {
         return CString();
@@ -149,7 +170,6 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
     }
     const CDataFolders* folders = CDataFolders::GetInstance();
     const CString exe = GetExeFolder();
-    const CString map = folders->GetMapFolder();
     CString kindPart;
     if (kind != nullptr && kind[0] != '\0') {
         kindPart.Format("\\%s", kind);
@@ -165,6 +185,8 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
     return FindInRoot(exe, folders->GetScenarioFolder(), "Invalid scenario folder : %s", map,
                       kindPart, name, searchMap, searchRootAndCommon);
 }
+
+}  // namespace
 
 CString ResolveTexturePath(const char* name)
 {
