@@ -146,8 +146,29 @@ BOOL IsDataNameSafe(const char* name)
     return TRUE;
 }
 
+namespace {
+
+CString ResolveDataPathIn(const CString& map, const char* name, const char* kind, BOOL searchMap,
+                          BOOL searchRootAndCommon);
+
+}  // namespace
+
 CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
                         BOOL searchRootAndCommon)
+{
+    return ResolveDataPathIn(CDataFolders::GetInstance()->GetMapFolder(), name, kind, searchMap,
+                             searchRootAndCommon);
+}
+
+CString ResolveStageDataPath(const char* folder, const char* name)
+{
+    return ResolveDataPathIn(CString(folder != nullptr ? folder : ""), name, nullptr, TRUE, TRUE);
+}
+
+namespace {
+
+CString ResolveDataPathIn(const CString& map, const char* name, const char* kind, BOOL searchMap,
+                          BOOL searchRootAndCommon)
 {
     if (name == nullptr || name[0] == '\0') {
         return CString();
@@ -159,7 +180,6 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
     }
     const CDataFolders* folders = CDataFolders::GetInstance();
     const CString exe = GetExeFolder();
-    const CString map = folders->GetMapFolder();
     CString kindPart;
     if (kind != nullptr && kind[0] != '\0') {
         kindPart.Format("\\%s", kind);
@@ -175,6 +195,8 @@ CString ResolveDataPath(const char* name, const char* kind, BOOL searchMap,
     return FindInRoot(exe, folders->GetScenarioFolder(), "Invalid scenario folder : %s", map,
                       kindPart, name, searchMap, searchRootAndCommon);
 }
+
+}  // namespace
 
 CString ResolveTexturePath(const char* name)
 {

@@ -53,4 +53,7 @@ CString ResolveEffectPath(const char* name);     // "effect"
 CString ResolveAnimationPath(const char* name);  // "animation"
 CString ResolveDemoPath(const char* name);       // "demo", then no kind folder
 CString ResolveRootDataPath(const char* name);   // no kind folder
+// ResolveRootDataPath with `folder` standing for the map folder: the file `name` of a stage
+// other than the one in use. A folder that fails the check is not searched (and named once).
+CString ResolveStageDataPath(const char* folder, const char* name);
 

@@ -84,6 +84,16 @@ BOOL CCommonEntryDlg::ConfirmRemove(const char* question, const CString& name, c
     return AfxMessageBox(text, MB_OKCANCEL) == IDOK;
 }
 
+BOOL CCommonEntryDlg::ConfirmRename(const CString& name, const CString& newName, const CNameUsers& users)
+{
+    if (newName == name || users.Total() <= 0)
+        return TRUE;
+    CString text;
+    text.Format("%s is used by %s, which keep the name %s.\nRename %s to %s?", name.GetString(),
+                users.Describe().GetString(), name.GetString(), name.GetString(), newName.GetString());
+    return AfxMessageBox(text, MB_YESNO) == IDYES;
+}
+
 int CCommonEntryDlg::EntryOfRow(int row) const
 {
     if (row < 0)

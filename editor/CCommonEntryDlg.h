@@ -51,6 +51,11 @@ public:
     // it, the box first says what ("<name> is used by 1 living in the field and 2 mission
     // lines.", CNameUsers::Describe).
     static BOOL ConfirmRemove(const char* question, const CString& name, const CNameUsers& users);
+    // Asks (Yes / No) before an entry named `name`, still used as `users` counts, takes the
+    // name `newName`: the box says what uses it and that those keep the old name, for nothing
+    // else is rewritten. Answers TRUE for Yes, and at once when the name stays or nothing uses
+    // it; on No the caller keeps the old name.
+    static BOOL ConfirmRename(const CString& name, const CString& newName, const CNameUsers& users);
     // Runs `dlg` for entry `entry` of `names` (-1: a new entry) until it ends with Cancel
     // (FALSE) or with a name (`nameOf(dlg)`) that IsNameTaken lets through (TRUE). A refused
     // name is told with the box and the dialog opens again on what was entered.

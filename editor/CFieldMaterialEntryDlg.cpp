@@ -66,6 +66,10 @@ void CFieldMaterialEntryDlg::OnEditEntry(int index)
     dlg.m_material.CopyFrom(*material);
     if (!RunForFreeName(dlg, m_entryNames, index, NameOf))
         return;
+    // A used name is renamed only when the user agrees; what uses it is not rewritten.
+    const CString name = m_entryNames[index];
+    if (!ConfirmRename(name, NameOf(dlg), CNameUsers::OfFieldMaterial(name)))
+        dlg.m_material.SetName(name);
     material->CopyFrom(dlg.m_material);
     SetEntryName(index, material->GetName());
 }

@@ -58,6 +58,10 @@ void CLivingEntryDlg::OnEditEntry(int index)
     dlg.m_livingDefine.CopyFrom(*define);
     if (!RunForFreeName(dlg, m_entryNames, index, NameOf))
         return;
+    // A used name is renamed only when the user agrees; what uses it is not rewritten.
+    const CString name = m_entryNames[index];
+    if (!ConfirmRename(name, NameOf(dlg), CNameUsers::OfLivingType(name, m_livings, index)))
+        dlg.m_livingDefine.SetName(name);
     define->CopyFrom(dlg.m_livingDefine);
     SetEntryName(index, define->GetName());
 }

@@ -177,6 +177,12 @@ void CModelzEditDlg::OnApply()
     // take another row's (CCommonEntryDlg::IsNameTaken); a row that keeps its name may.
     if (CCommonEntryDlg::RefuseTakenName(RowNames(), m_strName, mark))
         return;
+    // A used name is renamed only when the user agrees; what uses it is not rewritten.
+    const CString name = m_modelList.GetItemText(mark, COL_NAME);
+    if (!CCommonEntryDlg::ConfirmRename(name, m_strName, CNameUsers::OfModel(name))) {
+        m_strName = name;
+        UpdateData(FALSE);
+    }
     SetRowFromFields(mark);
 }
 

@@ -1,8 +1,12 @@
 #include "editor/CNameUsers.h"
 
+#include "core/CDataFolders.h"
 #include "core/DataLine.h"
+#include "core/DataPath.h"
 #include "engine/CCondition.h"
 #include "engine/CEvent.h"
+#include "engine/CStage.h"
+#include "engine/CStageManager.h"
 #include "entity/CConditionLiving.h"
 #include "entity/CEntityLiving.h"
 #include "entity/CEventLiving.h"
@@ -22,6 +26,8 @@
 #include "world/CObjPartsManager.h"
 
 #include <functional>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -181,6 +187,129 @@ std::vector<CObjParts*> AllPlacedObjects()
     return objects;
 }
 
+// What of a stage's files on disk uses a name: the script lines (of missions, and of the
+// definitions' "[Command]" functions), a definition line and a map line that names it.
+struct FileTests {
+    LineTest scriptLine;
+    std::function<bool(const CStringArray& fields)> definition;
+    std::function<bool(const CStringArray& fields)> placedObject;
+    std::function<bool(const CStringArray& fields)> livingInField;
+};
+
+enum class FileKind { Definitions, Missions, Map };
+
+struct StageFile {
+    FileKind kind;
+    CString path;
+};
+
+// Counts the lines of one file into `counts` (CNameUsers' kinds).
+void CountFile(const StageFile& file, const FileTests& tests, int* counts)
+{
+    ForEachDataLine(file.path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+        if (file.kind == FileKind::Missions) {
+            CString tag;
+            CString text;
+            if (tests.scriptLine && SplitTaggedLine(line, tag, text) && tests.scriptLine(tag, text))
+                ++counts[CNameUsers::MissionLines];
+            return true;
+        }
+        const CStringArray fields = FieldsOf(line);
+        if (fields.GetSize() == 0 || fields[0] != "[Profile]")
+            return true;
+        if (file.kind == FileKind::Map) {
+            counts[CNameUsers::PlacedObjects] += tests.placedObject && tests.placedObject(fields) ? 1 : 0;
+            counts[CNameUsers::LivingsInField] += tests.livingInField && tests.livingInField(fields) ? 1 : 0;
+            return true;
+        }
+        counts[CNameUsers::Definitions] += tests.definition && tests.definition(fields) ? 1 : 0;
+        for (int i = 0; tests.scriptLine && i + 1 < fields.GetSize(); ++i) {
+            CString tag;
+            CString text;
+            if (fields[i] == "[Command]" && SplitTaggedLine(fields[i + 1], tag, text) && tests.scriptLine(tag, text))
+                ++counts[CNameUsers::FunctionLines];
+        }
+        return true;
+    });
+}
+
+// The files of a stage row: its definitions, missions and map, the scenario's files with them.
+std::vector<StageFile> FilesOf(const CStage& stage)
+{
+    const CString folder = stage.GetFolder();
+    const std::pair<FileKind, CString> named[] = {
+        {FileKind::Definitions, stage.GetObjDefineScenario()}, {FileKind::Definitions, stage.GetObjDefineMap()},
+        {FileKind::Missions, stage.GetMissionScenario()},      {FileKind::Missions, stage.GetMissionMap()},
+        {FileKind::Map, stage.GetMap()},
+    };
+    std::vector<StageFile> files;
+    for (const auto& [kind, name] : named) {
+        if (name.IsEmpty())
+            continue;
+        const CString path = ResolveStageDataPath(folder, name);
+        if (!path.IsEmpty())
+            files.push_back({kind, path});
+    }
+    return files;
+}
+
+// Whether the row is the stage the editors have open: its folder is the map folder in use.
+bool IsOpenStage(const CStage& stage)
+{
+    return stage.GetFolder() == CDataFolders::GetInstance()->GetMapFolder();
+}
+
+// A row whose folder is no data folder (empty, absolute, "..", wildcard) is read nowhere.
+bool HasDataFolder(const CStage& stage)
+{
+    const CString folder = stage.GetFolder();
+    return !folder.IsEmpty() && IsDataNameSafe(folder);
+}
+
+// Adds to `users` what the files on disk of every stage of the scenario table but the open one
+// hold, each file counted once, and answers how many of those stages use the name. The open
+// stage's files (and the scenario's files it loaded with them) are counted from the loaded data
+// instead, its edits included. With `sameMaterials`, only the stages that read the open stage's
+// field material file count: another table's material of that name is another material.
+int CountOtherStages(const FileTests& tests, int* counts, bool sameMaterials)
+{
+    const CStageManager* table = CStageManager::GetInstance();
+    std::set<std::string> counted;
+    CString openMaterials;
+    bool openFound = false;
+    for (int i = 0; i < table->GetStageCount(); ++i) {
+        const CStage* stage = table->GetStage(i);
+        if (!stage || !IsOpenStage(*stage) || !HasDataFolder(*stage))
+            continue;
+        for (const StageFile& file : FilesOf(*stage))
+            counted.insert(file.path.GetString());
+        if (!openFound)
+            openMaterials = ResolveStageDataPath(stage->GetFolder(), stage->GetFieldMaterial());
+        openFound = true;
+    }
+    int stages = 0;
+    for (int i = 0; i < table->GetStageCount(); ++i) {
+        const CStage* stage = table->GetStage(i);
+        if (!stage || IsOpenStage(*stage) || !HasDataFolder(*stage))
+            continue;
+        if (sameMaterials && openFound &&
+            ResolveStageDataPath(stage->GetFolder(), stage->GetFieldMaterial()) != openMaterials)
+            continue;
+        int found[CNameUsers::KindCount] = {};
+        for (const StageFile& file : FilesOf(*stage)) {
+            if (counted.insert(file.path.GetString()).second)
+                CountFile(file, tests, found);
+        }
+        int total = 0;
+        for (int kind = 0; kind < CNameUsers::KindCount; ++kind) {
+            counts[kind] += found[kind];
+            total += found[kind];
+        }
+        stages += total > 0 ? 1 : 0;
+    }
+    return stages;
+}
+
 struct Words {
     const char* one;
     const char* many;
@@ -223,7 +352,22 @@ CString CNameUsers::Describe() const
             text += i + 1 == parts.size() ? " and " : ", ";
         text += parts[i];
     }
+    if (m_stages > 1 && !text.IsEmpty()) {
+        CString stages;
+        stages.Format(" in %d stages", m_stages);
+        text += stages;
+    }
     return text;
+}
+
+void CNameUsers::AddOtherStages(const std::function<bool(const CString&, const CString&)>& scriptLine,
+                                const std::function<bool(const CStringArray&)>& definition,
+                                const std::function<bool(const CStringArray&)>& placedObject,
+                                const std::function<bool(const CStringArray&)>& livingInField, bool sameMaterials)
+{
+    const int loaded = Total() > 0 ? 1 : 0;
+    const int others = CountOtherStages({scriptLine, definition, placedObject, livingInField}, m_counts, sameMaterials);
+    m_stages = loaded + others;
 }
 
 CNameUsers CNameUsers::OfLivingType(const CString& name, const CLivingManager& types, int removed)
@@ -240,6 +384,8 @@ CNameUsers CNameUsers::OfLivingType(const CString& name, const CLivingManager& t
     users.m_counts[MissionLines] = CountMissionLines(scriptLine);
     users.m_counts[FunctionLines] = CountFunctionLines(RegistryDefines(), scriptLine);
     users.m_counts[ActionLines] = CountActionLines(types, removed, actionLine);
+    users.AddOtherStages(scriptLine, nullptr, nullptr,
+                         [&isName](const CStringArray& fields) { return HasGroup(fields, "[LivingType]", isName); }, false);
     return users;
 }
 
@@ -264,6 +410,10 @@ CNameUsers CNameUsers::OfFieldMaterial(const CString& name)
         users.m_counts[Definitions] += define && define->GetFieldMaterial() == name ? 1 : 0;
     for (const CObjParts* object : AllPlacedObjects())
         users.m_counts[PlacedObjects] += object && object->GetOwnFieldMaterial() == name ? 1 : 0;
+    const auto namesIt = [&name](const CStringArray& fields) {
+        return HasGroup(fields, "[FieldMaterial]", [&name](const CString& value) { return value == name; });
+    };
+    users.AddOtherStages(nullptr, namesIt, namesIt, nullptr, true);
     return users;
 }
 
@@ -295,6 +445,9 @@ CNameUsers CNameUsers::OfModel(const CString& name)
     users.m_counts[MissionLines] = CountMissionLines(scriptLine);
     users.m_counts[FunctionLines] = CountFunctionLines(defines, scriptLine);
     users.m_counts[ActionLines] = CountActionLines(*types, -1, actionLine);
+    users.AddOtherStages(
+        scriptLine, [&isOfModel](const CStringArray& fields) { return HasGroup(fields, "[Model]", isOfModel); }, nullptr,
+        nullptr, false);
     return users;
 }
 

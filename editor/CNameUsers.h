@@ -18,9 +18,17 @@
 // - an action of a living type: its type's control lines "<Owner>, [ChangeAction]",
 //   "[JudgeAction]" and "[IsAction]" naming it.
 // A function's "[Command]" runs a mission line, so it is counted as that line would be.
+//
+// The open stage is counted from the loaded data, its edits included. For a living type, a
+// model or a field material the files on disk of every other stage of the scenario table are
+// counted too (CStageManager rows: their definitions, missions and map, the scenario's files
+// once), their lines scanned as the loaded ones are; a field material only in the stages that
+// read the open stage's material file. A row whose folder fails the data name check is skipped.
 
 #include "platform/mfc/CString.h"
+#include "platform/mfc/CStringArray.h"
 
+#include <functional>
 #include <vector>
 
 class CLivingDefine;
@@ -44,8 +52,12 @@ public:
 
     int Count(Kind kind) const { return m_counts[kind]; }
     int Total() const;
+    // How many stages use the name: the open one (its loaded data) and each other stage whose
+    // files on disk do.
+    int Stages() const { return m_stages; }
     // The non-zero counts with their words, in the order of Kind: "1 living in the field and
-    // 2 mission lines"; "" when nothing uses the name.
+    // 2 mission lines"; "" when nothing uses the name. When more than one stage uses it, the
+    // stages follow: "9 definitions and 1 mission line in 3 stages".
     CString Describe() const;
 
     // The living type `name`: the livings in the field of that type, the mission lines of
@@ -68,5 +80,13 @@ public:
     static CNameUsers OfAction(const CLivingDefine& type, int index);
 
 private:
+    // Adds what the files on disk of the other stages of the scenario table hold (see the .cpp)
+    // and sets the stage count.
+    void AddOtherStages(const std::function<bool(const CString&, const CString&)>& scriptLine,
+                        const std::function<bool(const CStringArray&)>& definition,
+                        const std::function<bool(const CStringArray&)>& placedObject,
+                        const std::function<bool(const CStringArray&)>& livingInField, bool sameMaterials);
+
     int m_counts[KindCount] = {};
+    int m_stages = 0;
 };

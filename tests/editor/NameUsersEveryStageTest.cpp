@@ -1,0 +1,252 @@
+// Remove and rename of a living type, a model and a field material count what uses the name in
+// every stage of the scenario table: the open stage from the loaded data, the other stages from
+// their files on disk (each file once; the files the open stage loaded, the scenario's among
+// them, not again; a field material only where the stage reads the open stage's material file;
+// a row whose folder leaves the data roots nowhere). A used name is renamed only on Yes, No
+// keeps it; an unused one asks as before. On the scripted host, over a three-stage fixture.
+
+#include "core/CDataFolders.h"
+#include "editor/CFieldMaterialEntryDlg.h"
+#include "editor/CFieldMaterialPropertyDlg.h"
+#include "editor/CLivingEntryDlg.h"
+#include "editor/CLivingPropertyDlg.h"
+#include "editor/CModelzEditDlg.h"
+#include "engine/CStageManager.h"
+#include "entity/CLivingDefine.h"
+#include "mission/CMissionManager.h"
+#include "platform/dialog/CScriptedDialogHost.h"
+#include "render/CBoneManager.h"
+#include "render/TModelFile.h"
+#include "tests/support/ProgramFolderEnvironment.h"
+#include "tests/support/ResetGameSingletons.h"
+#include "world/CFieldMaterial.h"
+#include "world/CFieldMaterialManager.h"
+#include "world/CObjPartsDefine.h"
+#include "world/CObjPartsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new ProgramFolderEnvironment);
+
+using Strings = std::vector<std::string>;
+
+void Write(const std::string& relative, const std::string& text)
+{
+    const std::filesystem::path path = std::filesystem::path(ProgramFolderEnvironment::Folder()) / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string Row(const char* key, const char* folder, const char* materials)
+{
+    return std::string("\"") + key + "\", \"n\", \"\", \"" + folder +
+           "\", \"scn_define.txt\", \"define.txt\", \"stage.map\", \"scn.mission\", \"stage.mission\", \"" + materials +
+           "\", \"\", \"\"\n";
+}
+
+// Stage s1 is open. s1 and s2 read the scenario's materials.txt, s3 its own table; the row
+// "bad" names a folder outside the data roots that holds users too.
+void WriteScenario()
+{
+    Write("scn/scenario.txt", "\"__scenario\", \"T\", \"s1\"\n" + Row("s1", "s1", "materials.txt") +
+                                  Row("s2", "s2", "materials.txt") + Row("s3", "s3", "own.txt") +
+                                  Row("bad", "../out", "materials.txt"));
+    Write("scn/materials.txt", "\"stone\", \"[GripFactor]\", 12.0000\n");
+    // Loaded with the open stage: counted from memory, never from disk.
+    Write("scn/scn.mission", "<Living>, [Born], \"G0\", 0, 0, 0, [LivingType], \"Guard\", [EntityModel], box, \"\", 1, 1, 1,\n");
+    Write("scn/s1/stage.mission", "<Living>, [Born], \"G1\", 0, 0, 0, [LivingType], \"Guard\",\n");
+    Write("scn/s1/define.txt", "[Profile], \"slab\", \"\", [Model], \"box:\", [FieldMaterial], \"stone\",\n");
+    Write("scn/s2/define.txt",
+          "// [Profile], \"note\", \"\", [Model], \"box:\",\n"
+          "[Profile], \"wall\", \"\", [Model], \"box:\", [FieldMaterial], \"stone\", [Function], [SwitchedFunction], "
+          "\"[Command]\", \"<Living>, [Born], G2, 0, 0, 0, [LivingType], Guard,\",\n"
+          "[Profile], \"post\", \"\", [Model], \"boxer:\", [FieldMaterial], \"stones\",\n");
+    Write("scn/s2/stage.map", "[Profile], \"a\", \"wall\", [FieldMaterial], \"stone\", FALSE,\n"
+                              "[Profile], \"b\", \"wall\", [FieldMaterial], \"stone\", FALSE,\n"
+                              "[Profile], \"c\", \"wall\", [FieldMaterial], \"grass\", FALSE,\n");
+    Write("scn/s2/stage.mission", "<Living>, [Born], \"G3\", 0, 0, 0, [LivingType], \"Guard\", [EntityModel], box:body, \"\", 1, 1, 1,\n"
+                                  "<Living>, [SetClan], \"Guard\", 130.0000\n");
+    Write("scn/s3/define.txt", "[Profile], \"slab\", \"\", [Model], \"box:\", [FieldMaterial], \"stone\",\n");
+    Write("scn/s3/stage.mission", "<Enemy>, [Born], \"G4\", 1, 0, 1, [LivingType], Guard\n");
+    Write("scn/out/stage.mission", "<Enemy>, [Born], \"G5\", 1, 0, 1, [LivingType], Guard\n");
+}
+
+struct Case {
+    const char* what;
+    const char* list;       // "living", "model", "material"
+    const char* name;
+    const char* renamed;    // nullptr: Remove
+    int answer;
+    const char* box;        // nullptr: no box
+    const char* left;       // the name the entry has after (nullptr: removed)
+};
+
+class NameUsersEveryStageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGameSingletons();
+        WriteScenario();
+        CDataFolders::GetInstance()->SetScenarioFolder("scn");
+        CDataFolders::GetInstance()->SetMapFolder("s1");
+        ASSERT_TRUE(CStageManager::GetInstance()->LoadFile(
+            (std::filesystem::path(ProgramFolderEnvironment::Folder()) / "scn/scenario.txt").c_str()));
+        // The open stage's loaded data: its definition takes the model and the material.
+        auto define = std::make_unique<CObjPartsDefine>();
+        define->SetName("slab");
+        define->SetModelName("box:");
+        define->SetFieldMaterial("stone");
+        CObjPartsManager::GetInstance()->AddStageDefine(std::move(define));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(m_host.PendingResponders(), 0u);
+        CObjPartsManager::GetInstance()->RemoveStageDefines();
+        CBoneManager::GetInstance()->GetModelFiles().clear();
+        CStageManager::GetInstance()->RemoveAll();
+        ResetGameSingletons();
+    }
+
+    // Runs one case on a fresh list holding `c.name` and "spare"; answers the names left.
+    Strings Run(const Case& c)
+    {
+        Strings names;
+        const std::string list = c.list;
+        if (list == "model") {
+            std::vector<TModelFile>& models = CBoneManager::GetInstance()->GetModelFiles();
+            models.clear();
+            for (const char* name : {c.name, "spare"}) {
+                TModelFile model;
+                model.strName = name;
+                models.push_back(model);
+            }
+            CModelzEditDlg table;
+            m_host.Expect<CModelzEditDlg>([&c, &names](CDialog& d) {
+                d.ClickListRow(CModelzEditDlg::IDC_MODEL_LIST, 0);
+                if (c.renamed) {
+                    d.TypeText(CModelzEditDlg::IDC_NAME, c.renamed);
+                    d.ClickButton(CModelzEditDlg::IDC_APPLY);
+                } else {
+                    d.ClickButton(CModelzEditDlg::IDC_REMOVE);
+                }
+                for (const auto& row : d.FindItem(CModelzEditDlg::IDC_MODEL_LIST)->rows)
+                    names.push_back(row.texts.empty() ? "" : row.texts[0].GetString());
+                d.ClickButton(IDCANCEL);
+            });
+            table.DoModal();
+            return names;
+        }
+        const auto click = [&c](CDialog& d, int nameId) {
+            (void)nameId;
+            if (c.renamed) {
+                d.DoubleClickListRow(CCommonEntryDlg::IDC_LIST, 0);
+            } else {
+                d.ClickListRow(CCommonEntryDlg::IDC_LIST, 0);
+                d.ClickButton(CCommonEntryDlg::IDC_REMOVE);
+            }
+        };
+        const auto rename = [this, &c]<class Property>(Property*, int nameId) {
+            if (!c.renamed)
+                return;
+            m_host.Expect<Property>([&c, nameId](CDialog& d) {
+                d.TypeText(nameId, c.renamed);
+                d.ClickButton(IDOK);
+            });
+        };
+        if (list == "living") {
+            rename(static_cast<CLivingPropertyDlg*>(nullptr), CLivingPropertyDlg::IDC_NAME);
+            CLivingEntryDlg dlg;
+            for (const char* name : {c.name, "spare"}) {
+                auto* define = new CLivingDefine;
+                define->SetName(name);
+                dlg.m_livings.InsertAt(dlg.m_livings.GetCount(), define);
+            }
+            m_host.Expect<CLivingEntryDlg>([&](CDialog& d) {
+                click(d, CLivingPropertyDlg::IDC_NAME);
+                for (int i = 0; i < dlg.GetEntryNames().GetSize(); ++i)
+                    names.push_back(dlg.GetEntryNames()[i].GetString());
+                d.ClickButton(IDOK);
+            });
+            dlg.DoModal();
+        } else {
+            rename(static_cast<CFieldMaterialPropertyDlg*>(nullptr), CFieldMaterialPropertyDlg::IDC_NAME);
+            CFieldMaterialEntryDlg dlg;
+            for (const char* name : {c.name, "spare"})
+                dlg.m_materials.AddMaterial(name);
+            m_host.Expect<CFieldMaterialEntryDlg>([&](CDialog& d) {
+                click(d, CFieldMaterialPropertyDlg::IDC_NAME);
+                for (int i = 0; i < dlg.GetEntryNames().GetSize(); ++i)
+                    names.push_back(dlg.GetEntryNames()[i].GetString());
+                d.ClickButton(IDOK);
+            });
+            dlg.DoModal();
+        }
+        return names;
+    }
+
+    CScriptedDialogHost m_host;
+};
+
+TEST_F(NameUsersEveryStageTest, RemoveAndRenameCountEveryStagesFiles)
+{
+    // Guard: s2's mission line and function line, s3's mission line; the open stage's files,
+    // the scenario mission and the refused folder's not at all.
+    const char* guard = "Guard is used by 2 mission lines and 1 function line in 2 stages";
+    // box: the open stage's definition, s2's and s3's definitions and s2's mission line
+    // ("boxer" is another model).
+    const char* box = "box is used by 3 definitions and 1 mission line in 3 stages";
+    // stone: the open stage's definition, s2's definition and two placed objects; s3 reads its
+    // own table.
+    const char* stone = "stone is used by 2 definitions and 2 placed objects in 2 stages";
+    const auto removeBox = [](const char* users, const char* question) {
+        return std::string(users) + ".\n" + question;
+    };
+    const auto renameBox = [](const char* users, const char* name, const char* renamed) {
+        return std::string(users) + ", which keep the name " + name + ".\nRename " + name + " to " + renamed + "?";
+    };
+    const std::string guardRemove = removeBox(guard, "Living Remove?");
+    const std::string boxRemove = removeBox(box, "Model Remove?");
+    const std::string stoneRemove = removeBox(stone, "FieldMaterial Remove?");
+    const std::string guardRename = renameBox(guard, "Guard", "Sentry");
+    const std::string boxRename = renameBox(box, "box", "crate");
+    const std::string stoneRename = renameBox(stone, "stone", "rock");
+    const Case cases[] = {
+        {"living remove, kept", "living", "Guard", nullptr, IDCANCEL, guardRemove.c_str(), "Guard"},
+        {"living remove", "living", "Guard", nullptr, IDOK, guardRemove.c_str(), nullptr},
+        {"living rename, no", "living", "Guard", "Sentry", IDNO, guardRename.c_str(), "Guard"},
+        {"living rename, yes", "living", "Guard", "Sentry", IDYES, guardRename.c_str(), "Sentry"},
+        {"unused living remove", "living", "Nobody", nullptr, IDOK, "Living Remove?", nullptr},
+        {"unused living rename", "living", "Nobody", "Somebody", 0, nullptr, "Somebody"},
+        {"model remove, kept", "model", "box", nullptr, IDCANCEL, boxRemove.c_str(), "box"},
+        {"model rename, no", "model", "box", "crate", IDNO, boxRename.c_str(), "box"},
+        {"model rename, yes", "model", "box", "crate", IDYES, boxRename.c_str(), "crate"},
+        {"unused model remove", "model", "ghost", nullptr, 0, nullptr, nullptr},
+        {"material remove, kept", "material", "stone", nullptr, IDCANCEL, stoneRemove.c_str(), "stone"},
+        {"material rename, no", "material", "stone", "rock", IDNO, stoneRename.c_str(), "stone"},
+        {"material rename, yes", "material", "stone", "rock", IDYES, stoneRename.c_str(), "rock"},
+        {"unused material remove", "material", "ice", nullptr, IDOK, "FieldMaterial Remove?", nullptr},
+        {"unused material rename", "material", "ice", "snow", 0, nullptr, "snow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = m_host.MessageTexts().size();
+        if (c.box)
+            m_host.QueueMessageBoxAnswer(c.answer);
+        const Strings names = Run(c);
+        const Strings texts = m_host.MessageTexts();
+        EXPECT_EQ(Strings(texts.begin() + static_cast<long>(before), texts.end()), c.box ? Strings{c.box} : Strings{});
+        const Strings left = c.left ? Strings{c.left, "spare"} : Strings{"spare"};
+        EXPECT_EQ(names, left);
+    }
+}
+
+}  // namespace
