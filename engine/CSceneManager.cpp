@@ -127,16 +127,7 @@ CString StageMapFile(const CStage* stage)
 {
     if (stage == nullptr || stage->GetMap().IsEmpty())
         return CString();
-    CGeneral* general = CGeneral::GetInstance();
-    const CString folder = general->GetMapFolder();
-    const CString stageFolder = stage->GetFolder();
-    const bool other = folder != stageFolder;
-    if (other)
-        general->SetMapFolder(stageFolder);
-    const CString path = ResolveRootDataPath(stage->GetMap());
-    if (other)
-        general->SetMapFolder(folder);
-    return path;
+    return ResolveStageDataPath(stage->GetFolder(), stage->GetMap());
 }
 
 }  // namespace
