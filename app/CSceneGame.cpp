@@ -26,6 +26,21 @@
 #include "ui/CMenuGameMenu.h"
 #include "ui/CMenuSaveMenu.h"
 
+namespace {
+
+// The map-edit menu on screen: the menu itself, or the one Scenario Edit's Edit... runs
+// inside its own menu while a stage is edited. None for any other menu.
+const CMenuHighEditMapEdit* ShownMapEditMenu(const CMenuBaseMenu* menu)
+{
+    if (const auto* mapEdit = dynamic_cast<const CMenuHighEditMapEdit*>(menu))
+        return mapEdit;
+    if (const auto* scenarioEdit = dynamic_cast<const CMenuHighEditScenerioEdit*>(menu))
+        return scenarioEdit->GetStageMenu();
+    return nullptr;
+}
+
+}  // namespace
+
 CSceneGame::~CSceneGame()
 {
     DeleteMenu();
@@ -262,10 +277,11 @@ void CSceneGame::Render()
         // The game and save menus' wallpaper covers the play screen's message lines, and
         // what is chosen in them (a load refused, settings not kept) says why in one. The
         // map editor's widgets cover their place: there they stand where its widgets leave
-        // room, so that the file a map save wrote is read in full.
+        // room, so that the file a map save wrote is read in full. That holds for a stage
+        // opened from Scenario Edit as well, and for lines its loading added.
         const bool editorShown = CMapEditor::GetInstance()->IsEditing() &&
                                  !CCheat::GetInstance()->IsEnabled(CheatId::TESTPILOT);
-        const auto* mapEdit = dynamic_cast<const CMenuHighEditMapEdit*>(m_pMenu);
+        const CMenuHighEditMapEdit* mapEdit = ShownMapEditMenu(m_pMenu);
         if (editorShown && mapEdit != nullptr)
             CGeneral::GetInstance()->DrawMessages(mapEdit->GetMessageArea());
         else if (m_nSubState == kGameMenu || m_nSubState == kSaveMenu || editorShown)

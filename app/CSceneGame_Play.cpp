@@ -541,7 +541,8 @@ void CSceneGame_Play::RenderHud()
         entities->DrawIndicators();
 
     // The report lines stay until their time of play is up (FrameMove).
-    general->DrawMessages();
+    if (DrawsMessageLines())
+        general->DrawMessages();
 
     if (cheat->IsEnabled(CheatId::VISIBLEPROFILE)) {
         if (const CEntity* target = entities->FindEntity(cheat->GetProfileTarget()))

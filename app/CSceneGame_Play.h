@@ -37,8 +37,8 @@ public:
     // The same panorama at the far depth with the depth test as the device has it, so that it
     // fills only pixels nothing was drawn on yet.
     void RenderBackdropBehind();
-    // The overlays over the world: result lines, framed messages, gauges, report lines and
-    // the developer texts.
+    // The overlays over the world: result lines, framed messages, gauges, report lines (when
+    // DrawsMessageLines) and the developer texts.
     void RenderHud();
     // Instead of Render when nothing it draws would be seen: what Render changes beside the
     // picture, without drawing. The draw-once billboards have had their frame, and the
@@ -95,6 +95,9 @@ protected:
     // Hands what is visible of the object tree (placed objects and entities) to the render
     // groups, which are empty at the call.
     virtual void RegisterVisible();
+    // Whether the HUD draws the report lines over the whole screen. The map editor's scene
+    // leaves them to the editor's menu, which puts them where its panel leaves room.
+    virtual bool DrawsMessageLines() const { return true; }
 
 private:
     // Binds the wallpaper and gives the part of it the screen shows; FALSE when it does not bind.

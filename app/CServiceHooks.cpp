@@ -16,6 +16,7 @@
 #include "entity/CEntityLiving.h"
 #include "entity/CEntityManager.h"
 #include "mission/CItemManager.h"
+#include "platform/gdi/CSjisDecoder.h"
 #include "render/CCamera.h"
 #include "render/CDynamicModelManager.h"
 #include "render/CFog.h"
@@ -27,6 +28,8 @@
 #include "render/TTextFont.h"
 #include "world/CCompositeField.h"
 #include "world/CFieldMaterialManager.h"
+
+#include <vector>
 
 namespace {
 
@@ -123,19 +126,43 @@ void InstallGeneralHooks()
             return;
         }
         // In a part of the screen long lines wrap, and the oldest lines give way until the
-        // rest fits (the newest is kept whatever its length).
+        // rest fits. The newest is kept; when it alone is taller than the part, its end is
+        // cut off and "..." shows where.
         CString shown = text;
         if (const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc()) {
             const auto width = static_cast<int16_t>(static_cast<float>(desc->Width) * (area.right - area.left));
             const auto height = static_cast<int>(static_cast<float>(desc->Height) * (area.bottom - area.top));
-            for (;;) {
+            const auto fits = [&](const CString& lines) {
                 SIZE extent = {0, 0};
-                font->DrawTextWrapped(&extent, FALSE, boxOf(shown), 0, width, 0, &lineSpacing, &annotationRatio,
+                font->DrawTextWrapped(&extent, FALSE, boxOf(lines), 0, width, 0, &lineSpacing, &annotationRatio,
                                       FALSE, FALSE, TRUE);
-                const int end = shown.Find('\n');
-                if (extent.cy <= height || end < 0 || end + 1 >= shown.GetLength())
-                    break;
+                return extent.cy <= height;
+            };
+            bool fitting = fits(shown);
+            for (int end = shown.Find('\n'); !fitting && end >= 0 && end + 1 < shown.GetLength();
+                 end = shown.Find('\n')) {
                 shown = shown.Mid(end + 1);
+                fitting = fits(shown);
+            }
+            if (!fitting) {
+                // The character ends of the line (a Shift-JIS character is two bytes), and the
+                // most of them that fit with the "...".
+                const CString line = shown.Left(shown.Find('\n') >= 0 ? shown.Find('\n') : shown.GetLength());
+                std::vector<int> ends;
+                for (int i = 0; i < line.GetLength();) {
+                    i += CSjisDecoder::IsLeadByte(static_cast<BYTE>(line[i])) && i + 1 < line.GetLength() ? 2 : 1;
+                    ends.push_back(i);
+                }
+                size_t low = 0;
+                size_t high = ends.size();
+                while (low < high) {
+                    const size_t middle = (low + high + 1) / 2;
+                    if (fits(line.Left(ends[middle - 1]) + "...\n"))
+                        low = middle;
+                    else
+                        high = middle - 1;
+                }
+                shown = (low > 0 ? line.Left(ends[low - 1]) : CString()) + "...\n";
             }
         }
         font->DrawTextBox(boxOf(shown), &lineSpacing, &annotationRatio, FALSE, FALSE, TRUE);

@@ -2,7 +2,7 @@
 // sample's, 800 x 600 and 1024 x 768): every button and every part of the caret and view pads
 // lies on the screen and clear of every other widget, whichever groups are open (hidden
 // widgets count); and the message lines have a part of the screen that no widget covers, for
-// the built-in layout and for layout files of a modder's own.
+// the built-in layout and for layout files of a modder's own, whichever groups are open.
 
 #include "editor/CMenuHighEditMapEdit.h"
 
@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,59 @@ TEST_F(MapEditLayoutFitTest, TheMessageLinesHaveRoomThatNoWidgetCovers)
             const Pixels room = ToPixels(area.left, area.top, area.right - area.left, area.bottom - area.top, screen);
             for (const Part& part : Parts(menu.GetWidgets()))
                 EXPECT_FALSE(Overlap(room, ToPixels(part.x, part.y, part.w, part.h, screen))) << part.name;
+        }
+    }
+}
+
+// The room of the message lines in the built-in layout with no group open, each group open
+// alone and every group open: the same room each time, clear of every widget shown then (and
+// of the hidden ones), wide enough for a line naming a stage's file.
+TEST_F(MapEditLayoutFitTest, TheMessageLinesRoomStaysClearWhicheverGroupsAreOpen)
+{
+    const char* const groups[] = {"OBJECT_BTN", "HIDE_BTN", "EDIT_BTN", "PATH_BTN", "MAP_BTN",
+                                  "MATERIAL_BTN", "MISSION_BTN", "LIVING_BTN", "DEFINE_BTN"};
+    struct Open {
+        std::string what;
+        std::vector<const char*> groups;
+    };
+    std::vector<Open> opens = {{"no group", {}}};
+    for (const char* group : groups)
+        opens.push_back({group, {group}});
+    opens.push_back({"every group", std::vector<const char*>(std::begin(groups), std::end(groups))});
+
+    const float line = CGeneral::kMessageTextHeight * (1.0f + CGeneral::kMessageLineSpacing);
+    for (const ScreenSize& screen : kScreens) {
+        UseScreen(screen);
+        CMenuHighEditMapEdit menu;
+        CHighEditManager* widgets = menu.GetWidgets();
+        const CFloatRect closed = menu.GetMessageArea();
+        for (const Open& open : opens) {
+            SCOPED_TRACE(open.what + " open at " + std::to_string(screen.width) + " x " + std::to_string(screen.height));
+            for (const char* group : groups)
+                widgets->FindByName(group)->SetDown(0);
+            for (const char* group : open.groups)
+                widgets->FindByName(group)->SetDown(1);
+            menu.UpdateWidgetStates();
+            // The group's own buttons are shown.
+            if (open.groups.size() == 1 && std::string(open.groups[0]) == "PATH_BTN") {
+                EXPECT_TRUE(widgets->FindByName("PATH_EDIT_BTN")->IsVisible());
+                EXPECT_TRUE(widgets->FindByName("PATH_ADD_BTN")->IsVisible());
+            }
+
+            const CFloatRect area = menu.GetMessageArea();
+            EXPECT_TRUE(area.left == closed.left && area.right == closed.right && area.top == closed.top &&
+                        area.bottom == closed.bottom);
+            EXPECT_TRUE(area.left >= 0.0f && area.top >= 0.0f && area.right <= 1.0f && area.bottom <= 1.0f)
+                << area.left << " " << area.top << " " << area.right << " " << area.bottom;
+            EXPECT_GE(area.right - area.left, 0.45f);
+            EXPECT_GE(area.bottom - area.top, 2.0f * line);
+            const Pixels room = ToPixels(area.left, area.top, area.right - area.left, area.bottom - area.top, screen);
+            std::vector<std::string> covered;
+            for (const Part& part : Parts(widgets)) {
+                if (Overlap(room, ToPixels(part.x, part.y, part.w, part.h, screen)))
+                    covered.push_back(part.name);
+            }
+            EXPECT_EQ(covered, std::vector<std::string>{});
         }
     }
 }

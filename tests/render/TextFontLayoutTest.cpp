@@ -451,7 +451,8 @@ TEST_F(TextFontLayout, MessageLinesAreDrawnAsOneBoxAndKept)
 }
 
 // In a part of the screen (the room the map editor's widgets leave) the lines stay inside it:
-// a long one wraps at its right edge, and the oldest lines give way when they do not all fit.
+// a long one wraps at its right edge, the oldest lines give way when they do not all fit, and
+// the newest alone, when taller than the part, is cut to fit.
 TEST_F(TextFontLayout, MessageLinesInAPartOfTheScreenWrapAndKeepTheNewestThatFit)
 {
     CGeneral* general = CGeneral::GetInstance();
@@ -479,6 +480,20 @@ TEST_F(TextFontLayout, MessageLinesInAPartOfTheScreenWrapAndKeepTheNewestThatFit
         EXPECT_TRUE(run.x >= 320 && run.x + 7 <= 480 && run.y >= 128 && run.y + 15 <= 192) << run;
     }
     EXPECT_EQ(m_backend.color, RGB(0xFF, 0x80, 0x00));
+
+    // A newest line that wraps to more rows than the part holds is cut: its first characters
+    // fill the four rows, and "..." ends them.
+    general->AddMessage(std::string(200, 'x').c_str());
+    m_backend.runs.clear();
+    general->DrawMessages(area);
+    ASSERT_EQ(m_backend.runs.size(), 88u);
+    EXPECT_EQ(m_backend.runs.front(), (GlyphRun{320, 128, "x", 15}));
+    EXPECT_EQ(std::count(m_backend.runs.begin(), m_backend.runs.end(), GlyphRun{467, 176, ".", 15}), 1);
+    for (size_t i = 0; i < m_backend.runs.size(); ++i) {
+        const GlyphRun& run = m_backend.runs[i];
+        EXPECT_TRUE(run.x >= 320 && run.x + 7 <= 480 && run.y >= 128 && run.y + 15 <= 192) << run;
+        EXPECT_EQ(run.text, i < 85 ? "x" : ".") << i;
+    }
     general->RemoveAllMessages();
 }
 
