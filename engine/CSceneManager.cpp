@@ -698,43 +698,78 @@ void CSceneManager::FinishInterruptedSaves()
         CSaveJournal::FinishInterruptedSaves(host);
 }
 
-BOOL CSceneManager::HasSaveCompanion(const char* name, BOOL report)
+CSceneManager::SlotState CSceneManager::ReadSlotState(const char* name, BOOL report)
 {
+    const CString slotName = name ? name : "";
+    const CString binName = slotName + "bin";
     const CString path = GetSavePath(name);
+    BOOL companionHolds = FALSE;
     CFile companion;
     if (companion.Open(path + "bin", CFile::modeRead | CFile::typeBinary)) {
         // An empty file holds no game: every save writes its thirteen records.
-        const BOOL empty = companion.GetLength() == 0 ? TRUE : FALSE;
+        companionHolds = companion.GetLength() != 0 ? TRUE : FALSE;
         companion.Close();
-        if (!empty)
-            return TRUE;
     }
-    if (report)
-        ReportMissingCompanion(name);
-    return FALSE;
+    CString damaged;
+    if (!companionHolds) {
+        if (!FileExists(path) && !FileExists(path + "bin")) {
+            if (report) {
+                CString line;
+                line.Format("LoadGame : no saved game %s", binName.GetString());
+                CGeneral::GetInstance()->AddMessage(line);
+            }
+            return SlotState::Empty;
+        }
+        damaged = binName;
+    } else if (!IsSlotFileWhole(name)) {
+        // The journal puts a save's two files in place together: a companion beside no slot
+        // file, or beside one cut short or of other bytes, was left so from outside, and is
+        // not known to be the game the slot lists.
+        damaged = slotName;
+    } else {
+        return SlotState::Saved;
+    }
+    if (report) {
+        CString line;
+        line.Format("LoadGame : damaged saved game %s (not loaded)", damaged.GetString());
+        CGeneral::GetInstance()->AddMessage(line);
+    }
+    return SlotState::Damaged;
 }
 
-void CSceneManager::ReportMissingCompanion(const char* name)
+BOOL CSceneManager::IsSlotFileWhole(const char* name)
 {
-    CString binName = name ? name : "";
-    binName += "bin";
-    CString line;
-    if (FileExists(GetSavePath(name)))
-        line.Format("LoadGame : damaged saved game %s (not loaded)", binName.GetString());
-    else
-        line.Format("LoadGame : no saved game %s", binName.GetString());
-    CGeneral::GetInstance()->AddMessage(line);
+    const CString path = GetSavePath(name);
+    BOOL namesStage = FALSE;
+    CStringArray fields;
+    // The line ReadSaveHeader lists the stage by.
+    ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& text) {
+        if (SplitFields(text, fields, ";, ", TRUE) >= 2 && fields[0] == "<Scene>")
+            namesStage = TRUE;
+        return true;
+    });
+    // The writer ends its line and writes text: a file copied in part, or of other bytes
+    // round a "<Scene>", is not the one it wrote.
+    return namesStage && FindCutLastLine(path) == 0 &&
+                   CheckFileEncoding(path).encoding != TextEncoding::Other
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CSceneManager::LoadGame(const char* name, BOOL reportMissing)
 {
+    // A load the player asked for is all or nothing: a slot without both its files whole is
+    // refused before anything is read, not even the slot file's lines.
+    if (reportMissing && ReadSlotState(name, TRUE) != SlotState::Saved)
+        return FALSE;
     const CString path = GetSavePath(name);
     CFile companion;
     const BOOL hasCompanion = companion.Open(path + "bin", CFile::modeRead | CFile::typeBinary);
-    // A load the player asked for is all or nothing: without its companion the slot file's
-    // lines are not taken either.
     if (!hasCompanion && reportMissing) {
-        ReportMissingCompanion(name);
+        // Gone since it was looked at.
+        CString line;
+        line.Format("LoadGame : damaged saved game %sbin (not loaded)", name ? name : "");
+        CGeneral::GetInstance()->AddMessage(line);
         return FALSE;
     }
     // Taken before the slot file's lines change the store.

@@ -145,17 +145,27 @@ public:
     // taken: the game is put back as it was before the load (it was first written to
     // memory), one message line names the file, and the answer is FALSE. Missing files are
     // no damage (a missing companion changes nothing but the lines): TRUE. With
-    // `reportMissing` (a load the player asked for) a companion that cannot be opened refuses
-    // the load instead: nothing is read, not even the slot file's lines, a message line names
-    // the companion (as HasSaveCompanion reports it) and the answer is FALSE.
+    // `reportMissing` (a load the player asked for) a slot that is not SlotState::Saved
+    // refuses the load instead: nothing is read, not even the slot file's lines, a message
+    // line names the slot's damaged file (as ReadSlotState reports it) and the answer is FALSE.
     BOOL LoadGame(const char* name, BOOL reportMissing = FALSE);
-    // Whether the binary companion of the slot file `name` opens for reading and holds
-    // anything (a missing file, a folder, an unreadable or an empty file does not). A
+    // What the two files of a game's slot hold, as far as they tell without reading the game.
+    enum class SlotState {
+        Empty,    // neither file is there
+        Damaged,  // one is missing or damaged (see ReadSlotState)
+        Saved,    // a whole slot file beside a companion that holds anything
+    };
+    // The state of the slot whose slot file is `name`. Damaged: a companion that does not open
+    // for reading or holds nothing (a missing file, a folder, an unreadable or an empty file),
+    // or a slot file that is not whole (IsSlotFileWhole), while the other file is there. A
     // companion damaged otherwise (cut short, other bytes) is found only by a load. With
-    // `report`, one that does not is named in a message line: as a damaged saved game when
-    // the slot file is there (a load of it would restore nothing of what the slot lists),
-    // else as no saved game.
-    static BOOL HasSaveCompanion(const char* name, BOOL report = FALSE);
+    // `report`, a slot that is not Saved is named in one message line: its damaged file (the
+    // companion first) as a damaged saved game, an empty slot's companion as no saved game.
+    static SlotState ReadSlotState(const char* name, BOOL report = FALSE);
+    // Whether the slot file `name` is whole as a game's save writes it: a "<Scene>" line that
+    // names the stage, a last line that ends, and text bytes only. A missing, empty, cut or
+    // random file is not, nor a folder.
+    static BOOL IsSlotFileWhole(const char* name);
     // The thirteen records into a new file at `path` (a full path). FALSE when it cannot be
     // written (the old file then stays).
     BOOL WriteSaveArchive(const char* path);
@@ -196,8 +206,6 @@ private:
     // The thirteen records through one archive, in their order; FALSE at the first failure.
     BOOL WriteSaveRecords(CArchive& ar);
     BOOL ReadSaveRecords(CArchive& ar);
-    // The message line of a companion that does not open (HasSaveCompanion's report).
-    static void ReportMissingCompanion(const char* name);
     // Reads an opened companion against a snapshot of the game taken before the load began.
     BOOL ReadCompanion(CFile& file, const char* path, const std::vector<BYTE>& snapshot);
     // The game as the records would save it, into memory.

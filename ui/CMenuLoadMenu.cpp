@@ -69,11 +69,12 @@ int CMenuLoadMenu::Execute()
         sound->Play2D("input_fail.wav", 0, -1);
         return 0;
     }
-    // A slot listed without its game (its companion gone since, or never there) is
-    // refused here, with the message a load of it would give, and the menu stays open.
+    // A slot listed without its game (a file of the pair missing or damaged, since or from
+    // the start) is refused here, with the message a load of it would give, and the menu
+    // stays open.
     CString fileName;
     fileName.Format("%s%02d.sav", kSlotPrefix, static_cast<int>(index));
-    if (!CSceneManager::HasSaveCompanion(fileName, TRUE)) {
+    if (CSceneManager::ReadSlotState(fileName, TRUE) != CSceneManager::SlotState::Saved) {
         sound->Play2D("input_fail.wav", 0, -1);
         return 0;
     }
@@ -122,16 +123,17 @@ void CMenuLoadMenu::FillSlots(CRingMenu* ring)
         CString stageKey;
         CString date;
         CSceneManager::ReadSaveHeader(fileName, stageKey, date);
+        const CSceneManager::SlotState state = CSceneManager::ReadSlotState(fileName);
         CString description;
         WORD index = kNoSlot;
-        // A slot file whose companion is missing, a folder, unreadable or empty holds no game
-        // a load could restore: it reads as a slot without a save, yet keeps its number, so
-        // that choosing it says why it cannot be loaded. A companion damaged otherwise (cut
-        // short, other bytes) is listed with its stage and date: only a load tells it, and
-        // that load is refused.
-        if (!date.IsEmpty())
+        // A slot whose companion is missing, a folder, unreadable or empty, or whose slot file
+        // is missing, empty, cut short or of other bytes, holds no game a load could restore:
+        // it reads as a slot without a save, yet keeps its number, so that choosing it says
+        // which file cannot be loaded. A companion damaged otherwise (cut short, other bytes)
+        // is listed with its stage and date: only a load tells it, and that load is refused.
+        if (state != CSceneManager::SlotState::Empty)
             index = static_cast<WORD>(number);
-        if (!date.IsEmpty() && CSceneManager::HasSaveCompanion(fileName)) {
+        if (state == CSceneManager::SlotState::Saved) {
             CString stageName;
             if (const CStage* stage = CStageManager::GetInstance()->FindStage(stageKey, 0))
                 stageName = stage->GetName();

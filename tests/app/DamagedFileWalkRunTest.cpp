@@ -9,7 +9,9 @@
 // end-of-file mark after a mission file, and a settings file that begins with a UTF-8 mark,
 // which the run leaves byte for byte as it was. And single lines the readers pass over (an
 // unknown keyword, tag or line, a missing texture, a short model line), a damaged cheat.txt
-// and a damaged tarvin.ini are named in one to three lines with their line numbers.
+// and a damaged tarvin.ini are named in one to three lines with their line numbers; so are a
+// short stage row the title's start item names and a saved game's slot file deleted or
+// damaged beside its whole companion, chosen in the load menu, after which a menu is open.
 
 #include "tests/support/ProgramRunTest.h"
 #include "tests/support/TestFiles.h"
@@ -23,6 +25,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -124,6 +127,53 @@ bool Names(const std::string& line, const std::string& name)
 
 class DamagedFileWalkRunTest : public ProgramRunTest {
 protected:
+    std::string Sample(const std::string& name) const { return m_folder.path + "/sample/" + name; }
+
+    // A quick save of the first stage, made by F12 in a run of its own (the opening left out,
+    // so that nothing takes the key), copied into slot 1.
+    void SaveStage1InSlot1()
+    {
+        const std::string missions = Sample("stage1/stage.mapmission");
+        const std::string kept = ReadBytes(missions);
+        ASSERT_NO_FATAL_FAILURE(LeaveOutSampleOpening(m_folder.path));
+        ASSERT_EQ(RunProgram(40, "TARVIN_GAME_INPUT='30:F12'"), 0) << Output();
+        WriteBytes(missions, kept);
+        ASSERT_EQ(ReadBytes(Sample("__SaveSlot99.sav")), "<Scene>, \"stage1\"\r\n");
+        ASSERT_FALSE(ReadBytes(Sample("__SaveSlot99.savbin")).empty());
+        for (const char* ending : {".sav", ".savbin"})
+            std::filesystem::rename(Sample(std::string("__SaveSlot99") + ending), Sample(std::string("__SaveSlot01") + ending));
+    }
+
+    // Every file of the program folder but what a run writes for the test, with its bytes.
+    std::map<std::string, std::string> Files() const
+    {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder.path)) {
+            const std::string name = fs::relative(entry.path(), m_folder.path).string();
+            if (entry.is_regular_file() && name != "output.txt" && name != "report.txt" && name != "sound.txt")
+                files[name] = ReadBytes(entry.path().string());
+        }
+        return files;
+    }
+
+    // The names of the files that are new, gone or changed since `before`.
+    std::vector<std::string> ChangedSince(const std::map<std::string, std::string>& before) const
+    {
+        const std::map<std::string, std::string> now = Files();
+        std::vector<std::string> changed;
+        for (const auto& [name, bytes] : now) {
+            const auto was = before.find(name);
+            if (was == before.end() || was->second != bytes)
+                changed.push_back(name);
+        }
+        for (const auto& [name, bytes] : before) {
+            if (now.count(name) == 0)
+                changed.push_back(name + " (gone)");
+        }
+        return changed;
+    }
+
     // The run's distinct message lines, in the order they came: a line added again (as the
     // lines about what the stage draws are, every frame) stays one line on screen.
     std::vector<std::string> Messages() const
@@ -198,14 +248,38 @@ INSTANTIATE_TEST_SUITE_P(Sample, DamagedFileWalk, ::testing::Combine(::testing::
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
 
+// How a run of the table below plays.
+struct Play {
+    const char* start;  // the scenario's start key; "" plays the title
+    const char* keys;   // pressed, "frame:key ..."; "" for none
+    int frames;
+    const char* stage;  // the stage the run ends on
+    // Slot 1 holds a game of stage 1 (a quick save made in a run of its own) before the file
+    // is damaged.
+    bool savedGame;
+    // The last menu sound of the run, which tells a menu is open as it ends ("" for no menu).
+    const char* lastSound;
+};
+
+const Play kStage1 = {"stage1", "", kStageFrames, "stage1", false, ""};
+// The title's menu opens by itself three seconds in; Return chooses its first item, the first
+// stage.
+const Play kTitleStart = {"", "200:Return", 240, "title", false, "menu_open.wav"};
+// One Right on the title's menu comes to "continue", whose Return opens the load menu on slot
+// 1, and Return chooses it.
+const Play kLoadSlot1 = {"", "200:Right 225:Return 235:Return", 260, "title", true, "input_fail.wav"};
+
 // One line of a file the readers pass over, or a small file of the program folder damaged:
 // the run plays on, and the file is named in one to three lines with its line numbers,
-// never with a host path.
+// never with a host path, and no file of the program folder changes but those the run writes
+// (tarvin.ini, mended as it is read).
 struct SkippedLine {
     const char* name;  // of the test
     const char* file;  // in the program folder
+    // The file's new bytes from its old ones; null deletes it.
     std::string (*change)(const std::string& original);
     const char* line;  // how the first line naming it begins
+    const Play* play = &kStage1;
 };
 
 // `text` with the first `from` replaced by `to`.
@@ -246,6 +320,22 @@ const SkippedLine kSkippedLines[] = {
      "Settings line not usable : tarvin.ini line "},
     {"SettingsHeaderMisspelt", "tarvin.ini", [](const std::string& original) { return Replaced(original, "[Cheat]", "[Chaet]"); },
      "Settings line not usable : tarvin.ini line 6 : [Cheat] misspelt as [Chaet]"},
+    // The first stage's row without its last field: the title's start item names a stage the
+    // table lacks, and the title's menu comes back.
+    {"StageRowShort", "sample/scenario.txt",
+     [](const std::string& original) { return Replaced(original, "\"menu_stage.txt\", \"menu_game.bmp\"", "\"menu_stage.txt\""); },
+     "Scenario line not usable : scenario.txt line 4 : 11 fields, not 12", &kTitleStart},
+    // Slot 1's slot file beside its whole companion, chosen in the title's load menu: refused,
+    // and the load menu stays open.
+    {"SlotFileDeleted", "sample/__SaveSlot01.sav", nullptr, "LoadGame : damaged saved game __SaveSlot01.sav (not loaded)",
+     &kLoadSlot1},
+    {"SlotFileEmptied", "sample/__SaveSlot01.sav", [](const std::string&) { return std::string(); },
+     "LoadGame : damaged saved game __SaveSlot01.sav (not loaded)", &kLoadSlot1},
+    {"SlotFileCutInHalf", "sample/__SaveSlot01.sav",
+     [](const std::string& original) { return original.substr(0, original.size() / 2); },
+     "LoadGame : damaged saved game __SaveSlot01.sav (not loaded)", &kLoadSlot1},
+    {"SlotFileRandom", "sample/__SaveSlot01.sav", [](const std::string&) { return NoiseBytes(5000, 6161); },
+     "LoadGame : damaged saved game __SaveSlot01.sav (not loaded)", &kLoadSlot1},
 };
 
 void PrintTo(const SkippedLine& c, std::ostream* out)
@@ -258,15 +348,30 @@ class SkippedLineWalk : public DamagedFileWalkRunTest, public ::testing::WithPar
 TEST_P(SkippedLineWalk, TheLineIsNamedWithItsFileAndTheSamplePlays)
 {
     const SkippedLine& c = GetParam();
+    const Play& play = *c.play;
     ASSERT_NO_FATAL_FAILURE(CopySampleProgram("stage1"));
+    if (play.savedGame) {
+        ASSERT_NO_FATAL_FAILURE(SaveStage1InSlot1());
+    }
+    ASSERT_NO_FATAL_FAILURE(SetSampleStartKey(m_folder.path, *play.start ? play.start : "title"));
     const std::string path = m_folder.path + "/" + c.file;
-    const std::string changed = c.change(ReadBytes(path));
-    WriteBytes(path, changed);
+    const std::string changed = c.change != nullptr ? c.change(ReadBytes(path)) : std::string();
+    if (c.change != nullptr)
+        WriteBytes(path, changed);
+    else
+        ASSERT_TRUE(std::filesystem::remove(path)) << path;
+    const std::map<std::string, std::string> before = Files();
 
-    ASSERT_EQ(RunProgram(kStageFrames, ""), 0) << Output();
+    const std::string sounds = m_folder.path + "/sound.txt";
+    std::string environment = "TARVIN_SOUND_RECORDING='" + sounds + "'";
+    if (*play.keys)
+        environment += " TARVIN_GAME_INPUT='" + std::string(play.keys) + "'";
+    ASSERT_EQ(RunProgram(play.frames, environment), 0) << Output();
     ASSERT_FALSE(m_report.empty()) << Output();
-    EXPECT_EQ(m_report[0], "frames=" + std::to_string(kStageFrames) + " width=640 height=480") << Report();
-    EXPECT_EQ(StageKey(), "stage1") << Report();
+    EXPECT_EQ(m_report[0], "frames=" + std::to_string(play.frames) + " width=640 height=480") << Report();
+    EXPECT_EQ(StageKey(), play.stage) << Report();
+    const std::vector<std::string> menuSounds = MenuSounds(sounds);
+    EXPECT_EQ(menuSounds.empty() ? std::string() : menuSounds.back(), play.lastSound) << "no menu to go on with";
 
     const std::string name = std::filesystem::path(c.file).filename().string();
     const std::vector<std::string> messages = Messages();
@@ -297,6 +402,8 @@ TEST_P(SkippedLineWalk, TheLineIsNamedWithItsFileAndTheSamplePlays)
             ++volumes;
         EXPECT_LE(volumes, 1u) << after;
         EXPECT_EQ(after.rfind(changed.substr(0, changed.rfind('\n') + 1), 0), 0u) << "a line changed:\n" << after;
+    } else {
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
     }
 }
 

@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -824,6 +825,97 @@ TEST_F(SavedGameTest, TheSaveHeaderGivesTheTimeAndTheLastStageKey)
         EXPECT_EQ(Text(key), row.key);
         EXPECT_EQ(Text(time), expected);
     }
+}
+
+// What a slot's two files tell before the game is read, and what a load the player asked for
+// makes of them: a slot file deleted, emptied, cut or of random bytes beside a whole companion
+// is named and refused as a damaged companion is, with the game and both files as they were.
+TEST_F(SavedGameTest, ASlotFileMissingOrDamagedBesideAWholeCompanionIsNamedAndNotLoaded)
+{
+    using State = CSceneManager::SlotState;
+    constexpr const char* kName = "__SaveSlot04.sav";
+    CStateManager* store = CStateManager::GetInstance();
+    store->SetState("slot_probe", "saved");
+    const std::string companion = Save(kName);
+    const std::string slot = ReadBytes(SlotPath(kName));
+    ASSERT_EQ(slot, "<Scene>, \"stage1\"\r\n");
+    store->SetState("slot_probe", "current");
+    const std::string current = Save();
+
+    const std::string damagedSlot = "LoadGame : damaged saved game __SaveSlot04.sav (not loaded)";
+    const std::string damagedCompanion = "LoadGame : damaged saved game __SaveSlot04.savbin (not loaded)";
+    // What a file of the pair is made: its bytes, none (deleted), or a folder.
+    const std::string kFolder = "(a folder)";
+    struct Row {
+        const char* name;
+        std::optional<std::string> slot;
+        std::optional<std::string> companion;
+        State state;
+        std::string line;  // of the refused load; "" when it loads
+    };
+    const Row rows[] = {
+        {"as a save writes it", slot, companion, State::Saved, ""},
+        {"no stage started: an empty key", std::string("<Scene>, \"\"\r\n"), companion, State::Saved, ""},
+        {"by hand: a comment, a state line and \";\"",
+         std::string("// kept\r\n<MissionState>, \"a\", \"1\"\r\n<Scene>; \"stage1\"\n"), companion, State::Saved, ""},
+        {"slot file deleted", std::nullopt, companion, State::Damaged, damagedSlot},
+        {"slot file emptied", std::string(), companion, State::Damaged, damagedSlot},
+        {"slot file cut in half", slot.substr(0, slot.size() / 2), companion, State::Damaged, damagedSlot},
+        {"slot file cut before its line end", slot.substr(0, slot.size() - 2), companion, State::Damaged, damagedSlot},
+        {"slot file of random bytes", NoiseBytes(5000, 8080), companion, State::Damaged, damagedSlot},
+        {"its line, then random bytes", slot + NoiseBytes(300, 9090) + "\r\n", companion, State::Damaged, damagedSlot},
+        {"slot file a folder", kFolder, companion, State::Damaged, damagedSlot},
+        // The companion is looked at first: one line names one file.
+        {"companion deleted", slot, std::nullopt, State::Damaged, damagedCompanion},
+        {"companion emptied, slot file deleted", std::nullopt, std::string(), State::Damaged, damagedCompanion},
+        {"both damaged", NoiseBytes(5000, 8080), std::nullopt, State::Damaged, damagedCompanion},
+        {"neither there", std::nullopt, std::nullopt, State::Empty, "LoadGame : no saved game __SaveSlot04.savbin"},
+    };
+    const auto make = [&](const std::string& path, const std::optional<std::string>& bytes) {
+        fs::remove_all(path);
+        if (bytes && *bytes == kFolder)
+            fs::create_directory(path);
+        else if (bytes)
+            WriteBytes(path, *bytes);
+    };
+    const auto same = [&](const std::string& path, const std::optional<std::string>& bytes) {
+        if (!bytes)
+            return !fs::exists(path);
+        if (*bytes == kFolder)
+            return fs::is_directory(path);
+        return fs::is_regular_file(path) && ReadBytes(path) == *bytes;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        make(SlotPath(kName), row.slot);
+        make(CompanionPath(kName), row.companion);
+        CGeneral::GetInstance()->RemoveAllMessages();
+
+        EXPECT_EQ(CSceneManager::ReadSlotState(kName), row.state);
+        EXPECT_EQ(SaveLines(), std::vector<std::string>{}) << "only a report names the file";
+        if (row.companion == companion) {
+            EXPECT_EQ(CSceneManager::IsSlotFileWhole(kName) != FALSE, row.state == State::Saved);
+        }
+
+        const BOOL loaded = m_scenes->LoadGame(kName, TRUE);
+        EXPECT_TRUE(same(SlotPath(kName), row.slot)) << "the slot file changed";
+        EXPECT_TRUE(same(CompanionPath(kName), row.companion)) << "the companion changed";
+        if (!row.line.empty()) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(SaveLines(), std::vector<std::string>{row.line});
+            EXPECT_EQ(Text(store->GetState("slot_probe")), "current");
+            EXPECT_TRUE(SameBytes(Save(), current)) << "the game changed";
+        } else {
+            EXPECT_TRUE(loaded);
+            EXPECT_EQ(SaveLines(), std::vector<std::string>{});
+            EXPECT_EQ(Text(store->GetState("slot_probe")), "saved");
+            // Back to the game before the row.
+            WriteBytes(CompanionPath(kName), current);
+            ASSERT_TRUE(m_scenes->LoadGame(kName));
+            store->RemoveState("a");
+        }
+    }
+    fs::remove_all(SlotPath(kName));
 }
 
 TEST_F(SavedGameTest, TheSystemSaveWritesAndReadsOnlySystemValues)

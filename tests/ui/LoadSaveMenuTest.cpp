@@ -67,10 +67,13 @@ const char* const kItemDefine =
     "slots, __SaveSlotA, \"_a_box:\", 0.5, slotA.bmp, \"\", \"Slot A\", \"Lettered slot\"\r\n"
     "slots, __SaveSlot05, \"_a_box:\", 0.5, slot5.bmp, \"\", \"Slot 5\", \"Fifth slot\"\r\n"
     "slots, __SaveSlot6, \"_a_box:\", 2, slot6.bmp, \"\", \"Slot 6\", \"Sixth slot\"\r\n"
+    "slots, __SaveSlot07, \"_a_box:\", 0.5, slot7.bmp, \"\", \"Slot 7\", \"Seventh slot\"\r\n"
+    "slots, __SaveSlot08, \"_a_box:\", 0.5, slot8.bmp, \"\", \"Slot 8\", \"Eighth slot\"\r\n"
     "ring, gem, \"_a_box:\", 0.5, grass.bmp, item_wave.txt, \"Gem\", \"A gem\"\r\n";
 
 const char* const kAllItems[] = {"__SaveSlot01", "__SaveSlot02", "__SaveSlot",  "__SaveSlot03", "__SaveSlot04",
-                                 "__SaveSlotA",  "__SaveSlot05", "__SaveSlot6", "gem"};
+                                 "__SaveSlotA",  "__SaveSlot05", "__SaveSlot6", "__SaveSlot07",
+                                 "__SaveSlot08", "gem"};
 
 // What a slot item on the ring holds.
 struct Slot {
@@ -128,6 +131,7 @@ protected:
         // Slot 03 is a whole saved game; slot 05 a slot file whose companion is missing and
         // whose stage is in no row; slot 02's companion is a folder, slot 01's an empty file;
         // the sixth slot's files are named with two digits, as the frame loop writes them.
+        // Slot 07's companion stands without its slot file, slot 08's beside one cut short.
         Touch(s_folder + "/__SaveSlot01.sav", "<Scene>, \"stage2\"\r\n");
         Touch(s_folder + "/__SaveSlot01.savbin", "");
         Touch(s_folder + "/__SaveSlot02.sav", "<Scene>, \"stage1\"\r\n");
@@ -140,6 +144,9 @@ protected:
         Touch(s_folder + "/__SaveSlot06.sav", "<Scene>, \"stage1\"\r\n");
         Touch(s_folder + "/__SaveSlot06.savbin", std::string("saved game", 10));
         SetModified(s_folder + "/__SaveSlot06.sav", kSlot06Time);
+        Touch(s_folder + "/__SaveSlot07.savbin", std::string("saved game", 10));
+        Touch(s_folder + "/__SaveSlot08.sav", "<Scene>, \"sta");
+        Touch(s_folder + "/__SaveSlot08.savbin", std::string("saved game", 10));
 
         CGeneral* general = CGeneral::GetInstance();
         general->SetScenarioFolder("slots");
@@ -149,7 +156,7 @@ protected:
         CSceneManager::GetInstance()->WaitForLoaders();
         ASSERT_TRUE(CStageManager::GetInstance()->Load());
         CItemManager::GetInstance()->Load();
-        ASSERT_EQ(CItemManager::GetInstance()->GetItemCount(), 9);
+        ASSERT_EQ(CItemManager::GetInstance()->GetItemCount(), 11);
     }
 
     void SetUp() override
@@ -238,7 +245,7 @@ protected:
 TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFileTheFrameLoopUses)
 {
     Own({"__SaveSlot01", "__SaveSlot02", "__SaveSlot", "__SaveSlot03", "__SaveSlot04", "__SaveSlotA",
-         "__SaveSlot05", "__SaveSlot6", "gem"});
+         "__SaveSlot05", "__SaveSlot6", "__SaveSlot07", "__SaveSlot08", "gem"});
 
     struct Guides {
         const char* name;
@@ -265,7 +272,8 @@ TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFile
         const std::string noData = g.noDataShown;
         const std::vector<Slot> expected = {
             // A slot file whose companion is empty, a folder, or missing, restores nothing: it
-            // reads as a slot without a save, but keeps its number, so choosing it says why.
+            // reads as a slot without a save, but keeps its number, so choosing it says why. So
+            // does a companion without its slot file, or beside a cut one (slots 07 and 08).
             {"01", "Slot 1", -1, "_a_box:", "slot1.bmp", 0.5f, 1, "First slot\n" + noData},
             {"02", "Slot 2", -1, "_a_box:", "slot2.bmp", 0.5f, 2, "Second slot\n" + noData},
             {"03", "Slot 3", -1, "_a_ball:", "slot3.bmp", 1.5f, 3,
@@ -274,6 +282,8 @@ TEST_F(LoadSaveMenuTest, OwnedNumberedSlotsAreListedWithTheStageAndDateOfTheFile
             {"05", "Slot 5", -1, "_a_box:", "slot5.bmp", 0.5f, 5, "Fifth slot\n" + noData},
             {"6", "Slot 6", -1, "_a_box:", "slot6.bmp", 2.0f, 6,
              SlotText("Sixth slot", "Green Hill", g.titleShown, "2023/12/31 23:59'58")},
+            {"07", "Slot 7", -1, "_a_box:", "slot7.bmp", 0.5f, 7, "Seventh slot\n" + noData},
+            {"08", "Slot 8", -1, "_a_box:", "slot8.bmp", 0.5f, 8, "Eighth slot\n" + noData},
         };
 
         CMenuLoadMenu load;
@@ -340,6 +350,10 @@ TEST_F(LoadSaveMenuTest, ChoosingASlotAsksTheFrameLoopOrRefusesWithTheFailSound)
          true, nullptr, {"LoadGame : damaged saved game __SaveSlot02.savbin (not loaded)"}},
         {"load a slot whose companion is empty", Load, {"__SaveSlot01"}, "", Apply, 0, {"input_fail.wav"}, -1, -1,
          true, nullptr, {"LoadGame : damaged saved game __SaveSlot01.savbin (not loaded)"}},
+        {"load a companion without its slot file", Load, {"__SaveSlot07"}, "", Apply, 0, {"input_fail.wav"}, -1, -1,
+         true, nullptr, {"LoadGame : damaged saved game __SaveSlot07.sav (not loaded)"}},
+        {"load a companion beside a cut slot file", Load, {"__SaveSlot08"}, "", Apply, 0, {"input_fail.wav"}, -1, -1,
+         true, nullptr, {"LoadGame : damaged saved game __SaveSlot08.sav (not loaded)"}},
         {"load with no slot", Load, {}, "", Apply, 0, {"input_fail.wav"}, -1, -1, true, nullptr},
         {"cancel the load menu", Load, {}, "", Cancel, 1, {}, -1, -1, true, nullptr},
         {"load slot 03", Load, {"__SaveSlot03"}, "", Apply, 1, {"input_apply.wav"}, 3, -1, false, nullptr},
