@@ -493,6 +493,9 @@ CString CNameUsers::Describe() const
         CString stages;
         stages.Format(" in %d stages", m_stages);
         text += stages;
+    } else if (m_stages == 1 && !m_inOpenStage && !text.IsEmpty()) {
+        // Else the modder looks for them in the stage open in front of them.
+        text += " in another stage";
     }
     return text;
 }
@@ -505,7 +508,8 @@ void CNameUsers::AddOtherStages(const std::function<bool(const CString&, const C
 {
     const bool loaded = Total() > 0;
     const StagesFound found = CountStageFiles({scriptLine, definition, placedObject, livingInField}, m_counts, reaches);
-    m_stages = (loaded || found.open ? 1 : 0) + found.others;
+    m_inOpenStage = loaded || found.open;
+    m_stages = (m_inOpenStage ? 1 : 0) + found.others;
 }
 
 CNameUsers CNameUsers::OfLivingType(const CString& name, const CLivingManager& types, int removed)

@@ -100,4 +100,6 @@ private:
 
     int m_counts[KindCount] = {};
     int m_stages = 0;
+    // Whether any user is in the open stage (else all are in other stages).
+    bool m_inOpenStage = true;
 };

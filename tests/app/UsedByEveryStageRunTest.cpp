@@ -30,10 +30,10 @@ namespace {
 
 using namespace built_in_layout;
 
-const char* const kGuardBox = "Guard is used by 1 mission line.\nLiving Remove?";
+const char* const kGuardBox = "Guard is used by 1 mission line in another stage.\nLiving Remove?";
 const char* const kModelBox = "_a_box is used by 16 definitions in 3 stages, which keep the name _a_box.\n"
                               "Rename _a_box to _b_box?";
-const char* const kCrateBox = "crate is used by 1 placed object, which keep the name crate.\nRename crate to chest?";
+const char* const kCrateBox = "crate is used by 1 placed object, which keeps the name crate.\nRename crate to chest?";
 
 // The model table's third row ("_a_box"), its name edit (right of its text), Apply and OK.
 const std::string kBoxRow = [] {

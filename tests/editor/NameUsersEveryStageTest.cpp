@@ -277,8 +277,12 @@ TEST_F(NameUsersEveryStageTest, RemoveAndRenameCountEveryStagesFiles)
     const auto removeBox = [](const char* users, const char* question) {
         return std::string(users) + ".\n" + question;
     };
+    // One user keeps the name, more keep it.
     const auto renameBox = [](const char* users, const char* name, const char* renamed) {
-        return std::string(users) + ", which keep the name " + name + ".\nRename " + name + " to " + renamed + "?";
+        const bool one = std::string(users).find(" used by 1 ") != std::string::npos &&
+                         std::string(users).find(" and ") == std::string::npos;
+        return std::string(users) + (one ? ", which keeps the name " : ", which keep the name ") + name +
+               ".\nRename " + name + " to " + renamed + "?";
     };
     // lamp, a scenario definition: the open stage's mission line and the object of the map its
     // mission loads; s2's two objects, its loaded map's one, its mission line and its function
