@@ -89,8 +89,9 @@ BOOL CCommonEntryDlg::ConfirmRename(const CString& name, const CString& newName,
     if (newName == name || users.Total() <= 0)
         return TRUE;
     CString text;
-    text.Format("%s is used by %s, which keep the name %s.\nRename %s to %s?", name.GetString(),
-                users.Describe().GetString(), name.GetString(), name.GetString(), newName.GetString());
+    text.Format("%s is used by %s, which %s the name %s.\nRename %s to %s?", name.GetString(),
+                users.Describe().GetString(), users.Total() == 1 ? "keeps" : "keep", name.GetString(),
+                name.GetString(), newName.GetString());
     return AfxMessageBox(text, MB_YESNO) == IDYES;
 }
 

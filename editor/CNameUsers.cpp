@@ -5,6 +5,7 @@
 #include "core/DataPath.h"
 #include "engine/CCondition.h"
 #include "engine/CEvent.h"
+#include "engine/CSceneManager.h"
 #include "engine/CStage.h"
 #include "engine/CStageManager.h"
 #include "entity/CConditionLiving.h"
@@ -17,6 +18,7 @@
 #include "mission/CMission.h"
 #include "mission/CMissionManager.h"
 #include "mission/ScriptCommandFactory.h"
+#include "platform/fs/HostPath.h"
 #include "platform/mfc/CStringArray.h"
 #include "world/CCompositeField.h"
 #include "world/CObjFunction.h"
@@ -203,6 +205,22 @@ struct StageFile {
     CString path;
 };
 
+// A file as the disk knows it, so that two spellings of one file are one file.
+std::string FileKey(const CString& path)
+{
+    const std::string host = HostPath::Find(path.GetString());
+    return host.empty() ? std::string(path.GetString()) : host;
+}
+
+// The map a mission line loads ("<Object>, [LoadMap], <map>"), or "".
+CString LoadedMapOf(const CString& category, const CString& text)
+{
+    if (category != "<Object>")
+        return CString();
+    const CStringArray fields = FieldsOf(text);
+    return fields.GetSize() >= 2 && fields[0] == "[LoadMap]" ? fields[1] : CString();
+}
+
 // Counts the lines of one file into `counts` (CNameUsers' kinds).
 void CountFile(const StageFile& file, const FileTests& tests, int* counts)
 {
@@ -233,8 +251,19 @@ void CountFile(const StageFile& file, const FileTests& tests, int* counts)
     });
 }
 
-// The files of a stage row: its definitions, missions and map, the scenario's files with them.
-std::vector<StageFile> FilesOf(const CStage& stage)
+// Adds the file `name` of the stage folder `folder` as `kind`, when there is one.
+void AddStageFile(std::vector<StageFile>& files, FileKind kind, const CString& folder, const CString& name)
+{
+    if (name.IsEmpty())
+        return;
+    const CString path = ResolveStageDataPath(folder, name);
+    if (!path.IsEmpty())
+        files.push_back({kind, path});
+}
+
+// The files a stage row names: its definitions, missions and map, the scenario's files with
+// them.
+std::vector<StageFile> NamedFilesOf(const CStage& stage)
 {
     const CString folder = stage.GetFolder();
     const std::pair<FileKind, CString> named[] = {
@@ -243,12 +272,46 @@ std::vector<StageFile> FilesOf(const CStage& stage)
         {FileKind::Map, stage.GetMap()},
     };
     std::vector<StageFile> files;
-    for (const auto& [kind, name] : named) {
-        if (name.IsEmpty())
+    for (const auto& [kind, name] : named)
+        AddStageFile(files, kind, folder, name);
+    return files;
+}
+
+// The files of a stage row on disk: those it names and the maps its missions load with
+// "[LoadMap]".
+std::vector<StageFile> FilesOf(const CStage& stage)
+{
+    std::vector<StageFile> files = NamedFilesOf(stage);
+    const size_t named = files.size();
+    for (size_t i = 0; i < named; ++i) {
+        if (files[i].kind != FileKind::Missions)
             continue;
-        const CString path = ResolveStageDataPath(folder, name);
-        if (!path.IsEmpty())
-            files.push_back({kind, path});
+        ForEachDataLine(files[i].path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+            CString tag;
+            CString text;
+            if (SplitTaggedLine(line, tag, text))
+                AddStageFile(files, FileKind::Map, stage.GetFolder(), LoadedMapOf(tag, text));
+            return true;
+        });
+    }
+    return files;
+}
+
+// The maps of the open stage on disk: its row's map and those its loaded missions load with
+// "[LoadMap]". The one in the field is left out by the caller.
+std::vector<StageFile> OpenStageMaps(const CStage& stage)
+{
+    const CString folder = stage.GetFolder();
+    std::vector<StageFile> files;
+    AddStageFile(files, FileKind::Map, folder, stage.GetMap());
+    for (const CMissionManager* missions : {CMissionManager::GetStageInstance(), CMissionManager::GetScenarioInstance()}) {
+        for (int m = 0; m < missions->GetCount(); ++m) {
+            const CMission* mission = missions->GetMission(m);
+            for (int i = 0; mission && i < mission->GetEventCount(); ++i) {
+                if (const CEvent* event = mission->GetEvent(i))
+                    AddStageFile(files, FileKind::Map, folder, LoadedMapOf(event->GetCategory(), event->GetText()));
+            }
+        }
     }
     return files;
 }
@@ -266,38 +329,56 @@ bool HasDataFolder(const CStage& stage)
     return !folder.IsEmpty() && IsDataNameSafe(folder);
 }
 
-// Adds to `users` what the files on disk of every stage of the scenario table but the open one
-// hold, each file counted once, and answers how many of those stages use the name. The open
-// stage's files (and the scenario's files it loaded with them) are counted from the loaded data
-// instead, its edits included. With `sameMaterials`, only the stages that read the open stage's
-// field material file count: another table's material of that name is another material.
-int CountOtherStages(const FileTests& tests, int* counts, bool sameMaterials)
+// The first row of the open stage, or null when the table has none.
+const CStage* OpenStageRow()
+{
+    const CStageManager* table = CStageManager::GetInstance();
+    for (int i = 0; i < table->GetStageCount(); ++i) {
+        const CStage* stage = table->GetStage(i);
+        if (stage && IsOpenStage(*stage) && HasDataFolder(*stage))
+            return stage;
+    }
+    return nullptr;
+}
+
+// Whether the name means in a stage of the table what it means in the open stage; null: in
+// every stage.
+using StageFilter = std::function<bool(const CStage& stage)>;
+
+// How many stages use the name on disk: the open one (its files the loaded data does not
+// stand for) and the others.
+struct StagesFound {
+    bool open = false;
+    int others = 0;
+};
+
+// Adds to `counts` what the files on disk of the stages of the scenario table hold, each file
+// counted once. The open stage's definitions and missions (and the scenario's files it loaded
+// with them) and the map in the field are counted from the loaded data instead, its edits
+// included; its other maps are read from disk. Of the other stages only those `reaches` lets
+// through count.
+StagesFound CountStageFiles(const FileTests& tests, int* counts, const StageFilter& reaches)
 {
     const CStageManager* table = CStageManager::GetInstance();
     std::set<std::string> counted;
-    CString openMaterials;
-    bool openFound = false;
+    std::vector<StageFile> openMaps;
+    if (const CSceneManager* scene = CSceneManager::GetBuiltInstance(); scene && !scene->GetMapFile().IsEmpty())
+        counted.insert(FileKey(scene->GetMapFile()));
     for (int i = 0; i < table->GetStageCount(); ++i) {
         const CStage* stage = table->GetStage(i);
         if (!stage || !IsOpenStage(*stage) || !HasDataFolder(*stage))
             continue;
-        for (const StageFile& file : FilesOf(*stage))
-            counted.insert(file.path.GetString());
-        if (!openFound)
-            openMaterials = ResolveStageDataPath(stage->GetFolder(), stage->GetFieldMaterial());
-        openFound = true;
+        for (const StageFile& file : NamedFilesOf(*stage)) {
+            if (file.kind != FileKind::Map)
+                counted.insert(FileKey(file.path));
+        }
+        for (const StageFile& file : OpenStageMaps(*stage))
+            openMaps.push_back(file);
     }
-    int stages = 0;
-    for (int i = 0; i < table->GetStageCount(); ++i) {
-        const CStage* stage = table->GetStage(i);
-        if (!stage || IsOpenStage(*stage) || !HasDataFolder(*stage))
-            continue;
-        if (sameMaterials && openFound &&
-            ResolveStageDataPath(stage->GetFolder(), stage->GetFieldMaterial()) != openMaterials)
-            continue;
+    const auto countFiles = [&](const std::vector<StageFile>& files) {
         int found[CNameUsers::KindCount] = {};
-        for (const StageFile& file : FilesOf(*stage)) {
-            if (counted.insert(file.path.GetString()).second)
+        for (const StageFile& file : files) {
+            if (counted.insert(FileKey(file.path)).second)
                 CountFile(file, tests, found);
         }
         int total = 0;
@@ -305,9 +386,65 @@ int CountOtherStages(const FileTests& tests, int* counts, bool sameMaterials)
             counts[kind] += found[kind];
             total += found[kind];
         }
-        stages += total > 0 ? 1 : 0;
+        return total > 0;
+    };
+    StagesFound stages;
+    stages.open = countFiles(openMaps);
+    for (int i = 0; i < table->GetStageCount(); ++i) {
+        const CStage* stage = table->GetStage(i);
+        if (!stage || IsOpenStage(*stage) || !HasDataFolder(*stage) || (reaches && !reaches(*stage)))
+            continue;
+        stages.others += countFiles(FilesOf(*stage)) ? 1 : 0;
     }
     return stages;
+}
+
+// Only the stages that read the open stage's field material file: another table's material
+// of that name is another material. Every stage when no row is the open stage.
+StageFilter SameMaterials()
+{
+    const CStage* open = OpenStageRow();
+    if (!open)
+        return nullptr;
+    const CString materials = ResolveStageDataPath(open->GetFolder(), open->GetFieldMaterial());
+    return [materials](const CStage& stage) {
+        return ResolveStageDataPath(stage.GetFolder(), stage.GetFieldMaterial()) == materials;
+    };
+}
+
+// Whether the definition file at `path` defines `name`.
+bool DefinesName(const CString& path, const CString& name)
+{
+    bool found = false;
+    ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int, const CString& line) {
+        const CStringArray fields = FieldsOf(line);
+        found = fields.GetSize() >= 2 && fields[0] == "[Profile]" && fields[1] == name;
+        return !found;
+    });
+    return found;
+}
+
+// The stages in which the name finds the definition `name` of the open stage's table `table`:
+// those that read that file as their own table, and those that read it as their scenario
+// table while their own table has no definition of the name (a stage's own is found first).
+// None when no row is the open stage or its table has no file yet.
+StageFilter SameDefinition(const CString& name, CNameUsers::DefineTable table)
+{
+    const StageFilter none = [](const CStage&) { return false; };
+    const CStage* open = OpenStageRow();
+    if (!open)
+        return none;
+    const CString file = ResolveStageDataPath(
+        open->GetFolder(), table == CNameUsers::DefineTable::Scenario ? open->GetObjDefineScenario() : open->GetObjDefineMap());
+    if (file.IsEmpty())
+        return none;
+    return [key = FileKey(file), name](const CStage& stage) {
+        const CString own = ResolveStageDataPath(stage.GetFolder(), stage.GetObjDefineMap());
+        if (!own.IsEmpty() && FileKey(own) == key)
+            return true;
+        const CString shared = ResolveStageDataPath(stage.GetFolder(), stage.GetObjDefineScenario());
+        return !shared.IsEmpty() && FileKey(shared) == key && (own.IsEmpty() || !DefinesName(own, name));
+    };
 }
 
 struct Words {
@@ -356,6 +493,9 @@ CString CNameUsers::Describe() const
         CString stages;
         stages.Format(" in %d stages", m_stages);
         text += stages;
+    } else if (m_stages == 1 && !m_inOpenStage && !text.IsEmpty()) {
+        // Else the modder looks for them in the stage open in front of them.
+        text += " in another stage";
     }
     return text;
 }
@@ -363,11 +503,13 @@ CString CNameUsers::Describe() const
 void CNameUsers::AddOtherStages(const std::function<bool(const CString&, const CString&)>& scriptLine,
                                 const std::function<bool(const CStringArray&)>& definition,
                                 const std::function<bool(const CStringArray&)>& placedObject,
-                                const std::function<bool(const CStringArray&)>& livingInField, bool sameMaterials)
+                                const std::function<bool(const CStringArray&)>& livingInField,
+                                const std::function<bool(const CStage&)>& reaches)
 {
-    const int loaded = Total() > 0 ? 1 : 0;
-    const int others = CountOtherStages({scriptLine, definition, placedObject, livingInField}, m_counts, sameMaterials);
-    m_stages = loaded + others;
+    const bool loaded = Total() > 0;
+    const StagesFound found = CountStageFiles({scriptLine, definition, placedObject, livingInField}, m_counts, reaches);
+    m_inOpenStage = loaded || found.open;
+    m_stages = (m_inOpenStage ? 1 : 0) + found.others;
 }
 
 CNameUsers CNameUsers::OfLivingType(const CString& name, const CLivingManager& types, int removed)
@@ -385,21 +527,27 @@ CNameUsers CNameUsers::OfLivingType(const CString& name, const CLivingManager& t
     users.m_counts[FunctionLines] = CountFunctionLines(RegistryDefines(), scriptLine);
     users.m_counts[ActionLines] = CountActionLines(types, removed, actionLine);
     users.AddOtherStages(scriptLine, nullptr, nullptr,
-                         [&isName](const CStringArray& fields) { return HasGroup(fields, "[LivingType]", isName); }, false);
+                         [&isName](const CStringArray& fields) { return HasGroup(fields, "[LivingType]", isName); },
+                         nullptr);
     return users;
 }
 
-CNameUsers CNameUsers::OfDefine(const CString& name, const std::vector<const CObjPartsDefine*>& defines)
+CNameUsers CNameUsers::OfDefine(const CString& name, const std::vector<const CObjPartsDefine*>& defines,
+                                DefineTable table)
 {
-    const LineTest scriptLine = [&name](const CString& category, const CString& text) {
-        return category == "<Object>" &&
-               HasArgument(FieldsOf(text), "[TempCreate]", 2, [&name](const CString& value) { return value == name; });
+    const auto isName = [&name](const CString& value) { return value == name; };
+    const LineTest scriptLine = [&isName](const CString& category, const CString& text) {
+        return category == "<Object>" && HasArgument(FieldsOf(text), "[TempCreate]", 2, isName);
     };
     CNameUsers users;
     for (const CObjParts* object : AllPlacedObjects())
         users.m_counts[PlacedObjects] += object && object->GetDefineName() == name ? 1 : 0;
     users.m_counts[MissionLines] = CountMissionLines(scriptLine);
     users.m_counts[FunctionLines] = CountFunctionLines(defines, scriptLine);
+    users.AddOtherStages(
+        scriptLine, nullptr,
+        [&isName](const CStringArray& fields) { return HasArgument(fields, "[Profile]", 2, isName); }, nullptr,
+        SameDefinition(name, table));
     return users;
 }
 
@@ -413,7 +561,7 @@ CNameUsers CNameUsers::OfFieldMaterial(const CString& name)
     const auto namesIt = [&name](const CStringArray& fields) {
         return HasGroup(fields, "[FieldMaterial]", [&name](const CString& value) { return value == name; });
     };
-    users.AddOtherStages(nullptr, namesIt, namesIt, nullptr, true);
+    users.AddOtherStages(nullptr, namesIt, namesIt, nullptr, SameMaterials());
     return users;
 }
 
@@ -447,7 +595,7 @@ CNameUsers CNameUsers::OfModel(const CString& name)
     users.m_counts[ActionLines] = CountActionLines(*types, -1, actionLine);
     users.AddOtherStages(
         scriptLine, [&isOfModel](const CStringArray& fields) { return HasGroup(fields, "[Model]", isOfModel); }, nullptr,
-        nullptr, false);
+        nullptr, nullptr);
     return users;
 }
 

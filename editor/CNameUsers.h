@@ -19,11 +19,14 @@
 //   "[JudgeAction]" and "[IsAction]" naming it.
 // A function's "[Command]" runs a mission line, so it is counted as that line would be.
 //
-// The open stage is counted from the loaded data, its edits included. For a living type, a
-// model or a field material the files on disk of every other stage of the scenario table are
-// counted too (CStageManager rows: their definitions, missions and map, the scenario's files
-// once), their lines scanned as the loaded ones are; a field material only in the stages that
-// read the open stage's material file. A row whose folder fails the data name check is skipped.
+// The open stage is counted from the loaded data, its edits included, and its maps on disk
+// but the one in the field (its row's map, the maps its missions load with "[LoadMap]"). The
+// files on disk of every other stage of the scenario table are counted too (CStageManager
+// rows: their definitions, missions and maps, the maps their missions load, each file once),
+// their lines scanned as the loaded ones are: for a living type or a model in every stage; for
+// a field material only in the stages that read the open stage's material file; for an object
+// definition only in the stages where its name finds that definition (see OfDefine). A row
+// whose folder fails the data name check is skipped.
 
 #include "platform/mfc/CString.h"
 #include "platform/mfc/CStringArray.h"
@@ -34,6 +37,7 @@
 class CLivingDefine;
 class CLivingManager;
 class CObjPartsDefine;
+class CStage;
 
 class CNameUsers {
 public:
@@ -49,11 +53,13 @@ public:
         ActionLines,
         KindCount
     };
+    // The table of the definition registry an object definition belongs to.
+    enum class DefineTable { Stage, Scenario };
 
     int Count(Kind kind) const { return m_counts[kind]; }
     int Total() const;
-    // How many stages use the name: the open one (its loaded data) and each other stage whose
-    // files on disk do.
+    // How many stages use the name: the open one (its loaded data and its maps on disk) and
+    // each other stage whose files on disk do.
     int Stages() const { return m_stages; }
     // The non-zero counts with their words, in the order of Kind: "1 living in the field and
     // 2 mission lines"; "" when nothing uses the name. When more than one stage uses it, the
@@ -64,9 +70,13 @@ public:
     // both sets, the lines of every definition's functions, and the action lines of the
     // types of `types` other than the one at `removed` (the list's working copy).
     static CNameUsers OfLivingType(const CString& name, const CLivingManager& types, int removed);
-    // The object definition `name`: the placed objects made from it, the mission lines of
-    // both sets and the function lines of `defines` (the definitions that stay).
-    static CNameUsers OfDefine(const CString& name, const std::vector<const CObjPartsDefine*>& defines);
+    // The object definition `name` of the open stage's table `table`: the placed objects made
+    // from it, the mission lines of both sets and the function lines of `defines` (the
+    // definitions that stay). Another stage counts when its files reach that definition: it
+    // reads the same file as its own table, or as its scenario table while its own table does
+    // not define the name (a stage's own definition is found first).
+    static CNameUsers OfDefine(const CString& name, const std::vector<const CObjPartsDefine*>& defines,
+                               DefineTable table);
     // The field material `name`: the definitions of both tables and the placed objects (their
     // own material) that name it.
     static CNameUsers OfFieldMaterial(const CString& name);
@@ -80,13 +90,16 @@ public:
     static CNameUsers OfAction(const CLivingDefine& type, int index);
 
 private:
-    // Adds what the files on disk of the other stages of the scenario table hold (see the .cpp)
-    // and sets the stage count.
+    // Adds what the files on disk of the stages of the scenario table hold (see the .cpp), of
+    // the other stages only those `reaches` lets through (null: all), and sets the stage count.
     void AddOtherStages(const std::function<bool(const CString&, const CString&)>& scriptLine,
                         const std::function<bool(const CStringArray&)>& definition,
                         const std::function<bool(const CStringArray&)>& placedObject,
-                        const std::function<bool(const CStringArray&)>& livingInField, bool sameMaterials);
+                        const std::function<bool(const CStringArray&)>& livingInField,
+                        const std::function<bool(const CStage&)>& reaches);
 
     int m_counts[KindCount] = {};
     int m_stages = 0;
+    // Whether any user is in the open stage (else all are in other stages).
+    bool m_inOpenStage = true;
 };

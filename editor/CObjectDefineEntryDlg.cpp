@@ -82,6 +82,11 @@ std::vector<const CObjPartsDefine*> CObjectDefineEntryDlg::DefinesBeside(int rem
     return defines;
 }
 
+CNameUsers::DefineTable CObjectDefineEntryDlg::UsersTable() const
+{
+    return m_table == DefineTable::Scenario ? CNameUsers::DefineTable::Scenario : CNameUsers::DefineTable::Stage;
+}
+
 void CObjectDefineEntryDlg::InsertDefine(int index, std::unique_ptr<CObjPartsDefine> define)
 {
     const CString name = define->GetName();
@@ -118,7 +123,7 @@ void CObjectDefineEntryDlg::OnRemoveEntry(int index)
     if (index < 0 || index >= static_cast<int>(m_defines.size()))
         return;
     const CString name = m_entryNames[index];
-    if (!ConfirmRemove("Define Remove?", name, CNameUsers::OfDefine(name, DefinesBeside(index))))
+    if (!ConfirmRemove("Define Remove?", name, CNameUsers::OfDefine(name, DefinesBeside(index), UsersTable())))
         return;
     m_defines.erase(m_defines.begin() + index);
     RemoveEntryName(index);
@@ -133,6 +138,11 @@ void CObjectDefineEntryDlg::OnEditEntry(int index)
     dlg.LoadFromDefine(*define);
     if (!RunForFreeName(dlg, m_entryNames, index, NameOf))
         return;
+    // A used name is renamed only when the user agrees; what uses it is not rewritten. The
+    // definition's own function lines stay with it and keep the old name too.
+    const CString name = m_entryNames[index];
+    if (!ConfirmRename(name, NameOf(dlg), CNameUsers::OfDefine(name, DefinesBeside(-1), UsersTable())))
+        dlg.m_name = name;
     dlg.StoreToDefine(*define);
     SetEntryName(index, define->GetName());
 }

@@ -3,11 +3,13 @@
 // (in the definition property dialog), duplicated, moved and removed on a working copy. The
 // caller copies one table of the definition registry in with CopyDefinesFrom before DoModal
 // and, on IDOK only, puts the working copy in its place with CopyDefinesTo. A name another
-// definition of the list has is refused (placed objects find their definition by name), and
-// Remove says how many placed objects and script lines still use the definition
-// (CNameUsers::OfDefine).
+// definition of the list has is refused (placed objects find their definition by name).
+// Remove says how many placed objects and script lines still use the definition, in every
+// stage whose files reach it (CNameUsers::OfDefine), and a rename of a used definition asks
+// with that count: No keeps the old name, and what uses it is not rewritten.
 
 #include "editor/CCommonEntryDlg.h"
+#include "editor/CNameUsers.h"
 
 #include <memory>
 #include <optional>
@@ -46,6 +48,9 @@ private:
     // The definitions whose functions stay when entry `removed` goes: the rest of the working
     // copy and the registry's other table (when the copy came from one).
     std::vector<const CObjPartsDefine*> DefinesBeside(int removed) const;
+    // The registry table the list's users are counted for: the stage's when the working copy
+    // came from no table.
+    CNameUsers::DefineTable UsersTable() const;
 
     std::optional<DefineTable> m_table;
     void InsertDefine(int index, std::unique_ptr<CObjPartsDefine> define);

@@ -1,9 +1,12 @@
-// Remove and rename of a living type, a model and a field material count what uses the name in
-// every stage of the scenario table: the open stage from the loaded data, the other stages from
-// their files on disk (each file once; the files the open stage loaded, the scenario's among
-// them, not again; a field material only where the stage reads the open stage's material file;
-// a row whose folder leaves the data roots nowhere). A used name is renamed only on Yes, No
-// keeps it; an unused one asks as before. On the scripted host, over a three-stage fixture.
+// Remove and rename of a living type, a model, a field material and an object definition count
+// what uses the name in every stage of the scenario table: the open stage from the loaded data
+// and its maps on disk, the other stages from their files on disk (each file once; the files
+// the open stage loaded, the scenario's among them, not again; the maps the missions load
+// with "[LoadMap]" with the stage's own; a field material only where the stage reads the open
+// stage's material file; a definition only where the stage's tables find that definition, not
+// its own of the same name; a row whose folder leaves the data roots nowhere). A used name is
+// renamed only on Yes, No keeps it; an unused one asks as before. On the scripted host, over a
+// four-stage fixture.
 
 #include "core/CDataFolders.h"
 #include "editor/CFieldMaterialEntryDlg.h"
@@ -11,9 +14,14 @@
 #include "editor/CLivingEntryDlg.h"
 #include "editor/CLivingPropertyDlg.h"
 #include "editor/CModelzEditDlg.h"
+#include "editor/CObjectDefineEntryDlg.h"
+#include "editor/CObjectDefinePropertyDlg.h"
+#include "engine/CEvent.h"
 #include "engine/CStageManager.h"
 #include "entity/CLivingDefine.h"
+#include "mission/CMission.h"
 #include "mission/CMissionManager.h"
+#include "mission/ScriptCommandFactory.h"
 #include "platform/dialog/CScriptedDialogHost.h"
 #include "render/CBoneManager.h"
 #include "render/TModelFile.h"
@@ -46,19 +54,21 @@ void Write(const std::string& relative, const std::string& text)
     std::ofstream(path) << text;
 }
 
-std::string Row(const char* key, const char* folder, const char* materials)
+std::string Row(const char* key, const char* folder, const char* materials, const char* scenarioDefines = "scn_define.txt",
+                const char* stageDefines = "define.txt")
 {
-    return std::string("\"") + key + "\", \"n\", \"\", \"" + folder +
-           "\", \"scn_define.txt\", \"define.txt\", \"stage.map\", \"scn.mission\", \"stage.mission\", \"" + materials +
-           "\", \"\", \"\"\n";
+    return std::string("\"") + key + "\", \"n\", \"\", \"" + folder + "\", \"" + scenarioDefines + "\", \"" + stageDefines +
+           "\", \"stage.map\", \"scn.mission\", \"stage.mission\", \"" + materials + "\", \"\", \"\"\n";
 }
 
-// Stage s1 is open. s1 and s2 read the scenario's materials.txt, s3 its own table; the row
-// "bad" names a folder outside the data roots that holds users too.
+// Stage s1 is open. s1, s2 and s4 read the scenario's materials.txt, s3 its own table; s4
+// reads the scenario's definitions as its own table and no scenario table; the row "bad"
+// names a folder outside the data roots that holds users too.
 void WriteScenario()
 {
     Write("scn/scenario.txt", "\"__scenario\", \"T\", \"s1\"\n" + Row("s1", "s1", "materials.txt") +
                                   Row("s2", "s2", "materials.txt") + Row("s3", "s3", "own.txt") +
+                                  Row("s4", "s4", "materials.txt", "none.txt", "scn_define.txt") +
                                   Row("bad", "../out", "materials.txt"));
     Write("scn/materials.txt", "\"stone\", \"[GripFactor]\", 12.0000\n");
     // Loaded with the open stage: counted from memory, never from disk.
@@ -69,20 +79,39 @@ void WriteScenario()
           "// [Profile], \"note\", \"\", [Model], \"box:\",\n"
           "[Profile], \"wall\", \"\", [Model], \"box:\", [FieldMaterial], \"stone\", [Function], [SwitchedFunction], "
           "\"[Command]\", \"<Living>, [Born], G2, 0, 0, 0, [LivingType], Guard,\",\n"
-          "[Profile], \"post\", \"\", [Model], \"boxer:\", [FieldMaterial], \"stones\",\n");
+          "[Profile], \"post\", \"\", [Model], \"boxer:\", [FieldMaterial], \"stones\", [Function], [SwitchedFunction], "
+          "\"[Command]\", \"<Object>, [TempCreate], l2, lamp, 0, 0, 0\",\n");
     Write("scn/s2/stage.map", "[Profile], \"a\", \"wall\", [FieldMaterial], \"stone\", FALSE,\n"
                               "[Profile], \"b\", \"wall\", [FieldMaterial], \"stone\", FALSE,\n"
-                              "[Profile], \"c\", \"wall\", [FieldMaterial], \"grass\", FALSE,\n");
+                              "[Profile], \"c\", \"wall\", [FieldMaterial], \"grass\", FALSE,\n"
+                              "[Profile], \"d\", \"lamp\", [Position], 0, 0, 0,\n"
+                              "[Profile], \"e\", \"lamp\", [Position], 1, 0, 0,\n");
     Write("scn/s2/stage.mission", "<Living>, [Born], \"G3\", 0, 0, 0, [LivingType], \"Guard\", [EntityModel], box:body, \"\", 1, 1, 1,\n"
-                                  "<Living>, [SetClan], \"Guard\", 130.0000\n");
-    Write("scn/s3/define.txt", "[Profile], \"slab\", \"\", [Model], \"box:\", [FieldMaterial], \"stone\",\n");
+                                  "<Living>, [SetClan], \"Guard\", 130.0000\n"
+                                  "<Object>, [TempCreate], l3, lamp, 0, 0, 0\n"
+                                  "<Object>, [TempCreate], s9, slab, 0, 0, 0\n"
+                                  "<Object>, [LoadMap], \"swap2.map\"\n");
+    Write("scn/s2/swap2.map", "[Profile], \"f\", \"lamp\", [Position], 0, 0, 0,\n");
     Write("scn/s3/stage.mission", "<Enemy>, [Born], \"G4\", 1, 0, 1, [LivingType], Guard\n");
+    // s3's own lamp and slab are other definitions: its objects are not theirs.
+    Write("scn/s3/define.txt", "[Profile], \"slab\", \"\", [Model], \"box:\", [FieldMaterial], \"stone\",\n"
+                               "[Profile], \"lamp\", \"\", [Model], \"lantern:\",\n");
+    Write("scn/s3/stage.map", "[Profile], \"g\", \"lamp\", [Position], 0, 0, 0,\n"
+                              "[Profile], \"h\", \"slab\", [Position], 0, 0, 0,\n");
+    // The scenario's definitions, loaded with the open stage (its function line is not
+    // counted again), are s4's own table.
+    Write("scn/scn_define.txt", "[Profile], \"lamp\", \"\", [Model], \"lantern:\", [Function], [SwitchedFunction], "
+                                "\"[Command]\", \"<Object>, [TempCreate], l4, lamp, 0, 0, 0\",\n");
+    Write("scn/s4/stage.map", "[Profile], \"i\", \"lamp\", [Position], 0, 0, 0,\n");
+    // A map the open stage's loaded mission loads.
+    Write("scn/s1/swap.map", "[Profile], \"j\", \"lamp\", [Position], 0, 0, 0,\n"
+                             "[Profile], \"k\", \"slab\", [Position], 0, 0, 0,\n");
     Write("scn/out/stage.mission", "<Enemy>, [Born], \"G5\", 1, 0, 1, [LivingType], Guard\n");
 }
 
 struct Case {
     const char* what;
-    const char* list;       // "living", "model", "material"
+    const char* list;       // "living", "model", "material", "define" (the stage's), "scenario define"
     const char* name;
     const char* renamed;    // nullptr: Remove
     int answer;
@@ -100,7 +129,20 @@ protected:
         CDataFolders::GetInstance()->SetMapFolder("s1");
         ASSERT_TRUE(CStageManager::GetInstance()->LoadFile(
             (std::filesystem::path(ProgramFolderEnvironment::Folder()) / "scn/scenario.txt").c_str()));
-        // The open stage's loaded data: its definition takes the model and the material.
+        // The open stage's loaded data: its definition takes the model and the material; its
+        // mission creates a lamp and loads a map of its own.
+        AddSlab();
+        auto* mission = new CMission;
+        mission->SetName("swap");
+        for (const char* text : {"[TempCreate], l1, lamp, 0, 0, 0", "[LoadMap], \"swap.map\""}) {
+            CEvent* event = CreateEvent("<Object>");
+            event->SetText(text);
+            mission->AddEvent(event);
+        }
+        CMissionManager::GetStageInstance()->AddMission(mission);
+    }
+    static void AddSlab()
+    {
         auto define = std::make_unique<CObjPartsDefine>();
         define->SetName("slab");
         define->SetModelName("box:");
@@ -111,6 +153,7 @@ protected:
     {
         EXPECT_EQ(m_host.PendingResponders(), 0u);
         CObjPartsManager::GetInstance()->RemoveStageDefines();
+        CObjPartsManager::GetInstance()->RemoveScenarioDefines();
         CBoneManager::GetInstance()->GetModelFiles().clear();
         CStageManager::GetInstance()->RemoveAll();
         ResetGameSingletons();
@@ -177,6 +220,30 @@ protected:
                 d.ClickButton(IDOK);
             });
             dlg.DoModal();
+        } else if (list == "define" || list == "scenario define") {
+            // The table edited holds the case's definitions; the stage's gets its slab back.
+            const bool scenario = list == "scenario define";
+            CObjPartsManager* registry = CObjPartsManager::GetInstance();
+            scenario ? registry->RemoveScenarioDefines() : registry->RemoveStageDefines();
+            for (const char* name : {c.name, "spare"}) {
+                auto define = std::make_unique<CObjPartsDefine>();
+                define->SetName(name);
+                scenario ? registry->AddScenarioDefine(std::move(define)) : registry->AddStageDefine(std::move(define));
+            }
+            rename(static_cast<CObjectDefinePropertyDlg*>(nullptr), CObjectDefinePropertyDlg::IDC_NAME);
+            CObjectDefineEntryDlg dlg;
+            dlg.CopyDefinesFrom(*registry, scenario ? CObjectDefineEntryDlg::DefineTable::Scenario
+                                                    : CObjectDefineEntryDlg::DefineTable::Stage);
+            m_host.Expect<CObjectDefineEntryDlg>([&](CDialog& d) {
+                click(d, CObjectDefinePropertyDlg::IDC_NAME);
+                for (int i = 0; i < dlg.GetEntryNames().GetSize(); ++i)
+                    names.push_back(dlg.GetEntryNames()[i].GetString());
+                d.ClickButton(IDOK);
+            });
+            dlg.DoModal();
+            scenario ? registry->RemoveScenarioDefines() : registry->RemoveStageDefines();
+            if (!scenario)
+                AddSlab();
         } else {
             rename(static_cast<CFieldMaterialPropertyDlg*>(nullptr), CFieldMaterialPropertyDlg::IDC_NAME);
             CFieldMaterialEntryDlg dlg;
@@ -210,15 +277,30 @@ TEST_F(NameUsersEveryStageTest, RemoveAndRenameCountEveryStagesFiles)
     const auto removeBox = [](const char* users, const char* question) {
         return std::string(users) + ".\n" + question;
     };
+    // One user keeps the name, more keep it.
     const auto renameBox = [](const char* users, const char* name, const char* renamed) {
-        return std::string(users) + ", which keep the name " + name + ".\nRename " + name + " to " + renamed + "?";
+        const bool one = std::string(users).find(" used by 1 ") != std::string::npos &&
+                         std::string(users).find(" and ") == std::string::npos;
+        return std::string(users) + (one ? ", which keeps the name " : ", which keep the name ") + name +
+               ".\nRename " + name + " to " + renamed + "?";
     };
+    // lamp, a scenario definition: the open stage's mission line and the object of the map its
+    // mission loads; s2's two objects, its loaded map's one, its mission line and its function
+    // line; s4's object (its own table is the scenario's file). s3 has a lamp of its own.
+    const char* lamp = "lamp is used by 5 placed objects, 2 mission lines and 1 function line in 3 stages";
+    // slab, a definition of the open stage's own table: only the open stage's map. s2's
+    // mission line makes an object of no definition of s1, s3's object is s3's slab.
+    const char* slab = "slab is used by 1 placed object";
     const std::string guardRemove = removeBox(guard, "Living Remove?");
     const std::string boxRemove = removeBox(box, "Model Remove?");
     const std::string stoneRemove = removeBox(stone, "FieldMaterial Remove?");
     const std::string guardRename = renameBox(guard, "Guard", "Sentry");
     const std::string boxRename = renameBox(box, "box", "crate");
     const std::string stoneRename = renameBox(stone, "stone", "rock");
+    const std::string lampRemove = removeBox(lamp, "Define Remove?");
+    const std::string lampRename = renameBox(lamp, "lamp", "torch");
+    const std::string slabRemove = removeBox(slab, "Define Remove?");
+    const std::string slabRename = renameBox(slab, "slab", "plank");
     const Case cases[] = {
         {"living remove, kept", "living", "Guard", nullptr, IDCANCEL, guardRemove.c_str(), "Guard"},
         {"living remove", "living", "Guard", nullptr, IDOK, guardRemove.c_str(), nullptr},
@@ -235,6 +317,15 @@ TEST_F(NameUsersEveryStageTest, RemoveAndRenameCountEveryStagesFiles)
         {"material rename, yes", "material", "stone", "rock", IDYES, stoneRename.c_str(), "rock"},
         {"unused material remove", "material", "ice", nullptr, IDOK, "FieldMaterial Remove?", nullptr},
         {"unused material rename", "material", "ice", "snow", 0, nullptr, "snow"},
+        {"scenario definition remove, kept", "scenario define", "lamp", nullptr, IDCANCEL, lampRemove.c_str(), "lamp"},
+        {"scenario definition remove", "scenario define", "lamp", nullptr, IDOK, lampRemove.c_str(), nullptr},
+        {"scenario definition rename, no", "scenario define", "lamp", "torch", IDNO, lampRename.c_str(), "lamp"},
+        {"scenario definition rename, yes", "scenario define", "lamp", "torch", IDYES, lampRename.c_str(), "torch"},
+        {"stage definition remove, kept", "define", "slab", nullptr, IDCANCEL, slabRemove.c_str(), "slab"},
+        {"stage definition rename, no", "define", "slab", "plank", IDNO, slabRename.c_str(), "slab"},
+        {"stage definition rename, yes", "define", "slab", "plank", IDYES, slabRename.c_str(), "plank"},
+        {"unused definition remove", "define", "ghost", nullptr, IDOK, "Define Remove?", nullptr},
+        {"unused definition rename", "scenario define", "ghost", "spirit", 0, nullptr, "spirit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
