@@ -117,9 +117,13 @@ void InstallGeneralHooks()
         const float lineSpacing = CGeneral::kMessageLineSpacing;
         const float annotationRatio = 1.0f;
         CTextFont* font = CTextFont::GetInstance();
+        // The lines are the program's own and name files with backslashes: they are drawn as
+        // written, a new line only where two were joined (or where a long one wraps).
         const auto boxOf = [&](const CString& lines) {
-            return TTextFont(area.left, area.right, area.top, area.bottom, lines, TTextFont::ALIGN_LEFT, 0x80FF,
-                             CGeneral::kMessageTextHeight);
+            TTextFont box(area.left, area.right, area.top, area.bottom, lines, TTextFont::ALIGN_LEFT, 0x80FF,
+                          CGeneral::kMessageTextHeight);
+            box.m_bLiteral = TRUE;
+            return box;
         };
         if (area.left <= 0.0f && area.top <= 0.0f && area.right >= 1.0f && area.bottom >= 1.0f) {
             font->DrawTextBox(boxOf(text), &lineSpacing, &annotationRatio);

@@ -169,6 +169,11 @@ void CTextFont::DrawTextWrapped(SIZE* extent, BOOL draw, const TTextFont& box, i
                                 int16_t top, const float* lineSpacing, const float* annotationRatio,
                                 BOOL annotation, BOOL ellipsis, BOOL wrap)
 {
+    // A literal box reads no markup: a backslash and "(" are drawn as they are.
+    const bool markup = !box.m_bLiteral;
+    if (!markup) {
+        annotation = FALSE;
+    }
     int16_t extentRight = 0;
     int16_t extentBottom = 0;
     const auto writeExtent = [&]() {
@@ -249,13 +254,13 @@ void CTextFont::DrawTextWrapped(SIZE* extent, BOOL draw, const TTextFont& box, i
             ++i;
             continue;
         }
-        if (c == '\n' || (c == '\\' && next == 'n')) {
+        if (c == '\n' || (markup && c == '\\' && next == 'n')) {
             newLine();
             stop = false;
             i += c == '\n' ? 1 : 2;
             continue;
         }
-        if (!inAnnotation && c == '\\' && (next == 'B' || next == 'b' || next == 'I' || next == 'i')) {
+        if (markup && !inAnnotation && c == '\\' && (next == 'B' || next == 'b' || next == 'I' || next == 'i')) {
             if (next == 'B' || next == 'b') {
                 mainFont.m_bold = next == 'B' ? TRUE : FALSE;
             } else {

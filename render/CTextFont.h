@@ -5,7 +5,8 @@
 //   "\B" "\b" "\I" "\i"                  bold on/off, italic on/off
 //   "(" reading "-" ... ")"              a reading drawn small above the text before it
 //                                        (each "-" moves it half a full-width cell left)
-// Text is Shift-JIS. The same object draws the ten debug report lines at the end of a frame.
+// A box marked literal (TTextFont::m_bLiteral) reads none of it: only a line feed byte breaks
+// its lines. Text is Shift-JIS. The same object draws the ten debug report lines at the end of a frame.
 
 #include "core/CLogFont.h"
 #include "render/TTextFont.h"
@@ -30,7 +31,7 @@ public:
 
     // Draws one text box now. lineSpacing adds that fraction of a line height between lines;
     // annotationRatio sizes the reading font relative to the text (null pointers read 0).
-    // annotation: "(", "-", ")" are markup; ellipsis: a line that does not fit ends in "...";
+    // annotation: "(", "-", ")" are markup (never in a literal box); ellipsis: a line that does not fit ends in "...";
     // wrap: it continues on the next line. With neither, the rest of the line is dropped.
     void DrawTextBox(const TTextFont& box, const float* lineSpacing = nullptr,
                      const float* annotationRatio = nullptr, BOOL annotation = FALSE,

@@ -31,4 +31,8 @@ public:
     float m_fSize = 0.1f;         // character height, a fraction of the back-buffer height
     BOOL m_bItalic = FALSE;       // start in italics
     BOOL m_bBold = FALSE;         // start in bold
+    // The text as written: no markup is read (a backslash and readings are drawn as they
+    // are); only a line feed byte starts a new line. For the program's own lines, which name
+    // files with backslashes.
+    BOOL m_bLiteral = FALSE;
 };

@@ -4,7 +4,8 @@
 // stage's start names its missing field material file in a line before the editor opens, and
 // Ctrl+S names the map file it wrote in another. With no group open, with each group open in
 // turn and with all of them open, both lines are drawn (their orange text is on the screen)
-// and none of their text stands on a widget of the panel, hidden ones included.
+// and none of their text stands on a widget of the panel, hidden ones included. A folder
+// whose name starts with "n" is named in a line that keeps every character on one row.
 
 #include "tests/support/EditorRunTest.h"
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -134,6 +136,82 @@ TEST_F(MapEditMessageLinesRunTest, ANewStagesLinesStandClearOfEveryWidgetWithAny
         for (const WidgetPixels& w : widgets)
             EXPECT_EQ(OrangeIn(picture, w.left, w.top, w.right, w.bottom), 0) << w.name;
     }
+}
+
+// The rows of the picture that hold message-line orange: the first and one past the last.
+std::pair<int, int> OrangeRows(const PpmImage& picture)
+{
+    int first = -1;
+    int end = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        if (OrangeIn(picture, 0, y, picture.width, y + 1) > 0) {
+            first = first < 0 ? y : first;
+            end = y + 1;
+        }
+    }
+    return {first, end};
+}
+
+// The columns of rows top to end that hold message-line orange: the first and one past the
+// last.
+std::pair<int, int> OrangeColumns(const PpmImage& picture, int top, int end)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < picture.width; ++x) {
+        if (OrangeIn(picture, x, top, x + 1, end) > 0) {
+            first = first < 0 ? x : first;
+            last = x + 1;
+        }
+    }
+    return {first, last};
+}
+
+// A stage folder named "newstage": the line naming the map Ctrl+S wrote holds "\n" and "\s",
+// which the lines show as they are, on the one row the line takes below the line before it.
+TEST_F(MapEditMessageLinesRunTest, ALineNamingAFolderIsDrawnAsWrittenOnOneRow)
+{
+    std::filesystem::create_directories(File("sample/newstage"));
+    GameInputScript script(30);
+    script.ChooseScenarioEdit();
+    script.Wait(20);
+    const int opened = script.Frame() - 2;
+    script.At("+Left_Ctrl", 2).At("S", 2).At("-Left_Ctrl", 20);
+    const int saved = script.Frame() - 2;
+    const int lastFrame = script.Frame();
+
+    CScenarioEditDlg dialog;
+    // newstage sorts after the sample's other folders (animation, demo, effect, model): the
+    // eighth row, below the three stages.
+    const std::string dialogSteps = "double:" + dialog_place::ListRow(dialog, CScenarioEditDlg::IDC_STAGES, 7, 104);
+    m_timeLimit = 240;
+    ASSERT_EQ(RunProgram(lastFrame, "TARVIN_GAME_INPUT='" + script.Text() + "' TARVIN_DIALOG_INPUT='" + dialogSteps +
+                                        "' TARVIN_SCREENSHOT='" + std::to_string(opened) + ":" + File("opened.ppm") +
+                                        "," + std::to_string(saved) + ":" + File("saved.ppm") + "'"),
+              0)
+        << Output();
+    EXPECT_EQ(LinesStarting("message Map saved"),
+              std::vector<std::string>{"message Map saved : sample\\newstage\\stage.map"})
+        << Report();
+
+    PpmImage before;
+    PpmImage after;
+    ASSERT_TRUE(ReadPpm(File("opened.ppm"), before));
+    ASSERT_TRUE(ReadPpm(File("saved.ppm"), after));
+    // One line before the save, two after it: the new line adds one row of the text's height
+    // (some 16 pixels at 640 x 480), not two.
+    const auto [beforeTop, beforeEnd] = OrangeRows(before);
+    const auto [afterTop, afterEnd] = OrangeRows(after);
+    ASSERT_GE(beforeTop, 0);
+    ASSERT_GE(afterTop, 0);
+    EXPECT_EQ(afterTop, beforeTop);
+    EXPECT_GE(afterEnd - beforeEnd, 12);
+    EXPECT_LE(afterEnd - beforeEnd, 20);
+    // Every character of it is drawn on that row: it is nearly as wide as the line above it
+    // (with "ewstage\stage.map" on a row of its own it would be some 40% of it).
+    const auto [firstLeft, firstEnd] = OrangeColumns(after, afterTop, beforeEnd);
+    const auto [savedLeft, savedEnd] = OrangeColumns(after, beforeEnd, afterEnd);
+    EXPECT_GT(savedEnd - savedLeft, (firstEnd - firstLeft) * 3 / 4);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -431,6 +432,95 @@ TEST_F(TextFontLayout, AbsurdValuesFromContentDoNotOverflow)
         m_backend.runs.clear();
     }
     EXPECT_EQ(m_backend.begins, m_backend.ends);
+}
+
+// The text of every drawn run by its row (its top), in drawing order within a row.
+std::map<int, std::string> Rows(const std::vector<GlyphRun>& runs)
+{
+    std::map<int, std::string> rows;
+    for (const GlyphRun& run : runs)
+        rows[run.y] += run.text;
+    return rows;
+}
+
+// Texts that name files with backslashes. A literal box draws every byte on one row, as wide
+// as the text measured whole, with every markup flag on; the same text in a box with markup
+// (as a framed message draws its text: readings on, wrapped) still breaks, switches and reads.
+TEST_F(TextFontLayout, LiteralBoxesDrawEveryByteAsWritten)
+{
+    struct Case {
+        std::string text;
+        std::map<int, std::string> markupRows;  // readings on: the first row 8 pixels lower
+        SIZE markupExtent;
+        bool markupBold;
+    };
+    const Case cases[] = {
+        {"sample\\newstage\\stage.map", {{28, "sample"}, {48, "ewstage\\stage.map"}}, {146, 64}, false},
+        {"sample\\Bold\\x", {{28, "sampleold\\x"}}, {98, 44}, true},
+        {"a\\ib", {{28, "ab"}}, {26, 44}, false},
+        {"copy(1-2)\\x", {{28, "copy\\x"}, {20, "2"}}, {58, 44}, false},
+    };
+    const float spacing = 0.25f;
+    const float ratio = 0.5f;
+    CTextFont* font = CTextFont::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TTextFont literal = Box(c.text);
+        literal.m_bLiteral = TRUE;
+        for (BOOL draw : {TRUE, FALSE}) {
+            m_backend.runs.clear();
+            SIZE extent = {-1, -1};
+            font->DrawTextWrapped(&extent, draw, literal, 10, 600, 20, &spacing, &ratio, TRUE, TRUE, TRUE);
+            const LONG plain = m_backend.Measure(c.text.data(), static_cast<int>(c.text.size())).cx;
+            EXPECT_EQ(extent.cx, 10 + plain);
+            EXPECT_EQ(extent.cy, 20 + 16);
+            if (draw) {
+                EXPECT_EQ(Rows(m_backend.runs), (std::map<int, std::string>{{20, c.text}}));
+                ASSERT_EQ(m_backend.runs.size(), c.text.size());
+                for (size_t i = 0; i < m_backend.runs.size(); ++i) {
+                    EXPECT_EQ(m_backend.runs[i], (GlyphRun{10 + 8 * static_cast<int>(i), 20, c.text.substr(i, 1), 16}));
+                }
+            } else {
+                EXPECT_TRUE(m_backend.runs.empty());
+            }
+        }
+
+        m_backend.runs.clear();
+        SIZE extent = {-1, -1};
+        font->DrawTextWrapped(&extent, TRUE, Box(c.text), 10, 600, 20, &spacing, &ratio, TRUE, FALSE, TRUE);
+        EXPECT_EQ(Rows(m_backend.runs), c.markupRows);
+        EXPECT_EQ(extent.cx, c.markupExtent.cx);
+        EXPECT_EQ(extent.cy, c.markupExtent.cy);
+        EXPECT_EQ(std::any_of(m_backend.runs.begin(), m_backend.runs.end(), [](const GlyphRun& r) { return r.bold; }),
+                  c.markupBold);
+    }
+    EXPECT_EQ(m_backend.begins, m_backend.ends);
+}
+
+// Message lines name files with backslashes: each is drawn whole on its own row, over the
+// whole screen and in a part of it, where the fitting measures them as they are drawn (three
+// rows of room hold the three lines; measured with markup the first would take two rows and
+// push the oldest out).
+TEST_F(TextFontLayout, MessageLinesAreDrawnAsWritten)
+{
+    CGeneral* general = CGeneral::GetInstance();
+    general->RemoveAllMessages();
+    const std::string lines[] = {"Map saved : sample\\newstage\\stage.map", "Not written : sample\\Bold\\x",
+                                 "Not written : a\\ib(1-2)"};
+    for (const std::string& line : lines)
+        general->AddMessage(line.c_str());
+
+    general->DrawMessages();
+    // A 15-pixel font, rows 16 apart.
+    EXPECT_EQ(Rows(m_backend.runs), (std::map<int, std::string>{{0, lines[0]}, {16, lines[1]}, {32, lines[2]}}));
+    EXPECT_TRUE(std::none_of(m_backend.runs.begin(), m_backend.runs.end(),
+                             [](const GlyphRun& r) { return r.bold || r.italic || r.height != 15; }));
+
+    // 320 x 48 pixels at (320, 128): 45 characters a row, three rows.
+    m_backend.runs.clear();
+    general->DrawMessages(CFloatRect(0.5f, 1.0f, 0.25f, 0.25f + 48.0f / 512.0f));
+    EXPECT_EQ(Rows(m_backend.runs), (std::map<int, std::string>{{128, lines[0]}, {144, lines[1]}, {160, lines[2]}}));
+    general->RemoveAllMessages();
 }
 
 TEST_F(TextFontLayout, MessageLinesAreDrawnAsOneBoxAndKept)
