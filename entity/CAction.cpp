@@ -26,29 +26,100 @@
 #include "render/CTextureManager.h"
 #include "world/CCompositeField.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// Names a script that cannot be used as a whole in one line, once a stage.
-void ReportUnusableScript(const char* path, const CString& shown, CDataFileReport& report)
+// An AddCustomTexture line whose texture is not there: the line runs, and the piece it names
+// is not drawn.
+struct MissingTexture {
+    int number;
+    CString texture;
+};
+
+// "3-5, 9" of ascending line numbers.
+CString LineRanges(const std::vector<MissingTexture>& missing)
+{
+    CString text;
+    for (size_t i = 0; i < missing.size();) {
+        size_t last = i;
+        while (last + 1 < missing.size() && missing[last + 1].number == missing[last].number + 1)
+            ++last;
+        CString range;
+        if (last == i)
+            range.Format("%d", missing[i].number);
+        else
+            range.Format("%d-%d", missing[i].number, missing[last].number);
+        text += (text.IsEmpty() ? "" : ", ") + range;
+        i = last + 1;
+    }
+    return text;
+}
+
+// The missing textures of a script that runs, in one line: the line of one, or the lines of
+// all with the textures they name (a few, the rest as "...").
+CString MissingTexturesLine(const CString& shown, const std::vector<MissingTexture>& missing)
+{
+    CString line;
+    if (missing.size() == 1) {
+        line.Format("Action script line not usable : %s line %d : texture not found : %s", shown.GetString(),
+                    missing[0].number, missing[0].texture.GetString());
+        return line;
+    }
+    constexpr size_t kNamesShown = 3;
+    std::vector<CString> names;
+    bool more = false;
+    for (const MissingTexture& texture : missing) {
+        if (std::find(names.begin(), names.end(), texture.texture) != names.end())
+            continue;
+        if (names.size() == kNamesShown) {
+            more = true;
+            break;
+        }
+        names.push_back(texture.texture);
+    }
+    CString listed;
+    for (const CString& name : names)
+        listed += (listed.IsEmpty() ? "" : ", ") + name;
+    if (more)
+        listed += ", ...";
+    line.Format("Action script lines not usable : %s lines %s : %s not found : %s", shown.GetString(),
+                LineRanges(missing).GetString(), names.size() == 1 ? "texture" : "textures", listed.GetString());
+    return line;
+}
+
+// Names a script that cannot be used as a whole in one line, once a stage; else its lines
+// that do nothing, and its missing textures in one line.
+void ReportScript(const char* path, const CString& shown, CDataFileReport& report,
+                  std::vector<MissingTexture> missing)
 {
     report.SetEncoding(CheckFileEncoding(path));
     // Nothing to run: the living goes on without what the script would have done, so the
-    // line says why. Its single bad lines are named with their numbers.
+    // line says why. A line whose texture is missing runs: it counts for the script.
     CString only;
     if (report.GetLineCount() == 0 && !report.IsUtf16()) {
         only = "Action script is empty : " + shown;
     } else if (report.IsUtf16() || report.IsMostlyUnusable()) {
         only = report.GetLines().front();
     } else {
+        // Saved or copied only in part: it runs as far as it goes, and the line cut short is
+        // named for that alone.
+        const int cut = FindCutLastLine(path);
+        bool cutNamed = cut > 0 && report.ChangeReason(cut, "cut short");
+        if (cut > 0 && !missing.empty() && missing.back().number == cut) {
+            missing.pop_back();
+            cutNamed = false;
+        }
         for (const CString& line : report.GetLines())
             CGeneral::GetInstance()->AddMessageOnce(line);
-        // Saved or copied only in part: it runs as far as it goes, and the line cut short is
-        // named.
-        if (const int cut = FindCutLastLine(path); cut > 0) {
+        if (!missing.empty())
+            CGeneral::GetInstance()->AddMessageOnce(MissingTexturesLine(shown, missing));
+        if (cut > 0 && !cutNamed) {
             CString line;
             line.Format("Action script line not usable : %s line %d : cut short", shown.GetString(), cut);
             CGeneral::GetInstance()->AddMessageOnce(line);
@@ -58,16 +129,13 @@ void ReportUnusableScript(const char* path, const CString& shown, CDataFileRepor
     CGeneral::GetInstance()->AddMessageOnce(only);
 }
 
-const char* const kActionDemo = "ActionDemo";
-const char* const kActionIdle = "ActionIdle";
-
-// Scripts running inside lines of other runners' scripts.
-int g_scriptNesting = 0;
-
-void AddMessage(const CString& line)
-{
-    CGeneral::GetInstance()->AddMessage(line);
-}
+// The commands ExecuteCommand knows by their first field (keep the two together).
+const char* const kScriptCommands[] = {
+    "Motion", "MotionAsync", "MotionWait", "TimeWait", "MoveForMotion", "MoveForTime", "Play3D", "Damage",
+    "SetCollision", "AddEffect", "RemoveEffect", "RemoveAllEffect", "AddAttack", "RemoveAllAttack",
+    "JumpToLabel", ":Jump", ":JumpIfDistance", ":JumpIfStateString", ":JumpIfStateFloat", "JumpToDemo",
+    "ResetCustomParts", "RemoveCustomParts", "AddCustomParts", "AddCustomTexture", "HideParts", "AddShadowParts",
+};
 
 // The tags whose events come from the mission factory, and those from the living one.
 BOOL IsMissionTag(const CString& tag)
@@ -79,6 +147,43 @@ BOOL IsLivingTag(const CString& tag)
 {
     return tag == "<Effect>" || tag == "<Owner>" || tag == "<Move>" || tag == "<MissionState>" ||
            tag == "<LivingState>";
+}
+
+// Why a script line split into `fields` does nothing when it runs (an unknown command, event
+// tag or keyword); "" for a line that does something, a label and a blank line.
+CString FindUnknownScriptLine(const CString& line, const CStringArray& fields)
+{
+    if (fields.GetSize() < 1)
+        return CString();
+    const CString& first = fields[0];
+    for (const char* command : kScriptCommands) {
+        if (first == command)
+            return CString();
+    }
+    CString trimmed = line;
+    trimmed.Trim();
+    if (trimmed.GetLength() >= 2 && trimmed[0] == ':' && trimmed[trimmed.GetLength() - 1] == ':')
+        return CString();
+    if (first == "<DemoEffect>" || IsLivingTag(first))
+        return CString();
+    if (IsMissionTag(first)) {
+        const CString keyword = FindUnknownEventKeyword(first, GetCommandTextAfterTag(line));
+        return keyword.IsEmpty() ? CString() : "unknown keyword " + keyword;
+    }
+    if (!first.IsEmpty() && first[0] == '<')
+        return "unknown event " + first;
+    return "unknown command " + first;
+}
+
+const char* const kActionDemo = "ActionDemo";
+const char* const kActionIdle = "ActionIdle";
+
+// Scripts running inside lines of other runners' scripts.
+int g_scriptNesting = 0;
+
+void AddMessage(const CString& line)
+{
+    CGeneral::GetInstance()->AddMessage(line);
 }
 
 CEntityLiving* AsLiving(CEntity* entity)
@@ -392,6 +497,7 @@ BOOL CAction::ExecuteCommand(const char* text)
         return TRUE;
     const CString verb = fields[0];
     CMotionManager* motions = CMotionManager::GetInstance();
+    // A verb added here goes into kScriptCommands too, or its lines are named as unknown.
 
     // Motions, waits, moves and the owner.
     if (verb == "Motion") {
@@ -708,6 +814,7 @@ BOOL CAction::LoadScript(const char* fileName)
     bool tooLong = false;
     const CString shown = "animation\\" + name;
     CDataFileReport report("Action script", "Action script line", shown);
+    std::vector<MissingTexture> missing;
     CStringArray fields;
     const BOOL opened = ForEachDataLine(path, DataLineRule::SkipCommentsAndBlanks, [&](int number, const CString& line) {
         tooLong = m_scriptLines.GetSize() >= kMaxScriptLines;
@@ -715,15 +822,20 @@ BOOL CAction::LoadScript(const char* fileName)
             m_scriptLines.Add(line);
         if (CDataFileReport::HoldsControlBytes(line)) {
             report.AddUnusable(number, "bytes that are no text");
-        } else if (SplitFields(line, fields, ",", TRUE) >= 3 && fields[0] == "AddCustomTexture" && !fields[2].IsEmpty() &&
-                   ResolveTexturePath(fields[2]).IsEmpty()) {
-            // The line runs, but the part keeps no texture: named here, where its number is
-            // known, and the texture manager adds no line of its own.
-            report.AddUnusable(number, "texture not found : " + fields[2]);
-            CTextureManager::GetInstance()->NoteNotFound(fields[2]);
-        } else {
-            report.AddUsable();
+            return !tooLong;
         }
+        const int n = SplitFields(line, fields, ",", TRUE);
+        if (const CString unknown = FindUnknownScriptLine(line, fields); !unknown.IsEmpty()) {
+            report.AddUnusable(number, unknown);
+            return !tooLong;
+        }
+        if (n >= 3 && fields[0] == "AddCustomTexture" && !fields[2].IsEmpty() && ResolveTexturePath(fields[2]).IsEmpty()) {
+            // Named here, where its number is known, and the texture manager adds no line of
+            // its own.
+            missing.push_back({number, fields[2]});
+            CTextureManager::GetInstance()->NoteNotFound(fields[2]);
+        }
+        report.AddUsable();
         return !tooLong;
     });
     if (!opened) {
@@ -742,7 +854,7 @@ BOOL CAction::LoadScript(const char* fileName)
         AddMessage(message);
         return FALSE;
     }
-    ReportUnusableScript(path, shown, report);
+    ReportScript(path, shown, report, std::move(missing));
     m_strAction = kActionDemo;
     m_strScriptName = name;
     if (m_bInRunScript)

@@ -106,8 +106,11 @@ public:
     // Loads the "animation" file and enters "ActionDemo" (category, motion and clocks
     // untouched). A missing file, or one of more than kMaxScriptLines lines (refused with a
     // message line), answers FALSE and leaves no lines and the action as it was. A script
-    // that is empty, in UTF-16, mostly lines of bytes that are no text, or not Shift-JIS is
-    // loaded as it is and named in one message line, once a stage.
+    // that is empty, in UTF-16, mostly lines that do nothing (bytes that are no text, unknown
+    // commands, tags or keywords), or not Shift-JIS is loaded as it is and named in one
+    // message line, once a stage. Otherwise its lines that do nothing are named with their
+    // numbers (CDataFileReport's lines), and its AddCustomTexture lines whose texture is not
+    // there, which run and count for the script, in one line with their numbers.
     BOOL LoadScript(const char* fileName);
     // The counter stands on the line ":label:" (trimmed); none found: past the end. The
     // current motion is ended.

@@ -4,6 +4,7 @@
 #include "platform/d3dx/D3DXVECTOR3.h"
 #include "platform/mfc/CStdioFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -184,6 +185,97 @@ int64_t UnknownBlockOpens(std::string_view line, const std::string_view* fields,
     return balance > 0 ? balance : 0;
 }
 
+// Whether a field begins as a number does: a sign, then a digit, or a point and a digit.
+bool LooksNumeric(std::string_view text)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+    }
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+// Whether `fields` holds `count` numbers from field `from` on.
+bool HoldsNumbers(const std::string_view* fields, int n, int from, int count)
+{
+    if (n < from + count) {
+        return false;
+    }
+    for (int i = from; i < from + count; ++i) {
+        if (!LooksNumeric(fields[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a line holds more than blanks and separators.
+bool HoldsData(std::string_view line)
+{
+    for (char c : line) {
+        if (!IsBlank(c) && c != ';' && c != ',') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A control byte other than tab: no line of a text file holds one.
+bool HoldsControlBytes(std::string_view line)
+{
+    for (char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a line of a body that the reader does not know is one no X file holds there: it
+// holds data, no brace (a block of another template, a reference "{ name }") and is no "#"
+// comment.
+bool IsStray(std::string_view line)
+{
+    if (!HoldsData(line)) {
+        return false;
+    }
+    for (char c : line) {
+        if (c == '{' || c == '}') {
+            return false;
+        }
+    }
+    size_t first = 0;
+    while (first < line.size() && IsBlank(line[first])) {
+        ++first;
+    }
+    return first == line.size() || line[first] != '#';
+}
+
+// Whether a face line gives the corners it announces: three or four numbers after its count.
+// A face of other corners is passed over as it always was, not named.
+bool IsFaceLine(const std::string_view* fields, int n)
+{
+    if (n < 1 || !LooksNumeric(fields[0])) {
+        return false;
+    }
+    const LONG corners = CModelFileReader::ReadInt(fields[0]);
+    return corners == 3 || corners == 4 ? HoldsNumbers(fields, n, 1, static_cast<int>(corners)) : true;
+}
+
+// Whether a line is the 16 numbers of a matrix.
+bool IsMatrixLine(std::string_view line)
+{
+    std::string_view fields[16];
+    return HoldsNumbers(fields, Split(line, kBlockSeparators, fields, 16), 0, 16);
+}
+
+constexpr const char* kUnknownLine = "unknown line";
+constexpr const char* kNotANumber = "not a number";
+
 // The piece name of a mesh in a frame: helper names ("_a_panel" and the like) stand alone.
 std::string MeshPartsName(const std::string& model, const std::string_view* fields, int n)
 {
@@ -239,10 +331,17 @@ BOOL CModelFileReader::ReadBody(const char* model, float scale, TModelData& out)
     m_model = model != nullptr ? model : "";
     m_scale = scale;
     m_out = &out;
+    m_lineNumber = 0;
+    m_dataLines = 0;
+    m_skipped.clear();
+    m_heldLine = 0;
 
     BOOL whole = TRUE;
     std::string_view line;
     std::string_view fields[2];
+    // The braces left open by the lines of blocks passed over here (the header's templates,
+    // materials): inside them any line may stand.
+    int64_t open = 0;
     while (NextLine(line, false)) {
         const int n = Split(line, kTopSeparators, fields, 2);
         if (FirstIs(fields, n, "Frame")) {
@@ -258,7 +357,16 @@ BOOL CModelFileReader::ReadBody(const char* model, float scale, TModelData& out)
             mesh.name = m_model + ":";
             mesh.topLevel = true;
             whole &= ReadMesh(mesh.vertices, nullptr, nullptr, nullptr);
+        } else {
+            if (open == 0 && !FirstIs(fields, n, "xof")) {
+                PassOver(line);
+            }
+            open = std::max<int64_t>(0, open + BraceBalance(line));
         }
+    }
+    if (m_heldLine > 0) {
+        m_skipped.push_back({m_heldLine, m_heldReason});
+        m_heldLine = 0;
     }
     m_data = nullptr;
     m_size = 0;
@@ -312,6 +420,7 @@ bool CModelFileReader::NextRawLine(std::string_view& line)
                 continue;
             }
             line = std::string_view(m_data + m_pos, end - m_pos);
+            ++m_lineNumber;
             m_pos = end + 1;
             if (m_data[end] == '\r' && m_pos < m_size && m_data[m_pos] == '\n') {
                 ++m_pos;
@@ -322,6 +431,7 @@ bool CModelFileReader::NextRawLine(std::string_view& line)
         if (!Refill()) {
             if (m_pos < m_size) {
                 line = std::string_view(m_data + m_pos, m_size - m_pos);
+                ++m_lineNumber;
                 m_pos = m_size;
                 return true;
             }
@@ -334,12 +444,49 @@ bool CModelFileReader::NextRawLine(std::string_view& line)
 bool CModelFileReader::NextLine(std::string_view& line, bool skipEmpty)
 {
     while (NextRawLine(line)) {
-        if (!IsSkippedDataLine(line, skipEmpty ? TRUE : FALSE)) {
-            return true;
+        if (IsSkippedDataLine(line, skipEmpty ? TRUE : FALSE)) {
+            continue;
         }
+        size_t first = 0;
+        while (first < line.size() && IsBlank(line[first])) {
+            ++first;
+        }
+        if (first < line.size()) {
+            ++m_dataLines;
+            // A line held as passed over names a block when this one opens it.
+            if (m_heldLine > 0 && line[first] != '#') {
+                if (line[first] != '{') {
+                    m_skipped.push_back({m_heldLine, m_heldReason});
+                }
+                m_heldLine = 0;
+            }
+        }
+        return true;
     }
     line = {};
     return false;
+}
+
+void CModelFileReader::NoteSkipped(std::string_view line, const char* reason)
+{
+    m_skipped.push_back({m_lineNumber, HoldsControlBytes(line) ? "bytes that are no text" : reason});
+}
+
+void CModelFileReader::NoteUnlessCount(std::string_view line)
+{
+    std::string_view fields[1];
+    const int n = Split(line, kBlockSeparators, fields, 1);
+    if (n > 0 && !LooksNumeric(fields[0]) && HoldsData(line)) {
+        NoteSkipped(line, kNotANumber);
+    }
+}
+
+void CModelFileReader::PassOver(std::string_view line)
+{
+    if (IsStray(line)) {
+        m_heldLine = m_lineNumber;
+        m_heldReason = HoldsControlBytes(line) ? "bytes that are no text" : kUnknownLine;
+    }
 }
 
 BOOL CModelFileReader::ReadFrame(TModelData::Frame& node, const D3DXMATRIX* parentBind, int depth)
@@ -397,6 +544,8 @@ BOOL CModelFileReader::ReadFrame(TModelData::Frame& node, const D3DXMATRIX* pare
             node.mesh = index;
         } else if (const int64_t open = UnknownBlockOpens(line, fields, n, firstLine); open > 0) {
             SkipBlock(open);
+        } else {
+            PassOver(line);
         }
     }
     return FALSE;
@@ -418,10 +567,14 @@ BOOL CModelFileReader::ReadMesh(std::vector<GRADIENTVERTEX>& out, CString* skinB
     if (NextLine(line, false)) {
         const int n = Split(line, kBlockSeparators, fields, 1);
         vertexCount = n > 0 ? Count(fields[0]) : 0;
+        NoteUnlessCount(line);
     }
     for (int64_t i = 0; i < vertexCount && NextLine(line, false); ++i) {
         GRADIENTVERTEX v;
         const int n = Split(line, kBlockSeparators, fields, 3);
+        if (n > 0 && !HoldsNumbers(fields, n, 0, 3)) {
+            NoteSkipped(line, "vertex without 3 numbers");
+        }
         if (n > 2) {
             v.x = ReadFloat(fields[0]);
             v.y = ReadFloat(fields[1]);
@@ -442,10 +595,16 @@ BOOL CModelFileReader::ReadMesh(std::vector<GRADIENTVERTEX>& out, CString* skinB
             faceCount = count > 0 ? count : 0;
             break;
         }
+        if (n > 0 && !LooksNumeric(fields[0]) && HoldsData(line)) {
+            NoteSkipped(line, kUnknownLine);
+        }
     }
     std::vector<int64_t> indexes;
     for (int64_t f = 0; f < faceCount && NextLine(line, false); ++f) {
         const int n = Split(line, kBlockSeparators, fields, 5);
+        if (n > 0 && !IsFaceLine(fields, n)) {
+            NoteSkipped(line, "face without its corners");
+        }
         AppendFaceCorners(fields, n, [](std::string_view field) { return static_cast<int64_t>(ReadInt(field)); },
                           indexes);
     }
@@ -480,6 +639,8 @@ BOOL CModelFileReader::ReadMesh(std::vector<GRADIENTVERTEX>& out, CString* skinB
             if (!SkipBlock(open)) {
                 break;
             }
+        } else {
+            PassOver(line);
         }
     }
 
@@ -531,9 +692,14 @@ BOOL CModelFileReader::ReadMeshNormals(std::vector<D3DXVECTOR3>& normals, std::v
         return FALSE;
     }
     const int64_t normalCount = Count(line);
+    NoteUnlessCount(line);
     for (int64_t i = 0; i < normalCount && NextLine(line, true); ++i) {
         D3DXVECTOR3 normal(0.0f, 0.0f, 0.0f);
-        if (Split(line, kBlockSeparators, fields, 3) >= 3) {
+        const int n = Split(line, kBlockSeparators, fields, 3);
+        if (!HoldsNumbers(fields, n, 0, 3)) {
+            NoteSkipped(line, "normal without 3 numbers");
+        }
+        if (n >= 3) {
             normal = Normalized(D3DXVECTOR3(ReadFloat(fields[0]), ReadFloat(fields[1]), ReadFloat(fields[2])));
         }
         normals.push_back(normal);
@@ -542,6 +708,7 @@ BOOL CModelFileReader::ReadMeshNormals(std::vector<D3DXVECTOR3>& normals, std::v
         return FALSE;
     }
     const int64_t faceCount = Count(line);
+    NoteUnlessCount(line);
     cornerRoom = faceCount * 6;
     // A face naming a normal the block does not hold takes the face's own normal.
     const int64_t held = static_cast<int64_t>(normals.size());
@@ -551,6 +718,9 @@ BOOL CModelFileReader::ReadMeshNormals(std::vector<D3DXVECTOR3>& normals, std::v
     };
     for (int64_t f = 0; f < faceCount && NextLine(line, true); ++f) {
         const int n = Split(line, kBlockSeparators, fields, 5);
+        if (!IsFaceLine(fields, n)) {
+            NoteSkipped(line, "face without its corners");
+        }
         AppendFaceCorners(fields, n, normalOf, corners);
     }
     while (NextLine(line, true)) {
@@ -558,6 +728,7 @@ BOOL CModelFileReader::ReadMeshNormals(std::vector<D3DXVECTOR3>& normals, std::v
         if (OnlyIs(fields, n, "}")) {
             return TRUE;
         }
+        PassOver(line);
     }
     return FALSE;
 }
@@ -569,11 +740,15 @@ BOOL CModelFileReader::ReadMeshTextureCoords(std::vector<GRADIENTVERTEX>& vertic
     if (!NextLine(line, false)) {
         return FALSE;
     }
+    NoteUnlessCount(line);
     size_t next = 0;
     while (NextLine(line, false)) {
         const int n = Split(line, kBlockSeparators, fields, 2);
         if (OnlyIs(fields, n, "}")) {
             return TRUE;
+        }
+        if (n > 0 && !HoldsNumbers(fields, n, 0, 2)) {
+            NoteSkipped(line, "texture coordinate without 2 numbers");
         }
         if (n >= 2 && next < vertices.size()) {
             vertices[next].tu = ReadFloat(fields[0]);
@@ -621,10 +796,14 @@ BOOL CModelFileReader::ReadFrameTransformMatrix(D3DXMATRIX& matrix)
 {
     std::string_view line;
     std::string_view fields[1];
-    while (NextLine(line, false)) {
+    for (bool firstLine = true; NextLine(line, false); firstLine = false) {
         const int n = Split(line, kBlockSeparators, fields, 1);
         if (FirstIs(fields, n, "}")) {
             return TRUE;
+        }
+        // The block's own brace, written under its keyword, is no line of it.
+        if (n > 0 && !(firstLine && OnlyIs(fields, n, "{")) && HoldsData(line) && !IsMatrixLine(line)) {
+            NoteSkipped(line, "matrix without 16 numbers");
         }
         ParseMatrixLine(line, matrix);
     }
@@ -670,6 +849,8 @@ BOOL CModelFileReader::ReadAnimationSet(TModelData::Motion& motion)
             whole &= ReadAnimation(motion);
         } else if (const int64_t open = UnknownBlockOpens(line, fields, n, firstLine); open > 0) {
             SkipBlock(open);
+        } else {
+            PassOver(line);
         }
     }
     return FALSE;
@@ -707,6 +888,8 @@ BOOL CModelFileReader::ReadAnimation(TModelData::Motion& motion)
             if (!SkipBlock(open)) {
                 break;
             }
+        } else {
+            PassOver(line);
         }
     }
 
@@ -743,6 +926,7 @@ BOOL CModelFileReader::ReadAnimationKey(std::vector<float>& values, int width)
         if (!NextLine(line, false)) {
             return FALSE;
         }
+        NoteUnlessCount(line);
     }
     while (NextLine(line, false)) {
         const int n = Split(line, kBlockSeparators, fields, 2 + width);
@@ -751,11 +935,16 @@ BOOL CModelFileReader::ReadAnimationKey(std::vector<float>& values, int width)
             // The values the line announces; one it announces but lacks reads 0, and one
             // it does not announce reads 0 too.
             const int64_t announced = Count(fields[1]);
+            if (!HoldsNumbers(fields, n, 0, 2 + static_cast<int>(std::min<int64_t>(announced, width)))) {
+                NoteSkipped(line, "key without its numbers");
+            }
             for (int k = 0; k < width; ++k) {
                 values.push_back(k < announced ? Number(fields, n, 2 + k) : 0.0f);
             }
         } else if (FirstIs(fields, n, "}")) {
             return TRUE;
+        } else if (n > 0 && HoldsData(line)) {
+            NoteSkipped(line, "key without its numbers");
         }
     }
     return FALSE;

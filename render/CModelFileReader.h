@@ -43,6 +43,22 @@ public:
     static LONG ReadInt(std::string_view text);
     static float ReadFloat(std::string_view text);
 
+    // A line of the last read that the reader passed over, or could not take whole as what
+    // stands there (a count, a vertex, a face, a normal, a texture coordinate, a matrix, a
+    // key): its number in the file (from 1, every line counted) and why. A line of a body
+    // that the reader does not know is passed over unless it opens a block (one of another
+    // template, skipped whole), refers to one ("{ name }"), is a "#" comment, holds only
+    // separators, or stands above a line that begins with "{" (the block's own brace, written
+    // under its name). Nothing inside a block of another template, nor a skin's weights, is
+    // looked at. What the reader makes of a line is the same whether it is named or not.
+    struct SkippedLine {
+        int number;
+        const char* reason;
+    };
+    const std::vector<SkippedLine>& GetSkippedLines() const { return m_skipped; }
+    // The data lines of the last read: neither comments nor blank.
+    int GetDataLineCount() const { return m_dataLines; }
+
 private:
     // Bytes read from a file at a time.
     static constexpr size_t kWindow = 128 * 1024;
@@ -54,6 +70,14 @@ private:
     bool NextRawLine(std::string_view& line);
     // The next data line: comment lines skipped, blank ones too when `skipEmpty`.
     bool NextLine(std::string_view& line, bool skipEmpty);
+    // Notes `line`, the line read last, as skipped for `reason` (for bytes that are no text
+    // whatever the reason).
+    void NoteSkipped(std::string_view line, const char* reason);
+    // Notes `line` when it holds data that is no number where a count stands.
+    void NoteUnlessCount(std::string_view line);
+    // A line of a body the reader passes over: noted as unknown when it is none that an X
+    // file holds there, once the next data line shows it heads no block.
+    void PassOver(std::string_view line);
 
     BOOL ReadFrame(TModelData::Frame& node, const D3DXMATRIX* parentBind, int depth);
     // A mesh as an unindexed triangle list. The skin outputs are null for a top-level mesh.
@@ -87,4 +111,12 @@ private:
     std::string m_model;
     float m_scale = 1.0f;
     TModelData* m_out = nullptr;
+
+    int m_lineNumber = 0;   // of the line read last
+    int m_dataLines = 0;
+    std::vector<SkippedLine> m_skipped;
+    // A line passed over that a "{" on the next data line would make a block's name line; 0
+    // when none is held.
+    int m_heldLine = 0;
+    const char* m_heldReason = nullptr;
 };

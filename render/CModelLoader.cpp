@@ -1,5 +1,6 @@
 #include "render/CModelLoader.h"
 
+#include "core/CDataFileReport.h"
 #include "core/DataLine.h"
 #include "core/DataPath.h"
 #include "engine/CGeneral.h"
@@ -67,8 +68,21 @@ void CModelLoader::LoadModelFile(const char* model, const char* file, float scal
         return;
     }
     stream.Seek(0, CFile::begin);
-    if (!ReadModel(stream, model, scale, first, second)) {
-        // Once per file: the model list is read again with every model load.
+    TModelData data;
+    CModelFileReader reader;
+    const BOOL whole = reader.Read(stream, model, scale, data);
+    const BOOL registered = Register(data, first, second);
+    // The lines the reader skipped, by the file's name in the model list. Once per file:
+    // the model list is read again with every model load.
+    CDataFileReport report("Model file", "Model file line", file);
+    const std::vector<CModelFileReader::SkippedLine>& skipped = reader.GetSkippedLines();
+    for (const CModelFileReader::SkippedLine& line : skipped)
+        report.AddUnusable(line.number, line.reason);
+    for (int i = static_cast<int>(skipped.size()); i < reader.GetDataLineCount(); ++i)
+        report.AddUsable();
+    for (const CString& line : report.GetLines())
+        AddMessageOnce("%s", line);
+    if (!whole || !registered) {
         AddMessageOnce("Model file not fully read : %s", file);
     }
 }

@@ -29,7 +29,10 @@ public:
     // name it when they draw it); a file that cannot be opened or holds no frame, mesh or
     // animation set changes nothing and adds "Model not readable : %s" naming it, once per
     // stage; a file read only in part adds the message line "Model file not fully read : %s"
-    // naming it, once per file name.
+    // naming it, once per file name. The lines the reader skipped (CModelFileReader's
+    // GetSkippedLines) are named as CDataFileReport names a file's lines, "Model file line
+    // not usable : <file> line <n> : <why>", more than three gathered into one line, a file
+    // mostly of such lines as a whole, once per stage.
     void LoadModelFile(const char* model, const char* file, float scale, const D3DXVECTOR3& first,
                        const D3DXVECTOR3& second);
     // The same on an open text file (or bytes fed from memory); no message. FALSE when the

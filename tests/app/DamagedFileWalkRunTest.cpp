@@ -8,11 +8,14 @@
 // are good though they look odd are named nowhere: half-width kana in the map, the old
 // end-of-file mark after a mission file, and a settings file that begins with a UTF-8 mark,
 // which the run leaves byte for byte as it was. And single lines the readers pass over (an
-// unknown keyword, tag or line, a missing texture, a short model line), a damaged cheat.txt
-// and a damaged tarvin.ini are named in one to three lines with their line numbers; so are a
+// unknown keyword, tag, line or action script command, a missing texture, most of a script's
+// textures missing, a short model list line, a junk line in a model file), a damaged
+// cheat.txt and a damaged tarvin.ini are named in one to three lines with their line
+// numbers; where the player's script or model is damaged, the player still walks. So are a
 // short stage row the title's start item names and a saved game's slot file deleted or
 // damaged beside its whole companion, chosen in the load menu, after which a menu is open.
 
+#include "tests/support/EntityTrace.h"
 #include "tests/support/ProgramRunTest.h"
 #include "tests/support/TestFiles.h"
 
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -262,6 +266,8 @@ struct Play {
 };
 
 const Play kStage1 = {"stage1", "", kStageFrames, "stage1", false, ""};
+// Up held from frame 5 to 40 walks the player forward.
+const Play kStage1Walking = {"stage1", "5:+Up 40:-Up", kStageFrames, "stage1", false, ""};
 // The title's menu opens by itself three seconds in; Return chooses its first item, the first
 // stage.
 const Play kTitleStart = {"", "200:Return", 240, "title", false, "menu_open.wav"};
@@ -280,6 +286,9 @@ struct SkippedLine {
     std::string (*change)(const std::string& original);
     const char* line;  // how the first line naming it begins
     const Play* play = &kStage1;
+    // The player, dressed by its action script and drawn with the walker model, walks
+    // forward as it does in the sample as it ships (the play holds Up).
+    bool walks = false;
 };
 
 // `text` with the first `from` replaced by `to`.
@@ -306,6 +315,21 @@ const SkippedLine kSkippedLines[] = {
     {"ActionTexture", "sample/animation/dress_walker.txt",
      [](const std::string& original) { return Replaced(original, "walker:hips, solid_white.bmp", "walker:hips, lost_white.bmp"); },
      "Action script line not usable : animation\\dress_walker.txt line 3 : texture not found : lost_white.bmp"},
+    // The script still runs whole: its lines are not taken for a script that cannot be used.
+    {"ActionTexturesMostlyMissing", "sample/animation/dress_walker.txt",
+     [](const std::string& original) {
+         std::string changed = original;
+         for (int i = 0; i < 5; ++i)
+             changed = Replaced(changed, ", solid_white.bmp", ", lost_white.bmp");
+         return changed;
+     },
+     "Action script lines not usable : animation\\dress_walker.txt lines 3-7 : texture not found : lost_white.bmp", &kStage1Walking, true},
+    {"ActionScriptUnknownLine", "sample/animation/dress_walker.txt",
+     [](const std::string& original) { return Replaced(original, "AddCustomTexture, walker:torso", "AddCustomTextrue, walker:torso"); },
+     "Action script line not usable : animation\\dress_walker.txt line 4 : unknown command AddCustomTextrue", &kStage1Walking, true},
+    {"ModelJunkLine", "sample/model/walker.x",
+     [](const std::string& original) { return Replaced(original, " Frame Hips {\r\n", " Frame Hips {\r\n  exported by hand\r\n"); },
+     "Model file line not usable : walker.x line 12 : unknown line", &kStage1Walking, true},
     {"ShortModelLine", "sample/modelz.txt", [](const std::string& original) { return original + "short_line\r\n"; },
      "Model line not usable : modelz.txt line "},
     // The program the walk plays has no cheat.txt of its own: the sample's, cut in its first line.
@@ -363,15 +387,31 @@ TEST_P(SkippedLineWalk, TheLineIsNamedWithItsFileAndTheSamplePlays)
     const std::map<std::string, std::string> before = Files();
 
     const std::string sounds = m_folder.path + "/sound.txt";
+    const std::string trace = m_folder.path + "/trace.txt";
     std::string environment = "TARVIN_SOUND_RECORDING='" + sounds + "'";
     if (*play.keys)
         environment += " TARVIN_GAME_INPUT='" + std::string(play.keys) + "'";
+    if (c.walks)
+        environment += " TARVIN_ENTITY_TRACE='" + trace + "'";
     ASSERT_EQ(RunProgram(play.frames, environment), 0) << Output();
     ASSERT_FALSE(m_report.empty()) << Output();
     EXPECT_EQ(m_report[0], "frames=" + std::to_string(play.frames) + " width=640 height=480") << Report();
     EXPECT_EQ(StageKey(), play.stage) << Report();
     const std::vector<std::string> menuSounds = MenuSounds(sounds);
     EXPECT_EQ(menuSounds.empty() ? std::string() : menuSounds.back(), play.lastSound) << "no menu to go on with";
+    if (c.walks) {
+        const std::map<int, Pose> player = ReadLivingTrace(trace, "Player");
+        ASSERT_TRUE(player.count(1) == 1 && player.count(play.frames) == 1) << ReadBytes(trace);
+        const Pose& first = player.at(1);
+        const Pose& last = player.at(play.frames);
+        EXPECT_GT(std::hypot(last.x - first.x, last.z - first.z), 1.0) << ReadBytes(trace);
+        bool walked = false;
+        for (const auto& [frame, pose] : player)
+            walked = walked || pose.action == "ActionWalk";
+        EXPECT_TRUE(walked) << ReadBytes(trace);
+        EXPECT_EQ(last.action, "ActionIdle");
+        EXPECT_EQ(ReadLivingTrace(trace, "Enemy").size(), player.size());
+    }
 
     const std::string name = std::filesystem::path(c.file).filename().string();
     const std::vector<std::string> messages = Messages();

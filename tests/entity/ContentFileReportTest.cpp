@@ -275,6 +275,93 @@ TEST_F(ContentFileReport, AnActionScriptThatCannotBeUsedIsNamedOnce)
     }
 }
 
+// A script line that does nothing (an unknown command, event tag or keyword) is named with its
+// number, up to three one by one and more in one line; AddCustomTexture lines whose texture
+// is not there run, and are named in one line with their numbers and the textures, however
+// many of the script's lines they are. Every line is loaded either way.
+TEST_F(ContentFileReport, ActionScriptLinesThatDoNothingAndMissingTexturesAreNamedWithTheirNumbers)
+{
+    Touch(CommonFile("texture", "solid_white.bmp"), "BM");
+    const auto script = [](std::initializer_list<const char*> lines) {
+        std::string text = "// a script\r\n";
+        for (const char* line : lines)
+            text += std::string(line) + "\r\n";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;   // "%s" stands for the script's name as shown
+    };
+    const Case cases[] = {
+        {"every line known, labels and tags too",
+         script({":top:", "Motion, walker:walk", "TimeWait, 1", "<Owner>, [SetAction], \"idle\"",
+                 "<Camera>, [Speed], 2", "<DemoEffect>, [AddEffect], x", ":Jump, top",
+                 "AddCustomTexture, walker:hips, solid_white.bmp"}),
+         {}},
+        {"an unknown command", script({"Motion, walker:walk", "Motoin, walker:walk", "MotionWait"}),
+         {"Action script line not usable : %s line 3 : unknown command Motoin"}},
+        {"an unknown event tag and keyword",
+         script({"<Ownr>, [SetAction], \"idle\"", "<Camera>, [Sped], 2", "TimeWait, 1", "MotionWait"}),
+         {"Action script line not usable : %s line 2 : unknown event <Ownr>",
+          "Action script line not usable : %s line 3 : unknown keyword [Sped]"}},
+        {"four unknown commands of eight lines",
+         script({"Motion, a", "Foo", "Motion, b", "Bar, 1", "Motion, c", "Baz", "Motion, d", "Qux"}),
+         {"Action script lines not usable : %s : 4 of 8 lines, first line 3"}},
+        {"one texture missing",
+         script({"AddCustomTexture, walker:hips, solid_white.bmp", "AddCustomTexture, walker:torso, lost.bmp"}),
+         {"Action script line not usable : %s line 3 : texture not found : lost.bmp"}},
+        // The script still runs whole: it is not named as a script that cannot be used.
+        {"five textures of seven missing",
+         script({"AddCustomTexture, walker:hips, lost_white.bmp", "AddCustomTexture, walker:torso, lost_white.bmp",
+                 "AddCustomTexture, walker:head, lost_white.bmp", "AddCustomTexture, walker:arml, lost_white.bmp",
+                 "AddCustomTexture, walker:armr, lost_white.bmp", "AddCustomTexture, walker:legl, solid_white.bmp",
+                 "AddCustomTexture, walker:legr, solid_white.bmp"}),
+         {"Action script lines not usable : %s lines 2-6 : texture not found : lost_white.bmp"}},
+        {"every texture missing, of four names",
+         script({"AddCustomTexture, walker:hips, a.bmp", "Motion, walker:walk", "AddCustomTexture, walker:torso, b.bmp",
+                 "AddCustomTexture, walker:head, c.bmp", "AddCustomTexture, walker:arml, a.bmp",
+                 "AddCustomTexture, walker:armr, d.bmp"}),
+         {"Action script lines not usable : %s lines 2, 4-7 : textures not found : a.bmp, b.bmp, c.bmp, ..."}},
+        {"an unknown command and a missing texture",
+         script({"Motoin, walker:walk", "AddCustomTexture, walker:hips, lost.bmp"}),
+         {"Action script line not usable : %s line 2 : unknown command Motoin",
+          "Action script line not usable : %s line 3 : texture not found : lost.bmp"}},
+        // Cut inside its command: named for the cut alone.
+        {"an unknown command cut short", script({"Motion, walker:walk"}) + "Moti",
+         {"Action script line not usable : %s line 3 : cut short"}},
+        {"a texture line cut short",
+         script({"AddCustomTexture, walker:hips, lost.bmp"}) + "AddCustomTexture, walker:torso, solid_wh",
+         {"Action script line not usable : %s line 2 : texture not found : lost.bmp",
+          "Action script line not usable : %s line 3 : cut short"}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "lines_" + std::to_string(index++) + ".txt";
+        Touch(CommonFile("animation", name), c.bytes);
+        CGeneral::GetInstance()->RemoveAllMessages();
+        int loaded = 0;
+        // Loaded again by every living that runs it: named once.
+        for (int n = 0; n < 3; ++n) {
+            CAction action;
+            EXPECT_TRUE(action.LoadScript(name.c_str()));
+            loaded = action.GetScriptLines().GetSize();
+        }
+        int dataLines = 0;
+        for (size_t at = 0; at < c.bytes.size(); at = c.bytes.find('\n', at) + 1) {
+            dataLines += c.bytes.compare(at, 2, "//") != 0;
+            if (c.bytes.find('\n', at) == std::string::npos)
+                break;
+        }
+        EXPECT_EQ(loaded, dataLines);
+        std::vector<std::string> expected;
+        for (std::string line : c.lines)
+            expected.push_back(line.replace(line.find("%s"), 2, "animation\\" + name));
+        EXPECT_EQ(MessageLines(), expected);
+    }
+}
+
 TEST_F(ContentFileReport, AFileThatIsThereButCannotBeDecodedIsNamedOnce)
 {
     const std::string bitmap = SolidBitmap(8, 8, 0x336699);

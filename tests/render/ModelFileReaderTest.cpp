@@ -1,7 +1,7 @@
 // The model file reader on its own: numbers read as the data files read them, the same model
 // from the number forms, separators, line ends and headers other tools write, a file read
-// through the reader's window as from memory, and the exporter-style benchmark files read
-// whole.
+// through the reader's window as from memory, the exporter-style benchmark files read
+// whole, and the lines it skips named with their numbers, none in a good file.
 
 #include "render/CModelFileReader.h"
 
@@ -13,13 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,13 +88,24 @@ std::string Bytes(const TModelData& model)
 struct Read {
     BOOL whole = FALSE;
     TModelData model;
+    // The lines skipped, "<number> <why>".
+    std::vector<std::string> skipped;
+    int dataLines = 0;
 };
+
+void KeepSkipped(const CModelFileReader& reader, Read& read)
+{
+    for (const CModelFileReader::SkippedLine& line : reader.GetSkippedLines())
+        read.skipped.push_back(std::to_string(line.number) + " " + line.reason);
+    read.dataLines = reader.GetDataLineCount();
+}
 
 Read FromText(const std::string& text, float scale = 1.0f)
 {
     Read read;
     CModelFileReader reader;
     read.whole = reader.ReadText(text, "m", scale, read.model);
+    KeepSkipped(reader, read);
     return read;
 }
 
@@ -103,6 +117,7 @@ Read FromFile(const std::string& path)
         return read;
     CModelFileReader reader;
     read.whole = reader.Read(file, "m", 1.0f, read.model);
+    KeepSkipped(reader, read);
     return read;
 }
 
@@ -322,6 +337,7 @@ TEST(ModelFileReaderLayouts, NumberFormsSeparatorsLineEndsAndHeadersReadTheSameM
         const Read read = FromText(layout.text);
         EXPECT_TRUE(read.whole);
         EXPECT_TRUE(SameModel(read.model, plain.model));
+        EXPECT_EQ(read.skipped, std::vector<std::string>{});
     }
 }
 
@@ -393,6 +409,7 @@ TEST(ModelFileReaderExportedFiles, TheBenchmarkFilesOfOtherToolsLayoutsReadWhole
         reads.push_back(FromFile(path));
         const TModelData& model = reads.back().model;
         EXPECT_TRUE(reads.back().whole);
+        EXPECT_EQ(reads.back().skipped, std::vector<std::string>{});
         // One root holding the skeleton's 33 bones; two motions with a track of keys a bone.
         ASSERT_EQ(model.roots.size(), 1u);
         EXPECT_GE(CountFrames(model.roots[0]), 33u);
@@ -418,6 +435,134 @@ TEST(ModelFileReaderExportedFiles, TheBenchmarkFilesOfOtherToolsLayoutsReadWhole
         ASSERT_NEAR(quads[i].ny, triangles[i].ny, 1e-5f) << i;
         ASSERT_NEAR(quads[i].tv, triangles[i].tv, 1e-5f) << i;
     }
+}
+
+// `text` with the line `line` put after the line in which the first place that holds `at`
+// ends, or in place of that line; and the number of the line put in.
+std::pair<std::string, int> Changed(const std::string& text, const std::string& at, const std::string& line, bool replace)
+{
+    const size_t found = text.find(at);
+    EXPECT_NE(found, std::string::npos) << at;
+    if (found == std::string::npos)
+        return {text, 0};
+    const size_t start = text.rfind('\n', found + at.size() - 1) + 1;
+    const size_t end = text.find('\n', found + at.size() - 1) + 1;
+    const auto lineNumber = [&](size_t offset) {
+        return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1;
+    };
+    if (replace)
+        return {text.substr(0, start) + line + "\n" + text.substr(end), lineNumber(start)};
+    return {text.substr(0, end) + line + "\n" + text.substr(end), lineNumber(end)};
+}
+
+// A line where the reader passes over a body's lines is named and changes nothing the reader
+// makes; one it takes as a count, a vertex, a face, a normal, a texture coordinate, a key or a
+// matrix line is named as that. Lines an X file holds there (a block of another template,
+// also with its brace on the next line, a reference, a "#" comment, separators alone) are
+// named nowhere.
+TEST(ModelFileReaderSkippedLines, EachLineSkippedIsNamedWithItsNumberAndNoOtherLine)
+{
+    const std::string text = Filled(kPlain, 0);
+    const Read plain = FromText(text);
+    ASSERT_TRUE(plain.whole);
+    ASSERT_EQ(plain.skipped, std::vector<std::string>{});
+    // Every line of kPlain holds data.
+    EXPECT_EQ(plain.dataLines, static_cast<int>(std::count(text.begin(), text.end(), '\n')));
+
+    struct Case {
+        const char* what;
+        const char* at;      // the line changed is the one holding this, or the one after it
+        const char* line;
+        bool replace;        // in place of that line, else after it
+        const char* reason;  // null: named nowhere
+        bool sameModel;      // what the reader makes is that of the plain file
+    };
+    const Case cases[] = {
+        {"a word at the top level", "xof", "junk here", false, "unknown line", true},
+        {"a line between two top-level blocks", "  Frame Leg {\n  }\n }\n}", "stray words", false, "unknown line", true},
+        {"a line in a frame", "Frame Hip {", "hello world", false, "unknown line", true},
+        {"a line in a frame before its closing brace", "Frame Leg {", "  Leg words", false, "unknown line", true},
+        {"bytes that are no text in a frame", "Frame Hip {", "a\x01\x02 b", false, "bytes that are no text", true},
+        {"a line in a mesh after its faces", "4;0,1,2,3;;", "   sloppy", false, "unknown line", true},
+        {"a line at the end of a normals block", "4;0,0,0,0;;", "    extra", false, "unknown line", true},
+        {"a line in an animation set", "AnimationSet Walk {", " oops", false, "unknown line", true},
+        {"a line in an animation", "{ Hip }", "  oops", false, "unknown line", true},
+        {"a word among the texture coordinates", "    @7;0;,", "    junk", false, "texture coordinate without 2 numbers", true},
+        {"a word among the keys", "   0;4;1,0,0,0;;,", "   junk", false, "key without its numbers", true},
+        {"a matrix line of four numbers", " FrameTransformMatrix {", "  1,0,0,0,", false, "matrix without 16 numbers", true},
+        {"a word for a count", "MeshTextureCoords {\n    4;", "    four;", true, "not a number", true},
+        {"a word for a vertex", "   @3;0;0;,", "   junk", true, "vertex without 3 numbers", false},
+        {"a word for a face", "   3;0,1,2;,", "   junk", true, "face without its corners", false},
+        {"a quad face of three corners", "   4;0,1,2,3;;", "   4;0,1,2;;", true, "face without its corners", false},
+        {"a word for a normal", "    0;@6;1;;", "    junk", true, "normal without 3 numbers", false},
+        {"a key short of its values", "   @10;4;@11,0,0,@12;;;", "   30;4;1,0;;;", true, "key without its numbers", false},
+        // What X files hold there.
+        {"a block of another template with its brace on the next line", "Frame Hip {", "  Comment\n  {\n   1;\n  }",
+         false, nullptr, true},
+        {"a one-line block", "Frame Hip {", "  Note { 1; 2; }", false, nullptr, true},
+        {"a reference", "Frame Hip {", "  { Other }", false, nullptr, true},
+        {"a hash comment", "Frame Hip {", "  # made by hand", false, nullptr, true},
+        {"separators alone", "Frame Hip {", "  ;;", false, nullptr, true},
+        {"a line in a top-level block of another template", "xof", "Header {\n what ever\n}", false, nullptr, true},
+        {"a blank line in a frame", "Frame Hip {", "   ", false, nullptr, true},
+    };
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [changed, number] = Changed(text, Filled(c.at, 0), c.line, c.replace);
+        const Read read = FromText(changed);
+        EXPECT_TRUE(read.whole);
+        std::vector<std::string> expected;
+        if (c.reason != nullptr)
+            expected.push_back(std::to_string(number) + " " + c.reason);
+        EXPECT_EQ(read.skipped, expected);
+        if (c.sameModel)
+            EXPECT_TRUE(SameModel(read.model, plain.model));
+        else
+            EXPECT_FALSE(SameModel(read.model, plain.model));
+        // The same through the reader's window, with CR LF line ends.
+        std::string crlf;
+        for (const char ch : changed)
+            crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        WriteBytes(folder.path + "/changed.x", crlf);
+        EXPECT_EQ(FromFile(folder.path + "/changed.x").skipped, expected);
+    }
+
+    // Lines skipped in many places are each named, in the file's order.
+    std::string many = text;
+    for (const char* at : {"  Frame Leg {\n  }\n }\n}", "Frame Hip {", "Frame Leg {", "AnimationSet Walk {"})
+        many = Changed(many, at, "junk", false).first;
+    std::vector<std::string> expected;
+    int number = 0;
+    for (size_t at = 0; at < many.size(); at = many.find('\n', at) + 1) {
+        ++number;
+        if (many.compare(at, 5, "junk\n") == 0)
+            expected.push_back(std::to_string(number) + " unknown line");
+    }
+    ASSERT_EQ(expected.size(), 4u);
+    const Read read = FromText(many);
+    EXPECT_EQ(read.skipped, expected);
+    EXPECT_TRUE(SameModel(read.model, plain.model));
+}
+
+// The models the program ships and the test fixtures skip no line.
+TEST(ModelFileReaderSkippedLines, NoModelFileOfTheSampleOrTheFixturesSkipsALine)
+{
+    const std::filesystem::path root = std::filesystem::path(TARVIN_FIXTURES) / ".." / "..";
+    int files = 0;
+    for (const char* folder : {"data", "tests/fixtures"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (entry.path().extension() != ".x")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            const Read read = FromFile(entry.path().string());
+            EXPECT_TRUE(read.whole);
+            EXPECT_EQ(read.skipped, std::vector<std::string>{});
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 30);
 }
 
 }  // namespace

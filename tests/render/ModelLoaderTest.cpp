@@ -1,6 +1,7 @@
 // The model file reader: whole files of our own read into skeletons, pieces and motions, the
 // names it gives, matrices, key blocks taken by order, and malformed files that must read
-// what they hold without reading past it, with a message line only for a file read in part.
+// what they hold without reading past it, with a message line for a file read in part and
+// for a line it skips.
 
 #include "render/CModelLoader.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -641,6 +643,7 @@ TEST_F(ModelLoaderTest, MalformedFilesKeepWhatTheyHoldAndOnlyFilesReadInPartSayS
         std::string text;    // empty: no such file
         bool partial;        // a message line names the file
         std::function<void()> check;
+        const char* skipped = nullptr;   // the line naming a line it skips
     };
     const Case cases[] = {
         {"a face names normal 99 of 1", "normal99.x",
@@ -658,7 +661,8 @@ TEST_F(ModelLoaderTest, MalformedFilesKeepWhatTheyHoldAndOnlyFilesReadInPartSayS
              ASSERT_EQ(v.size(), 3u);
              EXPECT_TRUE(Near(Position(v[0]), D3DXVECTOR3(1, 0, 0)));
              EXPECT_TRUE(Near(Position(v[2]), D3DXVECTOR3(0, 1, 0)));
-         }},
+         },
+         "Model file line not usable : shortface.x line 8 : face without its corners"},
         {"a key line with two of four values", "shortkey.x",
          "AnimationSet A {\nAnimation {\n{ Bone }\nAnimationKey {\n0;\n2;\n0;4;0.5,0.5;;,\n30;4;1,0,0,0;;;\n}\n}\n}\n",
          false,
@@ -669,7 +673,8 @@ TEST_F(ModelLoaderTest, MalformedFilesKeepWhatTheyHoldAndOnlyFilesReadInPartSayS
              EXPECT_TRUE(Near(track->GetFrame(0).qRotation, D3DXQUATERNION(0.5f, 0, 0, -0.5f)));
              EXPECT_EQ(track->GetFrame(1).wTime, 30);
              EXPECT_TRUE(Near(track->GetFrame(1).qRotation, D3DXQUATERNION(0, 0, 0, -1)));
-         }},
+         },
+         "Model file line not usable : shortkey.x line 7 : key without its numbers"},
         {"an animation of two key blocks, the second short, and a bone line without a name", "twoblocks.x",
          "AnimationSet A {\nAnimation {\n{\nAnimationKey {\n0;\n2;\n0;4;1,0,0,0;;,\n60;4;1,0,0,0;;;\n}\n"
          "AnimationKey {\n1;\n1;\n0;3;2,2,2;;;\n}\n}\n}\n",
@@ -735,9 +740,76 @@ TEST_F(ModelLoaderTest, MalformedFilesKeepWhatTheyHoldAndOnlyFilesReadInPartSayS
         Load("bad", c.file);
         c.check();
         std::vector<std::string> expected;
+        if (c.skipped != nullptr)
+            expected.push_back(c.skipped);
         if (c.partial)
             expected.push_back(std::string("Model file not fully read : ") + c.file);
         EXPECT_EQ(Messages(), expected);
+    }
+}
+
+// The lines a model file's reader skips are named by the file's name as the model list gives
+// it, with their numbers: up to three one by one, more in one line, a file of little else
+// as a whole; a good file in none. What the reader makes of the file is kept.
+TEST_F(ModelLoaderTest, LinesTheReaderSkipsAreNamedWithTheFileAndTheirNumbers)
+{
+    // A root with a mesh and a child; "%" marks where the junk lines go.
+    const std::string layout = "xof 0303txt 0032\nFrame Root {\n%\n Frame Arm {\n%\n  Mesh arm {\n" + kTriangle +
+                               "  }\n%\n }\n%\n}\n%\n";
+    const auto withJunk = [&](int lines) {
+        std::string text;
+        int put = 0;
+        for (const char c : layout) {
+            if (c != '%')
+                text += c;
+            else if (put++ < lines)
+                text += "  junk line";
+            else
+                text.pop_back();   // the line end before the mark
+        }
+        return text;
+    };
+    // Each "%" left out takes its line end with it: the marks' lines hold the junk alone.
+    const auto dataLines = [](const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    ASSERT_EQ(dataLines(withJunk(0)), 13);
+
+    struct Case {
+        const char* file;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"good.x", withJunk(0), {}},
+        {"one.x", withJunk(1), {"Model file line not usable : one.x line 3 : unknown line"}},
+        {"three.x", withJunk(3),
+         {"Model file line not usable : three.x line 3 : unknown line",
+          "Model file line not usable : three.x line 5 : unknown line",
+          "Model file line not usable : three.x line 14 : unknown line"}},
+        {"five.x", withJunk(5),
+         {"Model file lines not usable : five.x : 5 of " + std::to_string(dataLines(withJunk(5))) +
+          " lines, first line 3"}},
+        // Bytes that are no text in most of its lines, as a file of another kind with a frame
+        // line in it.
+        {"noise.x", "Frame Root {\n\x01\x02\n\x03\n\x04\n}\n",
+         {"Model file not usable : noise.x : 3 of 5 lines"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Empty();
+        CGeneral::GetInstance()->RemoveAllMessages();
+        WriteModel(c.file, c.text);
+        // Read twice, as the model list is read again with every model load: named once.
+        Load("m", c.file);
+        Load("m", c.file);
+        EXPECT_EQ(Messages(), c.lines);
+        for (const std::string& line : Messages())
+            EXPECT_EQ(line.find(ProgramFolderEnvironment::Folder()), std::string::npos) << line;
+        if (c.text.find("Arm") != std::string::npos) {
+            EXPECT_EQ(Roots(), "m:Root[Arm<m:arm>] m:Root[Arm<m:arm>]");
+            EXPECT_EQ(Vertices("m:arm").size(), 3u);
+        }
     }
 }
 
