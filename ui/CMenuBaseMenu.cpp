@@ -214,44 +214,6 @@ void CMenuBaseMenu::UpdateRadioButtons()
     }
 }
 
-float CMenuBaseMenu::FitRadioTextHeight(float size) const
-{
-    const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
-    if (!desc || desc->Width == 0 || desc->Height == 0 || !(size > 0.0f))
-        return size;
-    const float width = static_cast<float>(desc->Width);
-    const float height = static_cast<float>(desc->Height);
-    CTextFont* font = CTextFont::GetInstance();
-    // The width of a text laid out on one line, as the drawing measures it.
-    const auto measure = [&](const char* text, float textSize) {
-        const TTextFont box(0.0f, 1.0f, 0.0f, 1.0f, text, TTextFont::ALIGN_LEFT, 0, textSize, FALSE, TRUE);
-        SIZE extent = {0, 0};
-        font->DrawTextWrapped(&extent, FALSE, box, 0, INT16_MAX, 0, &kRadioLineSpacing, &kRadioAnnotationRatio,
-                              TRUE, FALSE, FALSE);
-        return static_cast<float>(extent.cx);
-    };
-    // A line is cut, with "...", where a character would pass its box's right edge less the
-    // width of the "..." itself. The caption's box is 0.9 of the width; a choice's starts two
-    // mark widths (a mark is as wide as the text is high) further right. Widths grow with the
-    // height, so one step scales to the widest text; glyphs in whole pixels may need another.
-    float fitted = size;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const float ellipsis = measure("...", fitted);
-        float worst = 1.0f;
-        for (int i = 0; i < m_radioTexts.GetSize(); ++i) {
-            float needed = measure(m_radioTexts[i], fitted) + ellipsis;
-            if (i > 0)
-                needed += 2.0f * fitted * height;
-            if (needed > 0.9f * width)
-                worst = std::min(worst, 0.9f * width / needed);
-        }
-        if (worst >= 1.0f)
-            break;
-        fitted *= attempt == 0 ? worst : worst * 0.98f;
-    }
-    return fitted;
-}
-
 void CMenuBaseMenu::DrawRadioButtons(int index)
 {
     const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc();
@@ -267,7 +229,9 @@ void CMenuBaseMenu::DrawRadioButtons(int index)
         row = 0.15f;
     const float top = 0.5f - static_cast<float>(choices + 2) * row * 0.5f;
     const float bottom = 1.0f - top;
-    const float text = FitRadioTextHeight(0.8f * row);
+    // Texts stand at 0.8 of a row; one wider than its box ends in "..." where the next
+    // character would pass the box's right edge less the width of the "..." itself.
+    const float text = 0.8f * row;
     const float mark = static_cast<float>(SafeDivide(text * height, width));
 
     CStateManager* states = CStateManager::GetInstance();

@@ -67,9 +67,6 @@ public:
     void UpdateRadioButtons();
     // Wallpaper, caption, rows and the mark on the row of `index`.
     void DrawRadioButtons(int index);
-    // The text height, a fraction of the screen height, at which the caption and every choice
-    // fit their boxes whole: `size` when they do, else smaller.
-    float FitRadioTextHeight(float size) const;
 
     // Nonzero while the radio buttons are shown and take the input.
     BOOL IsRadioMode() const { return m_bRadioMode; }

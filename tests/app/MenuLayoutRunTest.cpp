@@ -2,7 +2,7 @@
 // menu's slot lines inside the picture at 640 x 480 and 1024 x 768 and its no-data line at
 // the text's size, the input menu's choice box with the menu's texts dimmed under it, the
 // message record with the selected message whole where the message box stands, and the
-// opening's choice with its question dimmed under it.
+// opening's choice with its answers whole above its question.
 //
 // The title's menu opens at about frame 200 on its "Start" ring: "はじめから" (the first
 // stage) in front, "つづきから" (load) one turn to the right, "操作の設定" (input settings)
@@ -249,41 +249,46 @@ TEST_F(MenuLayoutRunTest, TheMessageRecordShowsTheSelectedMessageWholeWhereTheBo
     EXPECT_NEAR(inBox.b, leftOfBox.b, 6.0) << Describe(inBox) << " " << Describe(leftOfBox);
 }
 
-TEST_F(MenuLayoutRunTest, TheOpeningsChoiceLetsItsQuestionShowThroughItsBox)
+TEST_F(MenuLayoutRunTest, TheOpeningsChoiceStandsAboveItsQuestionAndDrawsItsAnswersWhole)
 {
     // Return starts the first stage; two Returns take the opening to its question, whose
-    // choice opens over the message box.
-    ASSERT_NO_FATAL_FAILURE(RunWithShots(700, "230:Return 500:Return 560:Return", {{690, "choice"}}));
+    // choice opens; Return takes the bright way, whose message follows.
+    ASSERT_NO_FATAL_FAILURE(
+        RunWithShots(800, "230:Return 500:Return 560:Return 700:Return", {{690, "choice"}, {790, "answered"}}));
     const PpmImage choice = Picture("choice", 640, 480);
-    // The question's white text under the black box at 0.8 is grey 51: its one line stands
-    // from the message box's top border (0.72 of the height) to the box's lower edge (0.8),
-    // from the box's left border; the rest of the box under the choice holds none.
-    const auto dimmedText = [&choice](int left, int top, int right, int bottom) {
-        int count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const unsigned char* p = choice.At(x, y);
-                const int low = std::min({p[0], p[1], p[2]});
-                const int high = std::max({p[0], p[1], p[2]});
-                if (low >= 44 && high <= 56 && high - low <= 2)
-                    ++count;
-            }
-        return count;
-    };
-    const int box = static_cast<int>(0.8 * 480);
-    EXPECT_GT(dimmedText(static_cast<int>(0.08 * 640), static_cast<int>(0.72 * 480), static_cast<int>(0.65 * 640), box),
-              400)
-        << "the question";
-    EXPECT_LT(dimmedText(static_cast<int>(0.65 * 640), static_cast<int>(0.72 * 480), static_cast<int>(0.92 * 640), box),
-              20)
-        << "right of the question";
-    // The question has no name: no name box stands beside the second choice.
-    EXPECT_LT(dimmedText(static_cast<int>(0.08 * 640), static_cast<int>(0.6 * 480), static_cast<int>(0.22 * 640),
-                         static_cast<int>(0.7 * 480)),
-              20)
-        << "a name beside the second choice";
-    // The choice itself is drawn: its white chosen row in the box's middle.
-    EXPECT_GT(WhitePixels(choice, 96, 200, 440, 72), 200);
+    // The choice's box runs from 0.2 to 0.8 of the height. The question's box stands below
+    // it, from 0.8 to 0.95 with borders of 0.03 and 0.04: its one line of white text, at 0.055
+    // of the height (26.4 pixels), from 0.84 of the height and 0.08 of the width; nothing of
+    // it under the choice's box, where it would be dimmed. (The player's white legs stand
+    // below the box.)
+    const std::vector<TextBand> below =
+        WhiteBands(choice, static_cast<int>(0.6 * 480), static_cast<int>(0.95 * 480));
+    ASSERT_EQ(below.size(), 1u) << Shown(below);
+    EXPECT_GE(below[0].top, static_cast<int>(0.8 * 480)) << Shown(below);
+    EXPECT_GE(below[0].bottom - below[0].top, 18) << Shown(below);
+    EXPECT_GE(below[0].left, static_cast<int>(0.08 * 640)) << Shown(below);
+    // "さて、どちらへ進みますか?": thirteen characters, twelve of them full width.
+    EXPECT_GT(below[0].right - below[0].left, 12 * 24) << Shown(below);
+    EXPECT_GT(WhitePixels(choice, 51, below[0].top, 589 - 51, below[0].bottom - below[0].top + 1), 400);
+
+    // The chosen answer, "明るい方へ", white on the first row (0.425 to 0.575 of the height) at
+    // 0.8 of the row (57 pixels): five full-width characters from 0.23 of the width (147).
+    const std::vector<TextBand> chosen =
+        WhiteBands(choice, static_cast<int>(0.425 * 480), static_cast<int>(0.575 * 480));
+    ASSERT_EQ(chosen.size(), 1u) << Shown(chosen);
+    EXPECT_GE(chosen[0].bottom - chosen[0].top, 40) << Shown(chosen);
+    EXPECT_GE(chosen[0].left, 147) << Shown(chosen);
+    EXPECT_GT(chosen[0].right - chosen[0].left, 4 * 57) << Shown(chosen);
+
+    // The answer's message stands in the opening's own box again, from 0.68 of the height:
+    // the name "案内人" above its border, the line from 0.72.
+    const PpmImage answered = Picture("answered", 640, 480);
+    const std::vector<TextBand> message =
+        WhiteBands(answered, static_cast<int>(0.6 * 480), static_cast<int>(0.95 * 480));
+    ASSERT_EQ(message.size(), 2u) << Shown(message);
+    EXPECT_LT(message[0].bottom, static_cast<int>(0.72 * 480)) << "the name " << Shown(message);
+    EXPECT_GE(message[1].top, static_cast<int>(0.72 * 480)) << Shown(message);
+    EXPECT_LT(message[1].top, static_cast<int>(0.8 * 480)) << Shown(message);
 }
 
 }  // namespace

@@ -548,37 +548,67 @@ protected:
     D3DSURFACE_DESC m_desc{};
 };
 
-TEST_F(RadioLayoutTest, ChoicesAreShownWholeAtTheRowsTextHeightOrSmallerWhereThatIsTooWide)
+// The width of a run with the logged glyphs' metrics: a two-byte character is as wide as the
+// text is high, a one-byte one half as wide.
+int RunWidth(const TextRun& run)
 {
-    // Glyphs here are as wide as high (a one-byte one half as wide). Two choices make rows of
-    // 0.15 of the height and a text height of 0.12: 57 pixels at 640 x 480. A choice's box
-    // runs from 0.05 of the width plus two mark widths (the mark is as wide as the text is
-    // high) to 0.95; "..." ends a line where a character would pass that edge less its own
-    // width.
+    int width = 0;
+    for (size_t i = 0; i < run.text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(run.text[i]);
+        if (((b >= 0x81 && b <= 0x9F) || b >= 0xE0) && i + 1 < run.text.size()) {
+            width += run.height;
+            ++i;
+        } else {
+            width += run.height / 2;
+        }
+    }
+    return width;
+}
+
+TEST_F(RadioLayoutTest, TextsStandAtEightTenthsOfARowAndALongOneIsCutWithDots)
+{
+    // Up to five choices make rows of 0.15 of the height, more 0.8 / n; the texts stand at 0.8
+    // of a row whatever their width: 57 pixels at 640 x 480 for two choices, 51 for six. A
+    // choice's box runs from 0.05 of the width plus two mark widths (a mark is as wide as the
+    // text is high), 147 pixels for two choices, to 0.95 (608); the caption's from 0.05 to 0.95,
+    // centred. A text ends in "..." (three half-width dots) where its next character would pass
+    // the box's right edge less the dots' own width, so a choice's dots stay inside its box.
     struct Case {
         const char* text;
-        int height;   // of every text, pixels: the largest that fits, or up to 3 less
+        int height;
+        std::vector<std::string> shown;   // caption, then the choices, as drawn
+        int captionX;                     // 32 + (576 - its measured width) / 2
+        int choiceX;                      // 640 x (0.05 + 2 x the text height x 480 / 640)
     };
     const Case cases[] = {
-        {"Direction/Screen/Player", 57},
-        // 17 one-byte characters of 28 pixels need 476; the box has 461 less 84 for "...".
-        // At 48 they need 408, and the box holds 576 - 96 - 72.
-        {"Direction/Follow the screen/Follow the player", 48},
+        {"Direction/Screen/Player", 57, {"Direction", "Screen", "Player"}, 194, 147},
+        // 28-pixel characters from 147: thirteen fit before 608 - 84.
+        {"Direction/Follow the screen/Follow the player", 57,
+         {"Direction", "Follow the sc...", "Follow the pl..."}, 194, 147},
+        // 57-pixel characters from 147: six fit.
+        {"移動の向き/画面に合わせる/主人公に合わせる", 57,
+         {"移動の向き", "画面に合わせ...", "主人公に合わ..."}, 177, 147},
+        // The caption's box is 576 pixels wide: seventeen characters fit before 576 - 84, and
+        // centring that much (with the one that did not fit) moves it 36 pixels right, to 68:
+        // its dots end at 628, past the box's edge though on the screen.
+        {"Which way do you go from here?/Left/Right", 57, {"Which way do you ...", "Left", "Right"}, 68, 147},
+        {"Six/a/b/c/d/e/f", 51, {"Six", "a", "b", "c", "d", "e", "f"}, 282, 134},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CMenuBaseMenu menu;
         menu.SetRadioButtons(c.text);
         const std::vector<TextRun> runs = Draw(menu);
-        const CStringArray& texts = menu.GetRadioTexts();
-        ASSERT_EQ(runs.size(), static_cast<size_t>(texts.GetSize()));
+        ASSERT_EQ(runs.size(), c.shown.size());
+        EXPECT_EQ(runs[0].x, c.captionX);
         for (size_t i = 0; i < runs.size(); ++i) {
-            EXPECT_EQ(runs[i].text, texts[static_cast<int>(i)].GetString());
-            EXPECT_LE(runs[i].height, c.height) << runs[i].text;
-            EXPECT_GE(runs[i].height, c.height - 3) << runs[i].text;
-            EXPECT_EQ(runs[i].height, runs[0].height) << runs[i].text;
-            // A one-byte character is half the height wide.
-            EXPECT_LE(runs[i].x + static_cast<int>(runs[i].text.size()) * (c.height / 2), 608) << runs[i].text;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(runs[i].text, c.shown[i]);
+            EXPECT_EQ(runs[i].height, c.height);
+            if (i > 0) {
+                EXPECT_EQ(runs[i].x, c.choiceX);
+                EXPECT_LE(runs[i].x + RunWidth(runs[i]), 608);
+            }
         }
     }
 }

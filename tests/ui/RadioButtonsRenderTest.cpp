@@ -1,12 +1,19 @@
 // The radio buttons drawn on the real GL device (under xvfb with Mesa's software rasteriser)
 // with the sample's own wallpaper and mark: the dimmed panel, the mark beside the chosen row
-// and the texts inside the panel, at 640 x 480 and 800 x 600.
+// and the texts inside the panel, at 640 x 480 and 800 x 600; and every choice the sample
+// offers drawn whole in the screen's own font.
 
 #include "ui/CMenuBaseMenu.h"
 
 #include "engine/CCheat.h"
 #include "engine/CGeneral.h"
 #include "engine/CStateManager.h"
+#include "core/CLogFont.h"
+#include "core/DataLine.h"
+#include "mission/CItem.h"
+#include "mission/CItemManager.h"
+#include "render/CGdiGlyphBackend.h"
+#include "render/CTextFont.h"
 #include "render/CTextureManager.h"
 #include "tests/support/GlTestDevice.h"
 #include "tests/support/ProgramFolderEnvironment.h"
@@ -18,6 +25,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,6 +186,126 @@ TEST(RadioButtonsRender, APictureThatCannotBeBoundIsLeftOutAndTheRestIsDrawn)
     textures->RemoveAll();
     ResetGameSingletons();
     gl.Close();
+}
+
+// The screen's own text surface, watched: what it draws, joined into one run per row.
+class WatchedGlyphs : public ITextGlyphBackend {
+public:
+    struct Run {
+        int x = 0;
+        int right = 0;
+        int height = 0;   // of the font it was drawn in, pixels
+        std::string text;
+    };
+
+    BOOL Begin() override { return m_real.Begin(); }
+    void End() override { m_real.End(); }
+    void SelectFont(CLogFont& font) override
+    {
+        m_height = std::abs(font.m_size);
+        m_real.SelectFont(font);
+    }
+    void SetTextColor(COLORREF color) override { m_real.SetTextColor(color); }
+    SIZE Measure(const char* bytes, int length) override { return m_real.Measure(bytes, length); }
+    void Draw(int x, int y, const char* bytes, int length) override
+    {
+        Run& run = rows[y];
+        if (run.text.empty())
+            run.x = x;
+        run.text.append(bytes, static_cast<size_t>(length));
+        run.right = x + m_real.Measure(bytes, length).cx;
+        run.height = m_height;
+        m_real.Draw(x, y, bytes, length);
+    }
+    void DrawInRect(const RECT& rect, const char* text, int length) override { m_real.DrawInRect(rect, text, length); }
+
+    std::map<int, Run> rows;   // by their pen row, top down
+
+private:
+    CGdiGlyphBackend m_real;
+    int m_height = 0;
+};
+
+// Every choice the sample offers: the settings items' on/off choices and the missions'
+// "[RadioButton]" lines.
+std::vector<std::string> SampleChoices()
+{
+    std::vector<std::string> choices;
+    const std::string sample = std::string(TARVIN_DATA) + "/sample";
+    Touch(ProgramFolderEnvironment::Folder() + "/sample/item_define.txt", ReadBytes(sample + "/item_define.txt"));
+    CGeneral::GetInstance()->SetScenarioFolder("sample");
+    CItemManager* items = CItemManager::GetInstance();
+    items->Load();
+    for (int i = 0; i < items->GetItemCount(); ++i)
+        if (!items->GetItem(i)->GetExtra().IsEmpty())
+            choices.push_back(items->GetItem(i)->GetExtra().GetString());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sample)) {
+        if (entry.path().extension() != ".mapmission")
+            continue;
+        std::vector<NumberedLine> lines;
+        ReadDataLines(entry.path().c_str(), lines);
+        CStringArray fields;
+        for (const NumberedLine& line : lines)
+            if (SplitFields(line.text, fields, ";,", TRUE) >= 4 && fields[1] == "[RadioButton]")
+                choices.push_back(fields[3].GetString());
+    }
+    return choices;
+}
+
+TEST(RadioButtonsRender, EveryChoiceOfTheSampleIsDrawnWholeAtEightTenthsOfARow)
+{
+    const std::string root = ProgramFolderEnvironment::Folder();
+    for (const char* name : {"solid_black.bmp", "mark_equip.dds"})
+        Touch(root + "/__common/texture/" + name,
+              ReadBytes(std::string(TARVIN_DATA) + "/__common/texture/" + name));
+    CGeneral* general = CGeneral::GetInstance();
+    general->SetMapFolder("stage1");
+    general->SetModFolder("");
+    CCheat::GetInstance()->SetEnabled(CheatId::VISIBLEGAMMA, FALSE);
+    ResetGameSingletons();
+    const std::vector<std::string> choices = SampleChoices();
+    // The shadow, listener, input direction and vibration settings, and the opening's way.
+    ASSERT_GE(choices.size(), 5u);
+
+    WatchedGlyphs glyphs;
+    CTextFont::GetInstance()->SetGlyphBackend(&glyphs);
+    for (int width : {640, 800, 1024}) {
+        const int height = width * 3 / 4;
+        SCOPED_TRACE(width);
+        GlTestDevice gl;
+        ASSERT_NO_FATAL_FAILURE(gl.Open(width, height));
+        general->SetDevice(gl.Device());
+        general->SetBackBufferDesc(gl.BackBufferDesc());
+        ASSERT_EQ(gl.Device()->BeginScene(), D3D_OK);
+        for (const std::string& text : choices) {
+            SCOPED_TRACE(text);
+            CMenuBaseMenu menu;
+            menu.SetRadioButtons(text.c_str());
+            const CStringArray& texts = menu.GetRadioTexts();
+            glyphs.rows.clear();
+            menu.DrawRadioButtons(0);
+            // Rows of 0.15 of the height up to five choices, the texts at 0.8 of that.
+            const int rows = static_cast<int>(texts.GetSize()) - 1;
+            ASSERT_GE(rows, 1);
+            ASSERT_LE(rows, 5);
+            const int textHeight = static_cast<int>(height * 0.8f * 0.15f);
+            ASSERT_EQ(glyphs.rows.size(), static_cast<size_t>(texts.GetSize()));
+            int i = 0;
+            for (const auto& [y, run] : glyphs.rows) {
+                EXPECT_EQ(run.text, texts[i].GetString()) << "cut";
+                EXPECT_EQ(run.height, textHeight);
+                EXPECT_LE(run.right, static_cast<int>(width * 0.95f)) << run.text;
+                ++i;
+            }
+        }
+        gl.Device()->EndScene();
+        general->SetDevice(nullptr);
+        general->SetBackBufferDesc(nullptr);
+        CTextureManager::GetInstance()->RemoveAll();
+        gl.Close();
+    }
+    CTextFont::GetInstance()->SetGlyphBackend(nullptr);
+    ResetGameSingletons();
 }
 
 }  // namespace
