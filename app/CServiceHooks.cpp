@@ -125,13 +125,9 @@ void InstallGeneralHooks()
             box.m_bLiteral = TRUE;
             return box;
         };
-        if (area.left <= 0.0f && area.top <= 0.0f && area.right >= 1.0f && area.bottom >= 1.0f) {
-            font->DrawTextBox(boxOf(text), &lineSpacing, &annotationRatio);
-            return;
-        }
-        // In a part of the screen long lines wrap, and the oldest lines give way until the
-        // rest fits. The newest is kept; when it alone is taller than the part, its end is
-        // cut off and "..." shows where.
+        // Long lines wrap (a line naming a file is read to its end), and the oldest lines give
+        // way until the rest fits the screen or the part of it given. The newest is kept; when
+        // it alone is taller than the part, its end is cut off and "..." shows where.
         CString shown = text;
         if (const D3DSURFACE_DESC* desc = CGeneral::GetInstance()->GetBackBufferDesc()) {
             const auto width = static_cast<int16_t>(static_cast<float>(desc->Width) * (area.right - area.left));

@@ -155,7 +155,8 @@ protected:
         std::map<std::string, std::string> files;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder.path)) {
             const std::string name = fs::relative(entry.path(), m_folder.path).string();
-            if (entry.is_regular_file() && name != "output.txt" && name != "report.txt" && name != "sound.txt")
+            if (entry.is_regular_file() && name != "output.txt" && name != "report.txt" && name != "sound.txt" &&
+                name != "trace.txt")
                 files[name] = ReadBytes(entry.path().string());
         }
         return files;
