@@ -475,7 +475,8 @@ TEST_F(SampleScenarioTest, MissionFilesParseIntoTheExpectedMissions)
         {"stage1",
          {"__startup", "opening", "opening_camera", "greeting", "__menu_close", "demo_spot", "save_point",
           "enemy_attack", "death", "fall", "__testpilot", "goal", "__menu_open"},
-         35},
+         // The opening's two [FrameArea] lines: the question's shorter box and the full one back.
+         37},
         {"stage2",
          {"__startup", "__menu_open", "__menu_close", "rooms", "ending", "guard", "guard_attack", "death", "fall"},
          18},
