@@ -431,9 +431,9 @@ private:
     mutable CIdentify m_define;            // the id caches the definition manager's index
     CDoubleVector m_vecPosition;
     float m_fPostureY = 0.0f;              // degrees
+    int32_t m_nUndrawnEntry = -1;          // in the padding before the pointer
     CCompositeField* m_pFieldNode = nullptr;
     uint64_t m_nMapOrder = 0;
-    int32_t m_nUndrawnEntry = -1;
     static inline unsigned s_changeRevision = 0;
     static inline unsigned s_namingRevision = 0;
 };
