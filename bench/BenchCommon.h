@@ -41,16 +41,28 @@ inline std::string MakeTempRoot(const char* pattern)
     return root;
 }
 
-// The bundled sample content (TARVIN_DATA, else data/ of the source tree) copied into a new
-// temporary folder made from `pattern` as MakeTempRoot makes it; empty, with the reason on
-// standard error, when there is no sample or it could not be copied.
-inline std::string CopySampleToTempRoot(const char* pattern)
+// The bundled sample content: TARVIN_DATA, else data/ of the source tree (as the build names
+// it, or found from this file's path, which a compiler cache may have made relative).
+inline std::filesystem::path SampleDataFolder()
 {
     namespace fs = std::filesystem;
     const char* fromEnv = std::getenv("TARVIN_DATA");
-    const fs::path data = fromEnv != nullptr && fromEnv[0] != '\0'
-                              ? fs::path(fromEnv)
-                              : fs::path(__FILE__).parent_path().parent_path() / "data";
+    if (fromEnv != nullptr && fromEnv[0] != '\0')
+        return fs::path(fromEnv);
+#ifdef TARVIN_SAMPLE_DATA
+    return fs::path(TARVIN_SAMPLE_DATA);
+#else
+    return fs::path(__FILE__).parent_path().parent_path() / "data";
+#endif
+}
+
+// The bundled sample content copied into a new temporary folder made from `pattern` as
+// MakeTempRoot makes it; empty, with the reason on standard error, when there is no sample or
+// it could not be copied.
+inline std::string CopySampleToTempRoot(const char* pattern)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = SampleDataFolder();
     if (!fs::exists(data / "tarvin.ini")) {
         std::fprintf(stderr, "no sample content at %s (set TARVIN_DATA)\n", data.c_str());
         return {};

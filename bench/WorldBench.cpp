@@ -9,7 +9,10 @@
 // same density (as BM_MovementQuery/N makes them); each load empties the tree of the one
 // before, as a stage's load does. BM_WorldFrame: one frame of the world with the camera
 // inside the stage: the objects near the eye run their frame and the visible ones are
-// registered in the render groups (no device: the drawing itself is not in it).
+// registered in the render groups (no device: the drawing itself is not in it). The stage is
+// content the game reads without a message line: the crates' model (a definition's default,
+// the box of the sample's model list) is read through the model list as a start of play reads
+// it, and the counter messageLines gives the lines on screen after the frames (0).
 // BM_MovementQuery/N: a living-sized box swept through the tree on a stage of N placed
 // objects (5,000, 20,000 and 50,000) of the same density: the floor grid grows with N, walls
 // and crates keep their share. The sweep takes the objects near it from the grid of the
@@ -31,7 +34,9 @@
 #include "engine/CCheat.h"
 #include "engine/CStateManager.h"
 #include "platform/fs/HostPath.h"
+#include "engine/CGeneral.h"
 #include "render/CBillboardManager.h"
+#include "render/CBoneManager.h"
 #include "render/CCamera.h"
 #include "render/CPartsRenderer.h"
 #include "world/CCollision.h"
@@ -43,6 +48,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,6 +123,17 @@ void MakeStage()
     g_defines = g_root + "/obj_define.txt";
     WriteText(g_defines, defines);
 
+    // The model the definitions name by default, listed and read as the sample's list reads it.
+    std::error_code error;
+    std::filesystem::create_directories(g_root + "/__common/model", error);
+    std::filesystem::copy_file(SampleDataFolder() / "__common/model/collision_box.x",
+                               g_root + "/__common/model/collision_box.x", error);
+    if (error)
+        std::fprintf(stderr, "the sample's box model: %s\n", error.message().c_str());
+    WriteText(g_root + "/__common/modelz.txt",
+              "1.0000, \"collision_box\", \"collision_box.x\", 0.0000, 0.0000, 0.0000, 1.0000, 1.0000, 1.0000\r\n");
+    CBoneManager::LoadModelsThread(FALSE);
+
     const std::string map = MakeMap(kObjects, kGrid);
     g_map = g_root + "/stage.map";
     WriteText(g_map, map);
@@ -175,6 +192,7 @@ void BM_WorldFrame(benchmark::State& state)
     }
     state.counters["nodesDrawn"] = root->GetCounter(CCompositeField::kNodesDrawn);
     state.counters["objectsDrawn"] = root->GetCounter(CCompositeField::kObjectsDrawn);
+    state.counters["messageLines"] = CGeneral::GetInstance()->GetMessages().GetSize();
 }
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond);
 

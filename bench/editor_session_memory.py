@@ -25,6 +25,8 @@ of a second of game time (the switch XFLEXIBLEFPS), so the screenshots of two ru
 compare byte for byte. With LEVEL=1 the view pad's down arrow is held for 30 frames once the editor
 is open: with FIXEDSTEP=1 the view, which opens looking down on the caret at 45 degrees, is
 then level with it, as builds before that first view opened it (for frame times against them).
+With IDLEONLY=1 the program closes after the idle frames (the editor open, nothing selected,
+PHASE frames), for the idle frame alone.
 """
 import glob, os, shutil, subprocess, sys, time
 
@@ -100,45 +102,47 @@ if os.environ.get("LEVEL") == "1":
     step("-Mouse.left", 4)
 mark("editor open, nothing selected", 10)
 mark("... %d frames later" % phase, phase)
-step(caret_right, 2)
-step("Mouse.left", 10)
-mark("%d selected" % nsel, 10)
-mark("... %d frames later" % phase, phase)
-step("+Left_Ctrl", 2)
-step("C", 2)
-step("-Left_Ctrl", 10)
-mark("copied", 10)
-mark("... %d frames later" % phase, phase)
-step("Escape", 10)
-mark("clipboard emptied", 10)
-mark("... %d frames later" % phase, phase)
-if os.environ.get("PASTESAVE") == "1":
-    # The selection copied again and pasted at the caret (beside the map's NSEL + NREST a
-    # second NSEL), then the map saved with Ctrl+S; each timed over the five frames around it.
+# With IDLEONLY=1 the run ends after the idle frames, nothing selected.
+if os.environ.get("IDLEONLY") != "1":
+    step(caret_right, 2)
+    step("Mouse.left", 10)
+    mark("%d selected" % nsel, 10)
+    mark("... %d frames later" % phase, phase)
     step("+Left_Ctrl", 2)
     step("C", 2)
     step("-Left_Ctrl", 10)
-    mark("copied again", 10)
-    step("+Left_Ctrl", 1)
-    step("V", 1)
-    step("-Left_Ctrl", 1)
-    mark("pasted (5 frames)", 0)
-    mark("... 10 frames later", 10)
-    step("+Left_Ctrl", 1)
-    step("S", 1)
-    step("-Left_Ctrl", 1)
-    mark("saved with Ctrl+S (5 frames)", 0)
-    mark("... 10 frames later", 10)
-for cycle in range(cycles):
-    for keys in ("C", "Escape", "X", "V", "Escape"):
-        if keys == "Escape":
-            step(keys, gap)
-            continue
+    mark("copied", 10)
+    mark("... %d frames later" % phase, phase)
+    step("Escape", 10)
+    mark("clipboard emptied", 10)
+    mark("... %d frames later" % phase, phase)
+    if os.environ.get("PASTESAVE") == "1":
+        # The selection copied again and pasted at the caret (beside the map's NSEL + NREST a
+        # second NSEL), then the map saved with Ctrl+S; each timed over the five frames around it.
         step("+Left_Ctrl", 2)
-        step(keys, 2)
-        step("-Left_Ctrl", gap)
-    if cycle == 0 or cycle == cycles - 1:
-        mark("after cycle %d" % (cycle + 1), gap)
+        step("C", 2)
+        step("-Left_Ctrl", 10)
+        mark("copied again", 10)
+        step("+Left_Ctrl", 1)
+        step("V", 1)
+        step("-Left_Ctrl", 1)
+        mark("pasted (5 frames)", 0)
+        mark("... 10 frames later", 10)
+        step("+Left_Ctrl", 1)
+        step("S", 1)
+        step("-Left_Ctrl", 1)
+        mark("saved with Ctrl+S (5 frames)", 0)
+        mark("... 10 frames later", 10)
+    for cycle in range(cycles):
+        for keys in ("C", "Escape", "X", "V", "Escape"):
+            if keys == "Escape":
+                step(keys, gap)
+                continue
+            step("+Left_Ctrl", 2)
+            step(keys, 2)
+            step("-Left_Ctrl", gap)
+        if cycle == 0 or cycle == cycles - 1:
+            mark("after cycle %d" % (cycle + 1), gap)
 
 shots = ",".join("%d:%s/mark%d.ppm" % (f, out, i) for i, (f, _) in enumerate(marks))
 env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", ALSOFT_DRIVERS="null", SDL_AUDIODRIVER="dummy",

@@ -138,8 +138,8 @@ public:
 
     // Counts every change of a volume's offset, size or function area, every volume a
     // definition is given, every change of the definition tables and every rename of a
-    // definition they hold: the object tree keeps indexes of its objects' bounds and
-    // builds them again when this has moved on since.
+    // definition they hold, or of its model: the object tree keeps indexes of its objects'
+    // bounds and builds them again when this has moved on since.
     static unsigned GetShapeRevision() { return s_shapeRevision.load(std::memory_order_relaxed); }
     static void NoteShapeChanged() { s_shapeRevision.fetch_add(1, std::memory_order_relaxed); }
 

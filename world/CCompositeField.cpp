@@ -21,7 +21,6 @@
 #include "render/CRoomLight.h"
 #include "world/CCollision.h"
 #include "world/CFurniture.h"
-#include "world/CInvalidDataLines.h"
 #include "world/CObjParts.h"
 #include "world/CObjPartsDefine.h"
 #include "world/CObjPartsManager.h"
@@ -283,6 +282,7 @@ void CCompositeField::RemoveAllNow()
     for (CObjParts* object : m_objects)
         delete object;
     m_objects.clear();
+    NoteFilingChanged();
     m_pObjectIndex.reset();
     NoteObjectBoundsChanged();
     // Unfiling takes each entity out of this very list: walk a copy.
@@ -306,6 +306,7 @@ void CCompositeField::AddObject(CObjParts* object)
 void CCompositeField::FileObject(CObjParts* object)
 {
     m_objects.push_back(object);
+    NoteFilingChanged();
     object->SetFieldNode(this);
     if (object->GetMapOrder() == 0)
         object->SetMapOrder(++GetInstance()->m_nLastMapOrder);
@@ -315,6 +316,7 @@ void CCompositeField::FileObject(CObjParts* object)
 void CCompositeField::FileObjects(const std::vector<CObjParts*>& objects)
 {
     m_objects.insert(m_objects.end(), objects.begin(), objects.end());
+    NoteFilingChanged();
     CCompositeField* root = GetInstance();
     for (CObjParts* object : objects) {
         object->SetFieldNode(this);
@@ -687,6 +689,7 @@ BOOL CCompositeField::DetachObject(CObjParts* object)
     for (size_t i = m_objects.size(); i-- > 0;) {
         if (m_objects[i] == object) {
             m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(i));
+            NoteFilingChanged();
             object->SetFieldNode(nullptr);
             NoteObjectBoundsChanged();
             return TRUE;
@@ -1600,68 +1603,33 @@ void CCompositeField::RegisterObjects()
             groups->AddByLightingMode(node, alpha, light, colour);
         node.fDistance = keptDistance;
 
-        // With the model list or a definition file unusable, its one line stands for every
-        // model missing here. The rest is noted by definition and reported once the whole
-        // walk is done (ReportUndrawnObjects).
-        if (node.wPartsId == TPartsNode::kNoParts && !CBoneManager::GetInstance()->IsListUnusable() &&
-            !CObjPartsManager::GetInstance()->IsDefineFileUnusable()) {
-            const CString& name = object->GetDefineName();
-            if (object->GetDefine() == nullptr) {
-                if (std::find(root->m_missingDefines.begin(), root->m_missingDefines.end(), name) ==
-                    root->m_missingDefines.end())
-                    root->m_missingDefines.push_back(name);
-            } else if (std::find_if(root->m_undrawnDefines.begin(), root->m_undrawnDefines.end(),
-                                    [&name](const std::pair<CString, CString>& seen) { return seen.first == name; }) ==
-                       root->m_undrawnDefines.end()) {
-                root->m_undrawnDefines.emplace_back(name, object->GetModelName());
-            }
-        }
+        // Reported once the whole walk is done (CUndrawnObjectReport).
+        if (node.wPartsId == TPartsNode::kNoParts)
+            root->UndrawnReport().NoteInView(object);
     }
 }
 
-void CCompositeField::GatherUndrawn(const std::vector<std::pair<CString, CString>>& defines,
-                                    CInvalidDataLines& lines) const
+CUndrawnObjectReport& CCompositeField::UndrawnReport()
 {
-    if (m_pFirst)
-        m_pFirst->GatherUndrawn(defines, lines);
-    if (m_pSecond)
-        m_pSecond->GatherUndrawn(defines, lines);
-    for (const CObjParts* object : m_objects) {
-        if (object->GetPartsNode().wPartsId != TPartsNode::kNoParts)
-            continue;
-        const CString& name = object->GetDefineName();
-        for (const auto& [define, model] : defines) {
-            if (define == name) {
-                lines.Add(object->GetName(), define, model);
-                break;
-            }
-        }
-    }
+    if (!m_pUndrawnReport)
+        m_pUndrawnReport = std::make_unique<CUndrawnObjectReport>();
+    return *m_pUndrawnReport;
 }
 
-void CCompositeField::ReportUndrawnObjects()
+size_t CCompositeField::GetUndrawnTableBuilds() const
 {
-    CCompositeField* root = GetInstance();
-    if (!root->m_undrawnDefines.empty()) {
-        // A definition seen in view is counted over the whole map, so that its line reads the
-        // same from every view and stays one line while the view moves.
-        CInvalidDataLines lines;
-        root->GatherUndrawn(root->m_undrawnDefines, lines);
-        for (const CString& line : lines.GetLines())
-            CGeneral::GetInstance()->AddMessage(line);
-        root->m_undrawnDefines.clear();
-    }
-    if (!root->m_missingDefines.empty()) {
-        // One line naming the definition file.
-        CGeneral::GetInstance()->AddMessage(CObjPartsManager::GetInstance()->DescribeMissingDefines(root->m_missingDefines));
-        root->m_missingDefines.clear();
-    }
+    return m_pUndrawnReport ? m_pUndrawnReport->GetTableBuilds() : 0;
 }
 
 void CCompositeField::Render()
 {
+    CUndrawnObjectReport& report = GetInstance()->UndrawnReport();
+    const unsigned filing = GetInstance()->m_nFilingRevision;
     RenderNode();
-    ReportUndrawnObjects();
+    // Drawing files nothing; should it ever, the objects it noted may be gone.
+    if (GetInstance()->m_nFilingRevision != filing)
+        report.ForgetInView();
+    report.Report(*GetInstance());
 }
 
 void CCompositeField::RenderNode()

@@ -39,6 +39,7 @@
 #include "world/CField.h"
 #include "world/CObjectBoundsIndex.h"
 #include "world/CObjectGrid.h"
+#include "world/CUndrawnObjectReport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,7 +52,6 @@
 class CArchive;
 class CDataFileReport;
 class CEntity;
-class CInvalidDataLines;
 class CObjParts;
 class CRoomLight;
 class CStdioFile;
@@ -250,8 +250,15 @@ public:
 
     // Hands the visible objects to the render groups, each to exactly one, then lets the
     // node's entities register theirs. The objects in view drawn without a model are then
-    // reported, one line a definition with the count of its objects on the map.
+    // reported, one line a definition with the count of its objects on the map
+    // (CUndrawnObjectReport, which keeps what it counted until the map changes).
     void Render();
+    // On the root: moves on whenever an object is filed in a node of the tree or taken out of
+    // one, the tree emptied included.
+    unsigned GetFilingRevision() const { return m_nFilingRevision; }
+    // On the root: how many times the report of the objects drawn without a model walked the
+    // whole map.
+    size_t GetUndrawnTableBuilds() const;
     // An entity registered its model for this frame (counted on the root).
     void CountDrawnEntity() { ++GetInstance()->m_nCounter[kEntitiesDrawn]; }
     // Debug drawing of the volumes and of the function areas of the visible objects.
@@ -382,11 +389,10 @@ private:
     void SerializeCounters(CArchive& ar);
     void RenderNode();
     void RegisterObjects();
-    // The objects of the subtree without a model whose definition is one of `defines`
-    // (definition, model), added to `lines`.
-    void GatherUndrawn(const std::vector<std::pair<CString, CString>>& defines, CInvalidDataLines& lines) const;
-    // The lines of what this frame's walk found undrawn.
-    void ReportUndrawnObjects();
+    // An object was filed in a node or taken out of one (counted on the root).
+    static void NoteFilingChanged() { ++GetInstance()->m_nFilingRevision; }
+    // The root's report of the objects drawn without a model, made when first needed.
+    CUndrawnObjectReport& UndrawnReport();
     template <class Draw>
     void RenderVolumes(const Draw& draw) const;
 
@@ -425,10 +431,9 @@ private:
     BOOL m_bPendingRemoveAll = FALSE;
     BOOL m_bPendingLoad = FALSE;
     CString m_strPendingLoad;
-    // Root only: what the frame's walk found without a model, for ReportUndrawnObjects: the
-    // definitions in view (with their model) and the names no definition was found for.
-    std::vector<std::pair<CString, CString>> m_undrawnDefines;
-    std::vector<CString> m_missingDefines;
+    // Root only: the report of the objects drawn without a model, and the filing revision.
+    std::unique_ptr<CUndrawnObjectReport> m_pUndrawnReport;
+    unsigned m_nFilingRevision = 0;
     // Root only: the map order given last.
     uint64_t m_nLastMapOrder = 0;
     std::vector<CObjParts*> m_pendingDeletes;

@@ -2,14 +2,19 @@
 
 void CInvalidDataLines::Add(const CString& object, const CString& define, const CString& model)
 {
+    AddCount(object, define, model, 1);
+}
+
+void CInvalidDataLines::AddCount(const CString& first, const CString& define, const CString& model, int count)
+{
     // A map has few definitions: a look along them costs less than any index would.
     for (TGroup& group : m_groups) {
         if (group.define == define && group.model == model) {
-            ++group.count;
+            group.count += count;
             return;
         }
     }
-    m_groups.push_back(TGroup{define, model, object, 1});
+    m_groups.push_back(TGroup{define, model, first, count});
 }
 
 std::vector<CString> CInvalidDataLines::GetLines() const

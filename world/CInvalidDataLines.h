@@ -13,6 +13,8 @@ class CInvalidDataLines {
 public:
     // One object without a model: its name, its definition's and the definition's model.
     void Add(const CString& object, const CString& define, const CString& model);
+    // `count` such objects of one definition at once, `first` the first of them.
+    void AddCount(const CString& first, const CString& define, const CString& model, int count);
     // The lines, one a definition, in the order the definitions were first added.
     std::vector<CString> GetLines() const;
     BOOL IsEmpty() const { return m_groups.empty() ? TRUE : FALSE; }

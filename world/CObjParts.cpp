@@ -106,6 +106,7 @@ void CObjParts::CopyFrom(const CObjParts& other)
     m_matBase = other.m_matBase;
     m_strName = other.m_strName;
     m_define = other.m_define;
+    NoteNamingChanged();
     m_bArrangeByArea = other.m_bArrangeByArea;
     m_bReflect = other.m_bReflect;
     m_reflectLight = other.m_reflectLight;
@@ -192,6 +193,7 @@ BOOL CObjParts::Serialize(CArchive& ar)
     if (ar.IsLoading()) {
         m_nLoadedDefineId = m_define.GetId();
         m_define.SetId(-1);
+        NoteNamingChanged();
     }
     serializeBool(m_bArrangeByArea);
     serializeBool(m_bReflect);
@@ -395,7 +397,7 @@ int CObjParts::Parse(int start, const CStringArray& tokens)
         const int left = count - index;
 
         if (keyword == "[Profile]" && left >= 2) {
-            m_strName = value(0);
+            SetName(value(0));
             SetDefineName(value(1));
             index += 2;
         } else if (keyword == "[Position]" && left >= 3) {
@@ -613,6 +615,7 @@ void CObjParts::SetDefineName(const char* name)
 {
     m_define.SetName(name);
     m_define.SetId(-1);
+    NoteNamingChanged();
     NoteBoundsChanged();
 }
 
@@ -825,7 +828,10 @@ void CObjParts::SetVisibleRotateZ(float degrees)
 void CObjParts::UpdateTransform()
 {
     m_partsNode.strPartsName = GetModelName();
-    m_partsNode.wPartsId = CPartsManager::GetInstance()->GetPartsId(m_partsNode.strPartsName);
+    const WORD piece = CPartsManager::GetInstance()->GetPartsId(m_partsNode.strPartsName);
+    if (piece != m_partsNode.wPartsId)
+        NoteNamingChanged();
+    m_partsNode.wPartsId = piece;
     m_partsNode.strTextureName = GetTexture();
     m_partsNode.nAdditive = m_bAdditive;
     // The render groups skip entries whose draw flag is 0; a placed object is always handed

@@ -91,7 +91,11 @@ public:
     // --- Names and definition.
 
     const CString& GetName() const { return m_strName; }
-    void SetName(const char* name) { m_strName = name; }
+    void SetName(const char* name)
+    {
+        m_strName = name;
+        NoteNamingChanged();
+    }
     const CString& GetDefineName() const { return m_define.GetName(); }
     // Definition name := name; its cached id := -1.
     void SetDefineName(const char* name);
@@ -229,6 +233,16 @@ public:
     // filed in the object tree or taken out of it (the tree tells). Main thread only.
     static unsigned GetChangeRevision() { return s_changeRevision; }
     static void NoteChanged() { ++s_changeRevision; }
+    // Moves on when a placed object's instance name, definition name or piece id may have
+    // changed (a piece id only when UpdateTransform finds another one): what the report of the
+    // objects drawn without a model (CUndrawnObjectReport) keeps of them. Read on the main
+    // thread.
+    static unsigned GetNamingRevision() { return s_namingRevision; }
+    static void NoteNamingChanged() { ++s_namingRevision; }
+    // The entry the report of the objects drawn without a model gave the object when it last
+    // looked at the whole map; -1 while it gave none.
+    int32_t GetUndrawnEntry() const { return m_nUndrawnEntry; }
+    void SetUndrawnEntry(int32_t entry) { m_nUndrawnEntry = entry; }
     // What the renderer receives.
     TPartsNode& GetPartsNode() { return m_partsNode; }
     const TPartsNode& GetPartsNode() const { return m_partsNode; }
@@ -417,7 +431,9 @@ private:
     mutable CIdentify m_define;            // the id caches the definition manager's index
     CDoubleVector m_vecPosition;
     float m_fPostureY = 0.0f;              // degrees
+    int32_t m_nUndrawnEntry = -1;          // in the padding before the pointer
     CCompositeField* m_pFieldNode = nullptr;
     uint64_t m_nMapOrder = 0;
     static inline unsigned s_changeRevision = 0;
+    static inline unsigned s_namingRevision = 0;
 };

@@ -49,6 +49,13 @@ void CObjPartsDefine::AssignName(const CString& name)
     m_name = name;
 }
 
+void CObjPartsDefine::SetModelName(const char* model)
+{
+    if (m_bHeld && m_model != model)
+        CCollision::NoteShapeChanged();
+    m_model = model;
+}
+
 void CObjPartsDefine::CopyFrom(const CObjPartsDefine& other)
 {
     if (&other == this) {

@@ -68,7 +68,9 @@ public:
     void SetSecondName(const char* name) { m_secondName = name; }
     // A copy of the model name.
     CString GetModelName() const { return m_model; }
-    void SetModelName(const char* model) { m_model = model; }
+    // A held definition's new model counts as a change of the tables (the report of the
+    // objects drawn without a model names it).
+    void SetModelName(const char* model);
     const D3DXVECTOR3& GetOffset() const { return m_offset; }
     void SetOffset(const D3DXVECTOR3& offset) { m_offset = offset; }
     const D3DXVECTOR3& GetScale() const { return m_scale; }
