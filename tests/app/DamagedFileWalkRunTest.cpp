@@ -165,18 +165,7 @@ protected:
     // The names of the files that are new, gone or changed since `before`.
     std::vector<std::string> ChangedSince(const std::map<std::string, std::string>& before) const
     {
-        const std::map<std::string, std::string> now = Files();
-        std::vector<std::string> changed;
-        for (const auto& [name, bytes] : now) {
-            const auto was = before.find(name);
-            if (was == before.end() || was->second != bytes)
-                changed.push_back(name);
-        }
-        for (const auto& [name, bytes] : before) {
-            if (now.count(name) == 0)
-                changed.push_back(name + " (gone)");
-        }
-        return changed;
+        return ChangedFiles(before, Files());
     }
 
     // The run's distinct message lines, in the order they came: a line added again (as the

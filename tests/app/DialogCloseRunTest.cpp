@@ -7,6 +7,7 @@
 
 #include "tests/support/EditorRunTest.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/TestFiles.h"
 
 #include "editor/CScenarioEditDlg.h"
 #include "tests/support/DialogPlaces.h"
@@ -46,25 +47,6 @@ std::map<std::string, std::string> FilesOf(const std::string& folder)
             files[name] = ReadBytes(entry.path().string());
     }
     return files;
-}
-
-// The files of `after` that are not byte for byte those of `before`, and the new ones.
-std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
-                                      const std::map<std::string, std::string>& after)
-{
-    std::vector<std::string> changed;
-    for (const auto& [name, bytes] : after) {
-        const auto found = before.find(name);
-        if (found == before.end())
-            changed.push_back(name + " (new)");
-        else if (found->second != bytes)
-            changed.push_back(name);
-    }
-    for (const auto& [name, bytes] : before) {
-        if (after.count(name) == 0)
-            changed.push_back(name + " (gone)");
-    }
-    return changed;
 }
 
 // The process running the program copied into `folder` ("tarvin" started there); -1 when

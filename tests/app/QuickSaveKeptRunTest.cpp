@@ -6,6 +6,7 @@
 // folder, tarvin.ini and the saves above all, is checked byte for byte.
 
 #include "tests/support/ProgramRunTest.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -68,18 +69,7 @@ protected:
     // The names of the files that are new, gone or changed since `before`.
     std::vector<std::string> ChangedSince(const std::map<std::string, std::string>& before) const
     {
-        const std::map<std::string, std::string> now = Files();
-        std::vector<std::string> changed;
-        for (const auto& [name, bytes] : now) {
-            const auto was = before.find(name);
-            if (was == before.end() || was->second != bytes)
-                changed.push_back(name);
-        }
-        for (const auto& [name, bytes] : before) {
-            if (now.count(name) == 0)
-                changed.push_back(name + " (gone)");
-        }
-        return changed;
+        return ChangedFiles(before, Files());
     }
 
     std::vector<std::string> Messages() const

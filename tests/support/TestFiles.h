@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,11 +32,17 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The whole file; empty when it cannot be read.
+// The whole file; empty when it cannot be read. Read in blocks by the library: a character
+// at a time through an iterator, the tests' unoptimised build took seconds for the program
+// copied into a test's folder, which the tests compare before and after a run.
 inline std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    if (!in)
+        return {};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 // Writes `content` to `path`, making the folders on the way.
@@ -68,6 +74,26 @@ inline std::map<std::string, std::string> FilesBelow(const std::string& folder)
             files[std::filesystem::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path().string());
     }
     return files;
+}
+
+// The files of `after` that are not byte for byte those of `before` (marked " (new)" when
+// `before` has none of that name), and those of `before` that `after` lacks (" (gone)").
+inline std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                             const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : after) {
+        const auto found = before.find(name);
+        if (found == before.end())
+            changed.push_back(name + " (new)");
+        else if (found->second != bytes)
+            changed.push_back(name);
+    }
+    for (const auto& [name, bytes] : before) {
+        if (after.count(name) == 0)
+            changed.push_back(name + " (gone)");
+    }
+    return changed;
 }
 
 // The files are those expected, byte for byte; a difference is told by file, with its bytes.
