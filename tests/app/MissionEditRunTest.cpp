@@ -55,6 +55,22 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
 // Dialog places on the 640 x 480 window, where both large dialogs are drawn scaled down:
 // "Mission Property"'s event list (its third row), and "MissionEvent Property"'s first
 // string slot, clicked right of its text.
+// `lines` written into stage 1's mission file `missions` after the third event of its first
+// mission, "__startup"; the file's new bytes ("" and a failure when the sample lacks either).
+std::string InsertAfterStartupsThirdEvent(const std::string& missions, const std::string& lines)
+{
+    std::string text = ReadBytes(missions);
+    const std::string third = "<State>, [SetStateBool], stage_started, TRUE\r\n";
+    const size_t at = text.find(third);
+    if (at == std::string::npos || text.find("\"__startup\"\r\n") != 0) {
+        ADD_FAILURE() << MissingSampleText(missions, at == std::string::npos ? third : "\"__startup\"");
+        return {};
+    }
+    text.insert(at + third.size(), lines);
+    WriteBytes(missions, text);
+    return text;
+}
+
 const std::string kThirdEvent = [] {
     CMissionPropertyDlg dialog;
     return dialog_place::ListRow(dialog, CControlPropertyDlg::IDC_EVENTS, 2, 300);
@@ -173,14 +189,9 @@ TEST_F(MissionEditRunTest, AStateBoolEventOpensLaidOutAndItsEditIsSaved)
 TEST_F(MissionEditRunTest, EventLinesTheFormCannotLayOutAreSavedAsTheyStood)
 {
     const std::string missions = File("sample/stage1/stage.mapmission");
-    std::string started = ReadBytes(missions);
-    const std::string third = "<State>, [SetStateBool], stage_started, TRUE\r\n";
-    const size_t at = started.find(third);
-    ASSERT_NE(at, std::string::npos) << MissingSampleText(missions, third);
-    ASSERT_EQ(started.find("\"__startup\"\r\n"), 0u) << MissingSampleText(missions, "\"__startup\"");
-    started.insert(at + third.size(),
-                   "<State>, [SetStateBoo, stage_started, TRUE\r\n<Frame>, [FrameArea], 0.0500, 0.0400\r\n");
-    WriteBytes(missions, started);
+    const std::string started = InsertAfterStartupsThirdEvent(
+        missions, "<State>, [SetStateBoo, stage_started, TRUE\r\n<Frame>, [FrameArea], 0.0500, 0.0400\r\n");
+    ASSERT_FALSE(started.empty());
 
     GameInputScript script(8);
     script.OpenMapEditorFromConsole();
@@ -214,13 +225,8 @@ TEST_F(MissionEditRunTest, EventLinesTheFormCannotLayOutAreSavedAsTheyStood)
 TEST_F(MissionEditRunTest, AMacroLineWithABlankAfterItsAtIsSavedAsItStood)
 {
     const std::string missions = File("sample/stage1/stage.mapmission");
-    std::string started = ReadBytes(missions);
-    const std::string third = "<State>, [SetStateBool], stage_started, TRUE\r\n";
-    const size_t at = started.find(third);
-    ASSERT_NE(at, std::string::npos) << MissingSampleText(missions, third);
-    ASSERT_EQ(started.find("\"__startup\"\r\n"), 0u) << MissingSampleText(missions, "\"__startup\"");
-    started.insert(at + third.size(), "@ hello\r\n");
-    WriteBytes(missions, started);
+    const std::string started = InsertAfterStartupsThirdEvent(missions, "@ hello\r\n");
+    ASSERT_FALSE(started.empty());
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
